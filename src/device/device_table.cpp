@@ -1,0 +1,60 @@
+#include "device/device_table.h"
+
+#include <algorithm>
+
+namespace kolbrix {
+
+namespace {
+using enum PicType;
+using enum PicFamily;
+constexpr std::array<DeviceInfo, kPicTypeCount> kTable{{
+    {Pic16F84, "16F84/84A", F84, 1024, 64, {0x0540, 0x0560, 0}},
+    {Pic16F876_877, "16F876/877", F87x, 8192, 256, {0x09A0, 0x09E0, 0}},
+    {Pic16F873_874, "16F873/874", F87x, 4096, 128, {0x0920, 0x0960, 0}},
+    {Pic16F870_872, "16F870..872", F87x, 2048, 64, {0x08E0, 0x0D00, 0x0D20}},
+    {Pic16F76_77, "16F76/77", F7x, 8192, 0, {0x0640, 0x0660, 0}},
+    {Pic16F73_74, "16F73/74", F7x, 4096, 0, {0x0600, 0x0620, 0}},
+    {Pic16F627, "16F627", F62x, 1024, 128, {0x07A0, 0x07E0, 0}},
+    {Pic16F628, "16F628", F62x, 2048, 128, {0x07C0, 0x0720, 0}},
+}};
+}  // namespace
+
+const std::array<DeviceInfo, kPicTypeCount>& deviceTable() { return kTable; }
+
+const DeviceInfo& deviceInfo(PicType type) { return kTable[static_cast<std::size_t>(type)]; }
+
+std::optional<PicType> picTypeFromIndex(int index)
+{
+    if (index < 0 || index >= kPicTypeCount)
+        return std::nullopt;
+    return static_cast<PicType>(index);
+}
+
+std::optional<PicType> picTypeFromDeviceId(std::uint16_t maskedId)
+{
+    if (maskedId == 0)
+        return std::nullopt;
+    for (const DeviceInfo& d : kTable)
+        if (std::ranges::find(d.deviceIds, maskedId) != d.deviceIds.end())
+            return d.type;
+    return std::nullopt;
+}
+
+bool isPic16F84AId(std::uint16_t maskedId) { return maskedId == 0x0540 || maskedId == 0x0560; }
+
+void ChipState::applyType(int index)
+{
+    SelectedType = index;
+    if (auto t = picTypeFromIndex(index)) {
+        LastProgramAddress = deviceInfo(*t).lastProgramAddress();
+        LastDataAddress = deviceInfo(*t).lastDataAddress();
+    }
+}
+
+PicFamily ChipState::family() const
+{
+    auto t = picTypeFromIndex(SelectedType);
+    return t ? deviceInfo(*t).family : PicFamily::F84;
+}
+
+}  // namespace kolbrix

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace kolbrix {
+
+// Index of an entry of the type list.
+enum class PicType : int {
+    Pic16F84 = 0,
+    Pic16F876_877 = 1,
+    Pic16F873_874 = 2,
+    Pic16F870_872 = 3,
+    Pic16F76_77 = 4,
+    Pic16F73_74 = 5,
+    Pic16F627 = 6,
+    Pic16F628 = 7,
+};
+
+inline constexpr int kPicTypeCount = 8;
+
+enum class PicFamily { F84, F87x, F7x, F62x };
+
+struct DeviceInfo {
+    PicType type;
+    std::string_view listText;       // text of the type list entry
+    PicFamily family;
+    int programWords;
+    int dataBytes;                   // 0: no data EEPROM
+    std::array<std::uint16_t, 3> deviceIds; // masked with 0x3FE0; unused slots 0
+    int lastProgramAddress() const { return programWords - 1; }
+    int lastDataAddress() const { return dataBytes - 1; }
+};
+
+// One constant row per type list entry, in list order.
+const std::array<DeviceInfo, kPicTypeCount>& deviceTable();
+const DeviceInfo& deviceInfo(PicType type);
+// Valid list index (0-7) or nothing.
+std::optional<PicType> picTypeFromIndex(int index);
+// The type whose device IDs contain the masked ID.
+std::optional<PicType> picTypeFromDeviceId(std::uint16_t maskedId);
+
+inline constexpr std::uint16_t kDeviceIdMask = 0x3FE0;
+inline constexpr std::uint16_t kRevisionMask = 0x001F;
+inline constexpr std::uint16_t kNoChipId = 0x3FE0;
+// Masked IDs that mark a 16F84A-class part.
+bool isPic16F84AId(std::uint16_t maskedId);
+
+inline bool is7xFamily(int index) { return index == 4 || index == 5; }
+
+// The chip state the operations share: which type is chosen and its sizes.
+struct ChipState {
+    int SelectedType = 0;
+    int LastProgramAddress = 0x1FFF;
+    int LastDataAddress = 0xFF;
+    bool Is16F84A = false;
+    // Set by the type check; stops a command when the chip differs from the selection.
+    bool TypeMismatch = false;
+    int DetectedType = -1;
+
+    // Selects a type list index; an index outside 0-7 only changes SelectedType.
+    void applyType(int index);
+    PicFamily family() const;
+};
+
+}  // namespace kolbrix

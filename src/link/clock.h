@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+
+namespace kolbrix {
+
+// Time as the link sees it: the busy-wait unit that paces every clock edge, millisecond
+// sleeps for power sequencing and programming cycles, and a monotonic time for calibration.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // One timing unit: Speed + 1 passes of the calibrated loop.
+    virtual void delayUnit(int speed) = 0;
+    virtual void sleepMs(int ms) = 0;
+    // Monotonic nanoseconds since an arbitrary origin.
+    virtual std::int64_t nowNs() const = 0;
+    std::int64_t monotonicMs() const { return nowNs() / 1'000'000; }
+};
+
+// Sleeps for real and burns the CPU in delayUnit; time from the steady clock, so a
+// wall-clock jump cannot disturb the speed measurement.
+class RealClock : public Clock {
+public:
+    void delayUnit(int speed) override;
+    void sleepMs(int ms) override;
+    std::int64_t nowNs() const override;
+};
+
+// Virtual time: sleeps and timing units only advance a counter, so a simulated board can
+// run a whole chip program in well under a second while the virtual chip still sees every
+// wait at its nominal length.
+class SimClock : public Clock {
+public:
+    // Nominal length of one timing unit; the calibrated target of the real loop.
+    static constexpr std::int64_t kNominalUnitNs = 40'000;
+
+    void delayUnit(int speed) override;
+    void sleepMs(int ms) override;
+    std::int64_t nowNs() const override { return now_; }
+    void advanceNs(std::int64_t ns) { now_ += ns; }
+
+private:
+    std::int64_t now_ = 0;
+};
+
+// The loop body of delayUnit, shared with the benchmark that checks its calibration.
+void busyLoop(int speed);
+
+}  // namespace kolbrix

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kolbrix {
+
+// Standard printer-port base addresses; the programmer only ever talks to these two.
+inline constexpr int kLpt1Base = 0x378;
+inline constexpr int kLpt2Base = 0x278;
+
+// A negative or out-of-range I/O address never reaches a backend.
+class PortAddressError : public std::out_of_range {
+public:
+    explicit PortAddressError(int address);
+};
+
+// Byte access to I/O ports by address. Reading a data register returns the byte last
+// written to it; the line rules depend on that because they keep no copy of it.
+class PortIo {
+public:
+    virtual ~PortIo() = default;
+    // Makes the ports usable; false (with lastError()) when the backend cannot work here.
+    virtual bool open() = 0;
+    virtual bool isOpen() const = 0;
+    virtual std::uint8_t read(int address) = 0;
+    virtual void write(int address, std::uint8_t value) = 0;
+    virtual void close() = 0;
+    virtual std::string lastError() const { return {}; }
+};
+
+// Checks the address before any backend sees it.
+void checkPortAddress(int address);
+
+// One row of the backend table: how --port=NAME builds a PortIo.
+struct PortBackendInfo {
+    std::string_view name;
+    std::string_view description;
+};
+
+// Backends that this build can run (ppdev, direct on x86, sim). The simulated one is built
+// by the caller because it needs a board and a clock.
+const std::vector<PortBackendInfo>& portBackends();
+
+}  // namespace kolbrix
