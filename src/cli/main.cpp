@@ -1,1 +1,10 @@
-int main() { return 0; }
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#include "cli/cli_app.h"
+
+int main(int argc, char** argv)
+{
+    return kolbrix::runCli(argc, argv, std::cout, std::cerr, std::cin);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+namespace kolbrix {
+
+// The 6-bit serial programming commands, by their published names.
+enum class CommandCode : std::uint16_t {
+    LoadConfiguration = 0x00,
+    BulkEraseSetup1 = 0x01,
+    LoadDataProgram = 0x02,
+    LoadDataData = 0x03,
+    ReadDataProgram = 0x04,
+    ReadDataData = 0x05,
+    IncrementAddress = 0x06,
+    BulkEraseSetup2 = 0x07,
+    BeginEraseProgramming = 0x08, // on the 16F7x: Begin Programming
+    BulkEraseProgram = 0x09,
+    BulkEraseData = 0x0B,
+    EndProgramming = 0x0E,        // 16F7x only
+};
+
+}  // namespace kolbrix

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "link/port_io.h"
+
+namespace kolbrix {
+
+// The programmer board as the user described it; process-wide, passed by reference.
+struct HardwareSettings {
+    std::int32_t Treiber = 1;    // 0 "7406", 1 "7407 / keine", 2 "AN589 / FA"
+    std::int32_t Schalter = 1;   // 0 "4066 / npn / pnp+7406", 1 "pnp / pnp+7407", 2 "von Hand", 3 "AN589 / FA"
+    bool QD = false;             // Quick-and-Dirty board: no read-back, LPT1 only
+    bool B1 = true;              // preset "Progler1, 3 oder 5"
+    bool AutoSpeed = true;
+    std::int32_t Speed = 0;      // loop count of Delay
+    std::int32_t PortBase = kLpt1Base;
+};
+
+inline constexpr int kTreiberCount = 3;
+inline constexpr int kSchalterCount = 4;
+
+// One read-modify-write of the data register: AND, then OR. An inactive step touches nothing.
+struct LineChange {
+    std::uint8_t andMask = 0xFF;
+    std::uint8_t orMask = 0x00;
+    bool active = false;
+};
+constexpr LineChange rmw(std::uint8_t andMask, std::uint8_t orMask) { return {andMask, orMask, true}; }
+inline constexpr LineChange kNoChange{};
+
+// Port bits shared by every wiring.
+inline constexpr std::uint8_t kDataOutBit = 0x01;
+inline constexpr std::uint8_t kClockBit = 0x02;
+inline constexpr std::uint8_t kFeedbackBit = 0x40; // status register
+
+// Clock and data lines of one driver chip.
+struct DriverLines {
+    std::string_view name;
+    bool inverting;          // 7406: a set bit pulls the line low, feedback reads inverted
+    LineChange idle;         // idle state: clock and data low
+    LineChange progmodeLow;  // before power-up: clock and data low (AN589: driver on)
+    LineChange beforeSend;   // before a command or frame (AN589: DataOut driver on)
+    LineChange releaseData;  // let the chip drive the data line
+    LineChange afterProgmode;// after power-down (AN589: driver off, line 5 set)
+};
+
+// Vdd and Vpp of one switch kind. A prompt replaces the port change where the user switches.
+struct SwitchStep {
+    LineChange change{};
+    std::string_view prompt{};
+};
+struct SwitchLines {
+    std::string_view name;
+    SwitchStep idle;
+    SwitchStep vddOn;
+    SwitchStep vppOn;
+    SwitchStep vppOff;
+    SwitchStep vddOff;
+};
+
+inline constexpr std::string_view kPromptIdle12V = "12V ausschalten";
+inline constexpr std::string_view kPromptVppOn = "+12V jetzt einschalten";
+inline constexpr std::string_view kPromptVppOff = "+12V jetzt ausschalten";
+
+// The wiring tables, indexed by Treiber and Schalter.
+const std::array<DriverLines, kTreiberCount>& driverLines();
+const std::array<SwitchLines, kSchalterCount>& switchLines();
+
+// The search's loop-back base pattern, by Treiber and Schalter.
+using TestPatternTable = std::array<std::array<std::uint8_t, kSchalterCount>, kTreiberCount>;
+const TestPatternTable& proglerTestPatterns();
+
+// The signals of the current settings; throws std::out_of_range for a selector outside its table.
+struct ProgrammerLines {
+    const DriverLines& driver;
+    const SwitchLines& power;
+    static ProgrammerLines of(const HardwareSettings& s);
+};
+
+}  // namespace kolbrix

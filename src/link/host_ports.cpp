@@ -1,0 +1,221 @@
+#include "link/host_ports.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/parport.h>
+#include <linux/ppdev.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <sys/io.h>
+#define KOLBRIX_HAVE_DIRECT_IO 1
+#else
+#define KOLBRIX_HAVE_DIRECT_IO 0
+#endif
+
+namespace kolbrix {
+
+namespace {
+
+int sysOpen(const char* path, int flags) { return ::open(path, flags); }
+int sysIoctl(int fd, unsigned long request, void* arg) { return ::ioctl(fd, request, arg); }
+int sysClose(int fd) { return ::close(fd); }
+int sysAccess(const char* path, int mode) { return ::access(path, mode); }
+
+constexpr PortSysCalls kRealSysCalls{sysOpen, sysIoctl, sysClose, sysAccess};
+
+constexpr int kRegisterSpan = 3; // data, status, control
+
+// ioperm covers only the two printer ports; anything else would fault in inb/outb.
+bool isPrinterRegister(int address)
+{
+    return (address >= kLpt1Base && address < kLpt1Base + kRegisterSpan) ||
+           (address >= kLpt2Base && address < kLpt2Base + kRegisterSpan);
+}
+
+std::string errnoText(const std::string& what, int err)
+{
+    std::string text = what + ": " + std::strerror(err);
+    if (err == EACCES || err == EPERM)
+        text += " (Benutzer muss in der Gruppe lp sein)";
+    else if (err == EBUSY)
+        text += " (Port wird von einem anderen Programm benutzt)";
+    return text;
+}
+
+}  // namespace
+
+PortAddressError::PortAddressError(int address)
+    : std::out_of_range("I/O-Adresse außerhalb des gültigen Bereichs: " + std::to_string(address))
+{
+}
+
+void checkPortAddress(int address)
+{
+    if (address < 0 || address > 0xFFFF)
+        throw PortAddressError(address);
+}
+
+const std::vector<PortBackendInfo>& portBackends()
+{
+    static const std::vector<PortBackendInfo> backends = [] {
+        std::vector<PortBackendInfo> b{{"ppdev", "Linux ppdev (/dev/parportN), Gruppe lp"}};
+        if (directPortSupported())
+            b.push_back({"direct", "direkter Portzugriff mit ioperm (nur root, x86)"});
+        b.push_back({"sim", "simulierter Progler mit virtuellem PIC"});
+        return b;
+    }();
+    return backends;
+}
+
+const PortSysCalls& realPortSysCalls() { return kRealSysCalls; }
+
+ParportMap defaultParportMap() { return {{kLpt1Base, "/dev/parport0"}, {kLpt2Base, "/dev/parport1"}}; }
+
+std::optional<std::pair<int, std::string>> parseParportMapping(const std::string& text)
+{
+    auto eq = text.find('=');
+    if (eq == std::string::npos || eq + 1 >= text.size())
+        return std::nullopt;
+    std::string addr = text.substr(0, eq);
+    for (char& c : addr)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    int base = 0;
+    if (addr == "0x378" || addr == "lpt1")
+        base = kLpt1Base;
+    else if (addr == "0x278" || addr == "lpt2")
+        base = kLpt2Base;
+    else
+        return std::nullopt;
+    return std::pair{base, text.substr(eq + 1)};
+}
+
+PpdevPort::PpdevPort(ParportMap map, const PortSysCalls& sys) : map_(std::move(map)), sys_(sys) {}
+
+PpdevPort::~PpdevPort() { close(); }
+
+bool PpdevPort::open()
+{
+    if (open_)
+        return true;
+    error_.clear();
+    for (const auto& [base, node] : map_) {
+        if (sys_.access(node.c_str(), F_OK) != 0)
+            continue; // no such port: it stays an empty address
+        int fd = sys_.open(node.c_str(), O_RDWR);
+        if (fd < 0) {
+            error_ = errnoText(node, errno);
+            close();
+            return false;
+        }
+        // Exclusive before claim, so no printer driver shares the lines mid-transfer.
+        if (sys_.ioctl(fd, PPEXCL, nullptr) != 0 || sys_.ioctl(fd, PPCLAIM, nullptr) != 0) {
+            error_ = errnoText(node, errno);
+            sys_.close(fd);
+            close();
+            return false;
+        }
+        int forward = 0;
+        sys_.ioctl(fd, PPDATADIR, &forward);
+        fds_[base] = fd;
+    }
+    open_ = true;
+    return true;
+}
+
+void PpdevPort::close()
+{
+    for (auto& [base, fd] : fds_) {
+        sys_.ioctl(fd, PPRELEASE, nullptr);
+        sys_.close(fd);
+    }
+    fds_.clear();
+    open_ = false;
+}
+
+std::pair<int, int> PpdevPort::route(int address) const
+{
+    for (const auto& [base, fd] : fds_)
+        if (address >= base && address < base + kRegisterSpan)
+            return {fd, address - base};
+    return {-1, 0};
+}
+
+std::uint8_t PpdevPort::read(int address)
+{
+    checkPortAddress(address);
+    auto [fd, reg] = route(address);
+    if (!open_ || fd < 0)
+        return 0xFF;
+    unsigned char value = 0xFF;
+    static constexpr unsigned long kRead[kRegisterSpan] = {PPRDATA, PPRSTATUS, PPRCONTROL};
+    if (sys_.ioctl(fd, kRead[reg], &value) != 0)
+        return 0xFF;
+    return value;
+}
+
+void PpdevPort::write(int address, std::uint8_t value)
+{
+    checkPortAddress(address);
+    auto [fd, reg] = route(address);
+    if (!open_ || fd < 0 || reg == 1) // the status register has no writable bits
+        return;
+    unsigned char v = value;
+    sys_.ioctl(fd, reg == 0 ? PPWDATA : PPWCONTROL, &v);
+}
+
+bool directPortSupported() { return KOLBRIX_HAVE_DIRECT_IO != 0; }
+
+bool DirectPort::open()
+{
+#if KOLBRIX_HAVE_DIRECT_IO
+    error_.clear();
+    for (int base : {kLpt1Base, kLpt2Base}) {
+        if (ioperm(static_cast<unsigned long>(base), kRegisterSpan, 1) != 0) {
+            error_ = errnoText("ioperm", errno);
+            if (errno == EPERM)
+                error_ = "ioperm: nur als root erlaubt";
+            return false;
+        }
+    }
+    open_ = true;
+    return true;
+#else
+    error_ = "direkter Portzugriff gibt es nur auf x86";
+    return false;
+#endif
+}
+
+void DirectPort::close()
+{
+#if KOLBRIX_HAVE_DIRECT_IO
+    if (open_)
+        for (int base : {kLpt1Base, kLpt2Base})
+            ioperm(static_cast<unsigned long>(base), kRegisterSpan, 0);
+#endif
+    open_ = false;
+}
+
+std::uint8_t DirectPort::read(int address)
+{
+    checkPortAddress(address);
+#if KOLBRIX_HAVE_DIRECT_IO
+    if (open_ && isPrinterRegister(address))
+        return inb(static_cast<unsigned short>(address));
+#endif
+    return 0xFF;
+}
+
+void DirectPort::write(int address, std::uint8_t value)
+{
+    checkPortAddress(address);
+#if KOLBRIX_HAVE_DIRECT_IO
+    if (open_ && isPrinterRegister(address))
+        outb(value, static_cast<unsigned short>(address));
+#endif
+}
+
+}  // namespace kolbrix

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "link/port_io.h"
+
+namespace kolbrix {
+
+// System calls behind a seam so tests can inject EACCES or EBUSY.
+struct PortSysCalls {
+    int (*open)(const char* path, int flags);
+    int (*ioctl)(int fd, unsigned long request, void* arg);
+    int (*close)(int fd);
+    int (*access)(const char* path, int mode);
+};
+const PortSysCalls& realPortSysCalls();
+
+// Which device node stands for which printer-port base address.
+using ParportMap = std::map<int, std::string>;
+ParportMap defaultParportMap(); // 0x378 -> /dev/parport0, 0x278 -> /dev/parport1
+// Parses "ADDR=NODE" with ADDR one of 0x378, 0x278, LPT1, LPT2; nothing when malformed.
+std::optional<std::pair<int, std::string>> parseParportMapping(const std::string& text);
+
+// Linux ppdev: no root needed, the user only has to be in group lp. A base address whose
+// node does not exist behaves like an empty ISA address: reads 0xFF, writes vanish.
+class PpdevPort final : public PortIo {
+public:
+    explicit PpdevPort(ParportMap map = defaultParportMap(),
+                       const PortSysCalls& sys = realPortSysCalls());
+    ~PpdevPort() override;
+    bool open() override;
+    bool isOpen() const override { return open_; }
+    std::uint8_t read(int address) override;
+    void write(int address, std::uint8_t value) override;
+    void close() override;
+    std::string lastError() const override { return error_; }
+
+private:
+    // fd of the claimed node serving address, and the register offset; fd -1 when absent.
+    std::pair<int, int> route(int address) const;
+
+    ParportMap map_;
+    const PortSysCalls& sys_;
+    std::map<int, int> fds_; // base -> fd
+    bool open_ = false;
+    std::string error_;
+};
+
+// Raw port I/O with ioperm; root only, x86 only.
+class DirectPort final : public PortIo {
+public:
+    bool open() override;
+    bool isOpen() const override { return open_; }
+    std::uint8_t read(int address) override;
+    void write(int address, std::uint8_t value) override;
+    void close() override;
+    std::string lastError() const override { return error_; }
+
+private:
+    bool open_ = false;
+    std::string error_;
+};
+
+bool directPortSupported();
+
+}  // namespace kolbrix

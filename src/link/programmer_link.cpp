@@ -1,0 +1,193 @@
+#include "link/programmer_link.h"
+
+#include <cmath>
+
+namespace kolbrix {
+
+namespace {
+constexpr int kStatusOffset = 1;
+constexpr int kSettleMs = 100;
+constexpr int kStartupMs = 150;
+constexpr int kProbeMs = 100;
+constexpr int kCalibrationRounds = 10001;
+constexpr double kCalibrationTargetMs = 400.0;
+constexpr int kCalibrationSpeed = 100;
+}  // namespace
+
+void ProgrammerLink::change(const LineChange& c)
+{
+    if (!c.active)
+        return;
+    std::uint8_t v = ReadPort(settings_.PortBase);
+    WritePort(settings_.PortBase, static_cast<std::uint8_t>((v & c.andMask) | c.orMask));
+}
+
+void ProgrammerLink::run(const SwitchStep& step)
+{
+    change(step.change);
+    if (!step.prompt.empty())
+        frontend_.message(step.prompt);
+}
+
+void ProgrammerLink::setLine(std::uint8_t bit, bool high)
+{
+    // The 7406 inverts: a set bit pulls the line low.
+    bool set = high != ProgrammerLines::of(settings_).driver.inverting;
+    change(set ? rmw(0xFF, bit) : rmw(static_cast<std::uint8_t>(~bit), 0x00));
+}
+
+void ProgrammerLink::Anfang()
+{
+    if (!PortOpen())
+        return;
+    const ProgrammerLines lines = ProgrammerLines::of(settings_);
+    change(lines.driver.idle);
+    run(lines.power.idle);
+}
+
+void ProgrammerLink::Bremse()
+{
+    settings_.Speed = kCalibrationSpeed;
+    // A clock too coarse for the loop gives 0 ms; measure longer rather than divide by it.
+    long long rounds = kCalibrationRounds;
+    std::int64_t elapsed = 0;
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        const std::int64_t t1 = clock_.monotonicMs();
+        for (long long i = 0; i < rounds; ++i)
+            Delay();
+        elapsed = clock_.monotonicMs() - t1;
+        if (elapsed > 0)
+            break;
+        rounds *= 10;
+    }
+    const double perRoundMs =
+        static_cast<double>(elapsed > 0 ? elapsed : 1) / static_cast<double>(rounds);
+    const double speed = kCalibrationTargetMs / (perRoundMs * kCalibrationRounds) * kCalibrationSpeed;
+    settings_.Speed = static_cast<std::int32_t>(std::lround(speed));
+}
+
+void ProgrammerLink::sendBit(bool bit)
+{
+    if (!ProgrammerLines::of(settings_).driver.inverting)
+        Delay();
+    setLine(kClockBit, true);
+    Delay();
+    setLine(kDataOutBit, bit);
+    Delay();
+    setLine(kClockBit, false);
+    Delay();
+}
+
+void ProgrammerLink::Kommando(std::uint16_t code)
+{
+    change(ProgrammerLines::of(settings_).driver.beforeSend);
+    for (int i = 0; i < 6; ++i) {
+        sendBit(code & 1);
+        code >>= 1;
+    }
+}
+
+void ProgrammerLink::WrDaten(std::uint16_t value)
+{
+    change(ProgrammerLines::of(settings_).driver.beforeSend);
+    std::uint16_t frame = static_cast<std::uint16_t>((value << 1) | 0x8001);
+    for (int i = 0; i < 16; ++i) {
+        sendBit(frame & 1);
+        frame >>= 1;
+    }
+}
+
+std::uint16_t ProgrammerLink::RdDaten()
+{
+    const ProgrammerLines lines = ProgrammerLines::of(settings_);
+    Delay();
+    change(lines.driver.releaseData);
+    Delay();
+    std::uint16_t acc = 0;
+    for (int i = 0; i < 16; ++i) {
+        acc = static_cast<std::uint16_t>(acc << 1);
+        setLine(kClockBit, true);
+        Delay();
+        ReadPort(settings_.PortBase + kStatusOffset);
+        const bool fb = (ReadPort(settings_.PortBase + kStatusOffset) & kFeedbackBit) != 0;
+        acc |= (fb != lines.driver.inverting) ? 1 : 0;
+        Delay();
+        setLine(kClockBit, false);
+        Delay();
+    }
+    // The first bit received sits in bit 15: reverse, drop the start bit, keep 14 bits.
+    std::uint16_t reversed = 0;
+    for (int i = 0; i < 16; ++i)
+        if (acc & (1u << i))
+            reversed = static_cast<std::uint16_t>(reversed | (1u << (15 - i)));
+    return static_cast<std::uint16_t>((reversed >> 1) & 0x3FFF);
+}
+
+void ProgrammerLink::StartProgmode()
+{
+    const ProgrammerLines lines = ProgrammerLines::of(settings_);
+    change(lines.driver.progmodeLow);
+    run(lines.power.vddOn);
+    clock_.sleepMs(kSettleMs);
+    run(lines.power.vppOn);
+    clock_.sleepMs(kStartupMs);
+}
+
+void ProgrammerLink::EndProgmode()
+{
+    const ProgrammerLines lines = ProgrammerLines::of(settings_);
+    run(lines.power.vppOff);
+    clock_.sleepMs(kSettleMs);
+    run(lines.power.vddOff);
+    change(lines.driver.afterProgmode);
+    clock_.sleepMs(kStartupMs);
+}
+
+bool ProgrammerLink::probe(int base, std::uint8_t pattern)
+{
+    WritePort(base, pattern | 0x02);
+    clock_.sleepMs(kProbeMs);
+    const bool lowOk = (ReadPort(base + kStatusOffset) & kFeedbackBit) == 0;
+    WritePort(base, pattern | 0x03);
+    clock_.sleepMs(kProbeMs);
+    const bool highOk = (ReadPort(base + kStatusOffset) & kFeedbackBit) != 0;
+    return lowOk && highOk;
+}
+
+bool ProgrammerLink::Sync(const TestPatternTable& patterns)
+{
+    const std::uint8_t pattern = patterns.at(static_cast<std::size_t>(settings_.Treiber))
+                                     .at(static_cast<std::size_t>(settings_.Schalter));
+    bool found = true;
+    if (settings_.QD) {
+        settings_.PortBase = kLpt1Base; // no feedback on that board: nothing to test
+    } else {
+        settings_.PortBase = kLpt2Base;
+        if (!probe(kLpt2Base, pattern)) {
+            settings_.PortBase = kLpt1Base;
+            found = probe(kLpt1Base, pattern);
+        }
+    }
+    if (found) {
+        Anfang();
+        frontend_.status(1, settings_.PortBase == kLpt1Base ? kFoundStatusLpt1 : kFoundStatusLpt2);
+        frontend_.message(kFoundMessage);
+    } else {
+        frontend_.status(1, kNotFoundStatus);
+        frontend_.message(kNotFoundMessage);
+        PortZu();
+    }
+    return found;
+}
+
+SearchResult ProgrammerLink::searchProgrammer()
+{
+    PortAuf();
+    if (!PortOpen()) {
+        frontend_.message(port_.unusableMessage());
+        return SearchResult::DriverUnusable;
+    }
+    return Sync() ? SearchResult::Found : SearchResult::NotFound;
+}
+
+}  // namespace kolbrix

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "link/clock.h"
+#include "link/command_code.h"
+#include "link/frontend.h"
+#include "link/hardware_settings.h"
+#include "link/port_driver.h"
+
+namespace kolbrix {
+
+inline constexpr std::string_view kFoundStatusLpt1 = "Progler gefunden an LPT 1";
+inline constexpr std::string_view kFoundStatusLpt2 = "Progler gefunden an LPT 2";
+inline constexpr std::string_view kFoundMessage =
+    "OK: Progler gefunden,\r\rHardwareeinstellung des Proglers prüfen,\r\rPIC kann dann in die "
+    "Fassung eingesetzt werden";
+inline constexpr std::string_view kNotFoundStatus =
+    "kein Progler gefunden, \"Progler suchen\"-Taste drücken";
+inline constexpr std::string_view kNotFoundMessage =
+    "kein Progler gefunden, deshalb:\r\r1. OK-Schaltfläche anklicken\r2. Progler an Druckerport "
+    "anschließen\r3. PIC aus dem Progler entfernen\r4. Progler mit Spannung versorgen\r\rdann "
+    "wieder versuchen\r\rQuick and Dirty-Progler Benutzer einfach weiterklicken\r"
+    "Hardwareeinstellung vornehmen und \"Progler suchen\" drücken";
+
+enum class SearchResult { DriverUnusable, Found, NotFound };
+
+// The wire to the programmer board: line control and timing, the serial primitives,
+// programming mode and the board search. Every line change is a read-modify-write of the
+// data register; nothing here keeps a copy of it.
+class ProgrammerLink {
+public:
+    ProgrammerLink(PortDriver& port, Clock& clock, Frontend& frontend, HardwareSettings& settings)
+        : port_(port), clock_(clock), frontend_(frontend), settings_(settings)
+    {
+    }
+
+    HardwareSettings& settings() { return settings_; }
+    const HardwareSettings& settings() const { return settings_; }
+    Clock& clock() { return clock_; }
+    Frontend& frontend() { return frontend_; }
+    PortDriver& port() { return port_; }
+
+    // Port access; a negative address throws PortAddressError and writes nothing.
+    void WritePort(int address, std::uint8_t value) { port_.write(address, value); }
+    std::uint8_t ReadPort(int address) { return port_.read(address); }
+    bool PortOpen() const { return port_.PortOpen(); }
+    void PortAuf() { port_.PortAuf(); }
+    void PortZu() { port_.PortZu(); }
+
+    void Anfang();
+    void Delay() { clock_.delayUnit(settings_.Speed); }
+    void Bremse();
+
+    void Kommando(std::uint16_t code);
+    void Kommando(CommandCode code) { Kommando(static_cast<std::uint16_t>(code)); }
+    void WrDaten(std::uint16_t value);
+    std::uint16_t RdDaten();
+
+    void StartProgmode();
+    void EndProgmode();
+
+    // Loop-back probe of one port: both halves always run. True when status bit 6
+    // followed data bit 0.
+    bool probe(int base, std::uint8_t pattern);
+    // Finds the board (LPT2 first, then LPT1) and reports it; sets PortBase.
+    bool Sync(const TestPatternTable& patterns = proglerTestPatterns());
+    // The "Progler suchen" action: driver check, then Sync.
+    SearchResult searchProgrammer();
+
+private:
+    void change(const LineChange& c);
+    void run(const SwitchStep& step);
+    void setLine(std::uint8_t bit, bool high);
+    void sendBit(bool bit);
+
+    PortDriver& port_;
+    Clock& clock_;
+    Frontend& frontend_;
+    HardwareSettings& settings_;
+};
+
+}  // namespace kolbrix

@@ -1,0 +1,101 @@
+#include "link/trace.h"
+
+#include <cstdio>
+
+namespace kolbrix {
+
+TraceLog::TraceLog(std::ostream& out) : out_(out) { out_ << "# kolbrix trace 1\n"; }
+
+TraceLog::~TraceLog() { flush(); }
+
+void TraceLog::flushDelays()
+{
+    if (pendingDelays_ > 0) {
+        out_ << "D " << pendingDelays_ << '\n';
+        pendingDelays_ = 0;
+    }
+}
+
+void TraceLog::flush()
+{
+    flushDelays();
+    out_.flush();
+}
+
+namespace {
+void portLine(std::ostream& out, char kind, int address, std::uint8_t value)
+{
+    char line[16];
+    std::snprintf(line, sizeof line, "%c %04X %02X\n", kind, static_cast<unsigned>(address) & 0xFFFFu,
+                  static_cast<unsigned>(value));
+    out << line;
+}
+}  // namespace
+
+void TraceLog::portWrite(int address, std::uint8_t value)
+{
+    flushDelays();
+    portLine(out_, 'W', address, value);
+}
+
+void TraceLog::portRead(int address, std::uint8_t value)
+{
+    flushDelays();
+    portLine(out_, 'R', address, value);
+}
+
+void TraceLog::delayUnit() { ++pendingDelays_; }
+
+void TraceLog::sleep(int ms)
+{
+    flushDelays();
+    out_ << "S " << ms << '\n';
+}
+
+void TraceLog::message(std::string_view text)
+{
+    flushDelays();
+    out_ << "M ";
+    for (char c : text) {
+        if (c == '\r')
+            out_ << "\\r";
+        else if (c == '\n')
+            out_ << "\\n";
+        else
+            out_ << c;
+    }
+    out_ << '\n';
+}
+
+std::uint8_t TracingPort::read(int address)
+{
+    std::uint8_t value = inner_.read(address);
+    log_.portRead(address, value);
+    return value;
+}
+
+void TracingPort::write(int address, std::uint8_t value)
+{
+    log_.portWrite(address, value);
+    inner_.write(address, value);
+}
+
+void TracingClock::delayUnit(int speed)
+{
+    log_.delayUnit();
+    inner_.delayUnit(speed);
+}
+
+void TracingClock::sleepMs(int ms)
+{
+    log_.sleep(ms);
+    inner_.sleepMs(ms);
+}
+
+void TracingFrontend::message(std::string_view text, std::string_view caption)
+{
+    log_.message(text);
+    inner_.message(text, caption);
+}
+
+}  // namespace kolbrix

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string_view>
+
+#include "link/clock.h"
+#include "link/frontend.h"
+#include "link/port_io.h"
+
+namespace kolbrix {
+
+// The line-by-line trace other tools read. Format version 1:
+//   W 0378 0A   data written      R 0379 40   data read
+//   D 3         Delay units       S 100       millisecond sleep
+//   M text      message shown, CR written as \r
+class TraceLog {
+public:
+    explicit TraceLog(std::ostream& out);
+    ~TraceLog();
+    void portWrite(int address, std::uint8_t value);
+    void portRead(int address, std::uint8_t value);
+    void delayUnit();
+    void sleep(int ms);
+    void message(std::string_view text);
+    void flush();
+
+private:
+    void flushDelays();
+    std::ostream& out_;
+    std::int64_t pendingDelays_ = 0;
+};
+
+class TracingPort final : public PortIo {
+public:
+    TracingPort(PortIo& inner, TraceLog& log) : inner_(inner), log_(log) {}
+    bool open() override { return inner_.open(); }
+    bool isOpen() const override { return inner_.isOpen(); }
+    std::uint8_t read(int address) override;
+    void write(int address, std::uint8_t value) override;
+    void close() override { inner_.close(); }
+    std::string lastError() const override { return inner_.lastError(); }
+
+private:
+    PortIo& inner_;
+    TraceLog& log_;
+};
+
+class TracingClock final : public Clock {
+public:
+    TracingClock(Clock& inner, TraceLog& log) : inner_(inner), log_(log) {}
+    void delayUnit(int speed) override;
+    void sleepMs(int ms) override;
+    std::int64_t nowNs() const override { return inner_.nowNs(); }
+
+private:
+    Clock& inner_;
+    TraceLog& log_;
+};
+
+class TracingFrontend final : public Frontend {
+public:
+    TracingFrontend(Frontend& inner, TraceLog& log) : inner_(inner), log_(log) {}
+    void message(std::string_view text, std::string_view caption) override;
+    void status(int panel, std::string_view text) override { inner_.status(panel, text); }
+
+private:
+    Frontend& inner_;
+    TraceLog& log_;
+};
+
+}  // namespace kolbrix

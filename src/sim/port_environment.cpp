@@ -1,0 +1,87 @@
+#include "sim/port_environment.h"
+
+namespace kolbrix {
+
+namespace {
+// Passes everything on; owned so the environment can hold user and VirtualUser alike.
+class ForwardingFrontend final : public Frontend {
+public:
+    explicit ForwardingFrontend(Frontend& inner) : inner_(inner) {}
+    void message(std::string_view text, std::string_view caption) override { inner_.message(text, caption); }
+    void status(int panel, std::string_view text) override { inner_.status(panel, text); }
+
+private:
+    Frontend& inner_;
+};
+
+sim::BoardWiring wiringOrDefault(const HardwareSettings& s)
+{
+    return sim::wiringFor(s.Treiber, s.Schalter, s.QD).value_or(sim::BoardWiring{});
+}
+}  // namespace
+
+bool parseSimLpt(const std::string& text, std::optional<int>& base)
+{
+    if (text == "1")
+        base = kLpt1Base;
+    else if (text == "2")
+        base = kLpt2Base;
+    else if (text == "none")
+        base.reset();
+    else
+        return false;
+    return true;
+}
+
+PortEnvironment::~PortEnvironment() { flushTrace(); }
+
+std::unique_ptr<PortEnvironment> PortEnvironment::create(const PortOptions& options,
+                                                         const HardwareSettings& settings,
+                                                         Frontend& user, std::string& error)
+{
+    std::unique_ptr<PortEnvironment> env(new PortEnvironment);
+    if (options.port == "sim") {
+        auto clock = std::make_unique<SimClock>();
+        env->board_ = std::make_unique<sim::VirtualBoard>(wiringOrDefault(settings), *clock);
+        env->io_ = std::make_unique<sim::SimulatedPort>(*env->board_, options.simLpt);
+        env->userFrontend_ = std::make_unique<sim::VirtualUser>(user, *env->board_);
+        env->clock_ = std::move(clock);
+    } else if (options.port == "ppdev") {
+        env->clock_ = std::make_unique<RealClock>();
+        env->io_ = std::make_unique<PpdevPort>(options.parports);
+        env->userFrontend_ = std::make_unique<ForwardingFrontend>(user);
+    } else if (options.port == "direct" && directPortSupported()) {
+        env->clock_ = std::make_unique<RealClock>();
+        env->io_ = std::make_unique<DirectPort>();
+        env->userFrontend_ = std::make_unique<ForwardingFrontend>(user);
+    } else {
+        error = "unbekannter Portzugriff: " + options.port;
+        return nullptr;
+    }
+    if (!options.traceFile.empty()) {
+        env->traceFile_.open(options.traceFile, std::ios::out | std::ios::trunc);
+        if (!env->traceFile_) {
+            error = "Trace-Datei kann nicht geschrieben werden: " + options.traceFile;
+            return nullptr;
+        }
+        env->trace_ = std::make_unique<TraceLog>(env->traceFile_);
+        env->tracedPort_ = std::make_unique<TracingPort>(*env->io_, *env->trace_);
+        env->tracedClock_ = std::make_unique<TracingClock>(*env->clock_, *env->trace_);
+        env->tracedFrontend_ = std::make_unique<TracingFrontend>(*env->userFrontend_, *env->trace_);
+    }
+    return env;
+}
+
+void PortEnvironment::followSettings(const HardwareSettings& settings)
+{
+    if (board_)
+        board_->setWiring(wiringOrDefault(settings));
+}
+
+void PortEnvironment::flushTrace()
+{
+    if (trace_)
+        trace_->flush();
+}
+
+}  // namespace kolbrix

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "link/clock.h"
+#include "link/frontend.h"
+#include "link/hardware_settings.h"
+#include "link/host_ports.h"
+#include "link/port_io.h"
+#include "link/trace.h"
+#include "sim/virtual_board.h"
+#include "sim/virtual_user.h"
+
+namespace kolbrix {
+
+// The options every program shares for reaching a port: which backend, where the
+// simulated board answers, which chip sits in it, node mapping, trace file.
+struct PortOptions {
+    std::string port = "sim";
+    std::optional<int> simLpt = kLpt1Base; // nothing: the board answers on neither port
+    std::string simChip = "16F628";
+    ParportMap parports = defaultParportMap();
+    std::string traceFile;
+};
+
+// Parses the value of --sim-lpt: "1", "2" or "none" (no port answers); false otherwise.
+bool parseSimLpt(const std::string& text, std::optional<int>& base);
+
+// Clock, port backend, simulated board and tracing, wired once for a program's run.
+// Everything the link needs comes out of here; nothing else knows which backend it is.
+class PortEnvironment {
+public:
+    // Nothing, with a reason in error, when the options cannot be honoured (unknown
+    // backend, trace file not writable, unknown simulated chip).
+    static std::unique_ptr<PortEnvironment> create(const PortOptions& options,
+                                                   const HardwareSettings& settings,
+                                                   Frontend& user, std::string& error);
+    ~PortEnvironment();
+
+    Clock& clock() { return tracedClock_ ? static_cast<Clock&>(*tracedClock_) : *clock_; }
+    PortIo& io() { return tracedPort_ ? static_cast<PortIo&>(*tracedPort_) : *io_; }
+    Frontend& frontend() { return tracedFrontend_ ? static_cast<Frontend&>(*tracedFrontend_) : *userFrontend_; }
+    bool simulated() const { return board_ != nullptr; }
+    sim::VirtualBoard* board() { return board_.get(); }
+    // Keeps the simulated board wired as the settings describe it.
+    void followSettings(const HardwareSettings& settings);
+    std::string backendError() const { return io_ ? io_->lastError() : std::string(); }
+    void flushTrace();
+
+private:
+    PortEnvironment() = default;
+
+    std::unique_ptr<Clock> clock_;
+    std::unique_ptr<sim::VirtualBoard> board_;
+    std::unique_ptr<PortIo> io_;
+    std::unique_ptr<Frontend> userFrontend_;
+    std::ofstream traceFile_;
+    std::unique_ptr<TraceLog> trace_;
+    std::unique_ptr<TracingPort> tracedPort_;
+    std::unique_ptr<TracingClock> tracedClock_;
+    std::unique_ptr<TracingFrontend> tracedFrontend_;
+};
+
+}  // namespace kolbrix

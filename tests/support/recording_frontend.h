@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "link/frontend.h"
+
+namespace kolbrix::testing {
+
+// Answers every box at once and remembers what was shown.
+class RecordingFrontend : public Frontend {
+public:
+    void message(std::string_view text, std::string_view /*caption*/ = {}) override
+    {
+        messages.emplace_back(text);
+    }
+    void status(int panel, std::string_view text) override
+    {
+        statuses.emplace_back(panel, std::string(text));
+    }
+    std::string lastStatus(int panel) const
+    {
+        for (auto it = statuses.rbegin(); it != statuses.rend(); ++it)
+            if (it->first == panel)
+                return it->second;
+        return {};
+    }
+
+    std::vector<std::string> messages;
+    std::vector<std::pair<int, std::string>> statuses;
+};
+
+}  // namespace kolbrix::testing
