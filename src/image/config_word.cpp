@@ -1,0 +1,405 @@
+#include "image/config_word.h"
+
+#include <utility>
+
+namespace kolbrix {
+
+namespace {
+
+using C = ConfigControls;
+
+// The boxes of each family, in the order the read-back sets them. Type 0 has ten CP bits
+// that all follow "oberer Bereich"; its "unterer Bereich" is shown but never written.
+constexpr ConfigBitRule k84Bits[] = {
+    {&C::CP1CheckBox, 0x3FF0, 0x2020, true},
+    {&C::CP0CheckBox, 0x0000, 0x1010, true},
+    {&C::PWRTECheckBox, 0x0008, 0x0008, false},
+    {&C::WDTECheckBox, 0x0004, 0x0004, false},
+};
+constexpr ConfigBitRule k87xBits[] = {
+    {&C::CP1CheckBox, 0x2020, 0x2020, true},
+    {&C::CP0CheckBox, 0x1010, 0x1010, true},
+    {&C::DEBUGCheckBox, 0x0800, 0x0800, false},
+    {&C::WRTCheckBox, 0x0200, 0x0200, false},
+    {&C::CPDCheckBox, 0x0100, 0x0100, true},
+    {&C::LVPCheckBox, 0x0080, 0x0080, false},
+    {&C::BODENCheckBox, 0x0040, 0x0040, false},
+    {&C::PWRTECheckBox, 0x0008, 0x0008, false},
+    {&C::WDTECheckBox, 0x0004, 0x0004, false},
+};
+// One CP bit protects the whole memory; "oberer Bereich" stands for it.
+constexpr ConfigBitRule k7xBits[] = {
+    {&C::BODENCheckBox, 0x0040, 0x0040, false},
+    {&C::CP1CheckBox, 0x0010, 0x0010, true},
+    {&C::PWRTECheckBox, 0x0008, 0x0008, false},
+    {&C::WDTECheckBox, 0x0004, 0x0004, false},
+};
+constexpr ConfigBitRule k62xBits[] = {
+    {&C::CP1CheckBox, 0x2800, 0x2800, true},
+    {&C::CP0CheckBox, 0x1400, 0x1400, true},
+    {&C::CPDCheckBox, 0x0100, 0x0100, true},
+    {&C::LVPCheckBox, 0x0080, 0x0080, false},
+    {&C::BODENCheckBox, 0x0040, 0x0040, false},
+    {&C::RA5CheckBox, 0x0020, 0x0020, false},
+    {&C::PWRTECheckBox, 0x0008, 0x0008, false},
+    {&C::WDTECheckBox, 0x0004, 0x0004, false},
+};
+// Every family ends with PWRTE and WDTE. No type selected: only those.
+constexpr ConfigBitRule kNoTypeBits[] = {
+    {&C::PWRTECheckBox, 0x0008, 0x0008, false},
+    {&C::WDTECheckBox, 0x0004, 0x0004, false},
+};
+
+constexpr ConfigLayout kLayouts[] = {
+    {0x0000, k84Bits, false},
+    {0x0400, k87xBits, false},
+    {0x3FA0, k7xBits, false},
+    {0x0200, k62xBits, true},
+};
+constexpr ConfigLayout kNoTypeLayout{0x0000, kNoTypeBits, false};
+
+const ConfigLayout& layoutOfIndex(int typeIndex)
+{
+    auto family = familyOfIndex(typeIndex);
+    return family ? configLayout(*family) : kNoTypeLayout;
+}
+
+// w AND 0x13 for the items of TaktRadioGroup1, without and with "RA6 = CLKOUT".
+constexpr std::uint16_t kOsc62x[6][2] = {
+    {0x00, 0x00}, {0x01, 0x01}, {0x02, 0x02}, {0x03, 0x03}, {0x10, 0x11}, {0x12, 0x13},
+};
+
+using V = Visibility;
+using E = Enabling;
+using T = Ticking;
+
+constexpr ControlRule kShow{V::Show};
+constexpr ControlRule kHide{V::Hide};
+constexpr ControlRule kOff{V::Keep, E::Disable, E::Disable};   // disabled whatever the source
+constexpr ControlRule kManualOn{V::Keep, E::Enable, E::Keep};  // enabled while set by hand
+constexpr ControlRule kManualOff{V::Keep, E::Disable, E::Keep};
+
+constexpr std::array<TypeChangeRow, 4> kTypeChange{{
+    {
+        .family = PicFamily::F84,
+        .TaktRadioGroup = kShow,
+        .TaktRadioGroup1 = kHide,
+        .RA5CheckBox = kHide,
+        .RA6CheckBox = kHide,
+        .CP0CheckBox = {V::Keep, E::Disable, E::Disable, T::CopyCP1},
+        .CPDCheckBox = kOff,
+        .DEBUGCheckBox = kOff,
+        .WRTCheckBox = kOff,
+        .LVPCheckBox = kOff,
+        .BODENCheckBox = kOff,
+        .DATACheckBox = kShow,
+    },
+    {
+        .family = PicFamily::F87x,
+        .TaktRadioGroup = kShow,
+        .TaktRadioGroup1 = kHide,
+        .RA5CheckBox = kHide,
+        .RA6CheckBox = kHide,
+        .CP0CheckBox = kManualOn,
+        .CPDCheckBox = kManualOn,
+        .DEBUGCheckBox = kManualOn,
+        .WRTCheckBox = kManualOn,
+        .LVPCheckBox = kManualOn,
+        .BODENCheckBox = kManualOn,
+        .DATACheckBox = kShow,
+    },
+    {
+        .family = PicFamily::F7x,
+        .TaktRadioGroup = kShow,
+        .TaktRadioGroup1 = kHide,
+        .RA5CheckBox = kHide,
+        .RA6CheckBox = kHide,
+        .CP0CheckBox = {V::Keep, E::Disable, E::Keep, T::CopyCP1},
+        .CPDCheckBox = kManualOff,
+        .DEBUGCheckBox = kManualOff,
+        .WRTCheckBox = kManualOff,
+        .LVPCheckBox = kManualOff,
+        .BODENCheckBox = kManualOn,
+        .DATACheckBox = {V::Hide, E::Keep, E::Keep, T::Clear},
+    },
+    {
+        .family = PicFamily::F62x,
+        .TaktRadioGroup = kHide,
+        .TaktRadioGroup1 = kShow,
+        .RA5CheckBox = {V::Show, E::Enable, E::Disable},
+        .RA6CheckBox = {V::Show, E::EnableForIntOsc, E::Disable},
+        .CP0CheckBox = kManualOn,
+        .CPDCheckBox = kManualOff,
+        .DEBUGCheckBox = kManualOff,
+        .WRTCheckBox = kManualOff,
+        .LVPCheckBox = kManualOn,
+        .BODENCheckBox = kManualOn,
+        .DATACheckBox = kShow,
+    },
+}};
+
+bool intOscSelected(const ConfigControls& c) { return c.TaktRadioGroup1.itemIndex > 3; }
+
+template <class Control>
+void applyRule(const ControlRule& rule, Control& control, const ConfigControls& all)
+{
+    if (rule.visible != V::Keep)
+        control.visible = rule.visible == V::Show;
+    switch (all.ConfigCheckBox.checked ? rule.fromFile : rule.manual) {
+    case E::Keep: break;
+    case E::Enable: control.enabled = true; break;
+    case E::Disable: control.enabled = false; break;
+    case E::EnableForIntOsc: control.enabled = intOscSelected(all); break;
+    }
+}
+
+void applyTick(const ControlRule& rule, CheckBoxState& box, const ConfigControls& all)
+{
+    // Unticking "incl. DataEEProm" runs its handler, which leaves a clear box alone.
+    if (rule.tick == T::Clear)
+        box.checked = false;
+    else if (rule.tick == T::CopyCP1)
+        box.checked = all.CP1CheckBox.checked;
+}
+
+}  // namespace
+
+const ConfigLayout& configLayout(PicFamily family)
+{
+    return kLayouts[static_cast<std::size_t>(family)];
+}
+
+std::optional<PicFamily> familyOfIndex(int typeIndex)
+{
+    auto type = picTypeFromIndex(typeIndex);
+    if (!type)
+        return std::nullopt;
+    return deviceInfo(*type).family;
+}
+
+std::uint16_t OscillatorBits62x(int item, bool ra6ClkOut)
+{
+    if (item < 0 || item > 5)
+        return 0;
+    return kOsc62x[item][ra6ClkOut ? 1 : 0];
+}
+
+int OscillatorItem62x(std::uint16_t word)
+{
+    const int v = word & 0x13;
+    if (v <= 0x03)
+        return v;
+    return v <= 0x11 ? 4 : 5;
+}
+
+std::uint16_t BuildConfigWord(int typeIndex, const ConfigControls& controls)
+{
+    const ConfigLayout& layout = layoutOfIndex(typeIndex);
+    std::uint16_t word = layout.base;
+    for (const ConfigBitRule& bit : layout.bits)
+        if ((controls.*bit.box).checked != bit.activeLow)
+            word |= bit.setMask;
+    if (layout.sixModeOscillator) {
+        word |= OscillatorBits62x(controls.TaktRadioGroup1.itemIndex, controls.RA6CheckBox.checked);
+    } else if (controls.TaktRadioGroup.itemIndex >= 0) {
+        word |= static_cast<std::uint16_t>(controls.TaktRadioGroup.itemIndex & 3);
+    }
+    return word;
+}
+
+const std::array<TypeChangeRow, 4>& typeChangeTable() { return kTypeChange; }
+
+const TypeChangeRow& typeChangeRow(PicFamily family)
+{
+    return kTypeChange[static_cast<std::size_t>(family)];
+}
+
+void ApplyTypeChangeRow(const TypeChangeRow& row, ConfigControls& c)
+{
+    applyRule(row.TaktRadioGroup, c.TaktRadioGroup, c);
+    applyRule(row.TaktRadioGroup1, c.TaktRadioGroup1, c);
+    const std::pair<const ControlRule*, CheckBoxState*> boxes[] = {
+        {&row.RA5CheckBox, &c.RA5CheckBox},     {&row.RA6CheckBox, &c.RA6CheckBox},
+        {&row.CP0CheckBox, &c.CP0CheckBox},     {&row.CPDCheckBox, &c.CPDCheckBox},
+        {&row.DEBUGCheckBox, &c.DEBUGCheckBox}, {&row.WRTCheckBox, &c.WRTCheckBox},
+        {&row.LVPCheckBox, &c.LVPCheckBox},     {&row.BODENCheckBox, &c.BODENCheckBox},
+        {&row.DATACheckBox, &c.DATACheckBox},
+    };
+    for (auto [rule, box] : boxes) {
+        applyRule(*rule, *box, c);
+        applyTick(*rule, *box, c);
+    }
+}
+
+std::string FlashLabelText(int lastProgramAddress)
+{
+    return "Flash-ROM:" + std::to_string((lastProgramAddress + 1) / 1024) + " k";
+}
+
+std::string EepromLabelText(int lastDataAddress)
+{
+    return "EEPROM:" + std::to_string(lastDataAddress + 1) + " Byte";
+}
+
+// ---- ConfigPanel -----------------------------------------------------------------------
+
+ConfigPanel::ConfigPanel(MemoryImage& image, ChipState& chip, bool build18)
+    : image_(image), chip_(chip), build18_(build18)
+{
+}
+
+ConfigEffects ConfigPanel::TypComboBoxChange()
+{
+    ConfigEffects fx;
+    typeChange(fx);
+    return fx;
+}
+
+ConfigEffects ConfigPanel::TypComboBoxClick()
+{
+    ConfigEffects fx;
+    fx.clearCodeProtectLabels = true;
+    fx.statusPanel1 = "";
+    return fx;
+}
+
+void ConfigPanel::SetConfiguration()
+{
+    image_.ConfigWord = BuildConfigWord(TypComboBoxIndex, controls);
+}
+
+ConfigEffects ConfigPanel::UpdateConfigButtons()
+{
+    ConfigEffects fx;
+    updateConfigButtons(fx);
+    return fx;
+}
+
+ConfigEffects ConfigPanel::ConfigCheckBoxClick()
+{
+    ConfigEffects fx;
+    configCheckBoxClick(fx);
+    return fx;
+}
+
+void ConfigPanel::CP1CheckBoxClick()
+{
+    const int t = TypComboBoxIndex;
+    if (t == 0 || is7xFamily(t))
+        controls.CP0CheckBox.checked = controls.CP1CheckBox.checked;
+}
+
+void ConfigPanel::TaktRadioGroup1Click()
+{
+    controls.RA6CheckBox.enabled = intOscSelected(controls);
+}
+
+ConfigEffects ConfigPanel::selectType(int index)
+{
+    TypComboBoxIndex = index;
+    return TypComboBoxChange();
+}
+
+ConfigEffects ConfigPanel::setConfigCheckBox(bool checked)
+{
+    ConfigEffects fx;
+    setConfigCheckBox(checked, fx);
+    return fx;
+}
+
+void ConfigPanel::setCP1CheckBox(bool checked)
+{
+    if (controls.CP1CheckBox.checked == checked)
+        return;
+    controls.CP1CheckBox.checked = checked;
+    CP1CheckBoxClick();
+}
+
+void ConfigPanel::setTaktRadioGroup1(int item)
+{
+    if (controls.TaktRadioGroup1.itemIndex == item)
+        return;
+    controls.TaktRadioGroup1.itemIndex = item;
+    TaktRadioGroup1Click();
+}
+
+void ConfigPanel::typeChange(ConfigEffects& fx)
+{
+    chip_.applyType(TypComboBoxIndex);
+    if (auto family = familyOfIndex(TypComboBoxIndex))
+        ApplyTypeChangeRow(typeChangeRow(*family), controls);
+    FlashLabel = FlashLabelText(chip_.LastProgramAddress);
+    EEPROMLabel = EepromLabelText(chip_.LastDataAddress);
+    fx.refreshGauges = true;
+}
+
+void ConfigPanel::setBox(CheckBoxState ConfigControls::*box, bool checked)
+{
+    // Of the boxes read back, only "oberer Bereich" has a handler of its own.
+    if (box == &ConfigControls::CP1CheckBox)
+        setCP1CheckBox(checked);
+    else
+        (controls.*box).checked = checked;
+}
+
+void ConfigPanel::updateConfigButtons(ConfigEffects& fx)
+{
+    const std::uint16_t w = image_.HexImage[kConfigAddress];
+    if (!build18_)
+        image_.ConfigWord = w;
+
+    if (!IsPresent(image_.HexImage, kConfigAddress)) {
+        if (build18_) {
+            setConfigCheckBox(false, fx);
+            fx.messageBox = std::string(image_.HexFileLoaded ? kNoConfigInFileText18 : kNoHexFileText);
+        } else {
+            fx.statusPanel1 = std::string(image_.HexFileLoaded ? kNoConfigInFileText : kNoHexFileText);
+            setConfigCheckBox(false, fx);
+        }
+        return;
+    }
+
+    const ConfigLayout& layout = layoutOfIndex(TypComboBoxIndex);
+    for (const ConfigBitRule& bit : layout.bits) {
+        const bool bitsSet = (w & bit.readMask) != 0;
+        setBox(bit.box, bit.activeLow ? !bitsSet : bitsSet);
+    }
+
+    int v;
+    if (layout.sixModeOscillator) {
+        v = w & 0x13;
+        setTaktRadioGroup1(OscillatorItem62x(w));
+    } else {
+        v = w & 3;
+        controls.TaktRadioGroup.itemIndex = v;
+    }
+    controls.RA6CheckBox.enabled = v > 3;
+    controls.RA6CheckBox.checked = (v & 0x11) == 0x11;
+}
+
+void ConfigPanel::configCheckBoxClick(ConfigEffects& fx)
+{
+    const bool manual = !controls.ConfigCheckBox.checked;
+    controls.TaktRadioGroup.enabled = manual;
+    controls.TaktRadioGroup1.enabled = manual;
+    for (CheckBoxState* box : {&controls.WDTECheckBox, &controls.PWRTECheckBox, &controls.CP0CheckBox,
+                               &controls.CP1CheckBox, &controls.CPDCheckBox, &controls.DEBUGCheckBox,
+                               &controls.WRTCheckBox, &controls.LVPCheckBox, &controls.BODENCheckBox,
+                               &controls.RA5CheckBox, &controls.RA6CheckBox})
+        box->enabled = manual;
+
+    if (manual)
+        typeChange(fx);
+    else
+        updateConfigButtons(fx);  // may untick the box and so come back here
+}
+
+void ConfigPanel::setConfigCheckBox(bool checked, ConfigEffects& fx)
+{
+    if (controls.ConfigCheckBox.checked == checked)
+        return;
+    controls.ConfigCheckBox.checked = checked;
+    configCheckBoxClick(fx);
+}
+
+}  // namespace kolbrix

@@ -1,0 +1,188 @@
+#pragma once
+
+// The configuration word and the controls of the group "PIC-Setup", without widgets: the
+// main window copies ConfigPanel's state to its controls and back, and calls the handlers
+// here in place of its own.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "device/device_table.h"
+#include "image/memory_image.h"
+
+namespace kolbrix {
+
+struct CheckBoxState {
+    bool checked = false;
+    bool enabled = true;
+    bool visible = true;
+    bool operator==(const CheckBoxState&) const = default;
+};
+
+struct RadioGroupState {
+    int itemIndex = 1;  // -1: no item selected
+    bool enabled = true;
+    bool visible = true;
+    bool operator==(const RadioGroupState&) const = default;
+};
+
+// Every control the configuration logic reads or sets, in its design state.
+struct ConfigControls {
+    RadioGroupState TaktRadioGroup{1, true, true};    // LP, XT, HS, RC
+    RadioGroupState TaktRadioGroup1{1, true, false};  // LP, XT, HS, EC, INTRC, ER (16F62x)
+    CheckBoxState RA5CheckBox{false, true, false};    // "RA5 = MCLR"
+    CheckBoxState RA6CheckBox{false, false, false};   // "RA6 = CLKOUT"
+    CheckBoxState WDTECheckBox;                       // "Watchdog on"
+    CheckBoxState BODENCheckBox;                      // "Brown out Reset enable"
+    CheckBoxState PWRTECheckBox;                      // "Power up Timer OFF"
+    CheckBoxState WRTCheckBox;                        // "ProgMem Write Enable"
+    CheckBoxState LVPCheckBox;                        // "LV-Programming enable"
+    CheckBoxState DEBUGCheckBox{true, true, true};    // "Debug OFF"
+    CheckBoxState CP1CheckBox;                        // "oberer Bereich"
+    CheckBoxState CP0CheckBox;                        // "unterer Bereich"
+    CheckBoxState CPDCheckBox;                        // "Data-EEPROM"
+    CheckBoxState ConfigCheckBox;                     // "Configuration": the word comes from the file
+    // "incl. DataEEProm": the type change hides and unticks it; its click handler belongs to
+    // the HEX reader and does nothing for a box that gets unticked.
+    CheckBoxState DATACheckBox;
+    bool operator==(const ConfigControls&) const = default;
+};
+
+inline constexpr std::string_view kNoConfigInFileText = "keine Config einstellung im HEX-File enthalten";
+// The 1.8 build says it in a message box, without the last word.
+inline constexpr std::string_view kNoConfigInFileText18 = "keine Config einstellung im HEX-File";
+inline constexpr std::string_view kNoHexFileText = "kein HEX-File geladen";
+
+// ---- Bit layout ------------------------------------------------------------------------
+
+// One check box's share of the word.
+struct ConfigBitRule {
+    CheckBoxState ConfigControls::*box;
+    std::uint16_t setMask;   // ORed in by SetConfiguration; 0: the box is only read back
+    std::uint16_t readMask;  // the bits UpdateConfigButtons reads the box from
+    bool activeLow;          // ticked = bits clear (the protection bits)
+};
+
+struct ConfigLayout {
+    std::uint16_t base;                    // bits that are always 1
+    std::span<const ConfigBitRule> bits;   // in the order UpdateConfigButtons sets the boxes
+    bool sixModeOscillator;                // TaktRadioGroup1 + RA6CheckBox instead of TaktRadioGroup
+};
+
+const ConfigLayout& configLayout(PicFamily family);
+// Family of a type list index; nothing for an index outside 0-7.
+std::optional<PicFamily> familyOfIndex(int typeIndex);
+
+// Oscillator of the 16F62x (the bits of w AND 0x13). An item outside 0-5 gives 0.
+std::uint16_t OscillatorBits62x(int item, bool ra6ClkOut);
+int OscillatorItem62x(std::uint16_t word);
+
+// The word SetConfiguration builds for a type list index. Disabled boxes count with their
+// tick. An index outside 0-7 gives only PWRTE, WDTE and the four-mode oscillator.
+std::uint16_t BuildConfigWord(int typeIndex, const ConfigControls& controls);
+
+// ---- Type change -----------------------------------------------------------------------
+
+enum class Visibility : std::uint8_t { Keep, Show, Hide };
+enum class Enabling : std::uint8_t {
+    Keep,
+    Enable,
+    Disable,
+    EnableForIntOsc,  // enabled exactly while TaktRadioGroup1 is at INTRC or ER (item > 3)
+};
+enum class Ticking : std::uint8_t { Keep, Clear, CopyCP1 };
+
+// What the type change does to one control. `manual` applies while "Configuration" is clear,
+// `fromFile` while it is ticked.
+struct ControlRule {
+    Visibility visible = Visibility::Keep;
+    Enabling manual = Enabling::Keep;
+    Enabling fromFile = Enabling::Keep;
+    Ticking tick = Ticking::Keep;
+};
+
+// One row per family. CP1CheckBox, WDTECheckBox and PWRTECheckBox are never touched.
+struct TypeChangeRow {
+    PicFamily family;
+    ControlRule TaktRadioGroup;
+    ControlRule TaktRadioGroup1;
+    ControlRule RA5CheckBox;
+    ControlRule RA6CheckBox;
+    ControlRule CP0CheckBox;
+    ControlRule CPDCheckBox;
+    ControlRule DEBUGCheckBox;
+    ControlRule WRTCheckBox;
+    ControlRule LVPCheckBox;
+    ControlRule BODENCheckBox;
+    ControlRule DATACheckBox;
+};
+
+const std::array<TypeChangeRow, 4>& typeChangeTable();
+const TypeChangeRow& typeChangeRow(PicFamily family);
+// Applies a family's row to the controls, as the type change does.
+void ApplyTypeChangeRow(const TypeChangeRow& row, ConfigControls& controls);
+
+// "Flash-ROM:8 k", "EEPROM:256 Byte"
+std::string FlashLabelText(int lastProgramAddress);
+std::string EepromLabelText(int lastDataAddress);
+
+// ---- The handlers ----------------------------------------------------------------------
+
+// What a handler asks of the window beyond the control states.
+struct ConfigEffects {
+    std::optional<std::string> statusPanel1;  // new text of status panel 1
+    std::optional<std::string> messageBox;    // a box to show (1.8 build only)
+    bool clearCodeProtectLabels = false;      // FCPLabel and ECPLabel captions := ""
+    bool refreshGauges = false;               // the memory-use gauges follow new sizes
+};
+
+// Model of the configuration part of the main window. A user's click is passed on by
+// copying the widget's new state into `controls` and calling the control's handler; a
+// handler that sets a control from code runs that control's handler when the state changes,
+// as the widgets would.
+class ConfigPanel {
+public:
+    ConfigPanel(MemoryImage& image, ChipState& chip, bool build18 = false);
+
+    ConfigControls controls;
+    int TypComboBoxIndex = 0;          // item index of the type list
+    std::string FlashLabel = "Flash-ROM";
+    std::string EEPROMLabel = "EEPROM";
+
+    // Applies the type at TypComboBoxIndex: chip sizes, controls, labels.
+    ConfigEffects TypComboBoxChange();
+    // The user picked an entry: clears the "codeprotected" markers and status panel 1.
+    ConfigEffects TypComboBoxClick();
+    // ConfigWord := the word of the controls.
+    void SetConfiguration();
+    // ConfigWord := the file's word, controls from it.
+    ConfigEffects UpdateConfigButtons();
+    ConfigEffects ConfigCheckBoxClick();
+    void CP1CheckBoxClick();
+    void TaktRadioGroup1Click();
+
+    // A programmatic type selection (start-up, command line, detection): item index, then
+    // the type change.
+    ConfigEffects selectType(int index);
+    // Setting controls from code; the handler runs when the state changes.
+    ConfigEffects setConfigCheckBox(bool checked);
+    void setCP1CheckBox(bool checked);
+    void setTaktRadioGroup1(int item);
+
+private:
+    void typeChange(ConfigEffects& fx);
+    void updateConfigButtons(ConfigEffects& fx);
+    void configCheckBoxClick(ConfigEffects& fx);
+    void setConfigCheckBox(bool checked, ConfigEffects& fx);
+    void setBox(CheckBoxState ConfigControls::*box, bool checked);
+
+    MemoryImage& image_;
+    ChipState& chip_;
+    bool build18_;
+};
+
+}  // namespace kolbrix
