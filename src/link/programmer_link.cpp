@@ -154,23 +154,38 @@ bool ProgrammerLink::probe(int base, std::uint8_t pattern)
     return lowOk && highOk;
 }
 
-bool ProgrammerLink::Sync(const TestPatternTable& patterns)
+std::string_view foundStatus(int portBase)
 {
-    const std::uint8_t pattern = patterns.at(static_cast<std::size_t>(settings_.Treiber))
-                                     .at(static_cast<std::size_t>(settings_.Schalter));
-    bool found = true;
+    return portBase == kLpt1Base ? kFoundStatusLpt1 : kFoundStatusLpt2;
+}
+
+std::uint8_t ProgrammerLink::ReadStatus() { return ReadPort(settings_.PortBase + kStatusOffset); }
+
+std::uint8_t ProgrammerLink::testPattern(const TestPatternTable& patterns) const
+{
+    return patterns.at(static_cast<std::size_t>(settings_.Treiber))
+        .at(static_cast<std::size_t>(settings_.Schalter));
+}
+
+bool ProgrammerLink::locateProgrammer(std::uint8_t pattern)
+{
     if (settings_.QD) {
         settings_.PortBase = kLpt1Base; // no feedback on that board: nothing to test
-    } else {
-        settings_.PortBase = kLpt2Base;
-        if (!probe(kLpt2Base, pattern)) {
-            settings_.PortBase = kLpt1Base;
-            found = probe(kLpt1Base, pattern);
-        }
+        return true;
     }
+    settings_.PortBase = kLpt2Base;
+    if (probe(kLpt2Base, pattern))
+        return true;
+    settings_.PortBase = kLpt1Base;
+    return probe(kLpt1Base, pattern);
+}
+
+bool ProgrammerLink::Sync(const TestPatternTable& patterns)
+{
+    const bool found = locateProgrammer(testPattern(patterns));
     if (found) {
         Anfang();
-        frontend_.status(1, settings_.PortBase == kLpt1Base ? kFoundStatusLpt1 : kFoundStatusLpt2);
+        frontend_.status(1, foundStatus(settings_.PortBase));
         frontend_.message(kFoundMessage);
     } else {
         frontend_.status(1, kNotFoundStatus);

@@ -26,6 +26,9 @@ inline constexpr std::string_view kNotFoundMessage =
 
 enum class SearchResult { DriverUnusable, Found, NotFound };
 
+// The status-panel text for a board found at portBase.
+std::string_view foundStatus(int portBase);
+
 // The wire to the programmer board: line control and timing, the serial primitives,
 // programming mode and the board search. Every line change is a read-modify-write of the
 // data register; nothing here keeps a copy of it.
@@ -49,6 +52,9 @@ public:
     void PortAuf() { port_.PortAuf(); }
     void PortZu() { port_.PortZu(); }
 
+    // The status register of the current port.
+    std::uint8_t ReadStatus();
+
     void Anfang();
     void Delay() { clock_.delayUnit(settings_.Speed); }
     void Bremse();
@@ -61,9 +67,20 @@ public:
     void StartProgmode();
     void EndProgmode();
 
+    // One line to a level (high/low as the board sees it), by the driver's polarity.
+    void setLine(std::uint8_t bit, bool high);
+    // One Vdd/Vpp step of a switch kind: its port change, or its prompt.
+    void run(const SwitchStep& step);
+
     // Loop-back probe of one port: both halves always run. True when status bit 6
     // followed data bit 0.
     bool probe(int base, std::uint8_t pattern);
+    // The loop-back base pattern of the current Treiber and Schalter in a table.
+    std::uint8_t testPattern(const TestPatternTable& patterns) const;
+    // The search step of every Sync: with QD the board counts as found on LPT1 untested;
+    // otherwise LPT2 is probed, then LPT1. PortBase ends at the port that answered, or at
+    // LPT1 when neither did. Reports nothing.
+    bool locateProgrammer(std::uint8_t pattern);
     // Finds the board (LPT2 first, then LPT1) and reports it; sets PortBase.
     bool Sync(const TestPatternTable& patterns = proglerTestPatterns());
     // The "Progler suchen" action: driver check, then Sync.
@@ -71,8 +88,6 @@ public:
 
 private:
     void change(const LineChange& c);
-    void run(const SwitchStep& step);
-    void setLine(std::uint8_t bit, bool high);
     void sendBit(bool bit);
 
     PortDriver& port_;

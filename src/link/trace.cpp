@@ -95,7 +95,7 @@ void TracingClock::sleepMs(int ms)
 void TracingFrontend::message(std::string_view text, std::string_view caption)
 {
     log_.message(text);
-    inner_.message(text, caption);
+    inner().message(text, caption);
 }
 
 }  // namespace kolbrix

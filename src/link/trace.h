@@ -58,14 +58,12 @@ private:
     TraceLog& log_;
 };
 
-class TracingFrontend final : public Frontend {
+class TracingFrontend final : public ForwardingFrontend {
 public:
-    TracingFrontend(Frontend& inner, TraceLog& log) : inner_(inner), log_(log) {}
+    TracingFrontend(Frontend& inner, TraceLog& log) : ForwardingFrontend(inner), log_(log) {}
     void message(std::string_view text, std::string_view caption) override;
-    void status(int panel, std::string_view text) override { inner_.status(panel, text); }
 
 private:
-    Frontend& inner_;
     TraceLog& log_;
 };
 

@@ -3,17 +3,6 @@
 namespace kolbrix {
 
 namespace {
-// Passes everything on; owned so the environment can hold user and VirtualUser alike.
-class ForwardingFrontend final : public Frontend {
-public:
-    explicit ForwardingFrontend(Frontend& inner) : inner_(inner) {}
-    void message(std::string_view text, std::string_view caption) override { inner_.message(text, caption); }
-    void status(int panel, std::string_view text) override { inner_.status(panel, text); }
-
-private:
-    Frontend& inner_;
-};
-
 sim::BoardWiring wiringOrDefault(const HardwareSettings& s)
 {
     return sim::wiringFor(s.Treiber, s.Schalter, s.QD).value_or(sim::BoardWiring{});
@@ -41,8 +30,16 @@ std::unique_ptr<PortEnvironment> PortEnvironment::create(const PortOptions& opti
 {
     std::unique_ptr<PortEnvironment> env(new PortEnvironment);
     if (options.port == "sim") {
+        const auto model = sim::picModelByName(options.simChip);
+        if (!model) {
+            error = "unbekannter simulierter PIC: " + options.simChip;
+            return nullptr;
+        }
         auto clock = std::make_unique<SimClock>();
         env->board_ = std::make_unique<sim::VirtualBoard>(wiringOrDefault(settings), *clock);
+        env->pic_ = std::make_unique<sim::VirtualPic>(*model);
+        env->socket_ = std::make_unique<sim::PicSocket>(*env->pic_);
+        env->board_->insert(env->socket_.get());
         env->io_ = std::make_unique<sim::SimulatedPort>(*env->board_, options.simLpt);
         env->userFrontend_ = std::make_unique<sim::VirtualUser>(user, *env->board_);
         env->clock_ = std::move(clock);

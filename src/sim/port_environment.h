@@ -11,7 +11,9 @@
 #include "link/host_ports.h"
 #include "link/port_io.h"
 #include "link/trace.h"
+#include "sim/pic_socket.h"
 #include "sim/virtual_board.h"
+#include "sim/virtual_pic.h"
 #include "sim/virtual_user.h"
 
 namespace kolbrix {
@@ -45,6 +47,8 @@ public:
     Frontend& frontend() { return tracedFrontend_ ? static_cast<Frontend&>(*tracedFrontend_) : *userFrontend_; }
     bool simulated() const { return board_ != nullptr; }
     sim::VirtualBoard* board() { return board_.get(); }
+    // The chip in the simulated socket; nothing on a real port.
+    sim::VirtualPic* pic() { return pic_.get(); }
     // Keeps the simulated board wired as the settings describe it.
     void followSettings(const HardwareSettings& settings);
     std::string backendError() const { return io_ ? io_->lastError() : std::string(); }
@@ -55,6 +59,8 @@ private:
 
     std::unique_ptr<Clock> clock_;
     std::unique_ptr<sim::VirtualBoard> board_;
+    std::unique_ptr<sim::VirtualPic> pic_;
+    std::unique_ptr<sim::PicSocket> socket_;
     std::unique_ptr<PortIo> io_;
     std::unique_ptr<Frontend> userFrontend_;
     std::ofstream traceFile_;

@@ -6,7 +6,7 @@ namespace kolbrix::sim {
 
 void VirtualUser::message(std::string_view text, std::string_view caption)
 {
-    inner_.message(text, caption);
+    inner().message(text, caption);
     // The switch is thrown once the box is closed, as a person would.
     if (text == kPromptVppOn)
         board_.setManualVpp(true);

@@ -7,14 +7,12 @@ namespace kolbrix::sim {
 
 // Stands in for the person at a hand-switched board: reads the prompts passing through to
 // the real frontend and works the Vpp switch as asked.
-class VirtualUser final : public Frontend {
+class VirtualUser final : public ForwardingFrontend {
 public:
-    VirtualUser(Frontend& inner, VirtualBoard& board) : inner_(inner), board_(board) {}
+    VirtualUser(Frontend& inner, VirtualBoard& board) : ForwardingFrontend(inner), board_(board) {}
     void message(std::string_view text, std::string_view caption = {}) override;
-    void status(int panel, std::string_view text) override { inner_.status(panel, text); }
 
 private:
-    Frontend& inner_;
     VirtualBoard& board_;
 };
 

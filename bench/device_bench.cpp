@@ -1,0 +1,136 @@
+// Simulator throughput on virtual time, and the real-clock overhead of an operation.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <ctime>
+
+#include "device/chip_operations.h"
+#include "device/workflow.h"
+#include "link/port_driver.h"
+#include "sim/pic_socket.h"
+#include "sim/virtual_board.h"
+
+namespace kolbrix {
+namespace {
+
+class SilentFrontend : public Frontend {
+public:
+    void message(std::string_view, std::string_view) override {}
+    void status(int, std::string_view) override {}
+};
+
+double cpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// One chip on a board, wired to whatever clock the benchmark brings.
+struct Rig {
+    Rig(Clock& clock, sim::PicModel model, int type)
+        : board(sim::BoardWiring{}, clock), pic(model), socket(pic), io(board, kLpt1Base), driver(io),
+          link(driver, clock, fe, settings), gauge(clock, fe), ops(link, image, chip, errors, gauge)
+    {
+        settings.Speed = 100;
+        board.insert(&socket);
+        driver.start();
+        link.Anfang();
+        chip.applyType(type);
+    }
+    bool program() { return Workflow(ops, link, chip, errors, {[] { return true; }, [] {}}).program(); }
+    bool compare() { return Workflow(ops, link, chip, errors, {[] { return true; }, [] {}}).compare(); }
+
+    HardwareSettings settings;
+    SilentFrontend fe;
+    sim::VirtualBoard board;
+    sim::VirtualPic pic;
+    sim::PicSocket socket;
+    sim::SimulatedPort io;
+    ZlPortIo driver;
+    ProgrammerLink link;
+    MemoryImage image;
+    ChipState chip;
+    ErrorStatistics errors;
+    RunGauge gauge;
+    ChipOperations ops;
+};
+
+// Program and verify a full 8K-word 16F877 image: words per second of host CPU.
+void BM_Simulated16F877Full(benchmark::State& state)
+{
+    double cpu = 0;
+    for (auto _ : state) {
+        SimClock clock;
+        Rig rig(clock, sim::PicModel::P16F877, 1);
+        for (int a = 0; a < 0x2000; ++a)
+            rig.image.HexImage[a] = static_cast<std::uint16_t>((a * 7) & 0x3FFF);
+        rig.image.ConfigWord = 0x3F72;
+        const double t0 = cpuSeconds();
+        rig.program();
+        rig.compare();
+        cpu = cpuSeconds() - t0;
+        if (rig.errors.total() != 0)
+            state.SkipWithError("the run counted mismatches");
+    }
+    state.counters["cpu_s_per_8K_run"] = cpu;
+    state.counters["words_per_cpu_s"] = 0x2000 / cpu;
+}
+BENCHMARK(BM_Simulated16F877Full)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Counts what an operation asks for: its sleeps and its timing units.
+class PrescribedTime : public Clock {
+public:
+    explicit PrescribedTime(Clock& inner) : inner_(inner) {}
+    void delayUnit(int speed) override
+    {
+        ++units;
+        inner_.delayUnit(speed);
+    }
+    void sleepMs(int ms) override
+    {
+        sleptMs += ms;
+        inner_.sleepMs(ms);
+    }
+    std::int64_t nowNs() const override { return inner_.nowNs(); }
+    std::int64_t units = 0;
+    std::int64_t sleptMs = 0;
+
+private:
+    Clock& inner_;
+};
+
+// Wall time of "Brennen" on a 16F84A against the time it prescribes itself.
+void BM_RealClockOverhead(benchmark::State& state)
+{
+    RealClock real;
+    double ratio = 0;
+    for (auto _ : state) {
+        PrescribedTime clock(real);
+        Rig rig(clock, sim::PicModel::P16F84A, 0);
+        rig.link.Bremse();
+        // The calibrated length of one unit, measured right here.
+        const auto c0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < 2000; ++i)
+            rig.link.Delay();
+        const double unitMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - c0).count() / 2000;
+        for (int a = 0; a < 16; ++a)
+            rig.image.HexImage[a] = static_cast<std::uint16_t>(0x2000 + a);
+        rig.image.ConfigWord = 0x3FF1;
+        clock.units = 0;
+        clock.sleptMs = 0;
+        const auto t0 = std::chrono::steady_clock::now();
+        rig.program();
+        const double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        ratio = wallMs / (static_cast<double>(clock.sleptMs) + static_cast<double>(clock.units) * unitMs);
+        state.counters["prescribed_ms"] = static_cast<double>(clock.sleptMs) + static_cast<double>(clock.units) * unitMs;
+    }
+    state.counters["wall_to_prescribed"] = ratio;
+}
+BENCHMARK(BM_RealClockOverhead)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace kolbrix
+
+BENCHMARK_MAIN();

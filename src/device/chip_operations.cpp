@@ -1,0 +1,401 @@
+#include "device/chip_operations.h"
+
+#include <cmath>
+
+namespace kolbrix {
+
+namespace {
+using enum CommandCode;
+
+constexpr int kWordCycleMs = 20;
+constexpr int kBulkEraseMs = 35;
+constexpr int k7xCycleMs = 4;
+constexpr int kEepromCycleMs = 15;
+constexpr int kIdCycleMs = 20;
+constexpr int kConfigCycleMs = 15;
+constexpr int kOldEraseMs = 20;
+constexpr int kDataEraseMs = 20;
+constexpr int kStepMs = 1;
+constexpr int kDisableSettleMs = 100;
+constexpr std::uint16_t kBlank = 0x3FFF;
+constexpr std::uint16_t kDisableWord = 0x3FF0;
+constexpr std::uint16_t kIdFill = 0x3F80;
+
+constexpr std::string_view kProgramFailed = "Programmbrennen wegen eines Fehlers abgebrochen!  ";
+constexpr std::string_view kProgramFailed7x = "Programmbrennen wegen eines Fehlers abgebrochen!";
+constexpr std::string_view kEepromFailed = "EEPROM-Brennen wegen eines Fehlers abgebrochen!  ";
+constexpr std::string_view kIdFailed = "Brennen der ID fehlgeschlagen!  ";
+constexpr std::string_view kConfigFailed = "Brennen der Configuration fehlgeschlagen!  ";
+}  // namespace
+
+void ChipOperations::report(std::string_view text, int address, long expected, long got)
+{
+    std::string m(text);
+    m += std::to_string(address) + ": " + std::to_string(expected) + " -> " + std::to_string(got);
+    link_.frontend().message(m);
+}
+
+// ---- erase -------------------------------------------------------------------------------
+
+void ChipOperations::ErasePIC()
+{
+    if (chip_.SelectedType == 0 && !chip_.Is16F84A) {
+        // The older 16F84 knows no bulk-erase commands: Setup1/Setup2 around a cycle.
+        auto setupCycle = [this](CommandCode loadCmd) {
+            load(loadCmd, kBlank);
+            command(BulkEraseSetup1);
+            command(BulkEraseSetup2);
+            command(BeginEraseProgramming);
+            sleep(kOldEraseMs);
+            command(BulkEraseSetup1);
+            command(BulkEraseSetup2);
+        };
+        setupCycle(LoadDataProgram);
+        if (dataEeprom)
+            setupCycle(LoadDataData);
+        return;
+    }
+    load(LoadDataProgram, kBlank);
+    command(BulkEraseProgram);
+    command(BeginEraseProgramming);
+    sleep(kBulkEraseMs);
+    if (dataEeprom) {
+        load(LoadDataProgram, kBlank);
+        command(BulkEraseData);
+        command(BeginEraseProgramming);
+        sleep(kDataEraseMs);
+    }
+}
+
+void ChipOperations::erase()
+{
+    if (!Autodetect3())
+        return;
+    link_.StartProgmode();
+    gauge_.UpdateRunGauge(19, 20);
+    ErasePIC();
+    link_.EndProgmode();
+    gauge_.UpdateRunGauge(20, 20);
+}
+
+void ChipOperations::removeProtection()
+{
+    if (is7x()) {
+        erase();
+        return;
+    }
+    if (!Autodetect3())
+        return;
+    link_.StartProgmode();
+    gauge_.UpdateRunGauge(19, 20);
+    load(LoadConfiguration, kDisableWord);
+    for (int i = 0; i < 7; ++i)
+        increment();
+    command(BulkEraseSetup1);
+    command(BulkEraseSetup2);
+    command(BeginEraseProgramming);
+    sleep(kOldEraseMs);
+    command(BulkEraseSetup1);
+    command(BulkEraseSetup2);
+    sleep(kDisableSettleMs);
+    link_.EndProgmode();
+    gauge_.UpdateRunGauge(20, 20);
+}
+
+// ---- write -------------------------------------------------------------------------------
+
+void ChipOperations::WriteProgram()
+{
+    const bool qd = quickAndDirty();
+    gauge_.setColour(kGreen);
+    const int last = HighestPresent(image_.HexImage, chip_.LastProgramAddress, 1);
+    auto& hex = image_.HexImage;
+    auto& chipImage = image_.ChipImage;
+    for (int a = 0; a <= last; ++a) {
+        if (IsPresent(hex, a)) {
+            if (!qd)
+                chipImage[a] = read(ReadDataProgram);
+            if (qd || chipImage[a] != hex[a]) {
+                load(LoadDataProgram, hex[a]);
+                command(BeginEraseProgramming);
+                sleep(kWordCycleMs);
+                if (!qd)
+                    chipImage[a] = read(ReadDataProgram);
+            }
+            gauge_.UpdateRunGauge(a, last);
+            if (!qd && chipImage[a] != hex[a]) {
+                ++errors_.ProgramErrors;
+                gauge_.setColour(kRed);
+                report(kProgramFailed, a, hex[a], chipImage[a]);
+                return;
+            }
+            showAddress(a);
+        }
+        increment();
+    }
+}
+
+void ChipOperations::WriteProgram7x()
+{
+    const bool qd = quickAndDirty();
+    gauge_.setColour(kGreen);
+    int last = HighestPresent(image_.HexImage, chip_.LastProgramAddress, 1);
+    if (last % 2 == 0)
+        ++last;
+    auto& hex = image_.HexImage;
+    command(BulkEraseProgram);
+    sleep(kBulkEraseMs);
+    for (int a = 0; a <= last;) {
+        load(LoadDataProgram, hex[a] & 0x3FFF);
+        increment();
+        ++a;
+        load(LoadDataProgram, hex[a] & 0x3FFF);
+        command(BeginEraseProgramming);
+        sleep(k7xCycleMs);
+        command(EndProgramming);
+        increment();
+        ++a;
+        gauge_.UpdateRunGauge(qd ? a : a / 2, last);
+        showAddress(a);
+    }
+    if (qd)
+        return;
+    // The verify pass needs the address counter back at 0: only a new entry does that.
+    link_.EndProgmode();
+    link_.StartProgmode();
+    for (int a = 0; a <= last; ++a) {
+        image_.ChipImage[a] = read(ReadDataProgram);
+        const double n = std::nearbyint(a / 2.0 + last / 2.0);
+        gauge_.UpdateRunGauge(static_cast<std::int32_t>(n), last);
+        if (image_.ChipImage[a] != (hex[a] & 0x3FFF)) {
+            ++errors_.ProgramErrors;
+            gauge_.setColour(kRed);
+            report(kProgramFailed7x, a, hex[a], image_.ChipImage[a]);
+            return;
+        }
+        increment();
+        showAddress(a + 1);
+    }
+}
+
+void ChipOperations::WriteData()
+{
+    const bool qd = quickAndDirty();
+    for (int a = kEepromAddress; a <= kEepromAddress + chip_.LastDataAddress; ++a) {
+        const std::uint16_t cell = image_.HexImage[a];
+        if (IsPresent(image_.HexImage, a)) {
+            load(LoadDataData, cell);
+            command(BeginEraseProgramming);
+            sleep(kEepromCycleMs);
+            if (!qd) {
+                image_.ChipImage[a] = read(ReadDataData) & 0xFF;
+                if (image_.ChipImage[a] != (cell & 0xFF)) {
+                    ++errors_.DataErrors;
+                    report(kEepromFailed, a, cell, image_.ChipImage[a]);
+                    return;
+                }
+            }
+        }
+        increment();
+        showAddress(a);
+    }
+}
+
+void ChipOperations::WriteIDs()
+{
+    const auto& ids = image_.IdValues;
+    auto present = [](std::int32_t v) { return (v & 0x8000) == 0; };
+    if (is7x()) {
+        auto word = [&](int i) {
+            return static_cast<std::uint16_t>(present(ids[i]) ? (ids[i] | kIdFill) & 0xFFFF : 0x3F8F);
+        };
+        for (int pair = 0; pair < 2; ++pair) {
+            if (pair == 1)
+                increment();
+            load(LoadDataProgram, word(2 * pair));
+            increment();
+            load(LoadDataProgram, word(2 * pair + 1));
+            command(BeginEraseProgramming);
+            sleep(k7xCycleMs);
+            command(EndProgramming);
+        }
+        increment();
+        for (int i = 0; i < 3; ++i) {
+            increment();
+            sleep(kStepMs);
+        }
+        return;
+    }
+    const bool qd = quickAndDirty();
+    for (int i = 0; i < 4; ++i) {
+        if (present(ids[i])) {
+            load(LoadDataProgram, static_cast<std::uint16_t>((ids[i] | kIdFill) & 0xFFFF));
+            command(BeginEraseProgramming);
+            sleep(kIdCycleMs);
+            if (!qd) {
+                const std::uint16_t got = read(ReadDataProgram);
+                image_.ChipImage[kIdAddress + i] = got & 0x0F;
+                if ((got & 0x0F) == (ids[i] & 0x0F)) {
+                    link_.frontend().status(1, "");
+                } else {
+                    link_.frontend().status(1, kIdNotOk);
+                    ++errors_.ConfigIdErrors;
+                    report(kIdFailed, kIdAddress + i, ids[i], got & 0x0F);
+                }
+            }
+        }
+        increment();
+        sleep(kStepMs);
+    }
+    for (int i = 0; i < 3; ++i) {
+        increment();
+        sleep(kStepMs);
+    }
+}
+
+void ChipOperations::WriteConfiguration()
+{
+    load(LoadConfiguration, image_.ConfigWord);
+    WriteIDs();
+    sleep(kStepMs);
+    load(LoadDataProgram, image_.ConfigWord);
+    command(BeginEraseProgramming);
+    if (is7x()) {
+        sleep(k7xCycleMs);
+        command(EndProgramming);
+    } else {
+        sleep(kConfigCycleMs);
+    }
+    if (quickAndDirty())
+        return;
+    image_.ChipImage[kConfigAddress] = read(ReadDataProgram);
+    if (image_.ChipImage[kConfigAddress] == image_.ConfigWord) {
+        link_.frontend().status(1, "");
+    } else {
+        link_.frontend().status(1, kConfigNotOk);
+        ++errors_.ConfigIdErrors;
+        report(kConfigFailed, kConfigAddress, image_.ConfigWord, image_.ChipImage[kConfigAddress]);
+    }
+}
+
+// ---- read and compare --------------------------------------------------------------------
+
+void ChipOperations::ReadProgram(int full)
+{
+    const int last = full ? chip_.LastProgramAddress
+                          : HighestPresent(image_.HexImage, chip_.LastProgramAddress, 1);
+    for (int a = 0; a <= last; ++a) {
+        image_.ChipImage[a] = read(ReadDataProgram);
+        increment();
+        gauge_.UpdateRunGauge(a, last);
+        showAddress(a);
+    }
+}
+
+void ChipOperations::ReadData()
+{
+    for (int a = kEepromAddress; a <= kEepromAddress + chip_.LastDataAddress; ++a) {
+        image_.ChipImage[a] = read(ReadDataData) & 0xFF;
+        increment();
+        showAddress(a);
+    }
+}
+
+void ChipOperations::ReadConfiguration()
+{
+    load(LoadConfiguration, 0);
+    for (int i = 0; i < 4; ++i) {
+        image_.ChipImage[kIdAddress + i] = read(ReadDataProgram) & 0x0F;
+        increment();
+        sleep(kStepMs);
+    }
+    for (int i = 0; i < 3; ++i)
+        increment();
+    sleep(kStepMs);
+    image_.ChipImage[kConfigAddress] = read(ReadDataProgram);
+}
+
+void ChipOperations::countDifferences()
+{
+    const auto& hex = image_.HexImage;
+    const auto& got = image_.ChipImage;
+    errors_.ProgramErrors = 0;
+    for (int a = 0; a <= chip_.LastProgramAddress; ++a)
+        if (IsPresent(hex, a) && got[a] != hex[a])
+            ++errors_.ProgramErrors;
+    if (dataEeprom)
+        for (int a = kEepromAddress; a <= kEepromAddress + chip_.LastDataAddress; ++a)
+            if (IsPresent(hex, a) && (got[a] & 0xFF) != (hex[a] & 0xFF))
+                ++errors_.DataErrors;
+    for (int i = 0; i < 4; ++i) {
+        const std::int32_t id = image_.IdValues[i];
+        if ((id & 0x8000) == 0 && (got[kIdAddress + i] & 0x0F) != (id & 0x0F))
+            ++errors_.ConfigIdErrors;
+    }
+    if ((image_.ConfigWord & 0x8000) == 0 && got[kConfigAddress] != image_.ConfigWord)
+        ++errors_.ConfigIdErrors;
+}
+
+// ---- detection ---------------------------------------------------------------------------
+
+Detection ChipOperations::Autodetect()
+{
+    link_.StartProgmode();
+    load(LoadConfiguration, 0);
+    for (int i = 0; i < 6; ++i) {
+        increment();
+        sleep(kStepMs);
+    }
+    Detection d;
+    d.deviceId = read(ReadDataProgram);
+    increment();
+    sleep(kStepMs);
+    d.configWord = read(ReadDataProgram);
+    link_.EndProgmode();
+
+    const std::uint16_t masked = d.deviceId & kDeviceIdMask;
+    d.revision = std::to_string(d.deviceId & kRevisionMask);
+    chip_.Is16F84A = isPic16F84AId(masked);
+    link_.frontend().status(1, "");
+    if (masked == kNoChipId) {
+        link_.frontend().status(1, kNoChipDetected);
+        d.type = 0;
+        d.revision = "?";
+    } else if (auto t = picTypeFromDeviceId(masked)) {
+        d.type = static_cast<int>(*t);
+    } else {
+        d.type = 0;
+        d.revision = std::to_string(masked);
+    }
+    chip_.DetectedType = d.type;
+    link_.frontend().status(0, "Chip-Revision: " + d.revision);
+    d.flashProtected = is7xFamily(d.type) ? (d.configWord & 0x10) != 0x10
+                                          : (d.configWord & 0x3000) != 0x3000;
+    const PicFamily family = deviceInfo(static_cast<PicType>(d.type)).family;
+    d.eepromProtected = (family == PicFamily::F87x || family == PicFamily::F62x) &&
+                        (d.configWord & 0x100) != 0x100;
+    link_.frontend().codeProtection(d.flashProtected, d.eepromProtected);
+    detection_ = d;
+    return d;
+}
+
+Detection ChipOperations::Autodetect2()
+{
+    Detection d = Autodetect();
+    chip_.applyType(chip_.DetectedType);
+    return d;
+}
+
+bool ChipOperations::Autodetect3()
+{
+    chip_.TypeMismatch = false;
+    if (quickAndDirty())
+        return true;
+    Autodetect();
+    chip_.TypeMismatch = chip_.SelectedType != chip_.DetectedType;
+    if (chip_.TypeMismatch)
+        link_.frontend().message(kWrongType);
+    return !chip_.TypeMismatch;
+}
+
+}  // namespace kolbrix

@@ -1,0 +1,70 @@
+#include "device/workflow.h"
+
+namespace kolbrix {
+
+void Workflow::ClearFehler()
+{
+    errors_ = ErrorStatistics{};
+    link_.frontend().errorStatistics(clearedErrorDisplay());
+}
+
+void Workflow::ShowFehler()
+{
+    link_.frontend().errorStatistics(errorDisplayFor(errors_, link_.settings().QD, ops_.dataEeprom));
+    if (okBlinks(errors_))
+        link_.frontend().okBlink();
+}
+
+bool Workflow::program()
+{
+    if (!ops_.Autodetect3())
+        return false;
+    if (!hooks_.loadHexFile || !hooks_.loadHexFile())
+        return false;
+    ClearFehler();
+    if (hooks_.setConfiguration)
+        hooks_.setConfiguration();
+    inProgmode([&] {
+        if (is7xFamily(chip_.SelectedType))
+            ops_.WriteProgram7x();
+        else
+            ops_.WriteProgram();
+    });
+    if (ops_.dataEeprom)
+        inProgmode([&] { ops_.WriteData(); });
+    inProgmode([&] { ops_.WriteConfiguration(); });
+    ShowFehler();
+    return true;
+}
+
+bool Workflow::read()
+{
+    if (!ops_.Autodetect3())
+        return false;
+    ClearFehler();
+    inProgmode([&] { ops_.ReadProgram(1); });
+    inProgmode([&] { ops_.ReadData(); });
+    inProgmode([&] { ops_.ReadConfiguration(); });
+    ShowFehler();
+    return true;
+}
+
+bool Workflow::compare()
+{
+    if (!ops_.Autodetect3())
+        return false;
+    if (!hooks_.loadHexFile || !hooks_.loadHexFile())
+        return false;
+    ClearFehler();
+    if (hooks_.setConfiguration)
+        hooks_.setConfiguration();
+    inProgmode([&] { ops_.ReadProgram(0); });
+    if (ops_.dataEeprom)
+        inProgmode([&] { ops_.ReadData(); });
+    inProgmode([&] { ops_.ReadConfiguration(); });
+    ops_.countDifferences();
+    ShowFehler();
+    return true;
+}
+
+}  // namespace kolbrix

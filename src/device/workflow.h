@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+
+#include "device/chip_operations.h"
+
+namespace kolbrix {
+
+// The command sequences behind the chip buttons, the same for window and command line.
+// What belongs to the window (reloading the file, building the configuration word from the
+// controls) comes in as hooks.
+class Workflow {
+public:
+    struct Hooks {
+        // Reloads the remembered HEX file (or asks for one); returns whether one is loaded.
+        std::function<bool()> loadHexFile;
+        // Builds ConfigWord from the configuration controls.
+        std::function<void()> setConfiguration;
+    };
+
+    Workflow(ChipOperations& ops, ProgrammerLink& link, ChipState& chip, ErrorStatistics& errors,
+             Hooks hooks)
+        : ops_(ops), link_(link), chip_(chip), errors_(errors), hooks_(std::move(hooks))
+    {
+    }
+
+    // "Brennen": false when the type check or the file stopped it before any write.
+    bool program();
+    // "Lesen" up to the save dialog: the whole chip into ChipImage.
+    bool read();
+    // "Vergleichen": the counters say the result.
+    bool compare();
+
+    void ClearFehler();
+    void ShowFehler();
+
+private:
+    template <typename F>
+    void inProgmode(F&& step)
+    {
+        link_.StartProgmode();
+        step();
+        link_.EndProgmode();
+    }
+
+    ChipOperations& ops_;
+    ProgrammerLink& link_;
+    ChipState& chip_;
+    ErrorStatistics& errors_;
+    Hooks hooks_;
+};
+
+}  // namespace kolbrix

@@ -1,0 +1,335 @@
+// Edge cases of erase, write, read, compare and detection against the virtual chip.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "support/device_bench.h"
+
+namespace kolbrix::testing {
+namespace {
+
+using sim::PicEventKind;
+using sim::PicModel;
+
+std::uint64_t cycles(const DeviceBench& b) { return b.pic.counters().programCycles; }
+
+TEST(WriteProgram, ReburningAnIdenticalImageSendsNoProgrammingCycle)
+{
+    for (PicModel m : {PicModel::P16F84A, PicModel::P16F877, PicModel::P16F628}) {
+        DeviceBench b(m);
+        for (int a = 0; a < 40; ++a)
+            b.image.HexImage[a] = static_cast<std::uint16_t>(0x3000 | a);
+        b.image.HexImage[7] = 0x3FFF; // present and blank: already matches an erased chip
+        b.link.StartProgmode();
+        b.ops.WriteProgram();
+        b.link.EndProgmode();
+        EXPECT_EQ(cycles(b), 39u) << b.pic.info().name << ": every word but the blank one";
+        b.link.StartProgmode();
+        b.ops.WriteProgram();
+        b.link.EndProgmode();
+        EXPECT_EQ(cycles(b), 39u) << b.pic.info().name << ": nothing burned the second time";
+        EXPECT_EQ(b.errors.total(), 0);
+    }
+}
+
+TEST(WriteProgram, OnlyWordZeroGivesLastOneAndThe7xPartnerIsBlank)
+{
+    struct Case {
+        PicModel model;
+        std::uint64_t cycles;
+    };
+    for (Case c : {Case{PicModel::P16F628, 1}, Case{PicModel::P16F76, 1}}) {
+        DeviceBench b(c.model);
+        b.pic.setProgramWord(1, 0x1234); // only the 7x (bulk erase) clears it
+        b.image.HexImage[0] = 0x2ABC;
+        b.link.StartProgmode();
+        if (is7xFamily(b.chip.SelectedType))
+            b.ops.WriteProgram7x();
+        else
+            b.ops.WriteProgram();
+        b.link.EndProgmode();
+        EXPECT_EQ(b.pic.programWord(0), 0x2ABC);
+        EXPECT_EQ(b.pic.programWord(1), is7xFamily(b.chip.SelectedType) ? 0x3FFF : 0x1234);
+        EXPECT_EQ(cycles(b), c.cycles);
+        EXPECT_EQ(b.errors.total(), 0);
+    }
+}
+
+TEST(WriteProgram7x, VerifyPassOnAHandSwitchedBoardAsksForVppTwiceMore)
+{
+    DeviceBench b(PicModel::P16F74, 1, 2);
+    for (int a = 0; a < 5; ++a) // ends on an even address: partner 5 goes out as 0x3FFF
+        b.image.HexImage[a] = static_cast<std::uint16_t>(0x0100 + a);
+    b.link.StartProgmode();
+    b.recorder.messages.clear();
+    b.ops.WriteProgram7x();
+    b.link.EndProgmode();
+    EXPECT_EQ(b.recorder.messages,
+              (std::vector<std::string>{"+12V jetzt ausschalten", "+12V jetzt einschalten", "+12V jetzt ausschalten"}));
+    EXPECT_EQ(b.pic.programWord(5), 0x3FFF);
+    EXPECT_EQ(b.image.ChipImage[4], 0x0104) << "verify pass read it back";
+    EXPECT_EQ(b.errors.total(), 0);
+}
+
+TEST(WriteData, WholeCellIsSentAndTheLowByteVerifies)
+{
+    DeviceBench b(PicModel::P16F628);
+    b.image.HexImage[kEepromAddress + 3] = 0x1A5;
+    b.link.StartProgmode();
+    b.ops.WriteData();
+    b.link.EndProgmode();
+    EXPECT_EQ(b.pic.eepromByte(3), 0xA5);
+    EXPECT_EQ(b.image.ChipImage[kEepromAddress + 3], 0xA5);
+    EXPECT_EQ(b.errors.DataErrors, 0);
+}
+
+TEST(WriteConfiguration, AnIdMismatchIsCountedOnceAndTheRestIsStillWritten)
+{
+    DeviceBench b(PicModel::P16F877);
+    b.pic.addDeadCell(0x2001);
+    b.image.IdValues = {1, 2, 0x13, 4}; // ID 2 carries extra bits: written OR 0x3F80, verified low 4
+    b.image.ConfigWord = 0x3F72;
+    b.link.StartProgmode();
+    b.ops.WriteConfiguration();
+    b.link.EndProgmode();
+    EXPECT_EQ(b.errors.ConfigIdErrors, 1);
+    EXPECT_EQ(b.recorder.messages, (std::vector<std::string>{"Brennen der ID fehlgeschlagen!  8193: 2 -> 15"}));
+    EXPECT_EQ(b.pic.idWord(2), 0x3F93);
+    EXPECT_EQ(b.pic.idWord(3) & 0x0F, 4);
+    EXPECT_EQ(b.pic.configWord(), 0x3F72);
+    EXPECT_EQ(b.recorder.lastStatus(1), "") << "the configuration verdict clears the ID verdict";
+}
+
+TEST(QuickAndDirty, WritesWithoutReadingAndCountsNothing)
+{
+    DeviceBench b(PicModel::P16F84A, 1, 2, true);
+    b.pic.addDeadCell(3);
+    for (int a = 0; a < 6; ++a)
+        b.image.HexImage[a] = static_cast<std::uint16_t>(0x0A00 + a);
+    b.image.HexImage[kEepromAddress] = 0x42;
+    b.image.IdValues = {1, 2, 3, 4};
+    b.image.ConfigWord = 0x3FF1;
+    b.ops.dataEeprom = true;
+    ASSERT_TRUE(b.program());
+    EXPECT_EQ(b.pic.counters().reads, 0u);
+    EXPECT_EQ(b.errors.total(), 0);
+    EXPECT_EQ(b.pic.programWord(2), 0x0A02);
+    EXPECT_EQ(b.pic.eepromByte(0), 0x42);
+    for (const std::string& m : b.recorder.messages)
+        EXPECT_NE(m.find("12V"), std::string::npos) << "only the switch prompts: " << m;
+}
+
+TEST(Erase, OlderSequenceOnlyForA16F84WithoutTheAFlag)
+{
+    sim::PicOptions strict;
+    strict.f84AcceptsNewCommands = false;
+    struct Case {
+        PicModel model;
+        bool forceA; // as "/p16f84a" would
+        bool erased;
+    };
+    for (Case c : {Case{PicModel::P16F84, false, true}, Case{PicModel::P16F84A, false, true},
+                   Case{PicModel::P16F84, true, false}}) {
+        DeviceBench b(c.model, 1, 1, false, strict);
+        b.pic.setProgramWord(5, 0x0123); // word 0 is rewritten by the erase's own load anyway
+        b.ops.Autodetect();
+        if (c.forceA)
+            b.chip.Is16F84A = true;
+        b.link.StartProgmode();
+        b.ops.ErasePIC();
+        b.link.EndProgmode();
+        EXPECT_EQ(b.pic.programWord(5) == 0x3FFF, c.erased) << b.pic.info().name << " forceA " << c.forceA;
+        EXPECT_EQ(b.pic.hasEvent(PicEventKind::UnknownCommand), !c.erased);
+    }
+}
+
+TEST(Erase, DataEepromOnlyWhenTicked)
+{
+    for (bool withData : {false, true}) {
+        DeviceBench b(PicModel::P16F628);
+        b.pic.setEepromByte(0, 0x12);
+        b.ops.dataEeprom = withData;
+        b.ops.erase();
+        EXPECT_EQ(b.pic.eepromByte(0), withData ? 0xFF : 0x12);
+    }
+}
+
+TEST(RemoveProtection, DisableSequenceClearsAProtected628)
+{
+    DeviceBench b(PicModel::P16F628);
+    b.pic.setProgramWord(0, 0x0555);
+    b.pic.setConfigWord(0x0002); // everything protected
+    ASSERT_TRUE(b.pic.codeProtected());
+    b.ops.removeProtection();
+    EXPECT_FALSE(b.pic.codeProtected());
+    EXPECT_EQ(b.pic.programWord(0), 0x3FFF);
+    EXPECT_TRUE(b.recorder.messages.empty());
+}
+
+TEST(Autodetect, DeviceIdsAndTheirTexts)
+{
+    struct Case {
+        std::uint16_t id;
+        int type;
+        const char* revision;
+        const char* panel1;
+        bool is84A;
+    };
+    const Case cases[] = {
+        {0x0D25, 3, "Chip-Revision: 5", "", false},
+        {0x3FFF, 0, "Chip-Revision: ?", "kein PIC erkannt, wähle PIC16F84", false},
+        {0x1045, 0, "Chip-Revision: 4160", "", false},
+        {0x0561, 0, "Chip-Revision: 1", "", true},
+        {0x07C3, 7, "Chip-Revision: 3", "", false},
+        {0x0722, 7, "Chip-Revision: 2", "", false},
+    };
+    for (const Case& c : cases) {
+        DeviceBench b(PicModel::P16F877);
+        b.pic.setDeviceIdOverride(c.id);
+        b.ops.Autodetect2();
+        EXPECT_EQ(b.chip.SelectedType, c.type) << std::hex << c.id;
+        EXPECT_EQ(b.recorder.lastStatus(0), c.revision);
+        EXPECT_EQ(b.recorder.lastStatus(1), c.panel1);
+        EXPECT_EQ(b.chip.Is16F84A, c.is84A);
+        EXPECT_EQ(b.chip.LastProgramAddress, deviceInfo(static_cast<PicType>(c.type)).lastProgramAddress());
+    }
+}
+
+TEST(Autodetect, CodeProtectionMarkersByFamily)
+{
+    struct Marker : RecordingFrontend {
+        void codeProtection(bool f, bool e) override { flash = f, eeprom = e; }
+        bool flash = false, eeprom = false;
+    };
+    struct Case {
+        PicModel model;
+        std::uint16_t config;
+        bool flash, eeprom;
+    };
+    const Case cases[] = {
+        {PicModel::P16F877, 0x3FFF, false, false},
+        {PicModel::P16F877, 0x3EFF, false, true},
+        {PicModel::P16F877, 0x0FFF, true, false},
+        {PicModel::P16F77, 0x3FEF, true, false},
+        {PicModel::P16F77, 0x3EFF, false, false},
+        {PicModel::P16F84A, 0x3EFF, false, false},
+    };
+    for (const Case& c : cases) {
+        DeviceBench b(c.model);
+        Marker marker;
+        ProgrammerLink link(b.driver, b.tracedClock, marker, b.settings);
+        RunGauge gauge(b.tracedClock, marker);
+        ChipOperations ops(link, b.image, b.chip, b.errors, gauge);
+        b.pic.setConfigWord(c.config);
+        const Detection d = ops.Autodetect();
+        EXPECT_EQ(marker.flash, c.flash) << b.pic.info().name << std::hex << " " << c.config;
+        EXPECT_EQ(marker.eeprom, c.eeprom) << b.pic.info().name << std::hex << " " << c.config;
+        EXPECT_EQ(d.flashProtected, c.flash);
+    }
+}
+
+TEST(TypeCheck, WrongChipStopsEveryCommandBeforeAnythingIsWritten)
+{
+    for (int command = 0; command < 5; ++command) {
+        DeviceBench b(PicModel::P16F628);
+        b.chip.applyType(1); // "16F876/877"
+        b.image.HexImage[0] = 0x0001;
+        b.pic.setProgramWord(0, 0x0555);
+        const std::uint64_t entriesBefore = b.pic.counters().entries;
+        switch (command) {
+        case 0: EXPECT_FALSE(b.program()); break;
+        case 1: EXPECT_FALSE(b.read()); break;
+        case 2: EXPECT_FALSE(b.compare()); break;
+        case 3: b.ops.erase(); break;
+        case 4: b.ops.removeProtection(); break;
+        }
+        EXPECT_TRUE(b.chip.TypeMismatch);
+        EXPECT_EQ(b.recorder.messages, (std::vector<std::string>{"Falscher PIC-Typ ausgewählt"})) << command;
+        EXPECT_EQ(cycles(b) + b.pic.counters().eraseCycles, 0u) << command;
+        EXPECT_EQ(b.pic.counters().entries - entriesBefore, 1u) << "only the detection entered programming mode";
+        EXPECT_EQ(b.pic.programWord(0), 0x0555);
+    }
+}
+
+TEST(Compare, CountsOnlyWhatTheFileHolds)
+{
+    struct Case {
+        int differAt;
+        int programErrors;
+    };
+    for (Case c : {Case{-1, 0}, Case{50, 0}, Case{100, 1}, Case{0, 1}}) {
+        DeviceBench b(PicModel::P16F84A);
+        b.image.HexImage[0] = 0x0011;
+        b.image.HexImage[100] = 0x0022;
+        b.pic.setProgramWord(0, 0x0011);
+        b.pic.setProgramWord(100, 0x0022);
+        if (c.differAt >= 0)
+            b.pic.setProgramWord(static_cast<std::uint16_t>(c.differAt), 0x0033);
+        b.image.IdValues = {5, kAbsentId, kAbsentId, kAbsentId};
+        b.pic.setIdWord(0, 0x3F85);
+        b.pic.setIdWord(1, 0x0000); // absent in the file: not compared
+        b.image.ConfigWord = 0x3FFF;
+        ASSERT_TRUE(b.compare());
+        EXPECT_EQ(b.errors.ProgramErrors, c.programErrors) << c.differAt;
+        EXPECT_EQ(b.errors.DataErrors, 0);
+        EXPECT_EQ(b.errors.ConfigIdErrors, 0);
+        EXPECT_EQ(b.pic.counters().reads, 2u + 101u + 5u) << "detection, 0..100, IDs and config";
+    }
+}
+
+TEST(Compare, ChipDifferingAtChosenAddressesGivesExactCounts)
+{
+    DeviceBench b(PicModel::P16F877);
+    for (int a = 0; a < 20; ++a)
+        b.image.HexImage[a] = static_cast<std::uint16_t>(a);
+    for (int i = 0; i < 4; ++i)
+        b.image.HexImage[kEepromAddress + i] = static_cast<std::uint16_t>(0x100 | i); // high bits ignored
+    b.image.IdValues = {1, 2, 3, 4};
+    b.image.ConfigWord = 0x3F72;
+    b.ops.dataEeprom = true;
+    ASSERT_TRUE(b.program());
+    ASSERT_EQ(b.errors.total(), 0);
+    b.pic.setProgramWord(3, 0);
+    b.pic.setProgramWord(17, 0x3FFF);
+    b.pic.setEepromByte(2, 0x77);
+    b.pic.setIdWord(3, 0x3F80);
+    b.pic.setConfigWord(0x3F7A);
+    ASSERT_TRUE(b.compare());
+    EXPECT_EQ(b.errors.ProgramErrors, 2);
+    EXPECT_EQ(b.errors.DataErrors, 1);
+    EXPECT_EQ(b.errors.ConfigIdErrors, 2);
+    EXPECT_TRUE(b.recorder.messages.empty()) << "the compare shows no message box";
+}
+
+// Stands in for a host that sleeps less than it says.
+class ShortSleeps : public Clock {
+public:
+    explicit ShortSleeps(Clock& inner) : inner_(inner) {}
+    void delayUnit(int speed) override { inner_.delayUnit(speed); }
+    void sleepMs(int ms) override { inner_.sleepMs(ms == 20 ? 2 : ms); }
+    std::int64_t nowNs() const override { return inner_.nowNs(); }
+
+private:
+    Clock& inner_;
+};
+
+TEST(VirtualChip, ReportsAProgrammingCycleTheHostCutShort)
+{
+    DeviceBench b(PicModel::P16F84A);
+    ShortSleeps hasty(b.tracedClock);
+    ProgrammerLink link(b.driver, hasty, b.frontend, b.settings);
+    ChipOperations ops(link, b.image, b.chip, b.errors, b.gauge);
+    b.image.HexImage[0] = 0x1111;
+    b.image.HexImage[1] = 0x2222;
+    link.StartProgmode();
+    ops.WriteProgram();
+    link.EndProgmode();
+    EXPECT_TRUE(b.pic.hasEvent(PicEventKind::WaitTooShort));
+    EXPECT_GE(b.errors.ProgramErrors, 0);
+    b.pic.clearEvents();
+    b.ops.erase(); // the product's own waits
+    EXPECT_FALSE(b.pic.hasEvent(PicEventKind::WaitTooShort));
+}
+
+}  // namespace
+}  // namespace kolbrix::testing

@@ -1,0 +1,1199 @@
+#include "sim/virtual_pic.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+namespace kolbrix::sim {
+namespace {
+
+using namespace pic_cmd;
+
+constexpr std::int64_t kStep = 40'000;  // one host timing unit
+constexpr std::int64_t kMs = 1'000'000;
+
+std::string eventList(const VirtualPic& pic) {
+    std::string out;
+    for (const auto& e : pic.events()) out += std::string(picEventKindName(e.kind)) + ": " + e.text + "\n";
+    return out;
+}
+
+// A minimal host at the pins, on virtual time: every pin change is one update, and time
+// moves one host unit after each.
+class Bench {
+public:
+    enum class Order { Family, VddFirst, VppFirst };
+
+    explicit Bench(VirtualPic& chip) : pic(chip) {}
+
+    VirtualPic& pic;
+    PicPins pins{};
+    std::int64_t now = 0;
+    std::int64_t step = kStep;
+
+    void apply() { pic.update(pins, now); }
+    void tick() { now += step; }
+    void change() {
+        apply();
+        tick();
+    }
+
+    void enter(Order order = Order::Family) {
+        if (order == Order::Family)
+            order = pic.info().family == PicFamily::F62x ? Order::VppFirst : Order::VddFirst;
+        pins.clock = false;
+        pins.data = false;
+        pins.hostDrivesData = true;
+        change();
+        if (order == Order::VppFirst) {
+            pins.vpp = true;
+            change();
+            pins.vdd = true;
+        } else {
+            pins.vdd = true;
+            change();
+            pins.vpp = true;
+        }
+        change();
+    }
+    void leave() {
+        pins.clock = false;
+        pins.data = false;
+        pins.hostDrivesData = true;
+        change();
+        pins.vpp = false;
+        change();
+        pins.vdd = false;
+        change();
+    }
+    void reenter() {
+        leave();
+        enter();
+    }
+
+    void bit(bool b) {
+        pins.hostDrivesData = true;
+        pins.data = b;
+        change();
+        pins.clock = true;
+        change();
+        pins.clock = false;
+        change();
+    }
+    void command(std::uint8_t code) {
+        for (int i = 0; i < 6; ++i) bit(((code >> i) & 1) != 0);
+    }
+    void frame(std::uint16_t value, bool startStop = false) {
+        const std::uint32_t f = (std::uint32_t{value & 0x3FFFu} << 1) | (startStop ? 0x8001u : 0u);
+        for (int i = 0; i < 16; ++i) bit(((f >> i) & 1) != 0);
+    }
+    void load(std::uint8_t cmd, std::uint16_t value) {
+        command(cmd);
+        frame(value);
+    }
+
+    struct Frame {
+        std::uint16_t value = 0;
+        std::array<bool, 16> drivenAfterRise{};
+    };
+    // The host releases PGD (pull-up) and clocks 16 times, sampling after each rising edge.
+    Frame readFrame() {
+        Frame f;
+        pins.hostDrivesData = false;
+        pins.data = true;
+        change();
+        std::uint32_t raw = 0;
+        for (int i = 0; i < 16; ++i) {
+            pins.clock = true;
+            apply();
+            f.drivenAfterRise[i] = pic.dataOut().has_value();
+            raw |= std::uint32_t{pic.dataOut().value_or(pins.data)} << i;
+            tick();
+            pins.clock = false;
+            change();
+        }
+        f.value = static_cast<std::uint16_t>((raw >> 1) & 0x3FFF);
+        return f;
+    }
+    std::uint16_t read(std::uint8_t cmd = ReadProgram) {
+        command(cmd);
+        return readFrame().value;
+    }
+    void increment(int n = 1) {
+        for (int i = 0; i < n; ++i) command(IncrementAddress);
+    }
+    void waitMs(double ms) { now += static_cast<std::int64_t>(ms * kMs); }
+    void program(std::uint8_t loadCmd, std::uint16_t value, std::uint8_t begin, double ms) {
+        load(loadCmd, value);
+        command(begin);
+        waitMs(ms);
+    }
+    void toConfig(int offset) {
+        load(LoadConfiguration, 0x3FFF);
+        increment(offset);
+    }
+};
+
+PicContents filled(PicModel model, std::uint16_t word, std::uint8_t byte, std::uint16_t id, std::uint16_t config) {
+    const auto& info = picModelInfo(model);
+    PicContents c;
+    c.program.assign(info.programWords, word);
+    c.eeprom.assign(info.eepromBytes, byte);
+    c.ids = {id, id, id, id};
+    c.config = config;
+    return c;
+}
+
+// ------------------------------------------------------------------ model table
+
+TEST(PicModels, NamesResolveIgnoringCaseAndPrefix) {
+    struct Case {
+        const char* text;
+        std::optional<PicModel> model;
+    };
+    const Case cases[] = {
+        {"16F628", PicModel::P16F628},  {"16f84a", PicModel::P16F84A}, {"PIC16F877", PicModel::P16F877},
+        {"pic16f73", PicModel::P16F73}, {" 16F870 ", PicModel::P16F870}, {"16F628A", PicModel::P16F628A},
+        {"16F84", PicModel::P16F84},    {"16F877A", std::nullopt},       {"PIC", std::nullopt},
+        {"", std::nullopt},             {"16F8", std::nullopt},          {"PICPIC16F84", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(picModelByName(c.text), c.model) << '"' << c.text << '"';
+}
+
+TEST(PicModels, EveryListedNameResolvesToItsOwnRow) {
+    const auto names = picModelNames();
+    ASSERT_EQ(names.size(), 16u);
+    for (auto name : names) {
+        const auto model = picModelByName(name);
+        ASSERT_TRUE(model) << name;
+        EXPECT_EQ(picModelInfo(*model).name, name);
+        EXPECT_EQ(picModelInfo(*model).model, *model);
+    }
+}
+
+// ------------------------------------------------------------------ entry and counter
+
+TEST(VirtualPicMode, CounterStartsAtZeroOnEveryEntry) {
+    PicContents c;
+    for (std::uint16_t i = 0; i < 8; ++i) c.program.push_back(static_cast<std::uint16_t>(0x100 + i));
+    VirtualPic pic(PicModel::P16F84A, c);
+    Bench b(pic);
+    b.enter();
+    EXPECT_TRUE(pic.inProgrammingMode());
+    b.increment(3);
+    EXPECT_EQ(b.read(), 0x103);
+    b.reenter();
+    EXPECT_EQ(b.read(), 0x100);
+    b.toConfig(0);
+    EXPECT_EQ(pic.addressCounter(), 0x2000);
+    b.reenter();
+    EXPECT_EQ(b.read(), 0x100);
+    EXPECT_EQ(pic.counters().entries, 3u);
+    EXPECT_TRUE(pic.events().empty()) << eventList(pic);
+}
+
+TEST(VirtualPicMode, WithoutBothSuppliesNothingHappens) {
+    for (const bool vdd : {false, true}) {
+        VirtualPic pic(PicModel::P16F877, filled(PicModel::P16F877, 0x0155, 0x42, 0x3FFF, 0x3FFF));
+        Bench b(pic);
+        b.pins.vdd = vdd;  // Vdd alone: the part runs, no Program/Verify mode
+        b.change();
+        b.program(LoadProgram, 0x0000, BeginProgramming, 10);
+        b.command(ReadProgram);
+        const auto f = b.readFrame();
+        EXPECT_FALSE(pic.inProgrammingMode());
+        EXPECT_EQ(f.value, 0x3FFF);  // nobody drives: pull-up
+        for (bool driven : f.drivenAfterRise) EXPECT_FALSE(driven);
+        EXPECT_EQ(pic.programWord(0), 0x0155);
+        EXPECT_EQ(pic.counters().programCycles, 0u);
+    }
+}
+
+TEST(VirtualPicMode, PinsHighAtEntryRefuseTheMode) {
+    for (const bool clockHigh : {false, true}) {
+        VirtualPic pic(PicModel::P16F877);
+        Bench b(pic);
+        b.pins.vdd = true;
+        b.change();
+        b.pins.clock = clockHigh;
+        b.pins.data = !clockHigh;
+        b.change();
+        b.pins.vpp = true;
+        b.change();
+        EXPECT_FALSE(pic.inProgrammingMode());
+        EXPECT_TRUE(pic.hasEvent(PicEventKind::ModeEntryOrder));
+    }
+}
+
+TEST(VirtualPicMode, SupplyOrderRules) {
+    struct Case {
+        PicModel model;
+        Bench::Order order;
+        EntryOrderRule rule;
+        std::uint16_t config;
+        bool enters;
+        bool reported;
+    };
+    constexpr std::uint16_t kRunsAlone = 0x3FDC;  // 62x: MCLRE=0, INTRC
+    const Case cases[] = {
+        {PicModel::P16F628, Bench::Order::VppFirst, EntryOrderRule::RequireFamilyOrder, 0x3FFF, true, false},
+        {PicModel::P16F628, Bench::Order::VddFirst, EntryOrderRule::Lenient, kRunsAlone, true, true},
+        {PicModel::P16F628, Bench::Order::VddFirst, EntryOrderRule::RefuseIfRunning, kRunsAlone, false, true},
+        {PicModel::P16F628, Bench::Order::VddFirst, EntryOrderRule::RefuseIfRunning, 0x3FFF, true, true},
+        {PicModel::P16F627, Bench::Order::VddFirst, EntryOrderRule::RequireFamilyOrder, 0x3FFF, false, true},
+        {PicModel::P16F877, Bench::Order::VddFirst, EntryOrderRule::RequireFamilyOrder, 0x3FFF, true, false},
+        {PicModel::P16F877, Bench::Order::VppFirst, EntryOrderRule::Lenient, 0x3FFF, true, true},
+        {PicModel::P16F84A, Bench::Order::VppFirst, EntryOrderRule::RequireFamilyOrder, 0x3FFF, false, true},
+    };
+    for (const auto& c : cases) {
+        PicOptions o;
+        o.entryOrder = c.rule;
+        PicContents contents;
+        contents.config = c.config;
+        VirtualPic pic(c.model, contents, o);
+        Bench b(pic);
+        b.enter(c.order);
+        SCOPED_TRACE(std::string(pic.info().name) + " rule " + std::to_string(static_cast<int>(c.rule)));
+        EXPECT_EQ(pic.inProgrammingMode(), c.enters);
+        EXPECT_EQ(pic.hasEvent(PicEventKind::ModeEntryOrder), c.reported);
+    }
+}
+
+TEST(VirtualPicMode, LeavingForgetsLatchAndArmedErase) {
+    VirtualPic pic(PicModel::P16F84A, filled(PicModel::P16F84A, 0x0123, 0x42, 0x3FFF, 0x3FFF));
+    Bench b(pic);
+    b.enter();
+    b.load(LoadProgram, 0x3FFF);
+    b.command(BulkEraseProgram);
+    b.reenter();
+    b.command(BeginProgramming);
+    b.waitMs(10);
+    EXPECT_TRUE(pic.hasEvent(PicEventKind::ProgramWithoutLoad));
+    EXPECT_EQ(pic.programWord(0), 0x0123);
+    EXPECT_EQ(pic.programWord(100), 0x0123);
+    EXPECT_EQ(pic.counters().eraseCycles, 0u);
+}
+
+// ------------------------------------------------------------------ bit level
+
+TEST(VirtualPicProtocol, CommandsAndFramesAreLsbFirst) {
+    VirtualPic pic(PicModel::P16F628);
+    pic.setProgramWord(1, 0x2C51);
+    Bench b(pic);
+    b.enter();
+    b.program(LoadProgram, 0x1235, BeginProgramming, 13);
+    EXPECT_EQ(pic.programWord(0), 0x1235);
+    b.increment();  // 0x06 MSB first would be 0x18
+    EXPECT_EQ(b.read(), 0x2C51);
+    // Start and stop bit values do not matter.
+    b.command(LoadProgram);
+    b.frame(0x0ACE, true);
+    b.command(BeginProgramming);
+    b.waitMs(13);
+    EXPECT_EQ(pic.programWord(1), 0x0ACE);
+    EXPECT_TRUE(pic.events().empty()) << eventList(pic);
+}
+
+TEST(VirtualPicProtocol, BitFiveIsIgnoredOnlyWhereItIsADontCare) {
+    VirtualPic pic(PicModel::P16F628);
+    pic.setProgramWord(1, 0x0777);
+    Bench b(pic);
+    b.enter();
+    b.program(0x22, 0x0101, BeginProgramming, 13);  // Load Data for Program Memory
+    b.command(0x26);                                // Increment Address
+    EXPECT_EQ(b.read(0x24), 0x0777);                // Read Data from Program Memory
+    EXPECT_EQ(pic.programWord(0), 0x0101);
+    EXPECT_FALSE(pic.hasEvent(PicEventKind::UnknownCommand));
+    b.command(0x28);  // not Begin Programming
+    EXPECT_TRUE(pic.hasEvent(PicEventKind::UnknownCommand));
+}
+
+TEST(VirtualPicProtocol, UndecodedCommandsAreIgnoredAndKeepFrameSync) {
+    struct Case {
+        PicModel model;
+        std::uint8_t code;
+        bool strict;
+    };
+    const Case cases[] = {
+        {PicModel::P16F628, EndProgramming, false}, {PicModel::P16F877, BulkEraseProgram, true},
+        {PicModel::P16F877, BulkEraseData, true},   {PicModel::P16F84, BeginProgrammingOnly, true},
+        {PicModel::P16F84, BulkEraseProgram, true}, {PicModel::P16F73, BeginProgrammingOnly, false},
+        {PicModel::P16F73, BulkEraseData, false},   {PicModel::P16F73, LoadData, false},
+        {PicModel::P16F73, ReadData, false},        {PicModel::P16F74, BulkEraseSetup1, false},
+        {PicModel::P16F84A, EndProgramming, false}, {PicModel::P16F876, 0x3F, false},
+    };
+    for (const auto& c : cases) {
+        PicOptions o;
+        if (c.strict) {
+            o.f84AcceptsNewCommands = false;
+            o.f87xAcceptsBulkErase = false;
+        }
+        VirtualPic pic(c.model, filled(c.model, 0x0222, 0x42, 0x3FFF, 0x3FFF), o);
+        pic.setProgramWord(1, 0x0111);
+        Bench b(pic);
+        b.enter();
+        b.command(c.code);
+        if (c.code == LoadData) b.frame(0x0003);  // starts with Increment if taken as commands
+        if (c.code == ReadData) b.readFrame();
+        b.command(BeginProgramming);              // would run an armed erase
+        if (pic.info().family == PicFamily::F7x) b.command(EndProgramming);
+        b.waitMs(30);
+        SCOPED_TRACE(std::string(pic.info().name) + " command " + std::to_string(c.code));
+        EXPECT_TRUE(pic.hasEvent(PicEventKind::UnknownCommand));
+        EXPECT_EQ(pic.counters().eraseCycles, 0u);
+        EXPECT_EQ(b.read(), 0x0222);  // still at address 0, still in step
+        EXPECT_EQ(pic.programWord(1), 0x0111);
+    }
+}
+
+TEST(VirtualPicProtocol, ReadFrameDrivesOnlyTheFourteenDataSlots) {
+    VirtualPic pic(PicModel::P16F877);
+    pic.setProgramWord(0, 0x2AAA);
+    Bench b(pic);
+    b.enter();
+    b.command(ReadProgram);
+    EXPECT_FALSE(pic.dataOut().has_value());  // nothing before the frame's first clock
+    const auto f = b.readFrame();
+    EXPECT_EQ(f.value, 0x2AAA);
+    EXPECT_FALSE(f.drivenAfterRise[0]);  // start slot
+    for (int i = 1; i <= 14; ++i) EXPECT_TRUE(f.drivenAfterRise[i]) << i;
+    EXPECT_FALSE(f.drivenAfterRise[15]);  // stop slot
+    EXPECT_FALSE(pic.dataOut().has_value());
+    EXPECT_FALSE(pic.hasEvent(PicEventKind::DriveContention));
+    EXPECT_EQ(pic.counters().reads, 1u);
+}
+
+TEST(VirtualPicProtocol, HostDrivingAgainstTheChipIsContention) {
+    for (const bool hostLevel : {false, true}) {
+        VirtualPic pic(PicModel::P16F877);
+        pic.setProgramWord(0, 0x3FFF);  // the chip drives high
+        Bench b(pic);
+        b.enter();
+        b.command(ReadProgram);
+        for (int i = 0; i < 16; ++i) b.bit(hostLevel);  // host keeps driving through the read
+        EXPECT_EQ(pic.hasEvent(PicEventKind::DriveContention), !hostLevel);
+        EXPECT_EQ(pic.eventCount(PicEventKind::DriveContention), hostLevel ? 0u : 1u);
+    }
+}
+
+TEST(VirtualPicProtocol, DataChangingWithTheFallingClockIsARace) {
+    VirtualPic pic(PicModel::P16F628);
+    pic.setProgramWord(0, 0x0AAA);
+    pic.setProgramWord(1, 0x0321);
+    Bench b(pic);
+    b.enter();
+    // Increment 0x06 is 0,1,1,0,0,0; the host presents the second bit late, on the very
+    // falling edge, so the chip still sees 0 there and decodes Read (0x04).
+    const bool bits[6] = {false, true, true, false, false, false};
+    for (int i = 0; i < 6; ++i) {
+        b.pins.data = i == 1 ? false : bits[i];
+        b.change();
+        b.pins.clock = true;
+        b.change();
+        b.pins.clock = false;
+        b.pins.data = bits[i];
+        b.change();
+    }
+    EXPECT_TRUE(pic.hasEvent(PicEventKind::TimingViolation));
+    EXPECT_EQ(b.readFrame().value, 0x0AAA);
+    EXPECT_EQ(pic.addressCounter(), 0);
+}
+
+// ------------------------------------------------------------------ address space
+
+TEST(VirtualPicAddress, LoadConfigurationJumpsToConfigSpaceAndLatchesTheWord) {
+    PicContents c = filled(PicModel::P16F877, 0x0000, 0xFF, 0x3FFF, 0x3F3A);
+    c.ids = {0x0001, 0x0002, 0x0003, 0x0004};
+    VirtualPic pic(PicModel::P16F877, c, PicOptions{.revision = 0x07});
+    Bench b(pic);
+    b.enter();
+    b.increment(5);
+    b.load(LoadConfiguration, 0x1234);
+    EXPECT_EQ(pic.addressCounter(), 0x2000);
+    b.command(BeginProgramming);  // programs the word just latched into 0x2000
+    b.waitMs(8);
+    EXPECT_EQ(pic.idWord(0), 0x1234);
+    EXPECT_EQ(b.read(), 0x1234);
+    const std::uint16_t expected[] = {0x0002, 0x0003, 0x0004, 0x3FFF, 0x3FFF, 0x09A7, 0x3F3A};
+    for (auto e : expected) {
+        b.increment();
+        EXPECT_EQ(b.read(), e) << std::hex << pic.addressCounter();
+    }
+    // A second Load Configuration goes back to 0x2000; increments never leave config space.
+    b.load(LoadConfiguration, 0x3FFF);
+    b.increment(0x2000);
+    EXPECT_EQ(pic.addressCounter(), 0x2000);
+    EXPECT_TRUE(pic.events().empty()) << eventList(pic);
+}
+
+TEST(VirtualPicAddress, DeviceIdOfEveryModel) {
+    struct Case {
+        const char* name;
+        std::uint16_t id;
+    };
+    const Case cases[] = {
+        {"16F84", 0x3FFF},  {"16F84A", 0x0561}, {"16F870", 0x0D01}, {"16F871", 0x0D21},
+        {"16F872", 0x08E1}, {"16F873", 0x0961}, {"16F874", 0x0921}, {"16F876", 0x09E1},
+        {"16F877", 0x09A1}, {"16F73", 0x0601},  {"16F74", 0x0621},  {"16F76", 0x0641},
+        {"16F77", 0x0661},  {"16F627", 0x07A1}, {"16F628", 0x07C1}, {"16F628A", 0x1061},
+    };
+    for (const auto& c : cases) {
+        VirtualPic pic(*picModelByName(c.name), PicOptions{.revision = 1});
+        Bench b(pic);
+        b.enter();
+        b.toConfig(6);
+        EXPECT_EQ(b.read(), c.id) << c.name;
+    }
+}
+
+TEST(VirtualPicAddress, AddressesPastTheImplementedCellsAlias) {
+    struct Case {
+        bool config;
+        bool alias;
+        std::uint16_t expected;
+    };
+    const Case cases[] = {{false, true, 0x0ABC}, {false, false, 0x3FFF}, {true, true, 0x0BCD}, {true, false, 0x3FFF}};
+    for (const auto& c : cases) {
+        PicOptions o;
+        o.programSpaceAliases = o.configSpaceAliases = c.alias;
+        VirtualPic pic(PicModel::P16F84, o);
+        pic.setProgramWord(2, 0x0ABC);
+        pic.setIdWord(2, 0x0BCD);
+        Bench b(pic);
+        b.enter();
+        if (c.config) {
+            b.toConfig(0x0A);  // 0x200A
+        } else {
+            b.increment(0x402);  // a 1K part
+        }
+        EXPECT_EQ(b.read(), c.expected) << c.config << c.alias;
+    }
+}
+
+TEST(VirtualPicAddress, EepromIsAddressedByTheLowCounterBitsInEitherSpace) {
+    for (const PicModel model : {PicModel::P16F84A, PicModel::P16F627, PicModel::P16F877}) {
+        VirtualPic pic(model);
+        const int size = pic.info().eepromBytes;
+        Bench b(pic);
+        b.enter();
+        b.increment(size - 1);
+        b.program(LoadData, 0x3F5A, BeginProgramming, 20);  // upper frame bits are ignored
+        SCOPED_TRACE(std::string(pic.info().name));
+        EXPECT_EQ(pic.eepromByte(static_cast<std::uint16_t>(size - 1)), 0x5A);
+        EXPECT_EQ(pic.eepromByte(static_cast<std::uint16_t>(size / 2 - 1)), 0xFF);
+        b.increment(size);  // program space, one size further
+        EXPECT_EQ(b.read(ReadData), 0x5A);
+        b.reenter();
+        b.toConfig(0x100 + size - 1);  // 0x21xx, as hosts that walk to 0x2100 do
+        EXPECT_EQ(b.read(ReadData), 0x5A);
+        b.program(LoadData, 0x00A5, BeginProgramming, 20);
+        EXPECT_EQ(pic.eepromByte(static_cast<std::uint16_t>(size - 1)), 0xA5);
+        EXPECT_TRUE(pic.events().empty()) << eventList(pic);
+    }
+}
+
+TEST(VirtualPicAddress, EepromReadsCarryTheConfiguredHighBits) {
+    VirtualPic pic(PicModel::P16F628, PicOptions{.eepromReadHighBits = 0x2A});
+    pic.setEepromByte(0, 0x5C);
+    Bench b(pic);
+    b.enter();
+    EXPECT_EQ(b.read(ReadData), 0x2A5C);
+}
+
+TEST(VirtualPicAddress, ReservedAndDeviceIdLocationsAreReadOnly) {
+    VirtualPic pic(PicModel::P16F628);
+    Bench b(pic);
+    b.enter();
+    b.toConfig(4);
+    b.program(LoadProgram, 0x0000, BeginProgramming, 13);
+    b.increment(2);
+    b.program(LoadProgram, 0x0000, BeginProgramming, 13);
+    EXPECT_EQ(pic.configSpaceWord(4), 0x3FFF);
+    EXPECT_EQ(pic.deviceIdWord(), 0x07C0);
+    EXPECT_EQ(pic.eventCount(PicEventKind::ReadOnlyWriteIgnored), 2u);
+
+    // The 87x keeps its debugger vector there.
+    VirtualPic f877(PicModel::P16F877);
+    Bench b2(f877);
+    b2.enter();
+    b2.toConfig(4);
+    b2.program(LoadProgram, 0x2805, BeginProgramming, 8);
+    EXPECT_EQ(f877.configSpaceWord(4), 0x2805);
+    EXPECT_TRUE(f877.events().empty()) << eventList(f877);
+}
+
+TEST(VirtualPicAddress, UnimplementedConfigBitsReadAsConfigured) {
+    for (const bool ones : {true, false}) {
+        VirtualPic pic(PicModel::P16F73, PicOptions{.unimplementedConfigBitsReadOne = ones});
+        Bench b(pic);
+        b.enter();
+        b.toConfig(7);
+        b.load(LoadProgram, 0x0012);
+        b.command(BeginProgramming);
+        b.waitMs(1);
+        b.command(EndProgramming);
+        EXPECT_EQ(b.read(), ones ? 0x3FB2 : 0x0012);
+    }
+}
+
+// ------------------------------------------------------------------ programming waits
+
+struct WaitCase {
+    PicModel model;
+    std::uint8_t load;
+    std::uint8_t begin;
+    double minMs;
+};
+
+class VirtualPicWaits : public ::testing::TestWithParam<WaitCase> {};
+
+TEST_P(VirtualPicWaits, CycleNeedsItsMinimumTime) {
+    const auto& c = GetParam();
+    const bool eeprom = c.load == LoadData;
+    const std::uint16_t value = eeprom ? 0x0042 : 0x0ACE;
+    for (const bool enough : {true, false}) {
+        VirtualPic pic(c.model);
+        pic.setProgramWord(1, 0x0111);
+        pic.setEepromByte(1, 0x11);
+        Bench b(pic);
+        b.enter();
+        b.program(c.load, value, c.begin, enough ? c.minMs : c.minMs * 0.9);
+        b.increment();  // ignored when it arrives during the cycle
+        const std::uint16_t written = eeprom ? pic.eepromByte(0) : pic.programWord(0);
+        const std::uint16_t readBack = b.read(eeprom ? ReadData : ReadProgram);
+        SCOPED_TRACE(std::string(pic.info().name) + (enough ? " enough" : " short"));
+        EXPECT_EQ(pic.hasEvent(PicEventKind::WaitTooShort), !enough) << eventList(pic);
+        if (enough) {
+            EXPECT_EQ(written, value);
+            EXPECT_EQ(readBack, eeprom ? 0x11 : 0x0111);
+            EXPECT_EQ(pic.counters().programCycles, 1u);
+        } else {
+            EXPECT_EQ(written, eeprom ? 0xFF : 0x3FFF);  // left as it was
+            EXPECT_EQ(readBack, eeprom ? 0xFF : 0x3FFF);  // still at address 0
+            EXPECT_EQ(pic.counters().programCycles, 0u);
+            EXPECT_EQ(pic.counters().cutShortCycles, 1u);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, VirtualPicWaits,
+                         ::testing::Values(WaitCase{PicModel::P16F84, LoadProgram, BeginProgramming, 10},
+                                           WaitCase{PicModel::P16F84, LoadData, BeginProgramming, 20},
+                                           WaitCase{PicModel::P16F84A, LoadProgram, BeginProgramming, 8},
+                                           WaitCase{PicModel::P16F84A, LoadProgram, BeginProgrammingOnly, 8},
+                                           WaitCase{PicModel::P16F84A, LoadData, BeginProgramming, 8},
+                                           WaitCase{PicModel::P16F873, LoadProgram, BeginProgramming, 8},
+                                           WaitCase{PicModel::P16F873, LoadProgram, BeginProgrammingOnly, 4},
+                                           WaitCase{PicModel::P16F873, LoadData, BeginProgramming, 4},
+                                           WaitCase{PicModel::P16F627, LoadProgram, BeginProgramming, 13},
+                                           WaitCase{PicModel::P16F627, LoadProgram, BeginProgrammingOnly, 8},
+                                           WaitCase{PicModel::P16F627, LoadData, BeginProgrammingOnly, 8}));
+
+TEST(VirtualPicCycles, LeavingTheModeCutsTheCycleShort) {
+    VirtualPic pic(PicModel::P16F628);
+    Bench b(pic);
+    b.enter();
+    b.program(LoadProgram, 0x0123, BeginProgramming, 2);
+    b.leave();
+    EXPECT_EQ(pic.programWord(0), 0x3FFF);
+    EXPECT_TRUE(pic.hasEvent(PicEventKind::WaitTooShort));
+    EXPECT_EQ(pic.counters().cutShortCycles, 1u);
+}
+
+TEST(VirtualPicCycles, ProgramOnlyClearsBitsAndEraseProgramReplaces) {
+    struct Case {
+        std::uint8_t begin;
+        std::uint16_t expected;
+    };
+    for (const Case c : {Case{BeginProgrammingOnly, 0x0C00}, Case{BeginProgramming, 0x3CF0}}) {
+        VirtualPic pic(PicModel::P16F628);
+        pic.setProgramWord(0, 0x0F0F);
+        Bench b(pic);
+        b.enter();
+        b.program(LoadProgram, 0x3CF0, c.begin, 13);
+        EXPECT_EQ(pic.programWord(0), c.expected);
+    }
+}
+
+TEST(VirtualPicCycles, BeginWithoutFreshLoadWritesNothingByDefault) {
+    for (const bool writes : {false, true}) {
+        VirtualPic pic(PicModel::P16F877, PicOptions{.programWithoutLoadWrites = writes});
+        pic.setProgramWord(0, 0x0123);
+        pic.setProgramWord(1, 0x0456);
+        Bench b(pic);
+        b.enter();
+        b.command(BeginProgramming);
+        b.waitMs(8);
+        b.increment();
+        b.program(LoadProgram, 0x0789, BeginProgramming, 8);
+        b.command(BeginProgramming);  // the load was used up by the previous cycle
+        b.waitMs(8);
+        EXPECT_EQ(pic.eventCount(PicEventKind::ProgramWithoutLoad), 2u);
+        // The stale latch is 0x3FFF again after each cycle: erase + program = erased.
+        EXPECT_EQ(pic.programWord(0), writes ? 0x3FFF : 0x0123);
+        EXPECT_EQ(pic.programWord(1), writes ? 0x3FFF : 0x0789);
+        EXPECT_EQ(pic.counters().programCycles, writes ? 3u : 1u);
+    }
+}
+
+// ------------------------------------------------------------------ 16F7x
+
+TEST(VirtualPic7x, PairsAndSingleWordsBothProgram) {
+    const std::uint16_t words[] = {0x0101, 0x0202, 0x0303, 0x0404};
+    // Two words per cycle: load even, increment, load odd, Begin ... End.
+    {
+        VirtualPic pic(PicModel::P16F77);
+        Bench b(pic);
+        b.enter();
+        for (int i = 0; i < 4; i += 2) {
+            b.load(LoadProgram, words[i]);
+            b.increment();
+            b.load(LoadProgram, words[i + 1]);
+            b.command(BeginProgramming);
+            b.waitMs(1);
+            b.command(EndProgramming);
+            b.increment();
+        }
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(pic.programWord(i), words[i]) << i;
+        EXPECT_EQ(pic.counters().programCycles, 2u);
+        EXPECT_TRUE(pic.events().empty()) << eventList(pic);
+    }
+    // One word per cycle works only because the latches return to 0x3FFF after a cycle.
+    for (const bool reset : {true, false}) {
+        VirtualPic pic(PicModel::P16F77, PicOptions{.latchResetAfterCycle = reset});
+        Bench b(pic);
+        b.enter();
+        for (auto w : words) {
+            b.load(LoadProgram, w);
+            b.command(BeginProgramming);
+            b.waitMs(1);
+            b.command(EndProgramming);
+            b.increment();
+        }
+        // Without the reset, the odd latch still holds word 1 when word 2's pair is written.
+        EXPECT_EQ(pic.programWord(2), 0x0303);
+        EXPECT_EQ(pic.programWord(3), reset ? 0x0404 : (0x0404 & 0x0202));
+    }
+}
+
+TEST(VirtualPic7x, EndProgrammingRules) {
+    enum class Act { EarlyEnd, OtherCommandFirst, LeaveWithoutEnd, EndWithoutBegin };
+    struct Case {
+        Act act;
+        PicEventKind event;
+        std::uint16_t word0;
+    };
+    const Case cases[] = {
+        {Act::EarlyEnd, PicEventKind::WaitTooShort, 0x3FFF},
+        {Act::OtherCommandFirst, PicEventKind::OutOfSequence, 0x1111},
+        {Act::LeaveWithoutEnd, PicEventKind::OutOfSequence, 0x1111},
+        {Act::EndWithoutBegin, PicEventKind::OutOfSequence, 0x3FFF},
+    };
+    for (const auto& c : cases) {
+        VirtualPic pic(PicModel::P16F73);
+        pic.setProgramWord(1, 0x0222);
+        Bench b(pic);
+        b.enter();
+        b.load(LoadProgram, 0x1111);
+        switch (c.act) {
+        case Act::EarlyEnd:
+            b.command(BeginProgramming);
+            b.waitMs(0.5);
+            b.command(EndProgramming);
+            break;
+        case Act::OtherCommandFirst:
+            b.command(BeginProgramming);
+            b.waitMs(1);
+            b.increment();  // ignored: still programming
+            b.command(EndProgramming);
+            break;
+        case Act::LeaveWithoutEnd:
+            b.command(BeginProgramming);
+            b.waitMs(1);
+            b.leave();
+            b.enter();
+            break;
+        case Act::EndWithoutBegin: b.command(EndProgramming); break;
+        }
+        SCOPED_TRACE(static_cast<int>(c.act));
+        EXPECT_TRUE(pic.hasEvent(c.event)) << eventList(pic);
+        EXPECT_EQ(pic.programWord(0), c.word0);
+        EXPECT_EQ(b.read(), c.word0 == 0x3FFF ? 0x3FFF : 0x1111);  // counter still at 0
+    }
+}
+
+TEST(VirtualPic7x, NoWordEraseSoProgrammingAnds) {
+    VirtualPic pic(PicModel::P16F74);
+    pic.setProgramWord(0, 0x3F00);
+    Bench b(pic);
+    b.enter();
+    b.load(LoadProgram, 0x00FF);
+    b.command(BeginProgramming);
+    b.waitMs(1);
+    b.command(EndProgramming);
+    EXPECT_EQ(pic.programWord(0), 0x0000);
+    EXPECT_EQ(pic.programWord(1), 0x3FFF);
+}
+
+// ------------------------------------------------------------------ bulk erase
+
+enum class Erase { Program09, Data0B, Program09NoBegin, Self09 };
+
+struct EraseCase {
+    const char* label;
+    PicModel model;
+    void (*tweak)(PicOptions&);
+    Erase erase;
+    bool inConfig;
+    bool program, ids, config, eeprom, unknown;
+};
+
+class VirtualPicBulkErase : public ::testing::TestWithParam<EraseCase> {};
+
+TEST_P(VirtualPicBulkErase, ErasesWhatTheFamilyErases) {
+    const auto& c = GetParam();
+    PicOptions o;
+    if (c.tweak) c.tweak(o);
+    const auto& info = picModelInfo(c.model);
+    const auto startConfig = static_cast<std::uint16_t>(info.configMask & ~0x000F);  // unprotected
+    VirtualPic pic(c.model, filled(c.model, 0x1234, 0x42, 0x0123, startConfig), o);
+    Bench b(pic);
+    b.enter();
+    if (c.inConfig) b.load(LoadConfiguration, 0x3FFF);
+    switch (c.erase) {
+    case Erase::Program09:
+    case Erase::Program09NoBegin:
+        if (!c.inConfig) b.load(LoadProgram, 0x3FFF);
+        b.command(BulkEraseProgram);
+        if (c.erase == Erase::Program09) b.command(BeginProgramming);
+        break;
+    case Erase::Data0B:
+        b.load(LoadData, 0x00FF);
+        b.command(BulkEraseData);
+        b.command(BeginProgramming);
+        break;
+    case Erase::Self09: b.command(BulkEraseProgram); break;
+    }
+    b.waitMs(30);
+    b.reenter();
+
+    // Last cells: a Begin that did not erase may still have programmed cell 0 with 0x3FFF.
+    EXPECT_EQ(pic.programWord(info.programWords - 1) == 0x3FFF, c.program);
+    EXPECT_EQ(b.read() == 0x3FFF, c.program);
+    EXPECT_EQ(pic.idWord(0) == 0x3FFF && pic.idWord(3) == 0x3FFF, c.ids);
+    EXPECT_EQ(pic.configWord() == 0x3FFF, c.config) << std::hex << pic.configWord();
+    if (info.eepromBytes) {
+        EXPECT_EQ(pic.eepromByte(info.eepromBytes - 1) == 0xFF, c.eeprom);
+    }
+    EXPECT_EQ(pic.hasEvent(PicEventKind::UnknownCommand), c.unknown);
+    EXPECT_FALSE(pic.hasEvent(PicEventKind::WaitTooShort));
+}
+
+void strictCommands(PicOptions& o) {
+    o.f84AcceptsNewCommands = false;
+    o.f87xAcceptsBulkErase = false;
+}
+void f62xKeepsConfig(PicOptions& o) { o.f62xBulkEraseClearsConfig = false; }
+void f7xProgramOnly(PicOptions& o) { o.f7xBulkEraseAtProgramClearsConfig = false; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Families, VirtualPicBulkErase,
+    ::testing::Values(
+        // label, model, options, erase, in config: program, ids, config, eeprom, unknown
+        EraseCase{"F84AProgram", PicModel::P16F84A, nullptr, Erase::Program09, false, true, false, false, false, false},
+        EraseCase{"F84AConfig", PicModel::P16F84A, nullptr, Erase::Program09, true, true, true, true, false, false},
+        EraseCase{"F84ANoBegin", PicModel::P16F84A, nullptr, Erase::Program09NoBegin, false, false, false, false,
+                  false, false},
+        EraseCase{"F84AData", PicModel::P16F84A, nullptr, Erase::Data0B, false, false, false, false, true, false},
+        EraseCase{"F628Config", PicModel::P16F628, nullptr, Erase::Program09, true, true, true, true, false, false},
+        EraseCase{"F628ConfigStrict", PicModel::P16F628, f62xKeepsConfig, Erase::Program09, true, true, true, false,
+                  false, false},
+        EraseCase{"F627Data", PicModel::P16F627, nullptr, Erase::Data0B, false, false, false, false, true, false},
+        EraseCase{"F877Lenient", PicModel::P16F877, nullptr, Erase::Program09, true, true, true, true, false, false},
+        EraseCase{"F877Strict", PicModel::P16F877, strictCommands, Erase::Program09, true, false, false, false, false,
+                  true},
+        EraseCase{"F84Lenient", PicModel::P16F84, nullptr, Erase::Program09, false, true, false, false, false, false},
+        EraseCase{"F84Strict", PicModel::P16F84, strictCommands, Erase::Data0B, false, false, false, false, false,
+                  true},
+        EraseCase{"F73Config", PicModel::P16F73, nullptr, Erase::Self09, true, true, true, true, false, false},
+        EraseCase{"F76Program", PicModel::P16F76, nullptr, Erase::Self09, false, true, true, true, false, false},
+        EraseCase{"F76ProgramStrict", PicModel::P16F76, f7xProgramOnly, Erase::Self09, false, true, false, false,
+                  false, false}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(VirtualPicErase, ShortWaitLeavesMemoryUnerased) {
+    struct Case {
+        PicModel model;
+        bool needsBegin;
+        double ms;
+    };
+    for (const Case c : {Case{PicModel::P16F74, false, 25}, Case{PicModel::P16F628, true, 4}}) {
+        VirtualPic pic(c.model, filled(c.model, 0x1234, 0x42, 0x0123, 0x3FFF));
+        Bench b(pic);
+        b.enter();
+        b.load(LoadProgram, 0x3FFF);
+        b.command(BulkEraseProgram);
+        if (c.needsBegin) b.command(BeginProgramming);
+        b.waitMs(c.ms);
+        b.increment();
+        EXPECT_TRUE(pic.hasEvent(PicEventKind::WaitTooShort)) << pic.info().name;
+        EXPECT_EQ(pic.programWord(0), 0x1234);
+        EXPECT_EQ(pic.counters().eraseCycles, 0u);
+    }
+}
+
+TEST(VirtualPicErase, BulkEraseOfProtectedPartCanBeRefused) {
+    for (const bool refuse : {false, true}) {
+        VirtualPic pic(PicModel::P16F628, filled(PicModel::P16F628, 0x1234, 0x42, 0x3FFF, 0x0000),
+                       PicOptions{.bulkEraseRefusedWhenProtected = refuse});
+        Bench b(pic);
+        b.enter();
+        b.load(LoadProgram, 0x3FFF);
+        b.command(BulkEraseProgram);
+        b.command(BeginProgramming);
+        b.waitMs(10);
+        EXPECT_EQ(pic.hasEvent(PicEventKind::EraseRefused), refuse);
+        EXPECT_EQ(pic.programWord(0), refuse ? 0x1234 : 0x3FFF);
+    }
+}
+
+// The word written after a bulk erase that kept the old config: old AND new.
+TEST(VirtualPicErase, F62xConfigWrittenAfterStrictBulkEraseIsAnded) {
+    VirtualPic pic(PicModel::P16F628, filled(PicModel::P16F628, 0x1234, 0x42, 0x3FFF, 0x3F7B),
+                   PicOptions{.f62xBulkEraseClearsConfig = false});
+    Bench b(pic);
+    b.enter();
+    b.load(LoadConfiguration, 0x3FFF);
+    b.command(BulkEraseProgram);
+    b.command(BeginProgramming);
+    b.waitMs(5);
+    b.increment(7);
+    b.program(LoadProgram, 0x3FFC, BeginProgrammingOnly, 8);
+    EXPECT_EQ(pic.configWord(), 0x3F78);
+}
+
+// ------------------------------------------------------------------ Setup 1/2 sequences
+
+struct SetupCase {
+    PicModel model;
+    double ms;
+};
+
+class VirtualPicChipErase : public ::testing::TestWithParam<SetupCase> {
+protected:
+    static void chipErase(Bench& b, std::uint16_t configData, double ms) {
+        b.load(LoadConfiguration, configData);
+        b.increment(7);
+        b.command(BulkEraseSetup1);
+        b.command(BulkEraseSetup2);
+        b.command(BeginProgramming);
+        b.waitMs(ms);
+        b.command(BulkEraseSetup1);
+        b.command(BulkEraseSetup2);
+        b.reenter();
+    }
+};
+
+TEST_P(VirtualPicChipErase, RemovesProtectionAndProgramsTheLatchedWord) {
+    const auto& c = GetParam();
+    VirtualPic pic(c.model, filled(c.model, 0x1234, 0x42, 0x0123, 0x0000));
+    ASSERT_TRUE(pic.codeProtected());
+    Bench b(pic);
+    b.enter();
+    EXPECT_EQ(b.read(), 0x0000);  // protected reads as zeros
+    chipErase(b, 0x3FFF, c.ms);
+    EXPECT_FALSE(pic.codeProtected());
+    EXPECT_EQ(b.read(), 0x3FFF);
+    EXPECT_EQ(pic.programWord(pic.info().programWords - 1), 0x3FFF);
+    EXPECT_EQ(pic.idWord(2), 0x3FFF);
+    EXPECT_EQ(pic.configWord(), 0x3FFF);
+    EXPECT_EQ(pic.eepromByte(0), 0xFF);  // it was protected
+    EXPECT_TRUE(pic.events().empty()) << eventList(pic);
+
+    // Following the letter of the sequence with data 0 leaves the part protected again.
+    chipErase(b, 0x0000, c.ms);
+    EXPECT_EQ(pic.configWord(), ~pic.info().configMask & 0x3FFF);  // only unimplemented bits read 1
+    EXPECT_TRUE(pic.codeProtected());
+
+    // Too short: nothing erased, still protected.
+    chipErase(b, 0x3FFF, c.ms * 0.8);
+    EXPECT_TRUE(pic.hasEvent(PicEventKind::WaitTooShort));
+    EXPECT_TRUE(pic.codeProtected());
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, VirtualPicChipErase,
+                         ::testing::Values(SetupCase{PicModel::P16F84, 10}, SetupCase{PicModel::P16F84A, 10},
+                                           SetupCase{PicModel::P16F872, 8}, SetupCase{PicModel::P16F877, 8},
+                                           SetupCase{PicModel::P16F627, 13}, SetupCase{PicModel::P16F628A, 13}));
+
+TEST(VirtualPicSetupErase, EepromOfAnUnprotectedPartSurvivesByDefault) {
+    for (const bool always : {false, true}) {
+        VirtualPic pic(PicModel::P16F876, filled(PicModel::P16F876, 0x1234, 0x42, 0x0123, 0x3FFF),
+                       PicOptions{.chipEraseAlwaysClearsEeprom = always});
+        Bench b(pic);
+        b.enter();
+        b.toConfig(7);
+        for (auto cmd : {BulkEraseSetup1, BulkEraseSetup2, BeginProgramming}) b.command(cmd);
+        b.waitMs(8);
+        b.command(BulkEraseSetup1);
+        b.command(BulkEraseSetup2);
+        EXPECT_EQ(pic.programWord(0), 0x3FFF);
+        EXPECT_EQ(pic.eepromByte(0), always ? 0xFF : 0x42);
+    }
+}
+
+TEST(VirtualPicSetupErase, PlainVariantsEraseOneArea) {
+    struct Case {
+        std::uint8_t load;
+        bool inConfig;
+        bool program, ids, eeprom;
+    };
+    const Case cases[] = {
+        {LoadProgram, false, true, false, false},
+        {LoadProgram, true, true, true, false},
+        {LoadData, false, false, false, true},
+    };
+    for (const auto& c : cases) {
+        VirtualPic pic(PicModel::P16F84, filled(PicModel::P16F84, 0x1234, 0x42, 0x0123, 0x3FF3));
+        Bench b(pic);
+        b.enter();
+        if (c.inConfig) b.toConfig(1);
+        b.load(c.load, c.load == LoadData ? 0x00FF : 0x3FFF);
+        for (auto cmd : {BulkEraseSetup1, BulkEraseSetup2, BeginProgramming}) b.command(cmd);
+        b.waitMs(10);
+        b.command(BulkEraseSetup1);
+        b.command(BulkEraseSetup2);
+        EXPECT_EQ(pic.programWord(7) == 0x3FFF, c.program);
+        EXPECT_EQ(pic.idWord(0) == 0x3FFF, c.ids);
+        EXPECT_EQ(pic.eepromByte(7) == 0xFF, c.eeprom);
+        EXPECT_EQ(pic.configWord(), 0x3FF3);
+        EXPECT_TRUE(pic.events().empty()) << eventList(pic);
+    }
+}
+
+TEST(VirtualPicSetupErase, BrokenSequenceIsReported) {
+    VirtualPic pic(PicModel::P16F877, filled(PicModel::P16F877, 0x1234, 0x42, 0x0123, 0x3FFF));
+    Bench b(pic);
+    b.enter();
+    b.toConfig(7);
+    b.command(BulkEraseSetup1);
+    b.increment();  // Setup 2 missing
+    b.command(BeginProgramming);
+    b.waitMs(8);
+    EXPECT_TRUE(pic.hasEvent(PicEventKind::OutOfSequence));
+    EXPECT_EQ(pic.programWord(0), 0x1234);
+}
+
+// ------------------------------------------------------------------ protection
+
+TEST(VirtualPicProtection, ProtectedAreasReadZeroAndIgnoreWrites) {
+    // 16F877: CP all, CPD on; IDs and config stay accessible.
+    const std::uint16_t config = 0x3BFF & ~0x3030 & ~0x0100;
+    VirtualPic pic(PicModel::P16F877, filled(PicModel::P16F877, 0x1234, 0x42, 0x0123, config));
+    Bench b(pic);
+    b.enter();
+    EXPECT_EQ(b.read(), 0x0000);
+    EXPECT_EQ(b.read(ReadData), 0x0000);
+    b.program(LoadProgram, 0x0000, BeginProgramming, 8);
+    b.program(LoadData, 0x0000, BeginProgramming, 8);
+    EXPECT_EQ(pic.programWord(0), 0x1234);
+    EXPECT_EQ(pic.eepromByte(0), 0x42);
+    EXPECT_EQ(pic.eventCount(PicEventKind::ProtectedWriteIgnored), 2u);
+    b.toConfig(0);
+    EXPECT_EQ(b.read(), 0x0123);
+    b.program(LoadProgram, 0x0456, BeginProgramming, 8);
+    EXPECT_EQ(pic.idWord(0), 0x0456);
+    b.increment(7);
+    EXPECT_EQ(b.read(), config | 0x0400);
+    // Rewriting the config word with everything off does not lift protection.
+    b.program(LoadProgram, 0x3FFF, BeginProgramming, 8);
+    EXPECT_TRUE(pic.codeProtected());
+    EXPECT_TRUE(pic.eepromProtected());
+}
+
+TEST(VirtualPicProtection, ProtectedReadValueIsConfigurable) {
+    VirtualPic pic(PicModel::P16F73, filled(PicModel::P16F73, 0x1234, 0, 0x3FFF, 0x0000),
+                   PicOptions{.protectedReadValue = 0x3FFF});
+    Bench b(pic);
+    b.enter();
+    EXPECT_EQ(b.read(), 0x3FFF);
+}
+
+TEST(VirtualPicProtection, PartialProtectionStartsWhereTheCpBitsSay) {
+    struct Case {
+        PicModel model;
+        std::uint16_t config;
+        int firstProtected;  // -1: none
+    };
+    const Case cases[] = {
+        {PicModel::P16F877, 0x3BFF & ~0x1010, 0x1F00},  // CP 10: last 256 words
+        {PicModel::P16F877, 0x3BFF & ~0x2020, 0x1000},  // CP 01: upper half
+        {PicModel::P16F873, 0x3BFF & ~0x1010, 0x0F00},
+        {PicModel::P16F628, 0x3DFF & ~0x1400, 0x0400},  // CP 10
+        {PicModel::P16F628, 0x3DFF & ~0x2800, 0x0200},  // CP 01
+        {PicModel::P16F627, 0x3DFF & ~0x1400, -1},      // CP 10 is "off" on the 627
+        {PicModel::P16F627, 0x3DFF & ~0x2800, 0x0200},
+        {PicModel::P16F84A, 0x3FFF & ~0x0010, 0x0000},  // one CP bit is enough
+    };
+    for (const auto& c : cases) {
+        VirtualPic pic(c.model, filled(c.model, 0x1234, 0x42, 0x3FFF, c.config));
+        Bench b(pic);
+        b.enter();
+        const int words = pic.info().programWords;
+        const int boundary = c.firstProtected < 0 ? words - 1 : c.firstProtected;
+        if (boundary > 0) {
+            b.increment(boundary - 1);
+            EXPECT_EQ(b.read(), 0x1234) << pic.info().name;
+        }
+        b.increment(boundary > 0 ? 1 : 0);
+        EXPECT_EQ(b.read(), c.firstProtected < 0 ? 0x1234 : 0x0000) << pic.info().name;
+    }
+}
+
+// ------------------------------------------------------------------ faults
+
+TEST(VirtualPicFaults, DeadCellKeepsItsValue) {
+    VirtualPic pic(PicModel::P16F628);
+    pic.setProgramWord(3, 0x1111);
+    pic.addDeadCell(3);
+    pic.addDeadCell(0x2102);  // EEPROM byte 2
+    Bench b(pic);
+    b.enter();
+    b.increment(2);
+    b.program(LoadData, 0x0055, BeginProgramming, 8);
+    b.increment();
+    b.program(LoadProgram, 0x0222, BeginProgramming, 13);
+    EXPECT_EQ(b.read(), 0x1111);
+    EXPECT_EQ(pic.eepromByte(2), 0xFF);
+    b.load(LoadProgram, 0x3FFF);
+    b.command(BulkEraseProgram);
+    b.command(BeginProgramming);
+    b.waitMs(5);
+    EXPECT_EQ(pic.programWord(3), 0x1111);
+    pic.clearFaults();
+    b.program(LoadProgram, 0x0222, BeginProgramming, 13);
+    EXPECT_EQ(pic.programWord(3), 0x0222);  // erase + program works again
+}
+
+TEST(VirtualPicFaults, FlakyBitAlternates) {
+    VirtualPic pic(PicModel::P16F877);
+    pic.setProgramWord(0, 0x0100);
+    pic.addFlakyBit(0, 2);
+    Bench b(pic);
+    b.enter();
+    EXPECT_EQ(b.read(), 0x0104);
+    EXPECT_EQ(b.read(), 0x0100);
+    EXPECT_EQ(b.read(), 0x0104);
+    EXPECT_EQ(pic.programWord(0), 0x0100);
+}
+
+TEST(VirtualPicFaults, RandomFlakyBitIsReproducibleFromItsSeed) {
+    const auto reads = [](std::uint64_t seed) {
+        VirtualPic pic(PicModel::P16F628);
+        pic.setEepromByte(0, 0x00);
+        pic.addFlakyBit(0x2100, 7, seed);
+        Bench b(pic);
+        b.enter();
+        std::string pattern;
+        for (int i = 0; i < 40; ++i) pattern += b.read(ReadData) == 0x80 ? '1' : '0';
+        return pattern;
+    };
+    const std::string a = reads(7);
+    EXPECT_EQ(a, reads(7));
+    EXPECT_NE(a, reads(8));
+    EXPECT_NE(a.find('1'), std::string::npos);
+    EXPECT_NE(a.find('0'), std::string::npos);
+}
+
+TEST(VirtualPicFaults, DeviceIdOverride) {
+    VirtualPic pic(PicModel::P16F628);
+    pic.setDeviceIdOverride(0x0561);
+    Bench b(pic);
+    b.enter();
+    b.toConfig(6);
+    EXPECT_EQ(b.read(), 0x0561);
+    pic.setDeviceIdOverride(std::nullopt);
+    EXPECT_EQ(b.read(), 0x07C0);
+}
+
+TEST(VirtualPicProtocol, EdgeTimingChecksAreOptIn) {
+    for (const bool check : {false, true}) {
+        VirtualPic pic(PicModel::P16F877, PicOptions{.checkEdgeTiming = check});
+        Bench b(pic);
+        b.step = 40;  // a host with no delays at all: THLD0, TSET1, THLD1 and TDLY2 all fail
+        b.enter();
+        b.increment();
+        b.read();
+        EXPECT_EQ(pic.hasEvent(PicEventKind::TimingViolation), check);
+        EXPECT_EQ(pic.eventCount(PicEventKind::TimingViolation), check ? 4u : 0u) << eventList(pic);
+        EXPECT_EQ(pic.addressCounter(), 1);  // the chip still works
+    }
+}
+
+TEST(VirtualPic7x, DischargeAfterEndProgrammingIsOptional) {
+    for (const std::int64_t discharge : {std::int64_t{0}, std::int64_t{200'000}}) {
+        VirtualPic pic(PicModel::P16F73, PicOptions{.f7xDischargeNs = discharge});
+        Bench b(pic);
+        b.enter();
+        b.load(LoadProgram, 0x1111);
+        b.command(BeginProgramming);
+        b.waitMs(1);
+        b.command(EndProgramming);
+        b.increment();
+        EXPECT_EQ(pic.hasEvent(PicEventKind::WaitTooShort), discharge > 0);
+        EXPECT_EQ(pic.addressCounter(), discharge > 0 ? 0 : 1);
+        EXPECT_EQ(pic.programWord(0), 0x1111);  // the word itself is written
+    }
+}
+
+TEST(VirtualPicProtection, F84aCodeProtectionCanHideTheEeprom) {
+    for (const bool covers : {false, true}) {
+        VirtualPic pic(PicModel::P16F84A, filled(PicModel::P16F84A, 0x1234, 0x42, 0x3FFF, 0x000F),
+                       PicOptions{.f84aCodeProtectCoversEeprom = covers});
+        Bench b(pic);
+        b.enter();
+        EXPECT_EQ(b.read(ReadData), covers ? 0x00 : 0x42);
+        EXPECT_EQ(b.read(), 0x0000);
+    }
+}
+
+// ------------------------------------------------------------------ whole arrays
+
+// A full program and verify pass, the way a host writes a part, over the whole array.
+TEST(VirtualPicWholeArray, ProgramAndVerifyEveryWord) {
+    for (const PicModel model : {PicModel::P16F877, PicModel::P16F77}) {
+        VirtualPic pic(model);
+        Bench b(pic);
+        const int words = pic.info().programWords;
+        const auto pattern = [](int i) { return static_cast<std::uint16_t>((i * 0x2F5 + 7) & 0x3FFF); };
+        b.enter();
+        for (int i = 0; i < words; ++i) {
+            b.load(LoadProgram, pattern(i));
+            if (pic.info().family == PicFamily::F7x) {
+                if (i % 2 == 0) {
+                    b.increment();
+                    continue;
+                }
+                b.command(BeginProgramming);
+                b.waitMs(1);
+                b.command(EndProgramming);
+            } else {
+                b.command(BeginProgrammingOnly);
+                b.waitMs(4);
+            }
+            b.increment();
+        }
+        b.reenter();
+        int bad = 0;
+        for (int i = 0; i < words; ++i) {
+            bad += b.read() != pattern(i);
+            b.increment();
+        }
+        EXPECT_EQ(bad, 0) << pic.info().name;
+        EXPECT_TRUE(pic.events().empty()) << eventList(pic);
+    }
+}
+
+}  // namespace
+}  // namespace kolbrix::sim

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <memory>
+
+#include "device/chip_operations.h"
+#include "device/workflow.h"
+#include "sim/pic_socket.h"
+#include "support/link_bench.h"
+
+namespace kolbrix::testing {
+
+// Type list index that covers a virtual chip model; -1 for parts the list does not know.
+inline int listIndexFor(sim::PicModel m)
+{
+    using enum sim::PicModel;
+    switch (m) {
+    case P16F84: case P16F84A: return 0;
+    case P16F876: case P16F877: return 1;
+    case P16F873: case P16F874: return 2;
+    case P16F870: case P16F871: case P16F872: return 3;
+    case P16F76: case P16F77: return 4;
+    case P16F73: case P16F74: return 5;
+    case P16F627: return 6;
+    case P16F628: return 7;
+    default: return -1;
+    }
+}
+
+// A configuration word without protection whose unused bits read back as 1.
+inline std::uint16_t unprotectedConfig(int listIndex)
+{
+    switch (deviceInfo(static_cast<PicType>(listIndex)).family) {
+    case PicFamily::F84: return 0x3FF1;
+    case PicFamily::F87x: return 0x3F72;
+    case PicFamily::F7x: return 0x3FFA;
+    case PicFamily::F62x: return 0x3F62;
+    }
+    return 0x3FFF;
+}
+
+// The chip operations on a simulated board with a virtual PIC in the socket.
+struct DeviceBench : LinkBench {
+    explicit DeviceBench(sim::PicModel model, int treiber = 1, int schalter = 1, bool qd = false,
+                         sim::PicOptions options = {})
+        : LinkBench(treiber, schalter, qd), pic(model, options), socket(pic)
+    {
+        board.insert(&socket);
+        link.Anfang();
+        const int index = listIndexFor(model);
+        chip.applyType(index < 0 ? 0 : index);
+        recorder.messages.clear();
+    }
+
+    // The workflow with the image already in memory: no file, ConfigWord as set.
+    Workflow workflow()
+    {
+        return Workflow(ops, link, chip, errors, {[] { return true; }, [] {}});
+    }
+    bool program() { return workflow().program(); }
+    bool read() { return workflow().read(); }
+    bool compare() { return workflow().compare(); }
+
+    sim::VirtualPic pic;
+    sim::PicSocket socket;
+    MemoryImage image;
+    ChipState chip;
+    ErrorStatistics errors;
+    RunGauge gauge{tracedClock, frontend};
+    ChipOperations ops{link, image, chip, errors, gauge};
+};
+
+}  // namespace kolbrix::testing
