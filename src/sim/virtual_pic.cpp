@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 namespace kolbrix::sim {
 
@@ -271,7 +270,11 @@ void VirtualPic::startOfCommand() {
     ignoreCurrent_ = false;
     if (busy_ == BusyKind::None) return;
     if (now_ - busyStart_ < busyMin_) {
-        cutShort("next command came too early");
+        if (busyErase_ && info_->family == PicFamily::F7x && opt_.f7xEraseFinishesUnderCommands) {
+            report(PicEventKind::OutOfSequence, "command during the self-timed bulk erase ignored");
+        } else {
+            cutShort("next command came too early");
+        }
         ignoreCurrent_ = true;
     } else if (busy_ == BusyKind::Timed) {
         busy_ = BusyKind::None;
@@ -330,7 +333,6 @@ bool VirtualPic::accepted(std::uint8_t code) const {
 
 void VirtualPic::execute(std::uint8_t raw) {
     const std::uint8_t code = decode(raw);
-    if (std::getenv("PIC_TRACE")) std::fprintf(stderr, "TRACE %s t=%lld pc=%04X cmd=%02X busy=%d ign=%d\n", std::string(info_->name).c_str(), (long long)(now_/1000), pc_, raw, (int)busy_, (int)ignoreCurrent_);
     const bool frame = hasFrame(code);
     const auto swallowFrame = [&] {
         // An ignored command still owns its 16 clocks; they are not taken as commands.
@@ -457,7 +459,6 @@ bool VirtualPic::trackSetup(std::uint8_t code) {
 }
 
 void VirtualPic::finishLoad(std::uint16_t value) {
-    if (std::getenv("PIC_TRACE")) std::fprintf(stderr, "TRACE   load %04X\n", value);
     if (frameCommand_ == LoadData) {
         dataLatch_ = static_cast<std::uint8_t>(value & 0xFF);
         lastLoad_ = LoadKind::Data;
@@ -521,7 +522,9 @@ void VirtualPic::beginProgramming(bool programOnly) {
         if (!opt_.programWithoutLoadWrites) return;
     }
     if (lastLoad_ == LoadKind::Data) {
-        startBusy(BusyKind::Timed, info_->waits.eepromNs, false, "EEPROM programming cycle");
+        const bool shortWait = info_->model == PicModel::P16F84 && !opt_.f84EepromNeeds20ms;
+        startBusy(BusyKind::Timed, shortWait ? std::int64_t{10'000'000} : info_->waits.eepromNs, false,
+                  "EEPROM programming cycle");
         writeWord(eepromLoc(pc_), dataLatch_, programOnly && opt_.programOnlyAndsEeprom);
     } else if (programOnly) {
         startBusy(BusyKind::Timed, info_->waits.programOnlyNs, false, "Begin Programming Only cycle");

@@ -38,6 +38,11 @@
 //   revision                      0      bits 4-0 of the device ID word
 //   eepromReadHighBits            0      bits 8-13 of an EEPROM read frame
 //   f7xDischargeNs                0      7x quiet time after End Programming
+//   f7xEraseFinishesUnderCommands true   7x: a command during the self-timed bulk erase is
+//                                        ignored (reported) and the erase completes; false:
+//                                        it cuts the erase short
+//   f84EepromNeeds20ms            false  16F84 (non-A) EEPROM byte needs 10 ms; true: the
+//                                        20 ms some hosts wait
 //   checkEdgeTiming               false  report TSET1/THLD1 (100 ns), TDLY2 (1 us) and
 //                                        THLD0 (5 us) against virtual time; a data change
 //                                        on the very update of a falling clock is always
@@ -101,6 +106,8 @@ struct PicOptions {
     std::uint8_t revision = 0;
     std::uint8_t eepromReadHighBits = 0;
     std::int64_t f7xDischargeNs = 0;
+    bool f7xEraseFinishesUnderCommands = true;
+    bool f84EepromNeeds20ms = false;
     bool checkEdgeTiming = false;
 };
 

@@ -154,6 +154,21 @@ TEST(Erase, DataEepromOnlyWhenTicked)
     }
 }
 
+TEST(RemoveProtection, On7xItIsTheEraseCommand)
+{
+    auto traceOf = [](bool unprotect) {
+        DeviceBench b(PicModel::P16F77);
+        b.pic.setProgramWord(9, 0x0042);
+        b.pic.setConfigWord(0x3FEF); // protected
+        b.clearTrace();
+        unprotect ? b.ops.removeProtection() : b.ops.erase();
+        EXPECT_FALSE(b.pic.codeProtected());
+        EXPECT_EQ(b.pic.programWord(9), 0x3FFF);
+        return b.lines();
+    };
+    EXPECT_EQ(traceOf(true), traceOf(false));
+}
+
 TEST(RemoveProtection, DisableSequenceClearsAProtected628)
 {
     DeviceBench b(PicModel::P16F628);

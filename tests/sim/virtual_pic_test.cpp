@@ -553,7 +553,8 @@ TEST_P(VirtualPicWaits, CycleNeedsItsMinimumTime) {
     const bool eeprom = c.load == LoadData;
     const std::uint16_t value = eeprom ? 0x0042 : 0x0ACE;
     for (const bool enough : {true, false}) {
-        VirtualPic pic(c.model);
+        // Strict 16F84: its EEPROM byte takes the 20 ms hosts are told to wait.
+        VirtualPic pic(c.model, PicOptions{.f84EepromNeeds20ms = true});
         pic.setProgramWord(1, 0x0111);
         pic.setEepromByte(1, 0x11);
         Bench b(pic);
@@ -829,7 +830,9 @@ TEST(VirtualPicErase, ShortWaitLeavesMemoryUnerased) {
         double ms;
     };
     for (const Case c : {Case{PicModel::P16F74, false, 25}, Case{PicModel::P16F628, true, 4}}) {
-        VirtualPic pic(c.model, filled(c.model, 0x1234, 0x42, 0x0123, 0x3FFF));
+        // Strict 7x: a command during its self-timed erase cuts the erase short.
+        VirtualPic pic(c.model, filled(c.model, 0x1234, 0x42, 0x0123, 0x3FFF),
+                       PicOptions{.f7xEraseFinishesUnderCommands = false});
         Bench b(pic);
         b.enter();
         b.load(LoadProgram, 0x3FFF);
@@ -841,6 +844,19 @@ TEST(VirtualPicErase, ShortWaitLeavesMemoryUnerased) {
         EXPECT_EQ(pic.programWord(0), 0x1234);
         EXPECT_EQ(pic.counters().eraseCycles, 0u);
     }
+}
+
+TEST(VirtualPicErase, F7xEraseRunsOnUnderACommandByDefault) {
+    VirtualPic pic(PicModel::P16F74, filled(PicModel::P16F74, 0x1234, 0x42, 0x0123, 0x3FFF));
+    Bench b(pic);
+    b.enter();
+    b.command(BulkEraseProgram);
+    b.command(BeginProgramming); // arrives 1 ms into the 30 ms erase
+    b.waitMs(35);
+    EXPECT_TRUE(pic.hasEvent(PicEventKind::OutOfSequence));
+    EXPECT_FALSE(pic.hasEvent(PicEventKind::WaitTooShort));
+    EXPECT_EQ(pic.programWord(0), 0x3FFF);
+    EXPECT_EQ(pic.counters().programCycles, 0u) << "the Begin Programming was ignored";
 }
 
 TEST(VirtualPicErase, BulkEraseOfProtectedPartCanBeRefused) {

@@ -53,6 +53,13 @@ struct LinkBench {
         trace.flush();
         text.str("");
     }
+    // Long runs keep no trace text and no status history.
+    void quiet()
+    {
+        clearTrace();
+        text.setstate(std::ios::badbit);
+        recorder.keepStatuses = false;
+    }
 
     HardwareSettings settings;
     SimClock clock;

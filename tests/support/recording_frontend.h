@@ -17,7 +17,8 @@ public:
     }
     void status(int panel, std::string_view text) override
     {
-        statuses.emplace_back(panel, std::string(text));
+        if (keepStatuses || panel == 1)
+            statuses.emplace_back(panel, std::string(text));
     }
     std::string lastStatus(int panel) const
     {
@@ -27,6 +28,7 @@ public:
         return {};
     }
 
+    bool keepStatuses = true;
     std::vector<std::string> messages;
     std::vector<std::pair<int, std::string>> statuses;
 };

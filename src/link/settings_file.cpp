@@ -1,0 +1,173 @@
+#include "link/settings_file.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+namespace kolbrix {
+
+namespace {
+
+void put32(SettingsBytes& b, std::size_t at, std::int32_t value)
+{
+    const auto u = static_cast<std::uint32_t>(value);
+    for (std::size_t i = 0; i < 4; ++i)
+        b[at + i] = static_cast<std::uint8_t>(u >> (8 * i));
+}
+
+std::int32_t get32(std::span<const std::uint8_t> b, std::size_t at)
+{
+    std::uint32_t u = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        u |= static_cast<std::uint32_t>(b[at + i]) << (8 * i);
+    return static_cast<std::int32_t>(u);
+}
+
+}  // namespace
+
+SettingsBytes encodeSettingsRecord(const SettingsRecord& r)
+{
+    SettingsBytes b{};
+    put32(b, 0, r.marker);
+    put32(b, 4, r.reserved);
+    put32(b, 8, r.Treiber);
+    put32(b, 12, r.Schalter);
+    b[16] = r.QD ? 1 : 0;
+    b[17] = r.B1 ? 1 : 0;
+    b[18] = r.AutoSpeed ? 1 : 0;
+    b[19] = r.alignment;
+    put32(b, 20, r.Speed);
+    return b;
+}
+
+std::optional<SettingsRecord> decodeSettingsRecord(std::span<const std::uint8_t> b)
+{
+    if (b.size() < kSettingsRecordSize)
+        return std::nullopt;
+    SettingsRecord r;
+    r.marker = get32(b, 0);
+    r.reserved = get32(b, 4);
+    r.Treiber = get32(b, 8);
+    r.Schalter = get32(b, 12);
+    r.QD = b[16] != 0;
+    r.B1 = b[17] != 0;
+    r.AutoSpeed = b[18] != 0;
+    r.alignment = b[19];
+    r.Speed = get32(b, 20);
+    return r;
+}
+
+std::string_view settingsReadStatusName(SettingsReadStatus status)
+{
+    switch (status) {
+    case SettingsReadStatus::Applied: return "applied";
+    case SettingsReadStatus::Missing: return "missing";
+    case SettingsReadStatus::ReadFailed: return "read failed";
+    case SettingsReadStatus::TooShort: return "too short";
+    case SettingsReadStatus::WrongMarker: return "wrong marker";
+    case SettingsReadStatus::TreiberOutOfRange: return "Treiber out of range";
+    case SettingsReadStatus::SchalterOutOfRange: return "Schalter out of range";
+    }
+    return "?";
+}
+
+SettingsReadStatus settingsUsable(const SettingsRecord& r)
+{
+    if (r.marker != kSettingsFormatMarker)
+        return SettingsReadStatus::WrongMarker;
+    // The line tables have no row for other values; such a record is as good as none.
+    if (r.Treiber < 0 || r.Treiber >= kTreiberCount)
+        return SettingsReadStatus::TreiberOutOfRange;
+    if (r.Schalter < 0 || r.Schalter >= kSchalterCount)
+        return SettingsReadStatus::SchalterOutOfRange;
+    return SettingsReadStatus::Applied;
+}
+
+void applySettingsRecord(const SettingsRecord& r, HardwareSettings& s)
+{
+    s.Treiber = r.Treiber;
+    s.Schalter = r.Schalter;
+    s.QD = r.QD;
+    s.B1 = r.B1;
+    s.AutoSpeed = r.AutoSpeed;
+    if (!r.AutoSpeed)
+        s.Speed = r.Speed;
+}
+
+SettingsRecord settingsRecordFor(const HardwareSettings& s, SettingsRecord base)
+{
+    base.marker = kSettingsFormatMarker;
+    base.Treiber = s.Treiber;
+    base.Schalter = s.Schalter;
+    base.QD = s.QD;
+    base.B1 = s.B1;
+    base.AutoSpeed = s.AutoSpeed;
+    base.Speed = s.Speed;
+    return base;
+}
+
+std::filesystem::path defaultSettingsPath()
+{
+    std::filesystem::path dir;
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    // Relative values are invalid by the XDG rules and are ignored.
+    if (xdg && *xdg && std::filesystem::path(xdg).is_absolute()) {
+        dir = xdg;
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        dir = std::filesystem::path(home) / ".config";
+    } else {
+        return {};
+    }
+    return dir / "kolbrix" / "Kolbrix.ini";
+}
+
+SettingsReadStatus SettingsFile::read(HardwareSettings& settings)
+{
+    std::error_code ec;
+    if (path_.empty() || !std::filesystem::exists(path_, ec))
+        return ec ? SettingsReadStatus::ReadFailed : SettingsReadStatus::Missing;
+    std::ifstream in(path_, std::ios::binary);
+    if (!in || std::filesystem::is_directory(path_, ec))
+        return SettingsReadStatus::ReadFailed;
+    SettingsBytes bytes{};
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    const auto got = static_cast<std::size_t>(in.gcount());
+    if (in.bad())
+        return SettingsReadStatus::ReadFailed;
+    if (got < kSettingsRecordSize)
+        return SettingsReadStatus::TooShort;
+    stored_ = *decodeSettingsRecord(bytes);
+    const SettingsReadStatus status = settingsUsable(stored_);
+    if (status == SettingsReadStatus::Applied)
+        applySettingsRecord(stored_, settings);
+    return status;
+}
+
+bool SettingsFile::write(const HardwareSettings& settings, std::string& error)
+{
+    if (path_.empty()) {
+        error = "kein Ort für die Einstellungsdatei (HOME nicht gesetzt)";
+        return false;
+    }
+    std::error_code ec;
+    if (path_.has_parent_path())
+        std::filesystem::create_directories(path_.parent_path(), ec);
+    const SettingsBytes bytes = encodeSettingsRecord(settingsRecordFor(settings, stored_));
+    std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        error = path_.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+        error = path_.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    stored_ = settingsRecordFor(settings, stored_);
+    return true;
+}
+
+}  // namespace kolbrix

@@ -1,0 +1,97 @@
+#pragma once
+
+// The settings file: one binary record of 24 bytes that the setup dialog writes and start-up
+// reads back. Integers are little-endian, booleans one byte.
+//
+//   0  4  format marker, always 5        16 1  QD
+//   4  4  reserved (kept as read)        17 1  B1
+//   8  4  Treiber (0-2)                  18 1  AutoSpeed
+//  12  4  Schalter (0-3)                 19 1  alignment byte (kept as read)
+//                                        20 4  Speed (signed)
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "link/hardware_settings.h"
+
+namespace kolbrix {
+
+inline constexpr std::size_t kSettingsRecordSize = 24;
+inline constexpr std::int32_t kSettingsFormatMarker = 5;
+
+struct SettingsRecord {
+    std::int32_t marker = kSettingsFormatMarker;
+    std::int32_t reserved = 0;
+    std::int32_t Treiber = 1;
+    std::int32_t Schalter = 1;
+    bool QD = false;
+    bool B1 = true;
+    bool AutoSpeed = true;
+    std::uint8_t alignment = 0;
+    std::int32_t Speed = 0;
+    bool operator==(const SettingsRecord&) const = default;
+};
+
+using SettingsBytes = std::array<std::uint8_t, kSettingsRecordSize>;
+
+SettingsBytes encodeSettingsRecord(const SettingsRecord& record);
+// Nothing when fewer than 24 bytes are given; bytes after the 24th are ignored. A boolean
+// byte other than 0 reads as true. Decoding does not judge the values (see settingsUsable).
+std::optional<SettingsRecord> decodeSettingsRecord(std::span<const std::uint8_t> bytes);
+
+// What reading the file at start-up found; only Applied changes the settings.
+enum class SettingsReadStatus {
+    Applied,
+    Missing,            // no file
+    ReadFailed,         // exists but cannot be opened or read
+    TooShort,           // fewer than 24 bytes
+    WrongMarker,        // marker is not 5
+    TreiberOutOfRange,  // Treiber outside 0-2: no wiring to drive
+    SchalterOutOfRange, // Schalter outside 0-3
+};
+std::string_view settingsReadStatusName(SettingsReadStatus status);
+
+// Applied for a record start-up may take, else the reason it is ignored.
+SettingsReadStatus settingsUsable(const SettingsRecord& record);
+
+// The start-up rule on a usable record: Treiber, Schalter, QD, B1 and AutoSpeed are taken;
+// Speed only when the stored AutoSpeed is false (otherwise the measured speed stays).
+void applySettingsRecord(const SettingsRecord& record, HardwareSettings& settings);
+
+// The record the setup dialog stores: marker 5 and the six settings over `base`, whose
+// reserved field and alignment byte are kept.
+SettingsRecord settingsRecordFor(const HardwareSettings& settings, SettingsRecord base = {});
+
+// $XDG_CONFIG_HOME/kolbrix/Kolbrix.ini, else ~/.config/kolbrix/Kolbrix.ini; empty when
+// neither XDG_CONFIG_HOME nor HOME says where that is.
+std::filesystem::path defaultSettingsPath();
+
+// The file of one run: read once at start-up, written by every close of the setup dialog.
+class SettingsFile {
+public:
+    explicit SettingsFile(std::filesystem::path path = defaultSettingsPath()) : path_(std::move(path)) {}
+
+    const std::filesystem::path& path() const { return path_; }
+
+    // Start-up: reads one record and applies it when usable; silent, the status says why not.
+    SettingsReadStatus read(HardwareSettings& settings);
+    // The record as last read in full (any marker), or the zero-filled default when nothing
+    // was read; its reserved field and alignment byte go back into the next write.
+    const SettingsRecord& stored() const { return stored_; }
+
+    // Creates or truncates the file (and its folder) and writes one record; false with a
+    // reason in error when that fails.
+    bool write(const HardwareSettings& settings, std::string& error);
+
+private:
+    std::filesystem::path path_;
+    SettingsRecord stored_{0, 0, 0, 0, false, false, false, 0, 0};
+};
+
+}  // namespace kolbrix

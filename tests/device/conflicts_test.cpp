@@ -1,0 +1,105 @@
+// Where the chips' published facts and the operations' sequences disagree. The product
+// keeps its sequences; each case runs the chip model in its strict setting and shows what a
+// part that behaves that way would do.
+#include <gtest/gtest.h>
+
+#include "support/device_bench.h"
+
+namespace kolbrix::testing {
+namespace {
+
+using sim::PicEventKind;
+using sim::PicModel;
+using sim::PicOptions;
+
+// 16F87x: the command set lists no Bulk Erase Program/Data Memory, which "Löschen" sends.
+TEST(Conflicts, Erase87xSendsBulkEraseTheFamilyDoesNotList)
+{
+    PicOptions strict;
+    strict.f87xAcceptsBulkErase = false;
+    DeviceBench b(PicModel::P16F877, 1, 1, false, strict);
+    b.pic.setProgramWord(5, 0x0123);
+    b.ops.erase();
+    EXPECT_TRUE(b.pic.hasEvent(PicEventKind::UnknownCommand));
+    EXPECT_EQ(b.pic.programWord(5), 0x0123) << "a strict 87x is not erased";
+    DeviceBench lenient(PicModel::P16F877);
+    lenient.pic.setProgramWord(5, 0x0123);
+    lenient.ops.erase();
+    EXPECT_EQ(lenient.pic.programWord(5), 0x3FFF);
+}
+
+// 16F7x: the erase runs with the address counter in program space; only in configuration
+// space is the configuration word (and so the protection) known to be cleared.
+TEST(Conflicts, Unprotect7xErasesWithTheCounterInProgramSpace)
+{
+    PicOptions strict;
+    strict.f7xBulkEraseAtProgramClearsConfig = false;
+    DeviceBench b(PicModel::P16F77, 1, 1, false, strict);
+    b.pic.setConfigWord(0x3FEF);
+    b.ops.removeProtection();
+    EXPECT_TRUE(b.pic.codeProtected()) << "a strict 7x stays protected";
+}
+
+// 16F7x: Bulk Erase is self-timed (30 ms), but "Löschen" sends Begin Programming right after
+// it and waits only then.
+TEST(Conflicts, Erase7xSendsBeginProgrammingIntoTheRunningErase)
+{
+    PicOptions strict;
+    strict.f7xEraseFinishesUnderCommands = false;
+    DeviceBench b(PicModel::P16F76, 1, 1, false, strict);
+    b.pic.setProgramWord(9, 0x0042);
+    b.ops.erase();
+    EXPECT_TRUE(b.pic.hasEvent(PicEventKind::WaitTooShort));
+    EXPECT_EQ(b.pic.programWord(9), 0x0042) << "the cut-short erase left the word";
+}
+
+// 16F84 (non-A): hosts are told to wait 20 ms for an EEPROM byte; the writer waits 15 ms.
+TEST(Conflicts, Eeprom84WaitIsShorterThanSomeHostsKeep)
+{
+    PicOptions strict;
+    strict.f84EepromNeeds20ms = true;
+    DeviceBench b(PicModel::P16F84, 1, 1, false, strict);
+    b.image.HexImage[kEepromAddress] = 0x5A;
+    b.link.StartProgmode();
+    b.ops.WriteData();
+    b.link.EndProgmode();
+    EXPECT_TRUE(b.pic.hasEvent(PicEventKind::WaitTooShort));
+    EXPECT_EQ(b.errors.DataErrors, 1);
+}
+
+// 16F7x: configuration space is written one word per cycle, but the ID writer loads the IDs
+// in pairs: only the odd word of each pair lands. This is the model's default (the fact is
+// published), so "Vergleichen" after "Brennen" counts the two lost IDs.
+TEST(Conflicts, Ids7xWrittenInPairsLoseTheEvenWord)
+{
+    DeviceBench b(PicModel::P16F74);
+    b.image.HexImage[0] = 0x0001;
+    b.image.IdValues = {1, 2, 3, 4};
+    b.image.ConfigWord = 0x3FFA;
+    ASSERT_TRUE(b.program());
+    EXPECT_EQ(b.errors.total(), 0) << "the 7x ID write reads nothing back";
+    EXPECT_EQ(b.pic.idWord(0), 0x3FFF);
+    EXPECT_EQ(b.pic.idWord(1) & 0x0F, 2);
+    EXPECT_EQ(b.pic.idWord(2), 0x3FFF);
+    EXPECT_EQ(b.pic.idWord(3) & 0x0F, 4);
+    ASSERT_TRUE(b.compare());
+    EXPECT_EQ(b.errors.ConfigIdErrors, 2);
+}
+
+// 16F62x: Vpp should rise before Vdd; programming mode is entered Vdd first.
+TEST(Conflicts, Entry62xRaisesVddBeforeVpp)
+{
+    PicOptions strict;
+    strict.entryOrder = sim::EntryOrderRule::RequireFamilyOrder;
+    DeviceBench b(PicModel::P16F628, 1, 1, false, strict);
+    b.ops.Autodetect();
+    EXPECT_TRUE(b.pic.hasEvent(PicEventKind::ModeEntryOrder));
+    EXPECT_EQ(b.chip.DetectedType, 0) << "a strict 628 does not answer";
+    DeviceBench lenient(PicModel::P16F628);
+    lenient.ops.Autodetect();
+    EXPECT_TRUE(lenient.pic.hasEvent(PicEventKind::ModeEntryOrder)) << "reported even when allowed";
+    EXPECT_EQ(lenient.chip.DetectedType, 7);
+}
+
+}  // namespace
+}  // namespace kolbrix::testing
