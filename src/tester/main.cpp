@@ -1,0 +1,55 @@
+#include <CLI/CLI.hpp>
+
+#include <QApplication>
+
+#include <iostream>
+
+#include "sim/port_environment.h"
+#include "sim/port_options_cli.h"
+#include "tester/message_box_frontend.h"
+#include "tester/tester_window.h"
+
+using namespace kolbrix;
+
+int main(int argc, char** argv)
+{
+    CLI::App cli{"kolbrix-tester: einzelne Leitungen des Proglers schalten und das Feedback zeigen",
+                 "kolbrix-tester"};
+    PortOptionArgs args;
+    addPortOptions(cli, args);
+    // First pass before Qt starts, so --help and bad values need no display; Qt's own
+    // options (-platform, ...) pass as extras here.
+    cli.allow_extras();
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e);
+    }
+
+    QApplication app(argc, argv); // takes Qt's options out of argv
+    QCoreApplication::setApplicationName(QString::fromUtf8(tester::kTesterTitle.data(),
+                                                           static_cast<qsizetype>(tester::kTesterTitle.size())));
+    cli.allow_extras(false);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e);
+    }
+    applyPortOptions(args);
+
+    tester::MessageBoxFrontend boxes;
+    std::string error;
+    auto env = PortEnvironment::create(args.port, HardwareSettings{}, boxes, error);
+    if (!env) {
+        std::cerr << "kolbrix-tester: " << error << '\n';
+        return 2;
+    }
+    tester::TVUVizar window(env->io(), env->clock(), env->frontend(),
+                            [&env](const HardwareSettings& s) { env->followSettings(s); });
+    if (!window.smallPort().Opened() && !env->backendError().empty())
+        std::cerr << "kolbrix-tester: " << env->backendError() << '\n';
+    boxes.setParentWidget(&window);
+    QObject::connect(&window, &tester::TVUVizar::programEnded, &app, [] { QCoreApplication::exit(0); });
+    window.show();
+    return app.exec();
+}

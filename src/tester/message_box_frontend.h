@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "link/frontend.h"
+
+namespace kolbrix::tester {
+
+// The system's plain message box with one OK button; it blocks until closed. Without a
+// caption the box carries the application title. Status texts belong to the window.
+class MessageBoxFrontend final : public Frontend {
+public:
+    void setParentWidget(QWidget* parent) { parent_ = parent; }
+    void message(std::string_view text, std::string_view caption = {}) override;
+    void status(int /*panel*/, std::string_view /*text*/) override {}
+
+    // A box text as Qt shows it: the system's '\r' line breaks become '\n'.
+    static QString boxText(std::string_view text);
+
+private:
+    QPointer<QWidget> parent_;
+};
+
+}  // namespace kolbrix::tester
