@@ -4,74 +4,142 @@
 
 #include <ostream>
 
-#include "cli/terminal_frontend.h"
-#include "link/port_driver.h"
-#include "link/programmer_link.h"
-#include "sim/port_environment.h"
+#include "cli/cli_session.h"
+#include "cli/type_switches.h"
+#include "device/device_table.h"
+#include "sim/pic_models.h"
+#include "sim/port_options_cli.h"
 
 namespace kolbrix {
 
 namespace {
 
-struct CliOptions {
-    PortOptions port;
-    std::string simLpt = "1";
-    std::vector<std::string> parports;
+constexpr std::string_view kFooter = R"(Ablauf wie beim Start des Programms: Geschwindigkeit messen, Voreinstellungen,
+Einstellungsdatei, Progler suchen (LPT2, dann LPT1), dann der Befehl. Ohne --type
+wird der PIC erkannt und sein Typ gewählt ("Autodetect"). Jeder Chip-Befehl prüft
+vorher den PIC-Typ.
+
+--type: 16f84 16f84a 16f876 16f877 16f873 16f874 16f870 16f871 16f872
+        16f76 16f77 16f73 16f74 16f627 16f628   (Liste: kolbrix-cli types)
+--eeprom: ohne Angabe wie "incl. DataEEProm" nach dem Laden: an, wenn die Datei
+        EEPROM-Daten für den Typ enthält (erase ohne Datei: aus).
+--config: "file" nimmt das Wort der Datei wie "Configuration" (ohne Wort: die
+        Grundeinstellung der Schalter); 0xNNNN wird wie ein Wort der Datei über die
+        Schalter des Typs gelesen und neu gebildet.
+--settings: Einstellungsdatei (24 Byte, wie sie der Setup-Dialog schreibt);
+        ohne Angabe $XDG_CONFIG_HOME/kolbrix/Kolbrix.ini bzw.
+        ~/.config/kolbrix/Kolbrix.ini; fehlt sie, gelten die Voreinstellungen.
+--sim-state: Inhalt des simulierten PIC (Programm, EEPROM, IDs, Config) als HEX-Datei,
+        vor jedem Befehl gelesen und danach geschrieben; fehlt sie, ist der PIC leer.
+
+Rückgabewerte:
+  0  Erfolg
+  1  Fehler gezählt (Fehlerstatistik nicht 0)
+  2  Aufruf- oder Dateifehler (HEX-Datei nicht ladbar oder nicht speicherbar)
+  3  kein Progler gefunden oder Porttreiber nicht nutzbar
+  4  falscher PIC-Typ (die Typprüfung hat den Befehl beendet)
+
+Meldungen erscheinen auf stdout, der Fortschrittsbalken auf stderr (nur am Terminal).)";
+
+struct Args {
+    PortOptionArgs port;
+    std::string type;
+    bool eepromOn = false;
+    bool eepromOff = false;
+    std::string config = "file";
+    std::string settings;
+    std::string simState;
     bool yes = false;
+    std::string file;
 };
 
-void addGlobalOptions(CLI::App& app, CliOptions& o)
+std::string checkConfig(const std::string& v)
 {
-    std::vector<std::string> names;
-    for (const PortBackendInfo& b : portBackends())
-        names.emplace_back(b.name);
-    app.add_option("--port", o.port.port, "Portzugriff: ppdev, direct (root, x86) oder sim")
-        ->check(CLI::IsMember(names))
-        ->capture_default_str();
-    app.add_option("--sim-lpt", o.simLpt, "wo der simulierte Progler antwortet: 1, 2 oder none")
-        ->check(CLI::IsMember({"1", "2", "none"}))
-        ->capture_default_str();
-    app.add_option("--sim-chip", o.port.simChip, "PIC im simulierten Sockel, z.B. 16F84A")
-        ->capture_default_str();
-    app.add_option("--parport", o.parports,
-                   "Gerätedatei für LPT1/LPT2, z.B. --parport=0x378=/dev/parport2 (mehrfach)")
-        ->check([](const std::string& v) {
-            return parseParportMapping(v) ? std::string() : "erwartet ADDR=NODE mit ADDR 0x378, 0x278, LPT1 oder LPT2";
-        });
-    app.add_option("--trace", o.port.traceFile, "jeden Portzugriff, Delay, Wartezeit und Meldung in FILE protokollieren");
-    app.add_flag("--yes", o.yes, "Aufforderungen ohne Warten bestätigen");
+    if (v == "file")
+        return {};
+    std::size_t used = 0;
+    unsigned long word = 0;
+    try {
+        word = std::stoul(v, &used, 16);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    const bool prefixed = v.size() > 2 && v[0] == '0' && (v[1] == 'x' || v[1] == 'X');
+    if (!prefixed || used != v.size() || word > 0x3FFF)
+        return "erwartet file oder ein Wort 0x0000 bis 0x3FFF";
+    return {};
 }
 
-int runSearch(const CliOptions& o, std::ostream& out, std::ostream& err, std::istream& in)
+void listTypes(std::ostream& out)
 {
-    TerminalFrontend terminal(out, in);
-    terminal.setWaitForPrompts(o.port.port != "sim" && !o.yes);
-    HardwareSettings settings; // defaults of a fresh start
-    std::string error;
-    auto env = PortEnvironment::create(o.port, settings, terminal, error);
-    if (!env) {
-        err << "kolbrix-cli: " << error << '\n';
-        return ExitUsage;
+    for (const DeviceInfo& d : deviceTable()) {
+        const int index = static_cast<int>(d.type);
+        out << index << "  " << d.listText;
+        std::string names;
+        for (const TypeSwitch& s : typeSwitches())
+            if (s.index == index)
+                names += (names.empty() ? "" : ", ") + std::string(s.name);
+        out << std::string(d.listText.size() < 14 ? 14 - d.listText.size() : 1, ' ') << "--type=" << names
+            << '\n';
     }
-    ZlPortIo driver(env->io());
-    driver.start();
-    ProgrammerLink link(driver, env->clock(), env->frontend(), settings);
-    link.Bremse();
-    const SearchResult r = link.searchProgrammer();
-    if (r == SearchResult::DriverUnusable && !env->backendError().empty())
-        err << "kolbrix-cli: " << env->backendError() << '\n';
-    return r == SearchResult::Found ? ExitOk : ExitNoProgrammer;
 }
 
 }  // namespace
 
-int runCli(int argc, char** argv, std::ostream& out, std::ostream& err, std::istream& in)
+int runCli(int argc, char** argv, std::ostream& out, std::ostream& err, std::istream& in, bool progressBar)
 {
     CLI::App app{"kolbrix-cli: PIC16F-Programmer am Druckerport, ohne Fenster", "kolbrix-cli"};
     app.require_subcommand(1);
-    CliOptions o;
-    addGlobalOptions(app, o);
-    CLI::App* search = app.add_subcommand("search", "Progler an LPT2, dann LPT1 suchen");
+    app.footer(std::string(kFooter));
+    Args a;
+    addPortOptions(app, a.port);
+    std::vector<std::string> chips;
+    for (std::string_view n : sim::picModelNames())
+        chips.emplace_back(n);
+    app.add_option("--sim-chip", a.port.port.simChip, "PIC im simulierten Sockel, z.B. 16F84A")
+        ->check(CLI::IsMember(chips, CLI::ignore_case))
+        ->capture_default_str();
+    app.add_option("--type", a.type, "PIC-Typ wie die /p-Schalter, z.B. 16f628 oder 16f84a; ohne: erkennen")
+        ->check([](const std::string& v) {
+            return typeSwitchByName(v) ? std::string() : "unbekannter PIC-Typ (Liste: kolbrix-cli types)";
+        });
+    CLI::Option* eeOn = app.add_flag("--eeprom", a.eepromOn, "Daten-EEPROM einbeziehen (\"incl. DataEEProm\")");
+    CLI::Option* eeOff = app.add_flag("--no-eeprom", a.eepromOff, "Daten-EEPROM nicht einbeziehen");
+    eeOn->excludes(eeOff);
+    app.add_option("--config", a.config, "Configuration-Wort: file oder 0xNNNN")
+        ->check(checkConfig)
+        ->capture_default_str();
+    app.add_option("--settings", a.settings, "Einstellungsdatei des Proglers (24 Byte)");
+    app.add_option("--sim-state", a.simState, "HEX-Datei mit dem Inhalt des simulierten PIC");
+    app.add_flag("--yes", a.yes, "Aufforderungen ohne Warten bestätigen");
+
+    struct Sub {
+        CliCommand command;
+        const char* name;
+        const char* help;
+        int file; // 0 none, 1 required, 2 optional
+    };
+    const Sub subs[] = {
+        {CliCommand::Search, "search", "Progler an LPT2, dann LPT1 suchen", 0},
+        {CliCommand::Detect, "detect", "PIC erkennen: Typ, Revision, Codeprotection (\"Autodetect\")", 0},
+        {CliCommand::Erase, "erase", "PIC löschen (\"Löschen\"); mit FILE auch das Daten-EEPROM, wenn die Datei welches belegt", 2},
+        {CliCommand::Program, "program", "HEX-Datei in den PIC brennen (\"Brennen\")", 1},
+        {CliCommand::Read, "read", "PIC auslesen und als HEX-Datei speichern (\"Lesen\")", 1},
+        {CliCommand::Verify, "verify", "PIC mit HEX-Datei vergleichen (\"Vergleichen\")", 1},
+        {CliCommand::Unprotect, "unprotect", "Codeprotection entfernen (\"CP entfernen\")", 0},
+        {CliCommand::Types, "types", "die Einträge der Typliste zeigen", 0},
+    };
+    std::vector<std::pair<CLI::App*, CliCommand>> parsed;
+    for (const Sub& s : subs) {
+        CLI::App* sub = app.add_subcommand(s.name, s.help);
+        sub->fallthrough();
+        if (s.file == 1)
+            sub->add_option("FILE", a.file, "HEX-Datei")->required();
+        else if (s.file == 2)
+            sub->add_option("FILE", a.file, "HEX-Datei");
+        parsed.emplace_back(sub, s.command);
+    }
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -81,14 +149,37 @@ int runCli(int argc, char** argv, std::ostream& out, std::ostream& err, std::ist
         err << "kolbrix-cli: " << e.what() << "\n" << "Hilfe: kolbrix-cli --help\n";
         return ExitUsage;
     }
-    parseSimLpt(o.simLpt, o.port.simLpt);
-    for (const std::string& p : o.parports) {
-        auto [base, node] = *parseParportMapping(p);
-        o.port.parports[base] = node;
+    applyPortOptions(a.port);
+
+    CliRequest req;
+    for (auto& [sub, command] : parsed)
+        if (sub->parsed())
+            req.command = command;
+    if (req.command == CliCommand::Types) {
+        listTypes(out);
+        return ExitOk;
     }
-    if (search->parsed())
-        return runSearch(o, out, err, in);
-    return ExitUsage;
+    if (!a.simState.empty() && a.port.port.port != "sim") {
+        err << "kolbrix-cli: --sim-state gilt nur mit --port=sim\n";
+        return ExitUsage;
+    }
+    req.file = a.file;
+    req.port = a.port.port;
+    if (!a.type.empty()) {
+        const TypeSwitch t = *typeSwitchByName(a.type);
+        req.typeIndex = t.index;
+        req.typeIs16F84A = t.is16F84A;
+    }
+    if (a.eepromOn || a.eepromOff)
+        req.eeprom = a.eepromOn;
+    if (a.config != "file")
+        req.configWord = static_cast<std::uint16_t>(std::stoul(a.config, nullptr, 16));
+    if (!a.settings.empty())
+        req.settingsFile = a.settings;
+    req.simState = a.simState;
+    req.yes = a.yes;
+    req.progressBar = progressBar;
+    return CliSession(std::move(req), out, err, in).run();
 }
 
 }  // namespace kolbrix

@@ -13,6 +13,9 @@ enum ExitCode : int {
     ExitWrongChip = 4,
 };
 
-int runCli(int argc, char** argv, std::ostream& out, std::ostream& err, std::istream& in);
+// The whole program on given streams. progressBar: draw the run gauge as a bar on err
+// (main passes whether stderr is a terminal).
+int runCli(int argc, char** argv, std::ostream& out, std::ostream& err, std::istream& in,
+           bool progressBar = false);
 
 }  // namespace kolbrix

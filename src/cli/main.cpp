@@ -1,4 +1,4 @@
-#include <CLI/CLI.hpp>
+#include <unistd.h>
 
 #include <iostream>
 
@@ -6,5 +6,5 @@
 
 int main(int argc, char** argv)
 {
-    return kolbrix::runCli(argc, argv, std::cout, std::cerr, std::cin);
+    return kolbrix::runCli(argc, argv, std::cout, std::cerr, std::cin, isatty(STDERR_FILENO) == 1);
 }

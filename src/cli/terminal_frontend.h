@@ -8,21 +8,47 @@
 namespace kolbrix {
 
 // Message boxes and status texts on the terminal. Hand-switch prompts wait for Enter
-// when a person has to act on them.
+// when a person has to act on them. The run gauge becomes a one-line bar on a second
+// stream (a terminal), the error statistics are kept until the command prints them.
 class TerminalFrontend : public Frontend {
 public:
     TerminalFrontend(std::ostream& out, std::istream& in) : out_(out), in_(in) {}
     void setWaitForPrompts(bool wait) { waitForPrompts_ = wait; }
+    // Where the progress bar goes; nullptr (the default) draws none.
+    void setProgressStream(std::ostream* bar) { bar_ = bar; }
+
     void message(std::string_view text, std::string_view caption = {}) override;
     void status(int panel, std::string_view text) override;
+    void runGauge(const RunGaugeState& state) override;
+    void errorStatistics(const ErrorDisplay& display) override { statistics_ = display; }
+    void okBlink() override { okShown_ = true; }
+
+    const ErrorDisplay& statistics() const { return statistics_; }
+    bool okShown() const { return okShown_; }
+    // The three rows of "Fehlerstatistik" as ShowFehler left them, then "O.K." when it blinked.
+    void printStatistics();
 
     // '\r' line breaks of a box as terminal lines.
     static std::string toLines(std::string_view text);
+    // One frame of the bar: 20 steps like the gauge, the address being handled beside it.
+    static std::string progressLine(const RunGaugeState& state, long address);
 
 private:
+    void clearBar();
+
     std::ostream& out_;
     std::istream& in_;
+    std::ostream* bar_ = nullptr;
     bool waitForPrompts_ = false;
+    bool barDrawn_ = false;
+    std::string lastFrame_;
+    RunGaugeState drawn_;
+    long drawnAddress_ = -1;
+    static constexpr long kAddressStep = 64;
+    RunGaugeState gauge_;
+    long address_ = -1;
+    ErrorDisplay statistics_;
+    bool okShown_ = false;
 };
 
 }  // namespace kolbrix

@@ -1,0 +1,74 @@
+#include "cli/sim_state.h"
+
+#include <filesystem>
+
+#include "image/hex_reader.h"
+#include "image/hex_writer.h"
+
+namespace kolbrix {
+
+namespace {
+// 0x2004 is a real cell only on the 87x (the debugger vector); the writer leaves the
+// others out because they read as blank.
+constexpr int kConfigSpaceCells[] = {0, 1, 2, 3, 4, 7};
+}  // namespace
+
+ImageCells simStateImage(const sim::VirtualPic& pic)
+{
+    ImageCells cells;
+    cells.fill(AbsentMark);
+    const auto& info = pic.info();
+    for (int a = 0; a < info.programWords; ++a)
+        cells[a] = pic.programWord(static_cast<std::uint16_t>(a));
+    for (int offset : kConfigSpaceCells)
+        cells[kIdAddress + offset] = pic.configSpaceWord(offset);
+    for (int a = 0; a < info.eepromBytes; ++a)
+        cells[kEepromAddress + a] = pic.eepromByte(static_cast<std::uint16_t>(a));
+    return cells;
+}
+
+void applySimStateImage(const ImageCells& cells, sim::VirtualPic& pic)
+{
+    const auto& info = pic.info();
+    // Addresses past the arrays would wrap onto them; a file of a larger chip must not.
+    for (int a = 0; a < info.programWords; ++a)
+        if (IsPresent(cells, a))
+            pic.setProgramWord(static_cast<std::uint16_t>(a), cells[a]);
+    for (int offset : kConfigSpaceCells)
+        if (IsPresent(cells, kIdAddress + offset))
+            pic.setConfigSpaceWord(offset, cells[kIdAddress + offset]);
+    for (int a = 0; a < info.eepromBytes; ++a)
+        if (IsPresent(cells, kEepromAddress + a))
+            pic.setEepromByte(static_cast<std::uint16_t>(a), static_cast<std::uint8_t>(cells[kEepromAddress + a]));
+}
+
+bool loadSimState(const std::string& fileName, sim::VirtualPic& pic, std::string& error)
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(fileName, ec) && !ec)
+        return true;
+    ImageCells cells;
+    cells.fill(AbsentMark);
+    const HexLoadResult r = OpenHexfile(fileName, cells);
+    if (r.status == HexLoadStatus::OpenFailed) {
+        error = HexFileNotFoundText(fileName);
+        return false;
+    }
+    if (!r.ok()) {
+        error = r.message;
+        return false;
+    }
+    applySimStateImage(cells, pic);
+    return true;
+}
+
+bool saveSimState(const std::string& fileName, const sim::VirtualPic& pic, std::string& error)
+{
+    const HexSaveResult r = saveHexFile(fileName, simStateImage(pic), pic.info().programWords - 1);
+    if (r.ok())
+        return true;
+    error = r.message.empty() ? std::string(kFileSaveErrorText) + " " + fileName : r.message;
+    return false;
+}
+
+}  // namespace kolbrix

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "image/memory_image.h"
+#include "sim/virtual_pic.h"
+
+namespace kolbrix {
+
+// The virtual chip's memories kept in a HEX file between runs, in the cell layout of the
+// memory image: program words, IDs 0x2000-0x2003 (and the 87x cell 0x2004), configuration
+// word 0x2007, EEPROM bytes from 0x2100. Erased cells are left out of the file.
+ImageCells simStateImage(const sim::VirtualPic& pic);
+// Present cells inside the chip's arrays are stored; absent ones stay as they are.
+void applySimStateImage(const ImageCells& cells, sim::VirtualPic& pic);
+
+// A missing file leaves the chip erased; false with the reader's message when the file is
+// there but cannot be loaded completely.
+bool loadSimState(const std::string& fileName, sim::VirtualPic& pic, std::string& error);
+bool saveSimState(const std::string& fileName, const sim::VirtualPic& pic, std::string& error);
+
+}  // namespace kolbrix

@@ -1,0 +1,187 @@
+// Start-up of kolbrix-cli: options, settings file, programmer search and their exit codes.
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+
+#include "cli/terminal_frontend.h"
+#include "cli_harness.h"
+#include "link/programmer_link.h"
+#include "link/settings_file.h"
+
+namespace kolbrix::testing {
+namespace {
+
+using StartupTest = CliTest;
+
+TEST_F(StartupTest, SearchOnLpt2NeverTouchesLpt1)
+{
+    const CliResult r = cli({"--sim-lpt=2", "--trace=" + path("trace.txt"), "search"});
+    EXPECT_EQ(r.code, ExitOk) << r.err;
+    EXPECT_NE(r.out.find(kFoundStatusLpt2), std::string::npos) << r.out;
+    const std::string trace = readText(path("trace.txt"));
+    EXPECT_NE(trace.find("W 0278 "), std::string::npos);
+    // Data, status and control register of LPT1.
+    for (const char* lpt1 : {" 0378 ", " 0379 ", " 037A "})
+        EXPECT_EQ(trace.find(lpt1), std::string::npos) << lpt1 << "\n" << trace;
+}
+
+TEST_F(StartupTest, NoBoardEndsWithTheNotFoundTexts)
+{
+    const CliResult r = cli({"--sim-lpt=none", "detect"});
+    EXPECT_EQ(r.code, ExitNoProgrammer);
+    EXPECT_NE(r.out.find(kNotFoundStatus), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(TerminalFrontend::toLines(kNotFoundMessage)), std::string::npos) << r.out;
+    // The command after the search does not run.
+    EXPECT_EQ(r.out.find("PIC-Typ"), std::string::npos);
+}
+
+TEST_F(StartupTest, ExitCodesOfTheCommandLine)
+{
+    const std::string hex = path("p.hex");
+    writeText(hex, wordRecord(0, {0x3FFF}) + kEndRecord);
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+    };
+    const Case cases[] = {
+        {{"search"}, ExitOk},
+        {{"--sim-lpt=none", "search"}, ExitNoProgrammer},
+        // A real port whose nodes do not exist is an empty address: nobody answers.
+        {{"--port=ppdev", "--parport=LPT1=" + path("none0"), "--parport=LPT2=" + path("none1"), "search"},
+         ExitNoProgrammer},
+        {{}, ExitUsage},
+        {{"--port=usb", "search"}, ExitUsage},
+        {{"--parport=0x3BC=/dev/parport0", "search"}, ExitUsage},
+        {{"--parport=LPT1", "search"}, ExitUsage},
+        {{"--sim-lpt=3", "search"}, ExitUsage},
+        {{"--sim-chip=16F999", "search"}, ExitUsage},
+        {{"--type=16f99", "search"}, ExitUsage},
+        {{"--config=0x4000", "program", hex}, ExitUsage},
+        {{"--config=3F70", "program", hex}, ExitUsage},
+        {{"--eeprom", "--no-eeprom", "erase"}, ExitUsage},
+        {{"program"}, ExitUsage},
+        {{"read"}, ExitUsage},
+        {{"--port=ppdev", "--sim-state=" + path("s.hex"), "search"}, ExitUsage},
+        {{"--trace=" + path("no/such/dir/t.txt"), "search"}, ExitUsage},
+        {{"types"}, ExitOk},
+        {{"--help"}, ExitOk},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.args)
+            shown += a + " ";
+        EXPECT_EQ(cli(c.args).code, c.code) << shown;
+    }
+}
+
+TEST_F(StartupTest, HelpDocumentsExitCodesAndTypes)
+{
+    const CliResult r = cli({"--help"});
+    for (const char* text : {"Rückgabewerte", "16f84a", "--sim-state", "--config", "--eeprom", "program", "unprotect"})
+        EXPECT_NE(r.out.find(text), std::string::npos) << text;
+}
+
+TEST_F(StartupTest, TypesListsTheEightEntries)
+{
+    const CliResult r = cli({"types"});
+    EXPECT_NE(r.out.find("0  16F84/84A"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("3  16F870..872"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("7  16F628"), std::string::npos) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 8) << r.out;
+}
+
+std::string settingsBytes(SettingsRecord record, std::size_t size = kSettingsRecordSize)
+{
+    const SettingsBytes b = encodeSettingsRecord(record);
+    return std::string(reinterpret_cast<const char*>(b.data()), size);
+}
+
+SettingsRecord handSwitch()
+{
+    SettingsRecord r;
+    r.B1 = false;
+    r.Schalter = 2; // "von Hand"
+    return r;
+}
+
+// The hand switch makes the settings visible: its idle state prompts "12V ausschalten".
+TEST_F(StartupTest, SettingsFileDecidesTheBoardByTheStartupRule)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool handSwitched;
+    };
+    SettingsRecord wrongMarker = handSwitch();
+    wrongMarker.marker = 4;
+    SettingsRecord badTreiber = handSwitch();
+    badTreiber.Treiber = 3;
+    SettingsRecord badSchalter = handSwitch();
+    badSchalter.Schalter = 4;
+    const Case cases[] = {
+        {"usable", settingsBytes(handSwitch()), true},
+        {"longer file", settingsBytes(handSwitch()) + "tail", true},
+        {"wrong marker", settingsBytes(wrongMarker), false},
+        {"Treiber 3", settingsBytes(badTreiber), false},
+        {"Schalter 4", settingsBytes(badSchalter), false},
+        {"short", settingsBytes(handSwitch(), 23), false},
+    };
+    for (const Case& c : cases) {
+        writeText(path("k.ini"), c.bytes);
+        const CliResult r = runKolbrix({"--settings=" + path("k.ini"), "search"});
+        EXPECT_EQ(r.code, ExitOk) << c.name << "\n" << r.err;
+        EXPECT_EQ(r.out.find(kPromptIdle12V) != std::string::npos, c.handSwitched) << c.name << "\n" << r.out;
+    }
+}
+
+TEST_F(StartupTest, SettingsAreReadBeforeTheSearch)
+{
+    // AN589: the loop-back test writes its pattern 0x30 with the clock bit.
+    SettingsRecord an589;
+    an589.B1 = false;
+    an589.Treiber = 2;
+    an589.Schalter = 3;
+    writeText(path("k.ini"), settingsBytes(an589));
+    const CliResult r =
+        runKolbrix({"--settings=" + path("k.ini"), "--sim-lpt=2", "--trace=" + path("t.txt"), "search"});
+    EXPECT_EQ(r.code, ExitOk) << r.out;
+    const std::string trace = readText(path("t.txt"));
+    EXPECT_EQ(trace.substr(trace.find("W "), 10), "W 0278 32\n") << trace;
+}
+
+TEST_F(StartupTest, WithoutTheOptionTheUsersSettingsFileCounts)
+{
+    std::filesystem::create_directories(dir / "config" / "kolbrix");
+    writeText(dir / "config" / "kolbrix" / "Kolbrix.ini", settingsBytes(handSwitch()));
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    const CliResult r = runKolbrix({"search"});
+    if (saved)
+        ::setenv("XDG_CONFIG_HOME", saved->c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(r.code, ExitOk);
+    EXPECT_NE(r.out.find(kPromptIdle12V), std::string::npos) << r.out;
+}
+
+TEST_F(StartupTest, QuickAndDirtyBoardCannotReadOrDetect)
+{
+    SettingsRecord qd;
+    qd.B1 = false;
+    qd.QD = true;
+    qd.Schalter = 2;
+    writeText(path("k.ini"), settingsBytes(qd));
+    for (const char* command : {"detect", "read"}) {
+        std::vector<std::string> args{"--settings=" + path("k.ini"), command};
+        if (std::string(command) == "read")
+            args.push_back(path("r.hex"));
+        const CliResult r = runKolbrix(args);
+        EXPECT_EQ(r.code, ExitUsage) << command;
+        EXPECT_NE(r.err.find("Quick and Dirty"), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(path("r.hex")));
+}
+
+}  // namespace
+}  // namespace kolbrix::testing
