@@ -1,0 +1,269 @@
+// The 24-byte settings record: layout, the start-up rule and the file of one run.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+#include "link/settings_file.h"
+
+namespace kolbrix {
+namespace {
+
+namespace fs = std::filesystem;
+
+SettingsRecord sample()
+{
+    SettingsRecord r;
+    r.reserved = 0x11223344;
+    r.Treiber = 2;
+    r.Schalter = 3;
+    r.QD = true;
+    r.B1 = false;
+    r.AutoSpeed = true;
+    r.alignment = 0xA5;
+    r.Speed = -2;
+    return r;
+}
+
+TEST(SettingsRecord, EncodesTheDocumentedLayout)
+{
+    const SettingsBytes want{5, 0, 0, 0, 0x44, 0x33, 0x22, 0x11, 2, 0, 0, 0, 3, 0, 0, 0,
+                             1, 0, 1, 0xA5, 0xFE, 0xFF, 0xFF, 0xFF};
+    EXPECT_EQ(encodeSettingsRecord(sample()), want);
+    EXPECT_EQ(decodeSettingsRecord(want), sample());
+}
+
+TEST(SettingsRecord, DecodesOnlyWholeRecords)
+{
+    SettingsBytes b = encodeSettingsRecord(sample());
+    EXPECT_FALSE(decodeSettingsRecord(std::span(b).first(23)));
+    std::vector<std::uint8_t> longer(b.begin(), b.end());
+    longer.push_back(0x77);
+    EXPECT_EQ(decodeSettingsRecord(longer), sample());
+    b[17] = 2; // any byte but 0 is true
+    EXPECT_TRUE(decodeSettingsRecord(b)->B1);
+}
+
+TEST(SettingsRecord, UsableOnlyWithMarker5AndKnownWiring)
+{
+    struct Case {
+        std::int32_t marker, treiber, schalter;
+        SettingsReadStatus status;
+    };
+    const Case cases[] = {
+        {5, 0, 0, SettingsReadStatus::Applied},
+        {5, 2, 3, SettingsReadStatus::Applied},
+        {4, 1, 1, SettingsReadStatus::WrongMarker},
+        {0, 1, 1, SettingsReadStatus::WrongMarker},
+        {5, 3, 1, SettingsReadStatus::TreiberOutOfRange},
+        {5, -1, 1, SettingsReadStatus::TreiberOutOfRange},
+        {5, 1, 4, SettingsReadStatus::SchalterOutOfRange},
+        {5, 1, -1, SettingsReadStatus::SchalterOutOfRange},
+    };
+    for (const Case& c : cases) {
+        SettingsRecord r;
+        r.marker = c.marker;
+        r.Treiber = c.treiber;
+        r.Schalter = c.schalter;
+        EXPECT_EQ(settingsUsable(r), c.status) << c.marker << " " << c.treiber << " " << c.schalter;
+    }
+}
+
+TEST(SettingsRecord, StoredSpeedCountsOnlyWithoutAutoSpeed)
+{
+    for (bool autoSpeed : {true, false}) {
+        HardwareSettings s;
+        s.Speed = 345; // measured at this start
+        SettingsRecord r;
+        r.Treiber = 0;
+        r.Schalter = 2;
+        r.QD = true;
+        r.B1 = false;
+        r.AutoSpeed = autoSpeed;
+        r.Speed = 900;
+        applySettingsRecord(r, s);
+        EXPECT_EQ(s.Treiber, 0);
+        EXPECT_EQ(s.Schalter, 2);
+        EXPECT_TRUE(s.QD);
+        EXPECT_FALSE(s.B1);
+        EXPECT_EQ(s.AutoSpeed, autoSpeed);
+        EXPECT_EQ(s.Speed, autoSpeed ? 345 : 900);
+        EXPECT_EQ(s.PortBase, kLpt1Base);
+    }
+}
+
+class SettingsFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() /
+              ("kolbrix-settings-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+               "-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    void put(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+    static std::string bytesOf(const SettingsRecord& r, std::size_t size = kSettingsRecordSize)
+    {
+        const SettingsBytes b = encodeSettingsRecord(r);
+        return std::string(reinterpret_cast<const char*>(b.data()), size);
+    }
+    static std::string contents(const fs::path& p)
+    {
+        std::ifstream in(p, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    fs::path dir;
+};
+
+TEST_F(SettingsFileTest, UnusableFilesLeaveTheDefaults)
+{
+    SettingsRecord handSwitch;
+    handSwitch.Schalter = 2;
+    handSwitch.AutoSpeed = false;
+    handSwitch.Speed = 700;
+    SettingsRecord wrongMarker = handSwitch;
+    wrongMarker.marker = 6;
+    SettingsRecord treiber3 = handSwitch;
+    treiber3.Treiber = 3;
+    SettingsRecord schalter4 = handSwitch;
+    schalter4.Schalter = 4;
+    struct Case {
+        const char* name;
+        std::optional<std::string> bytes; // nothing: no file
+        SettingsReadStatus status;
+    };
+    const Case cases[] = {
+        {"missing", std::nullopt, SettingsReadStatus::Missing},
+        {"empty", std::string(), SettingsReadStatus::TooShort},
+        {"short", bytesOf(handSwitch, 23), SettingsReadStatus::TooShort},
+        {"wrong marker", bytesOf(wrongMarker), SettingsReadStatus::WrongMarker},
+        {"Treiber 3", bytesOf(treiber3), SettingsReadStatus::TreiberOutOfRange},
+        {"Schalter 4", bytesOf(schalter4), SettingsReadStatus::SchalterOutOfRange},
+    };
+    for (const Case& c : cases) {
+        const fs::path p = dir / "Kolbrix.ini";
+        fs::remove(p);
+        if (c.bytes)
+            put(p, *c.bytes);
+        HardwareSettings s;
+        s.Speed = 123;
+        SettingsFile file(p);
+        EXPECT_EQ(file.read(s), c.status) << c.name;
+        EXPECT_EQ(s.Schalter, 1) << c.name;
+        EXPECT_EQ(s.Speed, 123) << c.name;
+        EXPECT_TRUE(s.AutoSpeed) << c.name;
+    }
+    HardwareSettings s;
+    EXPECT_EQ(SettingsFile(dir).read(s), SettingsReadStatus::ReadFailed);
+}
+
+TEST_F(SettingsFileTest, ReadsTheFirst24BytesOfAUsableFile)
+{
+    SettingsRecord r;
+    r.Treiber = 2;
+    r.Schalter = 3;
+    r.B1 = false;
+    r.AutoSpeed = false;
+    r.Speed = 800;
+    put(dir / "k.ini", bytesOf(r) + "more text");
+    HardwareSettings s;
+    s.Speed = 50;
+    EXPECT_EQ(SettingsFile(dir / "k.ini").read(s), SettingsReadStatus::Applied);
+    EXPECT_EQ(s.Treiber, 2);
+    EXPECT_EQ(s.Schalter, 3);
+    EXPECT_FALSE(s.B1);
+    EXPECT_EQ(s.Speed, 800);
+}
+
+TEST_F(SettingsFileTest, WriteKeepsReservedAndAlignmentAsRead)
+{
+    const fs::path p = dir / "k.ini";
+    // Even a record start-up ignores hands its reserved bytes on.
+    SettingsRecord old = sample();
+    old.marker = 9;
+    put(p, bytesOf(old));
+    SettingsFile file(p);
+    HardwareSettings s;
+    s.Speed = 400;
+    file.read(s);
+    s.Treiber = 0;
+    s.Schalter = 0;
+    std::string error;
+    ASSERT_TRUE(file.write(s, error)) << error;
+
+    SettingsRecord want;
+    want.reserved = old.reserved;
+    want.alignment = old.alignment;
+    want.Treiber = 0;
+    want.Schalter = 0;
+    want.Speed = 400;
+    EXPECT_EQ(contents(p), bytesOf(want));
+}
+
+TEST_F(SettingsFileTest, WriteWithNothingReadStartsFromZeroAndMakesTheFolder)
+{
+    const fs::path p = dir / "new" / "kolbrix" / "Kolbrix.ini";
+    SettingsFile file(p);
+    HardwareSettings s;
+    s.QD = true;
+    s.Speed = 1000;
+    std::string error;
+    ASSERT_TRUE(file.write(s, error)) << error;
+    SettingsRecord want;
+    want.QD = true;
+    want.Speed = 1000;
+    EXPECT_EQ(contents(p), bytesOf(want));
+
+    HardwareSettings back;
+    EXPECT_EQ(SettingsFile(p).read(back), SettingsReadStatus::Applied);
+    EXPECT_TRUE(back.QD);
+}
+
+TEST_F(SettingsFileTest, WriteFailureIsReported)
+{
+    put(dir / "plain", "x");
+    SettingsFile file(dir / "plain" / "Kolbrix.ini");
+    std::string error;
+    EXPECT_FALSE(file.write(HardwareSettings{}, error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(DefaultSettingsPath, FollowsXdgConfigHome)
+{
+    auto saved = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    };
+    const auto xdg = saved("XDG_CONFIG_HOME");
+    const auto home = saved("HOME");
+
+    ::setenv("HOME", "/home/anna", 1);
+    ::setenv("XDG_CONFIG_HOME", "/srv/conf", 1);
+    EXPECT_EQ(defaultSettingsPath(), fs::path("/srv/conf/kolbrix/Kolbrix.ini"));
+    ::setenv("XDG_CONFIG_HOME", "relative/conf", 1);
+    EXPECT_EQ(defaultSettingsPath(), fs::path("/home/anna/.config/kolbrix/Kolbrix.ini"));
+    ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(defaultSettingsPath(), fs::path("/home/anna/.config/kolbrix/Kolbrix.ini"));
+    ::unsetenv("HOME");
+    EXPECT_TRUE(defaultSettingsPath().empty());
+
+    for (auto [name, value] : {std::pair{"XDG_CONFIG_HOME", xdg}, std::pair{"HOME", home}}) {
+        if (value)
+            ::setenv(name, value->c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
+}
+
+}  // namespace
+}  // namespace kolbrix
