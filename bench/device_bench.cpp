@@ -1,6 +1,8 @@
 // Simulator throughput on virtual time, and the real-clock overhead of an operation.
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
+
 #include <chrono>
 #include <ctime>
 
@@ -12,12 +14,6 @@
 
 namespace kolbrix {
 namespace {
-
-class SilentFrontend : public Frontend {
-public:
-    void message(std::string_view, std::string_view) override {}
-    void status(int, std::string_view) override {}
-};
 
 double cpuSeconds()
 {

@@ -1,6 +1,8 @@
 // Timing unit calibration and the cost of one port access per backend.
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
+
 #include <chrono>
 
 #include "link/host_ports.h"
@@ -10,12 +12,6 @@
 
 namespace kolbrix {
 namespace {
-
-class SilentFrontend : public Frontend {
-public:
-    void message(std::string_view, std::string_view) override {}
-    void status(int, std::string_view) override {}
-};
 
 // After calibration 10001 Delay calls should take 400 ms: prints measured / 400 ms.
 void BM_DelayCalibration(benchmark::State& state)

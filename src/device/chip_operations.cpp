@@ -37,22 +37,26 @@ void ChipOperations::report(std::string_view text, int address, long expected, l
 
 // ---- erase -------------------------------------------------------------------------------
 
+void ChipOperations::setupEraseCycle()
+{
+    command(BulkEraseSetup1);
+    command(BulkEraseSetup2);
+    command(BeginEraseProgramming);
+    sleep(kOldEraseMs);
+    command(BulkEraseSetup1);
+    command(BulkEraseSetup2);
+}
+
 void ChipOperations::ErasePIC()
 {
     if (chip_.SelectedType == 0 && !chip_.Is16F84A) {
         // The older 16F84 knows no bulk-erase commands: Setup1/Setup2 around a cycle.
-        auto setupCycle = [this](CommandCode loadCmd) {
-            load(loadCmd, kBlank);
-            command(BulkEraseSetup1);
-            command(BulkEraseSetup2);
-            command(BeginEraseProgramming);
-            sleep(kOldEraseMs);
-            command(BulkEraseSetup1);
-            command(BulkEraseSetup2);
-        };
-        setupCycle(LoadDataProgram);
-        if (dataEeprom)
-            setupCycle(LoadDataData);
+        load(LoadDataProgram, kBlank);
+        setupEraseCycle();
+        if (dataEeprom) {
+            load(LoadDataData, kBlank);
+            setupEraseCycle();
+        }
         return;
     }
     load(LoadDataProgram, kBlank);
@@ -91,12 +95,7 @@ void ChipOperations::removeProtection()
     load(LoadConfiguration, kDisableWord);
     for (int i = 0; i < 7; ++i)
         increment();
-    command(BulkEraseSetup1);
-    command(BulkEraseSetup2);
-    command(BeginEraseProgramming);
-    sleep(kOldEraseMs);
-    command(BulkEraseSetup1);
-    command(BulkEraseSetup2);
+    setupEraseCycle();
     sleep(kDisableSettleMs);
     link_.EndProgmode();
     gauge_.UpdateRunGauge(20, 20);

@@ -83,6 +83,8 @@ private:
     bool quickAndDirty() const { return link_.settings().QD; }
     bool is7x() const { return is7xFamily(chip_.SelectedType); }
     void WriteIDs();
+    // Setup1, Setup2, a cycle, Setup1, Setup2: the erase of the older parts.
+    void setupEraseCycle();
 
     ProgrammerLink& link_;
     MemoryImage& image_;

@@ -15,7 +15,7 @@ void Workflow::ShowFehler()
         link_.frontend().okBlink();
 }
 
-bool Workflow::program()
+bool Workflow::checkTypeAndLoad()
 {
     if (!ops_.Autodetect3())
         return false;
@@ -24,6 +24,13 @@ bool Workflow::program()
     ClearFehler();
     if (hooks_.setConfiguration)
         hooks_.setConfiguration();
+    return true;
+}
+
+bool Workflow::program()
+{
+    if (!checkTypeAndLoad())
+        return false;
     inProgmode([&] {
         if (is7xFamily(chip_.SelectedType))
             ops_.WriteProgram7x();
@@ -51,13 +58,8 @@ bool Workflow::read()
 
 bool Workflow::compare()
 {
-    if (!ops_.Autodetect3())
+    if (!checkTypeAndLoad())
         return false;
-    if (!hooks_.loadHexFile || !hooks_.loadHexFile())
-        return false;
-    ClearFehler();
-    if (hooks_.setConfiguration)
-        hooks_.setConfiguration();
     inProgmode([&] { ops_.ReadProgram(0); });
     if (ops_.dataEeprom)
         inProgmode([&] { ops_.ReadData(); });

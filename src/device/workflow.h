@@ -35,6 +35,9 @@ public:
     void ShowFehler();
 
 private:
+    // Type check, file, counters and configuration word: the start of "Brennen" and "Vergleichen".
+    bool checkTypeAndLoad();
+
     template <typename F>
     void inProgmode(F&& step)
     {
