@@ -374,7 +374,6 @@ Detection ChipOperations::Autodetect()
     d.eepromProtected = (family == PicFamily::F87x || family == PicFamily::F62x) &&
                         (d.configWord & 0x100) != 0x100;
     link_.frontend().codeProtection(d.flashProtected, d.eepromProtected);
-    detection_ = d;
     return d;
 }
 

@@ -62,8 +62,6 @@ public:
     // Type check before a command; true when the command may go on.
     bool Autodetect3();
 
-    const Detection& lastDetection() const { return detection_; }
-
 private:
     void command(CommandCode c) { link_.Kommando(c); }
     void load(CommandCode c, std::uint16_t value)
@@ -91,7 +89,6 @@ private:
     ChipState& chip_;
     ErrorStatistics& errors_;
     RunGauge& gauge_;
-    Detection detection_;
 };
 
 }  // namespace kolbrix

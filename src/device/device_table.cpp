@@ -51,10 +51,4 @@ void ChipState::applyType(int index)
     }
 }
 
-PicFamily ChipState::family() const
-{
-    auto t = picTypeFromIndex(SelectedType);
-    return t ? deviceInfo(*t).family : PicFamily::F84;
-}
-
 }  // namespace kolbrix

@@ -63,7 +63,6 @@ struct ChipState {
 
     // Selects a type list index; an index outside 0-7 only changes SelectedType.
     void applyType(int index);
-    PicFamily family() const;
 };
 
 }  // namespace kolbrix

@@ -80,7 +80,7 @@ struct MemoryGauges {
 };
 MemoryGauges UpdateGauge(const MemoryImage& image, const ChipState& chip);
 
-// Event-loop-free sleep used by the gauge; every sleep of an operation is a clock sleep.
+// How long a finished run shows the full gauge.
 inline constexpr int kGaugeFullMs = 200;
 
 }  // namespace kolbrix

@@ -49,7 +49,6 @@ public:
 
     // The hand switch for Vpp, worked by whoever answers the prompts.
     void setManualVpp(bool on);
-    bool manualVpp() const { return manualVpp_; }
 
     // Faults of the board itself.
     void setDataStuck(std::optional<bool> level) { dataStuck_ = level; }
