@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "cli/cli_session.h"
-#include "cli/type_switches.h"
+#include "device/type_switches.h"
 #include "device/device_table.h"
 #include "sim/pic_models.h"
 #include "sim/port_options_cli.h"

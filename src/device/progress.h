@@ -54,6 +54,9 @@ private:
     bool visible_ = false;
 };
 
+// How long a finished run shows the full gauge.
+inline constexpr int kGaugeFullMs = 200;
+
 // Progress of the running operation; never moves back, full for 200 ms at the end.
 class RunGauge {
 public:
@@ -79,8 +82,5 @@ struct MemoryGauges {
     bool operator==(const MemoryGauges&) const = default;
 };
 MemoryGauges UpdateGauge(const MemoryImage& image, const ChipState& chip);
-
-// How long a finished run shows the full gauge.
-inline constexpr int kGaugeFullMs = 200;
 
 }  // namespace kolbrix

@@ -3,27 +3,19 @@
 #include <memory>
 
 #include "device/chip_operations.h"
+#include "device/type_switches.h"
 #include "device/workflow.h"
 #include "sim/pic_socket.h"
 #include "support/link_bench.h"
 
 namespace kolbrix::testing {
 
-// Type list index that covers a virtual chip model; -1 for parts the list does not know.
+// Type list index that covers a virtual chip model, by its "/p" switch; -1 for parts the
+// list does not know.
 inline int listIndexFor(sim::PicModel m)
 {
-    using enum sim::PicModel;
-    switch (m) {
-    case P16F84: case P16F84A: return 0;
-    case P16F876: case P16F877: return 1;
-    case P16F873: case P16F874: return 2;
-    case P16F870: case P16F871: case P16F872: return 3;
-    case P16F76: case P16F77: return 4;
-    case P16F73: case P16F74: return 5;
-    case P16F627: return 6;
-    case P16F628: return 7;
-    default: return -1;
-    }
+    const auto s = typeSwitchByName(sim::picModelInfo(m).name);
+    return s ? s->index : -1;
 }
 
 // A configuration word without protection whose unused bits read back as 1.

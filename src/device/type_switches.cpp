@@ -1,4 +1,4 @@
-#include "cli/type_switches.h"
+#include "device/type_switches.h"
 
 #include <array>
 #include <cctype>
