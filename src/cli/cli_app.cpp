@@ -5,10 +5,9 @@
 #include <ostream>
 
 #include "cli/cli_session.h"
-#include "device/type_switches.h"
-#include "device/device_table.h"
-#include "sim/pic_models.h"
-#include "sim/port_options_cli.h"
+#include "chip/type_switches.h"
+#include "chip/device_table.h"
+#include "runtime/port_options.h"
 
 namespace kolbrix {
 
@@ -93,12 +92,6 @@ int runCli(int argc, char** argv, std::ostream& out, std::ostream& err, std::ist
     app.footer(std::string(kFooter));
     Args a;
     addPortOptions(app, a.port);
-    std::vector<std::string> chips;
-    for (std::string_view n : sim::picModelNames())
-        chips.emplace_back(n);
-    app.add_option("--sim-chip", a.port.port.simChip, "PIC im simulierten Sockel, z.B. 16F84A")
-        ->check(CLI::IsMember(chips, CLI::ignore_case))
-        ->capture_default_str();
     app.add_option("--type", a.type, "PIC-Typ wie die /p-Schalter, z.B. 16f628 oder 16f84a; ohne: erkennen")
         ->check([](const std::string& v) {
             return typeSwitchByName(v) ? std::string() : "unbekannter PIC-Typ (Liste: kolbrix-cli types)";

@@ -4,7 +4,7 @@
 #include <ostream>
 
 #include "cli/cli_app.h"
-#include "cli/sim_state.h"
+#include "runtime/sim_state.h"
 #include "image/hex_reader.h"
 #include "image/hex_writer.h"
 #include "link/settings_file.h"

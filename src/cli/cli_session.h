@@ -9,13 +9,13 @@
 #include "device/chip_operations.h"
 #include "device/progress.h"
 #include "device/workflow.h"
-#include "image/config_word.h"
-#include "image/id_locations.h"
+#include "appmodel/config_panel.h"
+#include "appmodel/id_panel.h"
 #include "image/memory_image.h"
 #include "link/hardware_settings.h"
 #include "link/port_driver.h"
 #include "link/programmer_link.h"
-#include "sim/port_environment.h"
+#include "runtime/port_environment.h"
 #include "cli/terminal_frontend.h"
 
 namespace kolbrix {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "device/device_table.h"
+#include "chip/device_table.h"
 #include "device/progress.h"
 #include "image/memory_image.h"
 #include "link/programmer_link.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "device/device_table.h"
+#include "chip/device_table.h"
 #include "image/memory_image.h"
 #include "link/clock.h"
 #include "link/frontend.h"

@@ -4,8 +4,8 @@
 
 #include <iostream>
 
-#include "sim/port_environment.h"
-#include "sim/port_options_cli.h"
+#include "runtime/port_environment.h"
+#include "runtime/port_options.h"
 #include "tester/message_box_frontend.h"
 #include "tester/tester_window.h"
 

@@ -4,7 +4,7 @@
 #include "cli/terminal_frontend.h"
 #include "cli_harness.h"
 #include "device/chip_operations.h"
-#include "image/config_word.h"
+#include "appmodel/config_panel.h"
 
 namespace kolbrix::testing {
 namespace {

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "device/chip_operations.h"
-#include "device/type_switches.h"
+#include "chip/type_switches.h"
 #include "device/workflow.h"
 #include "sim/pic_socket.h"
 #include "support/link_bench.h"

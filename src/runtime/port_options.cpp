@@ -1,6 +1,8 @@
-#include "sim/port_options_cli.h"
+#include "runtime/port_options.h"
 
 #include <CLI/CLI.hpp>
+
+#include "sim/pic_models.h"
 
 namespace kolbrix {
 
@@ -11,6 +13,12 @@ void addPortOptions(CLI::App& app, PortOptionArgs& args)
         names.emplace_back(b.name);
     app.add_option("--port", args.port.port, "Portzugriff: ppdev, direct (root, x86) oder sim")
         ->check(CLI::IsMember(names))
+        ->capture_default_str();
+    std::vector<std::string> chips;
+    for (std::string_view n : sim::picModelNames())
+        chips.emplace_back(n);
+    app.add_option("--sim-chip", args.port.simChip, "PIC im simulierten Sockel, z.B. 16F84A")
+        ->check(CLI::IsMember(chips, CLI::ignore_case))
         ->capture_default_str();
     app.add_option("--sim-lpt", args.simLpt, "wo der simulierte Progler antwortet: 1, 2 oder none")
         ->check(CLI::IsMember({"1", "2", "none"}))

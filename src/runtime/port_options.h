@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/port_environment.h"
+#include "runtime/port_environment.h"
 
 namespace CLI {
 class App;

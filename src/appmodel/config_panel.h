@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "device/device_table.h"
+#include "chip/device_table.h"
 #include "image/memory_image.h"
 
 namespace kolbrix {

@@ -1,4 +1,4 @@
-#include "device/type_switches.h"
+#include "chip/type_switches.h"
 
 #include <array>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "sim/port_environment.h"
+#include "runtime/port_environment.h"
 
 namespace kolbrix {
 

@@ -1,4 +1,4 @@
-#include "device/device_table.h"
+#include "chip/device_table.h"
 
 #include <algorithm>
 

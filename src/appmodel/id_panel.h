@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "image/config_word.h"
+#include "appmodel/config_panel.h"
 #include "image/memory_image.h"
 
 namespace kolbrix {

@@ -1,4 +1,4 @@
-#include "cli/sim_state.h"
+#include "runtime/sim_state.h"
 
 #include <filesystem>
 

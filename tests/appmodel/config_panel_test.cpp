@@ -1,4 +1,4 @@
-#include "image/config_word.h"
+#include "appmodel/config_panel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "image/id_locations.h"
+#include "appmodel/id_panel.h"
 
 #include <gtest/gtest.h>
 
