@@ -7,8 +7,10 @@ namespace kolbrix {
 // Benchmarks answer no boxes and show nothing.
 class SilentFrontend : public Frontend {
 public:
-    void message(std::string_view, std::string_view) override {}
-    void status(int, std::string_view) override {}
+    void status(StatusPanel, std::string_view) override {}
+
+protected:
+    void showMessage(std::string_view, std::string_view) override {}
 };
 
 }  // namespace kolbrix

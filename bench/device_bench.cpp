@@ -24,7 +24,7 @@ double cpuSeconds()
 
 // One chip on a board, wired to whatever clock the benchmark brings.
 struct Rig {
-    Rig(Clock& clock, sim::PicModel model, int type)
+    Rig(Clock& clock, sim::PicModel model, PicType type)
         : board(sim::BoardWiring{}, clock), pic(model), socket(pic), io(board, kLpt1Base), driver(io),
           link(driver, clock, fe, settings), gauge(clock, fe), ops(link, image, chip, errors, gauge)
     {
@@ -58,7 +58,7 @@ void BM_Simulated16F877Full(benchmark::State& state)
     double cpu = 0;
     for (auto _ : state) {
         SimClock clock;
-        Rig rig(clock, sim::PicModel::P16F877, 1);
+        Rig rig(clock, sim::PicModel::P16F877, PicType::Pic16F876_877);
         for (int a = 0; a < 0x2000; ++a)
             rig.image.HexImage[a] = static_cast<std::uint16_t>((a * 7) & 0x3FFF);
         rig.image.ConfigWord = 0x3F72;
@@ -103,7 +103,7 @@ void BM_RealClockOverhead(benchmark::State& state)
     double ratio = 0;
     for (auto _ : state) {
         PrescribedTime clock(real);
-        Rig rig(clock, sim::PicModel::P16F84A, 0);
+        Rig rig(clock, sim::PicModel::P16F84A, PicType::Pic16F84);
         rig.link.Bremse();
         // The calibrated length of one unit, measured right here.
         const auto c0 = std::chrono::steady_clock::now();

@@ -284,8 +284,8 @@ ConfigEffects ConfigPanel::ConfigCheckBoxClick()
 
 void ConfigPanel::CP1CheckBoxClick()
 {
-    const int t = TypComboBoxIndex;
-    if (t == 0 || is7xFamily(t))
+    const auto family = familyOfIndex(TypComboBoxIndex);
+    if (family == PicFamily::F84 || family == PicFamily::F7x)
         controls.CP0CheckBox.checked = controls.CP1CheckBox.checked;
 }
 
@@ -325,9 +325,11 @@ void ConfigPanel::setTaktRadioGroup1(int item)
 
 void ConfigPanel::typeChange(ConfigEffects& fx)
 {
-    chip_.applyType(TypComboBoxIndex);
-    if (auto family = familyOfIndex(TypComboBoxIndex))
-        ApplyTypeChangeRow(typeChangeRow(*family), controls);
+    // An item index outside the list (nothing selected) keeps the chip's type and sizes.
+    if (auto type = picTypeFromIndex(TypComboBoxIndex)) {
+        chip_.applyType(*type);
+        ApplyTypeChangeRow(typeChangeRow(deviceInfo(*type).family), controls);
+    }
     FlashLabel = FlashLabelText(chip_.LastProgramAddress);
     EEPROMLabel = EepromLabelText(chip_.LastDataAddress);
     fx.refreshGauges = true;

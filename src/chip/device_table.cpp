@@ -42,13 +42,11 @@ std::optional<PicType> picTypeFromDeviceId(std::uint16_t maskedId)
 
 bool isPic16F84AId(std::uint16_t maskedId) { return maskedId == 0x0540 || maskedId == 0x0560; }
 
-void ChipState::applyType(int index)
+void ChipState::applyType(PicType type)
 {
-    SelectedType = index;
-    if (auto t = picTypeFromIndex(index)) {
-        LastProgramAddress = deviceInfo(*t).lastProgramAddress();
-        LastDataAddress = deviceInfo(*t).lastDataAddress();
-    }
+    SelectedType = type;
+    LastProgramAddress = deviceInfo(type).lastProgramAddress();
+    LastDataAddress = deviceInfo(type).lastDataAddress();
 }
 
 }  // namespace kolbrix

@@ -49,20 +49,20 @@ inline constexpr std::uint16_t kNoChipId = 0x3FE0;
 // Masked IDs that mark a 16F84A-class part.
 bool isPic16F84AId(std::uint16_t maskedId);
 
-inline bool is7xFamily(int index) { return index == 4 || index == 5; }
+inline bool is7xFamily(PicType type) { return deviceInfo(type).family == PicFamily::F7x; }
 
 // The chip state the operations share: which type is chosen and its sizes.
 struct ChipState {
-    int SelectedType = 0;
+    PicType SelectedType = PicType::Pic16F84;
     int LastProgramAddress = 0x1FFF;
     int LastDataAddress = 0xFF;
     bool Is16F84A = false;
     // Set by the type check; stops a command when the chip differs from the selection.
     bool TypeMismatch = false;
-    int DetectedType = -1;
+    PicType DetectedType = PicType::Pic16F84;
 
-    // Selects a type list index; an index outside 0-7 only changes SelectedType.
-    void applyType(int index);
+    // The type and its sizes.
+    void applyType(PicType type);
 };
 
 }  // namespace kolbrix

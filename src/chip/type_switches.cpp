@@ -7,22 +7,23 @@
 namespace kolbrix {
 
 namespace {
+using enum PicType;
 constexpr std::array<TypeSwitch, 15> kSwitches{{
-    {"16f84", 0, false},
-    {"16f84a", 0, true},
-    {"16f876", 1, false},
-    {"16f877", 1, false},
-    {"16f873", 2, false},
-    {"16f874", 2, false},
-    {"16f870", 3, false},
-    {"16f871", 3, false},
-    {"16f872", 3, false},
-    {"16f76", 4, false},
-    {"16f77", 4, false},
-    {"16f73", 5, false},
-    {"16f74", 5, false},
-    {"16f627", 6, false},
-    {"16f628", 7, false},
+    {"16f84", Pic16F84, false},
+    {"16f84a", Pic16F84, true},
+    {"16f876", Pic16F876_877, false},
+    {"16f877", Pic16F876_877, false},
+    {"16f873", Pic16F873_874, false},
+    {"16f874", Pic16F873_874, false},
+    {"16f870", Pic16F870_872, false},
+    {"16f871", Pic16F870_872, false},
+    {"16f872", Pic16F870_872, false},
+    {"16f76", Pic16F76_77, false},
+    {"16f77", Pic16F76_77, false},
+    {"16f73", Pic16F73_74, false},
+    {"16f74", Pic16F73_74, false},
+    {"16f627", Pic16F627, false},
+    {"16f628", Pic16F628, false},
 }};
 }  // namespace
 

@@ -4,13 +4,15 @@
 #include <span>
 #include <string_view>
 
+#include "chip/device_table.h"
+
 namespace kolbrix {
 
 // The type switches of the command line ("/p16f628" without the slash): which type list
 // entry each one selects and whether it also marks the part as a 16F84A.
 struct TypeSwitch {
     std::string_view name;
-    int index;
+    PicType type;
     bool is16F84A;
 };
 

@@ -72,11 +72,10 @@ std::string checkConfig(const std::string& v)
 void listTypes(std::ostream& out)
 {
     for (const DeviceInfo& d : deviceTable()) {
-        const int index = static_cast<int>(d.type);
-        out << index << "  " << d.listText;
+        out << static_cast<int>(d.type) << "  " << d.listText;
         std::string names;
         for (const TypeSwitch& s : typeSwitches())
-            if (s.index == index)
+            if (s.type == d.type)
                 names += (names.empty() ? "" : ", ") + std::string(s.name);
         out << std::string(d.listText.size() < 14 ? 14 - d.listText.size() : 1, ' ') << "--type=" << names
             << '\n';
@@ -158,11 +157,8 @@ int runCli(int argc, char** argv, std::ostream& out, std::ostream& err, std::ist
     }
     req.file = a.file;
     req.port = a.port.port;
-    if (!a.type.empty()) {
-        const TypeSwitch t = *typeSwitchByName(a.type);
-        req.typeIndex = t.index;
-        req.typeIs16F84A = t.is16F84A;
-    }
+    if (!a.type.empty())
+        req.type = a.type;
     if (a.eepromOn || a.eepromOff)
         req.eeprom = a.eepromOn;
     if (a.config != "file")

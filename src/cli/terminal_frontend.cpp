@@ -4,17 +4,9 @@
 #include <istream>
 #include <ostream>
 
-#include "link/hardware_settings.h"
+#include "link/frontend.h"
 
 namespace kolbrix {
-
-namespace {
-bool isAddress(std::string_view text)
-{
-    return !text.empty() && text.size() < 10 &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-}  // namespace
 
 std::string TerminalFrontend::toLines(std::string_view text)
 {
@@ -73,33 +65,38 @@ void TerminalFrontend::runGauge(const RunGaugeState& state)
     barDrawn_ = true;
 }
 
-void TerminalFrontend::message(std::string_view text, std::string_view caption)
+void TerminalFrontend::showMessage(std::string_view text, std::string_view caption)
 {
     clearBar();
     if (!caption.empty())
         out_ << caption << ": ";
-    out_ << toLines(text) << '\n';
-    const bool prompt = text == kPromptVppOn || text == kPromptVppOff || text == kPromptIdle12V;
-    if (prompt && waitForPrompts_) {
+    out_ << toLines(text) << '\n' << std::flush;
+}
+
+void TerminalFrontend::powerPrompt(PowerPrompt prompt)
+{
+    message(promptText(prompt));
+    if (waitForPrompts_) {
         out_ << "(Enter drücken, wenn erledigt)" << std::flush;
         std::string ignored;
         std::getline(in_, ignored);
     }
-    out_ << std::flush;
 }
 
-void TerminalFrontend::status(int panel, std::string_view text)
+void TerminalFrontend::address(int address)
 {
-    if (panel == 0) {
-        // Panel 0 carries the address being handled, which the progress bar shows; its
-        // other texts (file name, revision) are reported by the commands themselves.
-        if (isAddress(text)) {
-            address_ = std::stol(std::string(text));
-            if (gauge_.visible)
-                runGauge(gauge_);
-        }
+    // The progress bar shows the address being handled.
+    address_ = address;
+    if (gauge_.visible)
+        runGauge(gauge_);
+}
+
+void TerminalFrontend::status(StatusPanel panel, std::string_view text)
+{
+    // The file panel's other texts (file name, revision, file errors) are reported by the
+    // commands themselves.
+    if (panel == StatusPanel::File)
         return;
-    }
     if (!text.empty()) {
         clearBar();
         out_ << text << '\n' << std::flush;

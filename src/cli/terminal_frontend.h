@@ -17,8 +17,9 @@ public:
     // Where the progress bar goes; nullptr (the default) draws none.
     void setProgressStream(std::ostream* bar) { bar_ = bar; }
 
-    void message(std::string_view text, std::string_view caption = {}) override;
-    void status(int panel, std::string_view text) override;
+    void status(StatusPanel panel, std::string_view text) override;
+    void address(int address) override;
+    void powerPrompt(PowerPrompt prompt) override;
     void runGauge(const RunGaugeState& state) override;
     void errorStatistics(const ErrorDisplay& display) override { statistics_ = display; }
     void okBlink() override { okShown_ = true; }
@@ -32,6 +33,9 @@ public:
     static std::string toLines(std::string_view text);
     // One frame of the bar: 20 steps like the gauge, the address being handled beside it.
     static std::string progressLine(const RunGaugeState& state, long address);
+
+protected:
+    void showMessage(std::string_view text, std::string_view caption) override;
 
 private:
     void clearBar();

@@ -49,7 +49,7 @@ void ChipOperations::setupEraseCycle()
 
 void ChipOperations::ErasePIC()
 {
-    if (chip_.SelectedType == 0 && !chip_.Is16F84A) {
+    if (chip_.SelectedType == PicType::Pic16F84 && !chip_.Is16F84A) {
         // The older 16F84 knows no bulk-erase commands: Setup1/Setup2 around a cycle.
         load(LoadDataProgram, kBlank);
         setupEraseCycle();
@@ -75,10 +75,11 @@ void ChipOperations::erase()
 {
     if (!Autodetect3())
         return;
-    link_.StartProgmode();
-    gauge_.UpdateRunGauge(19, 20);
-    ErasePIC();
-    link_.EndProgmode();
+    {
+        Progmode mode(link_);
+        gauge_.UpdateRunGauge(19, 20);
+        ErasePIC();
+    }
     gauge_.UpdateRunGauge(20, 20);
 }
 
@@ -90,14 +91,15 @@ void ChipOperations::removeProtection()
     }
     if (!Autodetect3())
         return;
-    link_.StartProgmode();
-    gauge_.UpdateRunGauge(19, 20);
-    load(LoadConfiguration, kDisableWord);
-    for (int i = 0; i < 7; ++i)
-        increment();
-    setupEraseCycle();
-    sleep(kDisableSettleMs);
-    link_.EndProgmode();
+    {
+        Progmode mode(link_);
+        gauge_.UpdateRunGauge(19, 20);
+        load(LoadConfiguration, kDisableWord);
+        for (int i = 0; i < 7; ++i)
+            increment();
+        setupEraseCycle();
+        sleep(kDisableSettleMs);
+    }
     gauge_.UpdateRunGauge(20, 20);
 }
 
@@ -235,9 +237,9 @@ void ChipOperations::WriteIDs()
                 const std::uint16_t got = read(ReadDataProgram);
                 image_.ChipImage[kIdAddress + i] = got & 0x0F;
                 if ((got & 0x0F) == (ids[i] & 0x0F)) {
-                    link_.frontend().status(1, "");
+                    link_.frontend().status(StatusPanel::Verdict, "");
                 } else {
-                    link_.frontend().status(1, kIdNotOk);
+                    link_.frontend().status(StatusPanel::Verdict, kIdNotOk);
                     ++errors_.ConfigIdErrors;
                     report(kIdFailed, kIdAddress + i, ids[i], got & 0x0F);
                 }
@@ -269,9 +271,9 @@ void ChipOperations::WriteConfiguration()
         return;
     image_.ChipImage[kConfigAddress] = read(ReadDataProgram);
     if (image_.ChipImage[kConfigAddress] == image_.ConfigWord) {
-        link_.frontend().status(1, "");
+        link_.frontend().status(StatusPanel::Verdict, "");
     } else {
-        link_.frontend().status(1, kConfigNotOk);
+        link_.frontend().status(StatusPanel::Verdict, kConfigNotOk);
         ++errors_.ConfigIdErrors;
         report(kConfigFailed, kConfigAddress, image_.ConfigWord, image_.ChipImage[kConfigAddress]);
     }
@@ -339,38 +341,39 @@ void ChipOperations::countDifferences()
 
 Detection ChipOperations::Autodetect()
 {
-    link_.StartProgmode();
-    load(LoadConfiguration, 0);
-    for (int i = 0; i < 6; ++i) {
+    Detection d;
+    {
+        Progmode mode(link_);
+        load(LoadConfiguration, 0);
+        for (int i = 0; i < 6; ++i) {
+            increment();
+            sleep(kStepMs);
+        }
+        d.deviceId = read(ReadDataProgram);
         increment();
         sleep(kStepMs);
+        d.configWord = read(ReadDataProgram);
     }
-    Detection d;
-    d.deviceId = read(ReadDataProgram);
-    increment();
-    sleep(kStepMs);
-    d.configWord = read(ReadDataProgram);
-    link_.EndProgmode();
 
     const std::uint16_t masked = d.deviceId & kDeviceIdMask;
     d.revision = std::to_string(d.deviceId & kRevisionMask);
     chip_.Is16F84A = isPic16F84AId(masked);
-    link_.frontend().status(1, "");
+    link_.frontend().status(StatusPanel::Verdict, "");
     if (masked == kNoChipId) {
-        link_.frontend().status(1, kNoChipDetected);
-        d.type = 0;
+        link_.frontend().status(StatusPanel::Verdict, kNoChipDetected);
+        d.type = PicType::Pic16F84;
         d.revision = "?";
     } else if (auto t = picTypeFromDeviceId(masked)) {
-        d.type = static_cast<int>(*t);
+        d.type = *t;
     } else {
-        d.type = 0;
+        d.type = PicType::Pic16F84;
         d.revision = std::to_string(masked);
     }
     chip_.DetectedType = d.type;
-    link_.frontend().status(0, "Chip-Revision: " + d.revision);
+    link_.frontend().status(StatusPanel::File, "Chip-Revision: " + d.revision);
     d.flashProtected = is7xFamily(d.type) ? (d.configWord & 0x10) != 0x10
                                           : (d.configWord & 0x3000) != 0x3000;
-    const PicFamily family = deviceInfo(static_cast<PicType>(d.type)).family;
+    const PicFamily family = deviceInfo(d.type).family;
     d.eepromProtected = (family == PicFamily::F87x || family == PicFamily::F62x) &&
                         (d.configWord & 0x100) != 0x100;
     link_.frontend().codeProtection(d.flashProtected, d.eepromProtected);

@@ -20,7 +20,7 @@ inline constexpr std::string_view kConfigNotOk = "Configuration nicht OK";
 struct Detection {
     std::uint16_t deviceId = 0;
     std::uint16_t configWord = 0;
-    int type = 0;
+    PicType type = PicType::Pic16F84;
     std::string revision;
     bool flashProtected = false;
     bool eepromProtected = false;
@@ -76,7 +76,7 @@ private:
     }
     void increment() { link_.Kommando(CommandCode::IncrementAddress); }
     void sleep(int ms) { link_.clock().sleepMs(ms); }
-    void showAddress(int a) { link_.frontend().status(0, std::to_string(a)); }
+    void showAddress(int a) { link_.frontend().address(a); }
     void report(std::string_view text, int address, long expected, long got);
     bool quickAndDirty() const { return link_.settings().QD; }
     bool is7x() const { return is7xFamily(chip_.SelectedType); }

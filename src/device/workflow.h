@@ -41,9 +41,8 @@ private:
     template <typename F>
     void inProgmode(F&& step)
     {
-        link_.StartProgmode();
+        Progmode mode(link_);
         step();
-        link_.EndProgmode();
     }
 
     ChipOperations& ops_;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,15 +38,40 @@ struct ErrorDisplay {
     bool operator==(const ErrorDisplay&) const = default;
 };
 
+// The two panels of the main window's status bar.
+enum class StatusPanel {
+    File = 0,     // file name, file errors and the address being handled
+    Verdict = 1,  // programmer search, configuration, ID and detection verdicts
+};
+
+// The prompts of the hand switch: a box the program waits on while the person switches.
+enum class PowerPrompt { Idle12VOff, VppOn, VppOff };
+inline constexpr std::string_view kPromptIdle12V = "12V ausschalten";
+inline constexpr std::string_view kPromptVppOn = "+12V jetzt einschalten";
+inline constexpr std::string_view kPromptVppOff = "+12V jetzt ausschalten";
+std::string_view promptText(PowerPrompt prompt);
+
+// An open or save dialog: its title, filter and initial file name.
+struct FileDialog {
+    std::string_view title;
+    std::string_view filter;
+    std::string_view initialName;
+};
+
 // Everything an operation shows a person goes through here: the main window implements it
 // with real widgets, the command line on the terminal, tests with a recorder.
 class Frontend {
 public:
     virtual ~Frontend() = default;
     // A blocking box with one OK button; returns when it is closed. '\r' is a line break.
-    virtual void message(std::string_view text, std::string_view caption = {}) = 0;
-    // Status bar: panel 0 file name and progress, panel 1 search and verdicts.
-    virtual void status(int panel, std::string_view text) = 0;
+    // Without a caption the box carries the program's title.
+    void message(std::string_view text) { showMessage(text, {}); }
+    void message(std::string_view text, std::string_view caption) { showMessage(text, caption); }
+    virtual void status(StatusPanel panel, std::string_view text) = 0;
+    // The address being handled, in decimal in the file panel.
+    virtual void address(int address) { status(StatusPanel::File, std::to_string(address)); }
+    // A prompt of the hand switch; the box returns once the person has switched.
+    virtual void powerPrompt(PowerPrompt prompt) { message(promptText(prompt)); }
     // Displays a window repaints at once; programs without them ignore these.
     virtual void runGauge(const RunGaugeState& /*state*/) {}
     virtual void errorStatistics(const ErrorDisplay& /*display*/) {}
@@ -53,20 +79,30 @@ public:
     virtual void okBlink() {}
     // The "codeprotected" markers under the Flash and EEPROM labels.
     virtual void codeProtection(bool /*flash*/, bool /*eeprom*/) {}
+    // The file dialogs; nothing when cancelled. Programs without dialogs cancel.
+    virtual std::optional<std::string> chooseOpenFile(const FileDialog& /*dialog*/) { return std::nullopt; }
+    virtual std::optional<std::string> chooseSaveFile(const FileDialog& /*dialog*/) { return std::nullopt; }
+
+protected:
+    virtual void showMessage(std::string_view text, std::string_view caption) = 0;
 };
 
 // Passes everything to another frontend; decorators override what they add.
 class ForwardingFrontend : public Frontend {
 public:
     explicit ForwardingFrontend(Frontend& inner) : inner_(inner) {}
-    void message(std::string_view text, std::string_view caption = {}) override { inner_.message(text, caption); }
-    void status(int panel, std::string_view text) override { inner_.status(panel, text); }
+    void status(StatusPanel panel, std::string_view text) override { inner_.status(panel, text); }
+    void address(int address) override { inner_.address(address); }
+    void powerPrompt(PowerPrompt prompt) override { inner_.powerPrompt(prompt); }
     void runGauge(const RunGaugeState& s) override { inner_.runGauge(s); }
     void errorStatistics(const ErrorDisplay& d) override { inner_.errorStatistics(d); }
     void okBlink() override { inner_.okBlink(); }
     void codeProtection(bool flash, bool eeprom) override { inner_.codeProtection(flash, eeprom); }
+    std::optional<std::string> chooseOpenFile(const FileDialog& d) override { return inner_.chooseOpenFile(d); }
+    std::optional<std::string> chooseSaveFile(const FileDialog& d) override { return inner_.chooseSaveFile(d); }
 
 protected:
+    void showMessage(std::string_view text, std::string_view caption) override { inner_.message(text, caption); }
     Frontend& inner() { return inner_; }
 
 private:

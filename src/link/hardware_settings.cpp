@@ -16,8 +16,8 @@ constexpr std::array<SwitchLines, kSchalterCount> kSwitches{{
      {rmw(0xF7, 0x00)}, {rmw(0xFB, 0x00)}},
     {"pnp / pnp+7407", {rmw(0xFF, 0x0C)}, {rmw(0xFB, 0x00)}, {rmw(0xF7, 0x00)},
      {rmw(0xFF, 0x08)}, {rmw(0xFF, 0x04)}},
-    {"von Hand", {kNoChange, kPromptIdle12V}, {}, {kNoChange, kPromptVppOn},
-     {kNoChange, kPromptVppOff}, {}},
+    {"von Hand", {kNoChange, PowerPrompt::Idle12VOff}, {}, {kNoChange, PowerPrompt::VppOn},
+     {kNoChange, PowerPrompt::VppOff}, {}},
     {"AN589 / FA", {rmw(0xF7, 0x10)}, {rmw(0xF7, 0x10)}, {rmw(0xEF, 0x08)}, {rmw(0xF7, 0x10)},
      {}},
 }};
@@ -34,10 +34,23 @@ const std::array<DriverLines, kTreiberCount>& driverLines() { return kDrivers; }
 const std::array<SwitchLines, kSchalterCount>& switchLines() { return kSwitches; }
 const TestPatternTable& proglerTestPatterns() { return kPatterns; }
 
+std::optional<TreiberTyp> treiberFromIndex(int index)
+{
+    if (index < 0 || index >= kTreiberCount)
+        return std::nullopt;
+    return static_cast<TreiberTyp>(index);
+}
+
+std::optional<SchalterTyp> schalterFromIndex(int index)
+{
+    if (index < 0 || index >= kSchalterCount)
+        return std::nullopt;
+    return static_cast<SchalterTyp>(index);
+}
+
 ProgrammerLines ProgrammerLines::of(const HardwareSettings& s)
 {
-    return {kDrivers.at(static_cast<std::size_t>(s.Treiber)),
-            kSwitches.at(static_cast<std::size_t>(s.Schalter))};
+    return {kDrivers.at(indexOf(s.Treiber)), kSwitches.at(indexOf(s.Schalter))};
 }
 
 }  // namespace kolbrix

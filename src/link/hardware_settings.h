@@ -1,26 +1,48 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
+#include "link/frontend.h"
 #include "link/port_io.h"
 
 namespace kolbrix {
 
+// The driver chip of the clock and data lines. The numbers are those of the settings file
+// and of the setup dialog's radio items.
+enum class TreiberTyp : std::int32_t {
+    T7406 = 0,   // "7406"
+    T7407 = 1,   // "7407 / keine"
+    AN589 = 2,   // "AN589 / FA"
+};
+// The switch of Vdd and Vpp, numbered like TreiberTyp.
+enum class SchalterTyp : std::int32_t {
+    Npn4066 = 0, // "4066 / npn / pnp+7406"
+    Pnp = 1,     // "pnp / pnp+7407"
+    Hand = 2,    // "von Hand"
+    AN589 = 3,   // "AN589 / FA"
+};
+inline constexpr int kTreiberCount = 3;
+inline constexpr int kSchalterCount = 4;
+constexpr std::size_t indexOf(TreiberTyp t) { return static_cast<std::size_t>(t); }
+constexpr std::size_t indexOf(SchalterTyp s) { return static_cast<std::size_t>(s); }
+// The value of a radio item or a stored number; nothing outside the table.
+std::optional<TreiberTyp> treiberFromIndex(int index);
+std::optional<SchalterTyp> schalterFromIndex(int index);
+
 // The programmer board as the user described it; process-wide, passed by reference.
 struct HardwareSettings {
-    std::int32_t Treiber = 1;    // 0 "7406", 1 "7407 / keine", 2 "AN589 / FA"
-    std::int32_t Schalter = 1;   // 0 "4066 / npn / pnp+7406", 1 "pnp / pnp+7407", 2 "von Hand", 3 "AN589 / FA"
+    TreiberTyp Treiber = TreiberTyp::T7407;
+    SchalterTyp Schalter = SchalterTyp::Pnp;
     bool QD = false;             // Quick-and-Dirty board: no read-back, LPT1 only
     bool B1 = true;              // preset "Progler1, 3 oder 5"
     bool AutoSpeed = true;
     std::int32_t Speed = 0;      // loop count of Delay
     std::int32_t PortBase = kLpt1Base;
 };
-
-inline constexpr int kTreiberCount = 3;
-inline constexpr int kSchalterCount = 4;
 
 // One read-modify-write of the data register: AND, then OR. An inactive step touches nothing.
 struct LineChange {
@@ -50,7 +72,7 @@ struct DriverLines {
 // Vdd and Vpp of one switch kind. A prompt replaces the port change where the user switches.
 struct SwitchStep {
     LineChange change{};
-    std::string_view prompt{};
+    std::optional<PowerPrompt> prompt{};
 };
 struct SwitchLines {
     std::string_view name;
@@ -61,9 +83,6 @@ struct SwitchLines {
     SwitchStep vddOff;
 };
 
-inline constexpr std::string_view kPromptIdle12V = "12V ausschalten";
-inline constexpr std::string_view kPromptVppOn = "+12V jetzt einschalten";
-inline constexpr std::string_view kPromptVppOff = "+12V jetzt ausschalten";
 
 // The wiring tables, indexed by Treiber and Schalter.
 const std::array<DriverLines, kTreiberCount>& driverLines();

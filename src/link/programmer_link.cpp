@@ -1,5 +1,7 @@
 #include "link/programmer_link.h"
 
+#include <exception>
+
 #include <cmath>
 
 namespace kolbrix {
@@ -25,8 +27,8 @@ void ProgrammerLink::change(const LineChange& c)
 void ProgrammerLink::run(const SwitchStep& step)
 {
     change(step.change);
-    if (!step.prompt.empty())
-        frontend_.message(step.prompt);
+    if (step.prompt)
+        frontend_.powerPrompt(*step.prompt);
 }
 
 void ProgrammerLink::setLine(std::uint8_t bit, bool high)
@@ -163,8 +165,7 @@ std::uint8_t ProgrammerLink::ReadStatus() { return ReadPort(settings_.PortBase +
 
 std::uint8_t ProgrammerLink::testPattern(const TestPatternTable& patterns) const
 {
-    return patterns.at(static_cast<std::size_t>(settings_.Treiber))
-        .at(static_cast<std::size_t>(settings_.Schalter));
+    return patterns.at(indexOf(settings_.Treiber)).at(indexOf(settings_.Schalter));
 }
 
 bool ProgrammerLink::locateProgrammer(std::uint8_t pattern)
@@ -185,10 +186,10 @@ bool ProgrammerLink::Sync(const TestPatternTable& patterns)
     const bool found = locateProgrammer(testPattern(patterns));
     if (found) {
         Anfang();
-        frontend_.status(1, foundStatus(settings_.PortBase));
+        frontend_.status(StatusPanel::Verdict, foundStatus(settings_.PortBase));
         frontend_.message(kFoundMessage);
     } else {
-        frontend_.status(1, kNotFoundStatus);
+        frontend_.status(StatusPanel::Verdict, kNotFoundStatus);
         frontend_.message(kNotFoundMessage);
         PortZu();
     }
@@ -203,6 +204,19 @@ SearchResult ProgrammerLink::searchProgrammer()
         return SearchResult::DriverUnusable;
     }
     return Sync() ? SearchResult::Found : SearchResult::NotFound;
+}
+
+Progmode::~Progmode() noexcept(false)
+{
+    if (std::uncaught_exceptions() == 0) {
+        link_.EndProgmode();
+        return;
+    }
+    // Already unwinding: power down as far as the port lets us; the first error wins.
+    try {
+        link_.EndProgmode();
+    } catch (...) {
+    }
 }
 
 }  // namespace kolbrix

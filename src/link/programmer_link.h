@@ -96,4 +96,17 @@ private:
     HardwareSettings& settings_;
 };
 
+// Programming mode for the life of a scope: entered on construction and always left on
+// destruction, also when an exception leaves the scope, so no supply stays on the chip.
+class Progmode {
+public:
+    explicit Progmode(ProgrammerLink& link) : link_(link) { link_.StartProgmode(); }
+    ~Progmode() noexcept(false);
+    Progmode(const Progmode&) = delete;
+    Progmode& operator=(const Progmode&) = delete;
+
+private:
+    ProgrammerLink& link_;
+};
+
 }  // namespace kolbrix

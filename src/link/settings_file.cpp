@@ -78,17 +78,17 @@ SettingsReadStatus settingsUsable(const SettingsRecord& r)
     if (r.marker != kSettingsFormatMarker)
         return SettingsReadStatus::WrongMarker;
     // The line tables have no row for other values; such a record is as good as none.
-    if (r.Treiber < 0 || r.Treiber >= kTreiberCount)
+    if (!treiberFromIndex(r.Treiber))
         return SettingsReadStatus::TreiberOutOfRange;
-    if (r.Schalter < 0 || r.Schalter >= kSchalterCount)
+    if (!schalterFromIndex(r.Schalter))
         return SettingsReadStatus::SchalterOutOfRange;
     return SettingsReadStatus::Applied;
 }
 
 void applySettingsRecord(const SettingsRecord& r, HardwareSettings& s)
 {
-    s.Treiber = r.Treiber;
-    s.Schalter = r.Schalter;
+    s.Treiber = treiberFromIndex(r.Treiber).value_or(s.Treiber);
+    s.Schalter = schalterFromIndex(r.Schalter).value_or(s.Schalter);
     s.QD = r.QD;
     s.B1 = r.B1;
     s.AutoSpeed = r.AutoSpeed;
@@ -99,8 +99,8 @@ void applySettingsRecord(const SettingsRecord& r, HardwareSettings& s)
 SettingsRecord settingsRecordFor(const HardwareSettings& s, SettingsRecord base)
 {
     base.marker = kSettingsFormatMarker;
-    base.Treiber = s.Treiber;
-    base.Schalter = s.Schalter;
+    base.Treiber = static_cast<std::int32_t>(s.Treiber);
+    base.Schalter = static_cast<std::int32_t>(s.Schalter);
     base.QD = s.QD;
     base.B1 = s.B1;
     base.AutoSpeed = s.AutoSpeed;

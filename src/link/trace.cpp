@@ -92,10 +92,16 @@ void TracingClock::sleepMs(int ms)
     inner_.sleepMs(ms);
 }
 
-void TracingFrontend::message(std::string_view text, std::string_view caption)
+void TracingFrontend::showMessage(std::string_view text, std::string_view caption)
 {
     log_.message(text);
     inner().message(text, caption);
+}
+
+void TracingFrontend::powerPrompt(PowerPrompt prompt)
+{
+    log_.message(promptText(prompt));
+    inner().powerPrompt(prompt);
 }
 
 }  // namespace kolbrix

@@ -61,7 +61,11 @@ private:
 class TracingFrontend final : public ForwardingFrontend {
 public:
     TracingFrontend(Frontend& inner, TraceLog& log) : ForwardingFrontend(inner), log_(log) {}
-    void message(std::string_view text, std::string_view caption) override;
+    void powerPrompt(PowerPrompt prompt) override;
+
+protected:
+    void showMessage(std::string_view text, std::string_view caption) override;
+
 
 private:
     TraceLog& log_;

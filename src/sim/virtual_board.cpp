@@ -12,7 +12,7 @@ constexpr std::uint8_t kFeedback = 0x40;
 constexpr std::uint8_t kUnconnectedStatus = 0x7F; // inputs pulled up, BUSY inverted
 }  // namespace
 
-std::optional<BoardWiring> wiringFor(int treiber, int schalter, bool qd)
+std::optional<BoardWiring> wiringFor(TreiberTyp treiber, SchalterTyp schalter, bool qd)
 {
     if (qd)
         return BoardWiring{DriverChip::QuickAndDirty, VoltageSwitch::Manual};
@@ -20,9 +20,9 @@ std::optional<BoardWiring> wiringFor(int treiber, int schalter, bool qd)
                                               DriverChip::NonInverting7407, DriverChip::AN589};
     static constexpr VoltageSwitch kSwitches[] = {VoltageSwitch::Npn4066, VoltageSwitch::Pnp,
                                                   VoltageSwitch::Manual, VoltageSwitch::AN589};
-    if (treiber < 0 || treiber > 2 || schalter < 0 || schalter > 3)
+    if (indexOf(treiber) >= std::size(kDrivers) || indexOf(schalter) >= std::size(kSwitches))
         return std::nullopt;
-    return BoardWiring{kDrivers[treiber], kSwitches[schalter]};
+    return BoardWiring{kDrivers[indexOf(treiber)], kSwitches[indexOf(schalter)]};
 }
 
 VirtualBoard::VirtualBoard(BoardWiring wiring, const Clock& clock) : wiring_(wiring), clock_(clock)

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "link/clock.h"
+#include "link/hardware_settings.h"
 #include "link/port_io.h"
 #include "sim/pic_pins.h"
 
@@ -30,7 +31,7 @@ struct BoardWiring {
     bool operator==(const BoardWiring&) const = default;
 };
 // The board that the given settings describe. Out-of-range selectors give nothing.
-std::optional<BoardWiring> wiringFor(int treiber, int schalter, bool qd);
+std::optional<BoardWiring> wiringFor(TreiberTyp treiber, SchalterTyp schalter, bool qd);
 
 // The programmer board: turns data-register bits into pin levels and computes the
 // status register's feedback bit from the data line as chip and board drive it.

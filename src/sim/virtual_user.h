@@ -10,7 +10,7 @@ namespace kolbrix::sim {
 class VirtualUser final : public ForwardingFrontend {
 public:
     VirtualUser(Frontend& inner, VirtualBoard& board) : ForwardingFrontend(inner), board_(board) {}
-    void message(std::string_view text, std::string_view caption = {}) override;
+    void powerPrompt(PowerPrompt prompt) override;
 
 private:
     VirtualBoard& board_;

@@ -12,7 +12,7 @@ QString MessageBoxFrontend::boxText(std::string_view text)
     return s;
 }
 
-void MessageBoxFrontend::message(std::string_view text, std::string_view caption)
+void MessageBoxFrontend::showMessage(std::string_view text, std::string_view caption)
 {
     const QString title = caption.empty()
         ? QCoreApplication::applicationName()

@@ -12,11 +12,13 @@ namespace kolbrix::tester {
 class MessageBoxFrontend final : public Frontend {
 public:
     void setParentWidget(QWidget* parent) { parent_ = parent; }
-    void message(std::string_view text, std::string_view caption = {}) override;
-    void status(int /*panel*/, std::string_view /*text*/) override {}
+    void status(StatusPanel /*panel*/, std::string_view /*text*/) override {}
 
     // A box text as Qt shows it: the system's '\r' line breaks become '\n'.
     static QString boxText(std::string_view text);
+
+protected:
+    void showMessage(std::string_view text, std::string_view caption) override;
 
 private:
     QPointer<QWidget> parent_;

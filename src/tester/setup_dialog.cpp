@@ -10,12 +10,6 @@
 
 namespace kolbrix::tester {
 
-namespace {
-constexpr int kTreiber7407 = 1;
-constexpr int kSchalterPnp = 1;
-constexpr int kSchalterHand = 2;
-}  // namespace
-
 TRadioGroup::TRadioGroup(const QString& title, const QStringList& items, QWidget* parent)
     : QGroupBox(title, parent), buttons_(new QButtonGroup(this))
 {
@@ -89,8 +83,8 @@ TSetupDialog::TSetupDialog(HardwareSettings& settings, QWidget* parent)
 
 void TSetupDialog::FormCreate()
 {
-    TreiberRadioGroup->setItemIndex(settings_.Treiber);
-    SchalterRadioGroup->setItemIndex(settings_.Schalter);
+    TreiberRadioGroup->setItemIndex(static_cast<int>(settings_.Treiber));
+    SchalterRadioGroup->setItemIndex(static_cast<int>(settings_.Schalter));
     if (settings_.B1)
         settings_.QD = false;
     QDCheckBox->setChecked(settings_.QD);
@@ -104,19 +98,19 @@ void TSetupDialog::enableSelectors(bool enabled)
 }
 
 // A ticked preset clears the other one, fixes both selectors to its pair and locks them.
-void TSetupDialog::presetClicked(QCheckBox* preset, QCheckBox* other, int schalter)
+void TSetupDialog::presetClicked(QCheckBox* preset, QCheckBox* other, SchalterTyp schalter)
 {
     if (preset->isChecked()) {
         other->setChecked(false);
-        TreiberRadioGroup->setItemIndex(kTreiber7407);
-        SchalterRadioGroup->setItemIndex(schalter);
+        TreiberRadioGroup->setItemIndex(static_cast<int>(TreiberTyp::T7407));
+        SchalterRadioGroup->setItemIndex(static_cast<int>(schalter));
     }
     enableSelectors(!preset->isChecked());
 }
 
-void TSetupDialog::QDCheckBoxClick() { presetClicked(QDCheckBox, B1CheckBox, kSchalterHand); }
+void TSetupDialog::QDCheckBoxClick() { presetClicked(QDCheckBox, B1CheckBox, SchalterTyp::Hand); }
 
-void TSetupDialog::B1CheckBoxClick() { presetClicked(B1CheckBox, QDCheckBox, kSchalterPnp); }
+void TSetupDialog::B1CheckBoxClick() { presetClicked(B1CheckBox, QDCheckBox, SchalterTyp::Pnp); }
 
 void TSetupDialog::Button1Click() { close(); }
 
@@ -124,8 +118,8 @@ void TSetupDialog::reject() { close(); }
 
 void TSetupDialog::FormClose()
 {
-    settings_.Treiber = TreiberRadioGroup->itemIndex();
-    settings_.Schalter = SchalterRadioGroup->itemIndex();
+    settings_.Treiber = treiberFromIndex(TreiberRadioGroup->itemIndex()).value_or(settings_.Treiber);
+    settings_.Schalter = schalterFromIndex(SchalterRadioGroup->itemIndex()).value_or(settings_.Schalter);
     settings_.QD = QDCheckBox->isChecked();
     settings_.B1 = B1CheckBox->isChecked();
     emit settingsStored();

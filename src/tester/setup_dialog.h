@@ -50,7 +50,7 @@ private:
     void FormCreate();
     void FormClose();
     void enableSelectors(bool enabled);
-    void presetClicked(QCheckBox* preset, QCheckBox* other, int schalter);
+    void presetClicked(QCheckBox* preset, QCheckBox* other, SchalterTyp schalter);
 
     HardwareSettings& settings_;
     TRadioGroup* TreiberRadioGroup;

@@ -15,9 +15,6 @@
 namespace kolbrix::tester {
 
 namespace {
-constexpr int kTreiber7406 = 0;
-constexpr int kSchalterNpn = 0;
-constexpr int kSchalterHand = 2;
 constexpr int kLineSettleMs = 100;
 constexpr int kVppOnSettleMs = 150;
 constexpr int kFeedbackIntervalMs = 100;
@@ -48,14 +45,14 @@ QCheckBox* lineBox(const char* name, const char* text, QWidget* parent)
 TestPatternTable testerTestPatterns()
 {
     TestPatternTable patterns = proglerTestPatterns();
-    patterns[kTreiber7406][kSchalterHand] = 0x08;
+    patterns[indexOf(TreiberTyp::T7406)][indexOf(SchalterTyp::Hand)] = 0x08;
     return patterns;
 }
 
-void PanelFrontend::status(int panel, std::string_view text)
+void PanelFrontend::status(StatusPanel panel, std::string_view text)
 {
-    const auto i = static_cast<std::size_t>(panel); // a negative panel wraps out of range
-    if (i < panels_.size() && panels_[i])
+    const auto i = static_cast<std::size_t>(panel);
+    if (panels_[i])
         panels_[i]->setText(qs(text));
     ForwardingFrontend::status(panel, text);
 }
@@ -162,11 +159,11 @@ void TVUVizar::Sync()
     if (link_.locateProgrammer(link_.testPattern(testerTestPatterns()))) {
         link_.Anfang();
         ToolButton3->setEnabled(false);
-        panels_.status(1, foundStatus(settings_.PortBase));
+        panels_.status(StatusPanel::Verdict, foundStatus(settings_.PortBase));
         panels_.message(kTesterFoundMessage);
     } else {
         // The driver stays open: the user may go on switching blind on LPT1.
-        panels_.status(1, kTesterNotFoundStatus);
+        panels_.status(StatusPanel::Verdict, kTesterNotFoundStatus);
         panels_.message(kTesterNotFoundMessage);
     }
 }
@@ -199,8 +196,8 @@ void TVUVizar::VddCheckBoxClick()
 {
     // Unlike the programmer, the tester drives bit 2 with the hand switch too, as the
     // npn switch does.
-    const int rule = settings_.Schalter == kSchalterHand ? kSchalterNpn : settings_.Schalter;
-    const SwitchLines& vdd = switchLines().at(static_cast<std::size_t>(rule));
+    const SchalterTyp rule = settings_.Schalter == SchalterTyp::Hand ? SchalterTyp::Npn4066 : settings_.Schalter;
+    const SwitchLines& vdd = switchLines().at(indexOf(rule));
     link_.run(VddCheckBox->isChecked() ? vdd.vddOn : vdd.vddOff);
     link_.clock().sleepMs(kLineSettleMs);
 }

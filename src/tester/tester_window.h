@@ -41,7 +41,7 @@ class PanelFrontend final : public ForwardingFrontend {
 public:
     explicit PanelFrontend(Frontend& inner) : ForwardingFrontend(inner) {}
     void setPanels(QLabel* panel0, QLabel* panel1) { panels_ = {panel0, panel1}; }
-    void status(int panel, std::string_view text) override;
+    void status(StatusPanel panel, std::string_view text) override;
 
 private:
     std::array<QLabel*, 2> panels_{};

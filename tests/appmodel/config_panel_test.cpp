@@ -294,7 +294,7 @@ TEST_F(ConfigPanelTest, TypeChangeOffersTheFamilysControls)
     for (auto [type, expect] : cases) {
         panel.selectType(type);
         EXPECT_EQ(offered(panel.controls), expect) << type;
-        EXPECT_EQ(chip.SelectedType, type);
+        EXPECT_EQ(chip.SelectedType, static_cast<PicType>(type));
     }
 }
 
@@ -347,7 +347,7 @@ TEST_F(ConfigPanelTest, IndexOutsideTheListKeepsSizesAndControls)
     panel.selectType(3);
     const ConfigControls before = panel.controls;
     ConfigEffects fx = panel.selectType(-1);
-    EXPECT_EQ(chip.SelectedType, -1);
+    EXPECT_EQ(chip.SelectedType, PicType::Pic16F870_872);
     EXPECT_EQ(chip.LastProgramAddress, 0x7FF);
     EXPECT_EQ(chip.LastDataAddress, 0x3F);
     EXPECT_EQ(panel.controls, before);

@@ -94,11 +94,11 @@ TEST(Conflicts, Entry62xRaisesVddBeforeVpp)
     DeviceBench b(PicModel::P16F628, 1, 1, false, strict);
     b.ops.Autodetect();
     EXPECT_TRUE(b.pic.hasEvent(PicEventKind::ModeEntryOrder));
-    EXPECT_EQ(b.chip.DetectedType, 0) << "a strict 628 does not answer";
+    EXPECT_EQ(b.chip.DetectedType, PicType::Pic16F84) << "a strict 628 does not answer";
     DeviceBench lenient(PicModel::P16F628);
     lenient.ops.Autodetect();
     EXPECT_TRUE(lenient.pic.hasEvent(PicEventKind::ModeEntryOrder)) << "reported even when allowed";
-    EXPECT_EQ(lenient.chip.DetectedType, 7);
+    EXPECT_EQ(lenient.chip.DetectedType, PicType::Pic16F628);
 }
 
 }  // namespace

@@ -202,7 +202,7 @@ TEST(Autodetect, DeviceIdsAndTheirTexts)
         DeviceBench b(PicModel::P16F877);
         b.pic.setDeviceIdOverride(c.id);
         b.ops.Autodetect2();
-        EXPECT_EQ(b.chip.SelectedType, c.type) << std::hex << c.id;
+        EXPECT_EQ(b.chip.SelectedType, static_cast<PicType>(c.type)) << std::hex << c.id;
         EXPECT_EQ(b.recorder.lastStatus(0), c.revision);
         EXPECT_EQ(b.recorder.lastStatus(1), c.panel1);
         EXPECT_EQ(b.chip.Is16F84A, c.is84A);
@@ -247,7 +247,7 @@ TEST(TypeCheck, WrongChipStopsEveryCommandBeforeAnythingIsWritten)
 {
     for (int command = 0; command < 5; ++command) {
         DeviceBench b(PicModel::P16F628);
-        b.chip.applyType(1); // "16F876/877"
+        b.chip.applyType(PicType::Pic16F876_877);
         b.image.HexImage[0] = 0x0001;
         b.pic.setProgramWord(0, 0x0555);
         const std::uint64_t entriesBefore = b.pic.counters().entries;

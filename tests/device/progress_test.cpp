@@ -115,7 +115,7 @@ TEST(UpdateGauge, PercentagesAndColours)
     for (const Case& c : cases) {
         MemoryImage image;
         ChipState chip;
-        chip.applyType(c.type);
+        chip.applyType(static_cast<PicType>(c.type));
         if (c.lastWord >= 0)
             image.HexImage[c.lastWord] = 0;
         if (c.lastByte >= 0)

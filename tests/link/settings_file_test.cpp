@@ -86,8 +86,8 @@ TEST(SettingsRecord, StoredSpeedCountsOnlyWithoutAutoSpeed)
         r.AutoSpeed = autoSpeed;
         r.Speed = 900;
         applySettingsRecord(r, s);
-        EXPECT_EQ(s.Treiber, 0);
-        EXPECT_EQ(s.Schalter, 2);
+        EXPECT_EQ(s.Treiber, TreiberTyp::T7406);
+        EXPECT_EQ(s.Schalter, SchalterTyp::Hand);
         EXPECT_TRUE(s.QD);
         EXPECT_FALSE(s.B1);
         EXPECT_EQ(s.AutoSpeed, autoSpeed);
@@ -159,7 +159,7 @@ TEST_F(SettingsFileTest, UnusableFilesLeaveTheDefaults)
         s.Speed = 123;
         SettingsFile file(p);
         EXPECT_EQ(file.read(s), c.status) << c.name;
-        EXPECT_EQ(s.Schalter, 1) << c.name;
+        EXPECT_EQ(s.Schalter, SchalterTyp::Pnp) << c.name;
         EXPECT_EQ(s.Speed, 123) << c.name;
         EXPECT_TRUE(s.AutoSpeed) << c.name;
     }
@@ -179,8 +179,8 @@ TEST_F(SettingsFileTest, ReadsTheFirst24BytesOfAUsableFile)
     HardwareSettings s;
     s.Speed = 50;
     EXPECT_EQ(SettingsFile(dir / "k.ini").read(s), SettingsReadStatus::Applied);
-    EXPECT_EQ(s.Treiber, 2);
-    EXPECT_EQ(s.Schalter, 3);
+    EXPECT_EQ(s.Treiber, TreiberTyp::AN589);
+    EXPECT_EQ(s.Schalter, SchalterTyp::AN589);
     EXPECT_FALSE(s.B1);
     EXPECT_EQ(s.Speed, 800);
 }
@@ -196,8 +196,8 @@ TEST_F(SettingsFileTest, WriteKeepsReservedAndAlignmentAsRead)
     HardwareSettings s;
     s.Speed = 400;
     file.read(s);
-    s.Treiber = 0;
-    s.Schalter = 0;
+    s.Treiber = TreiberTyp::T7406;
+    s.Schalter = SchalterTyp::Npn4066;
     std::string error;
     ASSERT_TRUE(file.write(s, error)) << error;
 

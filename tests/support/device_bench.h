@@ -10,18 +10,18 @@
 
 namespace kolbrix::testing {
 
-// Type list index that covers a virtual chip model, by its "/p" switch; -1 for parts the
+// The type that covers a virtual chip model, by its "/p" switch; nothing for parts the
 // list does not know.
-inline int listIndexFor(sim::PicModel m)
+inline std::optional<PicType> listTypeFor(sim::PicModel m)
 {
     const auto s = typeSwitchByName(sim::picModelInfo(m).name);
-    return s ? s->index : -1;
+    return s ? std::optional<PicType>(s->type) : std::nullopt;
 }
 
 // A configuration word without protection whose unused bits read back as 1.
-inline std::uint16_t unprotectedConfig(int listIndex)
+inline std::uint16_t unprotectedConfig(PicType type)
 {
-    switch (deviceInfo(static_cast<PicType>(listIndex)).family) {
+    switch (deviceInfo(type).family) {
     case PicFamily::F84: return 0x3FF1;
     case PicFamily::F87x: return 0x3F72;
     case PicFamily::F7x: return 0x3FFA;
@@ -38,8 +38,7 @@ struct DeviceBench : LinkBench {
     {
         board.insert(&socket);
         link.Anfang();
-        const int index = listIndexFor(model);
-        chip.applyType(index < 0 ? 0 : index);
+        chip.applyType(listTypeFor(model).value_or(PicType::Pic16F84));
         recorder.messages.clear();
     }
 

@@ -20,13 +20,13 @@ struct LinkBench {
     explicit LinkBench(int treiber = 1, int schalter = 1, bool qd = false,
                        std::optional<int> base = kLpt1Base)
         : settings(makeSettings(treiber, schalter, qd)),
-          board(*sim::wiringFor(treiber, schalter, qd), clock),
+          board(*sim::wiringFor(settings.Treiber, settings.Schalter, qd), clock),
           simPort(board, base)
     {
         driver.start();
     }
 
-    static HardwareSettings makeSettings(int treiber, int schalter, bool qd)
+    static HardwareSettings makeSettings(TreiberTyp treiber, SchalterTyp schalter, bool qd)
     {
         HardwareSettings s;
         s.Treiber = treiber;
@@ -35,6 +35,12 @@ struct LinkBench {
         s.B1 = false;
         s.Speed = 100;
         return s;
+    }
+
+    // Tables of cases give the wiring as the settings file's numbers.
+    static HardwareSettings makeSettings(int treiber, int schalter, bool qd)
+    {
+        return makeSettings(*treiberFromIndex(treiber), *schalterFromIndex(schalter), qd);
     }
 
     // Trace lines since the last clear, without the header.

@@ -11,14 +11,10 @@ namespace kolbrix::testing {
 // Answers every box at once and remembers what was shown.
 class RecordingFrontend : public Frontend {
 public:
-    void message(std::string_view text, std::string_view /*caption*/ = {}) override
+    void status(StatusPanel panel, std::string_view text) override
     {
-        messages.emplace_back(text);
-    }
-    void status(int panel, std::string_view text) override
-    {
-        if (keepStatuses || panel == 1)
-            statuses.emplace_back(panel, std::string(text));
+        if (keepStatuses || panel == StatusPanel::Verdict)
+            statuses.emplace_back(static_cast<int>(panel), std::string(text));
     }
     std::string lastStatus(int panel) const
     {
@@ -31,6 +27,9 @@ public:
     bool keepStatuses = true;
     std::vector<std::string> messages;
     std::vector<std::pair<int, std::string>> statuses;
+
+protected:
+    void showMessage(std::string_view text, std::string_view /*caption*/) override { messages.emplace_back(text); }
 };
 
 }  // namespace kolbrix::testing

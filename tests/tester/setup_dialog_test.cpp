@@ -80,8 +80,8 @@ void SetupDialogTest::closingStoresTheControlsAndIdlesTheLines()
     DialogView{dialog}.box("Button1")->click();
     QVERIFY(!dialog || !dialog->isVisible());
     const HardwareSettings& s = bench.window->settings();
-    QCOMPARE(s.Treiber, 1);
-    QCOMPARE(s.Schalter, 2);
+    QCOMPARE(s.Treiber, TreiberTyp::T7407);
+    QCOMPARE(s.Schalter, SchalterTyp::Hand);
     QVERIFY(s.QD && !s.B1);
     QVERIFY(!qdLabel->isHidden());
     QCOMPARE(bench.link.board.wiring().driver, sim::DriverChip::QuickAndDirty);
@@ -95,14 +95,14 @@ void SetupDialogTest::closingStoresTheControlsAndIdlesTheLines()
     again.box("B1CheckBox")->click();
     QTest::keyClick(again.dialog, Qt::Key_Escape);
     QVERIFY(s.B1 && !s.QD);
-    QCOMPARE(s.Schalter, 1);
+    QCOMPARE(s.Schalter, SchalterTyp::Pnp);
     QVERIFY(qdLabel->isHidden());
 
     // With the driver closed ("Ende") closing the dialog leaves the port alone.
     bench.click("ToolButton5");
     bench.link.clearTrace();
     bench.configure(0, 0);
-    QCOMPARE(bench.window->settings().Treiber, 0);
+    QCOMPARE(bench.window->settings().Treiber, TreiberTyp::T7406);
     QVERIFY(bench.trace().isEmpty());
 }
 

@@ -65,7 +65,7 @@ private:
 struct TesterBench {
     explicit TesterBench(std::optional<int> boardAt = kLpt1Base, bool boardOnLpt2 = false)
         : link(1, 1, false, boardAt),
-          lpt2Board(*sim::wiringFor(1, 1, false), link.clock),
+          lpt2Board(*sim::wiringFor(TreiberTyp::T7407, SchalterTyp::Pnp, false), link.clock),
           lpt2Port(lpt2Board, boardOnLpt2 ? std::optional<int>(kLpt2Base) : std::nullopt)
     {
         link.driver.stop(); // SmallPort: the search opens the driver

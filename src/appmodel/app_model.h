@@ -1,0 +1,140 @@
+#pragma once
+// The programmer application without a window: the main window's state as plain objects,
+// the start-up in its order, the load command, the chip commands and the save after
+// "Lesen". The window and the command line both drive it; each handler here is what one
+// click does, and the caller draws the state afterwards.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "appmodel/build_profile.h"
+#include "appmodel/config_panel.h"
+#include "appmodel/id_panel.h"
+#include "chip/device_table.h"
+#include "device/chip_operations.h"
+#include "device/progress.h"
+#include "device/workflow.h"
+#include "image/hex_reader.h"
+#include "image/hex_writer.h"
+#include "image/memory_image.h"
+#include "link/hardware_settings.h"
+#include "link/port_driver.h"
+#include "link/programmer_link.h"
+
+namespace kolbrix {
+
+// What a program wants to hear of beyond the frontend's boxes and panels; all optional.
+class AppEvents {
+public:
+    virtual ~AppEvents() = default;
+    // The HEX file was read into HexImage and the memory gauges follow it. reload: the
+    // silent read before "Brennen" and "Vergleichen".
+    virtual void hexFileLoaded(bool /*reload*/) {}
+    // ConfigWord has been built from the controls for the command about to run.
+    virtual void configurationSet() {}
+    // HardwareSettings changed (start-up, setup); a simulated board rewires itself.
+    virtual void settingsChanged(const HardwareSettings& /*settings*/) {}
+};
+
+class AppModel {
+public:
+    AppModel(const BuildProfile& profile, PortIo& io, Clock& clock, Frontend& frontend,
+             AppEvents* events = nullptr);
+    ~AppModel();
+    AppModel(const AppModel&) = delete;
+    AppModel& operator=(const AppModel&) = delete;
+
+    const BuildProfile& profile() const { return profile_; }
+
+    // ---- start-up and frame ----
+    // The port driver starts before any window exists (the full build's driver).
+    void startDriver();
+    // The main window's creation in its order: speed, image, first type, settings, command
+    // line ("/" switches), search. settingsFile: where the 24-byte record lives.
+    SearchResult FormCreate(const std::filesystem::path& settingsFile, std::span<const std::string> arguments);
+    // The command line, argument by argument: "/f<path>", "/p<type>", "/reass".
+    void interpretCommandLine(std::span<const std::string> arguments);
+    // "Progler suchen": driver check and board search; the device commands follow the result.
+    SearchResult ToolButton3Click();
+    // "Ende" and the window's destruction.
+    void PortZu() { link_->PortZu(); }
+
+    // ---- HEX file ----
+    // "HEX-File laden": the pending command-line file, else the open dialog (Cancel keeps
+    // the name), then loadFile and the three ticks. Returns the load's result.
+    HexLoadResult ToolButton1Click();
+    // The load command for a named file, as the "/f" switch runs it.
+    HexLoadResult loadNamedFile(const std::string& fileName);
+    // Reads the remembered file into HexImage and refreshes gauges, configuration and IDs.
+    HexLoadResult loadFile(bool reload);
+    void DATACheckBoxClick();
+    // "Hex-File speichern": the save dialog, then saveChipImage.
+    std::optional<HexSaveResult> ToolButton2Click();
+    // Saves ChipImage under fileName, which becomes the remembered file.
+    HexSaveResult saveChipImage(const std::string& fileName);
+
+    // ---- type list and controls ----
+    void TypComboBoxClick();
+    void TypComboBoxChange();
+    // A programmatic selection (start-up, switches, detection): list index, then the change.
+    void selectType(PicType type);
+    void ConfigCheckBoxClick();
+    void IDCheckBoxClick();
+    // A configuration word set by hand: "Configuration" cleared, the controls read it the
+    // way they read a file's word.
+    void setConfigurationWord(std::uint16_t word);
+    // "incl. DataEEProm" set from outside; only types with EEPROM have the box.
+    void setDataEeprom(bool on);
+
+    // ---- chip commands; false when the type check or the file stopped them ----
+    bool ProgBTNClick();
+    bool CompBTNClick();
+    // "Lesen" up to the save: the whole chip into ChipImage; enables "Hex-File speichern".
+    bool ReadBTNClick();
+    bool EraseBTNClick();
+    bool AntiCpBTNClick();
+    Detection DetectBTNClick();
+
+    // ---- state the window draws ----
+    HardwareSettings settings;
+    MemoryImage image;
+    ChipState chip;
+    ErrorStatistics errors;
+    ConfigPanel panel;
+    IdControls ids;
+    MemoryGauges memoryGauges;
+    std::string caption;
+    bool deviceCommandsEnabled = false;  // the six chip buttons and the type list
+    bool detectEnabled = true;           // "Autodetect" is off while it runs
+    bool saveEnabled = false;            // "Hex-File speichern"
+    bool reassVisible = true;            // the disassembler button ("/reass")
+    bool CmdLineFilePending = false;
+    std::string CmdLineFileName;
+
+    ProgrammerLink& link() { return *link_; }
+    ChipOperations& operations() { return *ops_; }
+    Frontend& frontend() { return frontend_; }
+
+private:
+    void show(const ConfigEffects& fx);
+    void show(const IdEffects& fx);
+    bool reloadForCommand();
+
+    const BuildProfile& profile_;
+    Frontend& frontend_;
+    AppEvents* events_;
+    AppEvents noEvents_;
+    std::unique_ptr<PortDriver> driver_;
+    std::unique_ptr<ProgrammerLink> link_;
+    std::unique_ptr<RunGauge> gauge_;
+    std::unique_ptr<ChipOperations> ops_;
+    std::unique_ptr<Workflow> workflow_;
+};
+
+}  // namespace kolbrix
