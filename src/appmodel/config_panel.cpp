@@ -207,7 +207,6 @@ std::uint16_t BuildConfigWord(int typeIndex, const ConfigControls& controls)
     return word;
 }
 
-const std::array<TypeChangeRow, 4>& typeChangeTable() { return kTypeChange; }
 
 const TypeChangeRow& typeChangeRow(PicFamily family)
 {

@@ -121,7 +121,6 @@ struct TypeChangeRow {
     ControlRule DATACheckBox;
 };
 
-const std::array<TypeChangeRow, 4>& typeChangeTable();
 const TypeChangeRow& typeChangeRow(PicFamily family);
 // Applies a family's row to the controls, as the type change does.
 void ApplyTypeChangeRow(const TypeChangeRow& row, ConfigControls& controls);

@@ -25,7 +25,6 @@ public:
     void okBlink() override { okShown_ = true; }
 
     const ErrorDisplay& statistics() const { return statistics_; }
-    bool okShown() const { return okShown_; }
     // The three rows of "Fehlerstatistik" as ShowFehler left them, then "O.K." when it blinked.
     void printStatistics();
 

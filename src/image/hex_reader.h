@@ -14,7 +14,7 @@
 
 namespace kolbrix {
 
-// Texts of the load command, used exactly as the user knows them.
+// Texts of the load command, word for word as the window shows them.
 inline constexpr std::string_view kFileLoadErrorText = "!! file load ERROR !!";
 inline constexpr std::string_view kHexLoadDialogTitle = "HEX-Datei laden";
 inline constexpr std::string_view kHexFileFilter = "*.hex";

@@ -13,7 +13,7 @@
 
 namespace kolbrix {
 
-// Texts of the save command, used exactly as the user knows them.
+// Texts of the save command, word for word as the window shows them.
 inline constexpr std::string_view kFileSaveErrorText = "!! file save ERROR !!";
 inline constexpr std::string_view kHexSaveDialogTitle = "HEX-Datei speichern";
 inline constexpr std::string_view kHexEndRecord = ":00000001FF";

@@ -37,7 +37,6 @@ public:
     void delayUnit(int speed) override;
     void sleepMs(int ms) override;
     std::int64_t nowNs() const override { return now_; }
-    void advanceNs(std::int64_t ns) { now_ += ns; }
 
 private:
     std::int64_t now_ = 0;

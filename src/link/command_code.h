@@ -4,7 +4,7 @@
 
 namespace kolbrix {
 
-// The 6-bit serial programming commands, by their published names.
+// The 6-bit serial programming commands of the PIC16F family, by their usual names.
 enum class CommandCode : std::uint16_t {
     LoadConfiguration = 0x00,
     BulkEraseSetup1 = 0x01,

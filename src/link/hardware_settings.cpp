@@ -30,7 +30,6 @@ constexpr TestPatternTable kPatterns{{
 
 }  // namespace
 
-const std::array<DriverLines, kTreiberCount>& driverLines() { return kDrivers; }
 const std::array<SwitchLines, kSchalterCount>& switchLines() { return kSwitches; }
 const TestPatternTable& proglerTestPatterns() { return kPatterns; }
 

@@ -84,8 +84,7 @@ struct SwitchLines {
 };
 
 
-// The wiring tables, indexed by Treiber and Schalter.
-const std::array<DriverLines, kTreiberCount>& driverLines();
+// The switch table, indexed by Schalter.
 const std::array<SwitchLines, kSchalterCount>& switchLines();
 
 // The search's loop-back base pattern, by Treiber and Schalter.

@@ -25,7 +25,7 @@ int sysIoctl(int fd, unsigned long request, void* arg) { return ::ioctl(fd, requ
 int sysClose(int fd) { return ::close(fd); }
 int sysAccess(const char* path, int mode) { return ::access(path, mode); }
 
-constexpr PortSysCalls kRealSysCalls{sysOpen, sysIoctl, sysClose, sysAccess};
+
 
 constexpr int kRegisterSpan = 3; // data, status, control
 
@@ -59,19 +59,11 @@ void checkPortAddress(int address)
         throw PortAddressError(address);
 }
 
-const std::vector<PortBackendInfo>& portBackends()
+const PortCalls& systemPortCalls()
 {
-    static const std::vector<PortBackendInfo> backends = [] {
-        std::vector<PortBackendInfo> b{{"ppdev", "Linux ppdev (/dev/parportN), Gruppe lp"}};
-        if (directPortSupported())
-            b.push_back({"direct", "direkter Portzugriff mit ioperm (nur root, x86)"});
-        b.push_back({"sim", "simulierter Progler mit virtuellem PIC"});
-        return b;
-    }();
-    return backends;
+    static const PortCalls calls{sysOpen, sysIoctl, sysClose, sysAccess};
+    return calls;
 }
-
-const PortSysCalls& realPortSysCalls() { return kRealSysCalls; }
 
 ParportMap defaultParportMap() { return {{kLpt1Base, "/dev/parport0"}, {kLpt2Base, "/dev/parport1"}}; }
 
@@ -93,7 +85,7 @@ std::optional<std::pair<int, std::string>> parseParportMapping(const std::string
     return std::pair{base, text.substr(eq + 1)};
 }
 
-PpdevPort::PpdevPort(ParportMap map, const PortSysCalls& sys) : map_(std::move(map)), sys_(sys) {}
+PpdevPort::PpdevPort(ParportMap map, const PortCalls& sys) : map_(std::move(map)), sys_(sys) {}
 
 PpdevPort::~PpdevPort() { close(); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -9,14 +10,15 @@
 
 namespace kolbrix {
 
-// System calls behind a seam so tests can inject EACCES or EBUSY.
-struct PortSysCalls {
-    int (*open)(const char* path, int flags);
-    int (*ioctl)(int fd, unsigned long request, void* arg);
-    int (*close)(int fd);
-    int (*access)(const char* path, int mode);
+// The system calls of the ppdev backend, replaceable so tests can inject EACCES or EBUSY.
+// Each returns -1 and sets errno on failure, as the POSIX call does.
+struct PortCalls {
+    std::function<int(const char* path, int flags)> open;
+    std::function<int(int fd, unsigned long request, void* arg)> ioctl;
+    std::function<int(int fd)> close;
+    std::function<int(const char* path, int mode)> access;
 };
-const PortSysCalls& realPortSysCalls();
+const PortCalls& systemPortCalls();
 
 // Which device node stands for which printer-port base address.
 using ParportMap = std::map<int, std::string>;
@@ -29,7 +31,7 @@ std::optional<std::pair<int, std::string>> parseParportMapping(const std::string
 class PpdevPort final : public PortIo {
 public:
     explicit PpdevPort(ParportMap map = defaultParportMap(),
-                       const PortSysCalls& sys = realPortSysCalls());
+                       const PortCalls& sys = systemPortCalls());
     ~PpdevPort() override;
     bool open() override;
     bool isOpen() const override { return open_; }
@@ -43,7 +45,7 @@ private:
     std::pair<int, int> route(int address) const;
 
     ParportMap map_;
-    const PortSysCalls& sys_;
+    const PortCalls& sys_;
     std::map<int, int> fds_; // base -> fd
     bool open_ = false;
     std::string error_;

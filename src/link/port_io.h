@@ -37,14 +37,4 @@ public:
 // Checks the address before any backend sees it.
 void checkPortAddress(int address);
 
-// One row of the backend table: how --port=NAME builds a PortIo.
-struct PortBackendInfo {
-    std::string_view name;
-    std::string_view description;
-};
-
-// Backends that this build can run (ppdev, direct on x86, sim). The simulated one is built
-// by the caller because it needs a board and a clock.
-const std::vector<PortBackendInfo>& portBackends();
-
 }  // namespace kolbrix

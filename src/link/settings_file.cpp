@@ -59,20 +59,6 @@ std::optional<SettingsRecord> decodeSettingsRecord(std::span<const std::uint8_t>
     return r;
 }
 
-std::string_view settingsReadStatusName(SettingsReadStatus status)
-{
-    switch (status) {
-    case SettingsReadStatus::Applied: return "applied";
-    case SettingsReadStatus::Missing: return "missing";
-    case SettingsReadStatus::ReadFailed: return "read failed";
-    case SettingsReadStatus::TooShort: return "too short";
-    case SettingsReadStatus::WrongMarker: return "wrong marker";
-    case SettingsReadStatus::TreiberOutOfRange: return "Treiber out of range";
-    case SettingsReadStatus::SchalterOutOfRange: return "Schalter out of range";
-    }
-    return "?";
-}
-
 SettingsReadStatus settingsUsable(const SettingsRecord& r)
 {
     if (r.marker != kSettingsFormatMarker)

@@ -55,7 +55,6 @@ enum class SettingsReadStatus {
     TreiberOutOfRange,  // Treiber outside 0-2: no wiring to drive
     SchalterOutOfRange, // Schalter outside 0-3
 };
-std::string_view settingsReadStatusName(SettingsReadStatus status);
 
 // Applied for a record start-up may take, else the reason it is ignored.
 SettingsReadStatus settingsUsable(const SettingsRecord& record);

@@ -1,5 +1,7 @@
 #include "runtime/port_environment.h"
 
+#include <vector>
+
 namespace kolbrix {
 
 namespace {
@@ -24,37 +26,76 @@ bool parseSimLpt(const std::string& text, std::optional<int>& base)
 
 PortEnvironment::~PortEnvironment() { flushTrace(); }
 
+bool PortEnvironment::buildSimulated(PortEnvironment& env, const PortOptions& options,
+                                     const HardwareSettings& settings, Frontend& user, std::string& error)
+{
+    const auto model = sim::picModelByName(options.simChip);
+    if (!model) {
+        error = "unbekannter simulierter PIC: " + options.simChip;
+        return false;
+    }
+    auto clock = std::make_unique<SimClock>();
+    env.board_ = std::make_unique<sim::VirtualBoard>(wiringOrDefault(settings), *clock);
+    env.pic_ = std::make_unique<sim::VirtualPic>(*model);
+    env.socket_ = std::make_unique<sim::PicSocket>(*env.pic_);
+    env.board_->insert(env.socket_.get());
+    env.io_ = std::make_unique<sim::SimulatedPort>(*env.board_, options.simLpt);
+    env.userFrontend_ = std::make_unique<sim::VirtualUser>(user, *env.board_);
+    env.clock_ = std::move(clock);
+    return true;
+}
+
+bool PortEnvironment::buildPpdev(PortEnvironment& env, const PortOptions& options, const HardwareSettings&,
+                                 Frontend& user, std::string&)
+{
+    env.clock_ = std::make_unique<RealClock>();
+    env.io_ = std::make_unique<PpdevPort>(options.parports);
+    env.userFrontend_ = std::make_unique<ForwardingFrontend>(user);
+    return true;
+}
+
+bool PortEnvironment::buildDirect(PortEnvironment& env, const PortOptions&, const HardwareSettings&,
+                                  Frontend& user, std::string&)
+{
+    env.clock_ = std::make_unique<RealClock>();
+    env.io_ = std::make_unique<DirectPort>();
+    env.userFrontend_ = std::make_unique<ForwardingFrontend>(user);
+    return true;
+}
+
+std::span<const PortBackend> portBackends()
+{
+    static const std::vector<PortBackend> backends = [] {
+        std::vector<PortBackend> b{
+            {"ppdev", "Linux ppdev (/dev/parportN), Gruppe lp", &PortEnvironment::buildPpdev}};
+        if (directPortSupported())
+            b.push_back({"direct", "direkter Portzugriff mit ioperm (nur root, x86)", &PortEnvironment::buildDirect});
+        b.push_back({"sim", "simulierter Progler mit virtuellem PIC", &PortEnvironment::buildSimulated});
+        return b;
+    }();
+    return backends;
+}
+
+const PortBackend* portBackendByName(std::string_view name)
+{
+    for (const PortBackend& b : portBackends())
+        if (b.name == name)
+            return &b;
+    return nullptr;
+}
+
 std::unique_ptr<PortEnvironment> PortEnvironment::create(const PortOptions& options,
                                                          const HardwareSettings& settings,
                                                          Frontend& user, std::string& error)
 {
     std::unique_ptr<PortEnvironment> env(new PortEnvironment);
-    if (options.port == "sim") {
-        const auto model = sim::picModelByName(options.simChip);
-        if (!model) {
-            error = "unbekannter simulierter PIC: " + options.simChip;
-            return nullptr;
-        }
-        auto clock = std::make_unique<SimClock>();
-        env->board_ = std::make_unique<sim::VirtualBoard>(wiringOrDefault(settings), *clock);
-        env->pic_ = std::make_unique<sim::VirtualPic>(*model);
-        env->socket_ = std::make_unique<sim::PicSocket>(*env->pic_);
-        env->board_->insert(env->socket_.get());
-        env->io_ = std::make_unique<sim::SimulatedPort>(*env->board_, options.simLpt);
-        env->userFrontend_ = std::make_unique<sim::VirtualUser>(user, *env->board_);
-        env->clock_ = std::move(clock);
-    } else if (options.port == "ppdev") {
-        env->clock_ = std::make_unique<RealClock>();
-        env->io_ = std::make_unique<PpdevPort>(options.parports);
-        env->userFrontend_ = std::make_unique<ForwardingFrontend>(user);
-    } else if (options.port == "direct" && directPortSupported()) {
-        env->clock_ = std::make_unique<RealClock>();
-        env->io_ = std::make_unique<DirectPort>();
-        env->userFrontend_ = std::make_unique<ForwardingFrontend>(user);
-    } else {
+    const PortBackend* backend = portBackendByName(options.port);
+    if (!backend) {
         error = "unbekannter Portzugriff: " + options.port;
         return nullptr;
     }
+    if (!backend->build(*env, options, settings, user, error))
+        return nullptr;
     if (!options.traceFile.empty()) {
         env->traceFile_.open(options.traceFile, std::ios::out | std::ios::trunc);
         if (!env->traceFile_) {

@@ -3,7 +3,9 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "link/clock.h"
 #include "link/frontend.h"
@@ -31,6 +33,21 @@ struct PortOptions {
 // Parses the value of --sim-lpt: "1", "2" or "none" (no port answers); false otherwise.
 bool parseSimLpt(const std::string& text, std::optional<int>& base);
 
+class PortEnvironment;
+
+// One row of the backend table: --port=NAME builds its clock and port (and, for the
+// simulator, board and chip) into the environment; false with a reason in error.
+struct PortBackend {
+    std::string_view name;
+    std::string_view description;
+    bool (*build)(PortEnvironment& env, const PortOptions& options, const HardwareSettings& settings,
+                  Frontend& user, std::string& error);
+};
+
+// The backends this build can run; one that cannot run here (direct I/O off x86) is absent.
+std::span<const PortBackend> portBackends();
+const PortBackend* portBackendByName(std::string_view name);
+
 // Clock, port backend, simulated board and tracing, wired once for a program's run.
 // Everything the link needs comes out of here; nothing else knows which backend it is.
 class PortEnvironment {
@@ -56,6 +73,13 @@ public:
 
 private:
     PortEnvironment() = default;
+    static bool buildSimulated(PortEnvironment& env, const PortOptions& options, const HardwareSettings& settings,
+                               Frontend& user, std::string& error);
+    static bool buildPpdev(PortEnvironment& env, const PortOptions& options, const HardwareSettings& settings,
+                           Frontend& user, std::string& error);
+    static bool buildDirect(PortEnvironment& env, const PortOptions& options, const HardwareSettings& settings,
+                            Frontend& user, std::string& error);
+    friend std::span<const PortBackend> portBackends();
 
     std::unique_ptr<Clock> clock_;
     std::unique_ptr<sim::VirtualBoard> board_;

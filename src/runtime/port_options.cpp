@@ -9,7 +9,7 @@ namespace kolbrix {
 void addPortOptions(CLI::App& app, PortOptionArgs& args)
 {
     std::vector<std::string> names;
-    for (const PortBackendInfo& b : portBackends())
+    for (const PortBackend& b : portBackends())
         names.emplace_back(b.name);
     app.add_option("--port", args.port.port, "Portzugriff: ppdev, direct (root, x86) oder sim")
         ->check(CLI::IsMember(names))

@@ -18,7 +18,7 @@ constexpr std::uint32_t cmds(std::initializer_list<std::uint8_t> codes) {
 
 using namespace pic_cmd;
 
-// Documented command sets per programming document.
+// The commands each group of parts decodes.
 constexpr std::uint32_t kCmd84 = cmds({LoadConfiguration, LoadProgram, LoadData, ReadProgram, ReadData,
                                        IncrementAddress, BeginProgramming, BulkEraseSetup1, BulkEraseSetup2});
 constexpr std::uint32_t kCmd84A = kCmd84 | cmds({BeginProgrammingOnly, BulkEraseProgram, BulkEraseData});
@@ -73,7 +73,6 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::span<const PicModelInfo> picModelTable() { return kModels; }
 
 const PicModelInfo& picModelInfo(PicModel model) {
     return kModels[static_cast<std::size_t>(model)];

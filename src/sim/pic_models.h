@@ -71,12 +71,11 @@ struct PicModelInfo {
     std::uint16_t deviceId;         // ID bits 13-5, revision bits clear
     std::uint16_t configMask;       // implemented bits of the configuration word
     std::uint16_t protectionMask;   // CP/CPD bits of the configuration word (0 = on)
-    std::uint32_t commands;         // documented commands, picCommandBit(code)
+    std::uint32_t commands;         // commands the part decodes, picCommandBit(code)
     std::uint32_t disputedCommands; // accepted only when the matching option allows it
     PicWaits waits;
 };
 
-std::span<const PicModelInfo> picModelTable();
 const PicModelInfo& picModelInfo(PicModel model);
 // "16F628", "16f84a", "PIC16F877", " pic16f73 " are accepted; anything else is nullopt.
 std::optional<PicModel> picModelByName(std::string_view name);

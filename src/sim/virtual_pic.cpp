@@ -99,10 +99,6 @@ void VirtualPic::init(const PicContents& contents) {
     updateProtection();
 }
 
-void VirtualPic::setOptions(const Options& options) {
-    opt_ = options;
-    updateProtection();
-}
 
 // ---------------------------------------------------------------- events
 

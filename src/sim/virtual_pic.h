@@ -6,7 +6,7 @@
 // Anything a host does wrong is recorded as a PicEvent and, where the silicon would
 // misbehave, misbehaves too.
 //
-// Behaviour the public documents leave open is a switch of PicOptions. Defaults let the
+// Behaviour in which real parts may differ is a switch of PicOptions. Defaults let the
 // usual host sequences succeed; the other setting is the strict one.
 //   f84AcceptsNewCommands         true   16F84 (non-A) decodes 0x18, 0x09, 0x0B
 //   f87xAcceptsBulkErase          true   16F87x decodes 0x09, 0x0B (armed, run by Begin)
@@ -137,7 +137,6 @@ public:
     const PicModelInfo& info() const { return *info_; }
     PicModel model() const { return info_->model; }
     const Options& options() const { return opt_; }
-    void setOptions(const Options& options);
 
     // --- pins ---
     // Called by the board after every change of any pin; nowNs never decreases.

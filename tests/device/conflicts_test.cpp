@@ -1,4 +1,4 @@
-// Where the chips' published facts and the operations' sequences disagree. The product
+// Where the chips' programming facts and the operations' sequences disagree. The product
 // keeps its sequences; each case runs the chip model in its strict setting and shows what a
 // part that behaves that way would do.
 #include <gtest/gtest.h>
@@ -68,8 +68,8 @@ TEST(Conflicts, Eeprom84WaitIsShorterThanSomeHostsKeep)
 }
 
 // 16F7x: configuration space is written one word per cycle, but the ID writer loads the IDs
-// in pairs: only the odd word of each pair lands. This is the model's default (the fact is
-// published), so "Vergleichen" after "Brennen" counts the two lost IDs.
+// in pairs: only the odd word of each pair lands. This is the model's default (real parts
+// do this), so "Vergleichen" after "Brennen" counts the two lost IDs.
 TEST(Conflicts, Ids7xWrittenInPairsLoseTheEvenWord)
 {
     DeviceBench b(PicModel::P16F74);

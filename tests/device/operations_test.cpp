@@ -340,7 +340,7 @@ TEST(VirtualChip, ReportsAProgrammingCycleTheHostCutShort)
     ops.WriteProgram();
     link.EndProgmode();
     EXPECT_TRUE(b.pic.hasEvent(PicEventKind::WaitTooShort));
-    EXPECT_GE(b.errors.ProgramErrors, 0);
+    EXPECT_EQ(b.errors.ProgramErrors, 1) << "the cut-short word reads back wrong and ends the write";
     b.pic.clearEvents();
     b.ops.erase(); // the product's own waits
     EXPECT_FALSE(b.pic.hasEvent(PicEventKind::WaitTooShort));

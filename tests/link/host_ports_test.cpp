@@ -57,7 +57,7 @@ int fakeIoctl(int fd, unsigned long request, void* arg)
 int fakeClose(int fd) { kernel.fds.erase(fd); return 0; }
 int fakeAccess(const char* path, int) { return kernel.errnoOnOpen.count(path) ? 0 : -1; }
 
-constexpr PortSysCalls kFake{fakeOpen, fakeIoctl, fakeClose, fakeAccess};
+const PortCalls kFake{fakeOpen, fakeIoctl, fakeClose, fakeAccess};
 
 class PpdevTest : public ::testing::Test {
 protected:

@@ -29,7 +29,7 @@ SettingsRecord sample()
     return r;
 }
 
-TEST(SettingsRecord, EncodesTheDocumentedLayout)
+TEST(SettingsRecord, EncodesTheRecordLayout)
 {
     const SettingsBytes want{5, 0, 0, 0, 0x44, 0x33, 0x22, 0x11, 2, 0, 0, 0, 3, 0, 0, 0,
                              1, 0, 1, 0xA5, 0xFE, 0xFF, 0xFF, 0xFF};
