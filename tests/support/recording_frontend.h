@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,7 +25,23 @@ public:
         return {};
     }
 
+    // The open dialog: counts its showings and answers with openAnswer (nothing: Cancel).
+    std::optional<std::string> chooseOpenFile(const FileDialog& /*dialog*/) override
+    {
+        ++openDialogs;
+        return openAnswer;
+    }
+    std::optional<std::string> chooseSaveFile(const FileDialog& /*dialog*/) override
+    {
+        ++saveDialogs;
+        return saveAnswer;
+    }
+
     bool keepStatuses = true;
+    std::optional<std::string> openAnswer;
+    std::optional<std::string> saveAnswer;
+    int openDialogs = 0;
+    int saveDialogs = 0;
     std::vector<std::string> messages;
     std::vector<std::pair<int, std::string>> statuses;
 

@@ -1,0 +1,159 @@
+// The application model on a simulated board: the "/" switches of start-up, the load
+// command with and without its dialog, and the dialogs around "Brennen" and "Lesen".
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "appmodel/app_model.h"
+#include "sim/pic_socket.h"
+#include "sim/virtual_pic.h"
+#include "support/link_bench.h"
+
+namespace kolbrix::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Which type was selected when a file finished loading.
+struct LoadWatcher : AppEvents {
+    void hexFileLoaded(bool reload) override { loads.push_back({reload, app->chip.SelectedType}); }
+    struct Load {
+        bool reload;
+        PicType typeAtLoad;
+    };
+    AppModel* app = nullptr;
+    std::vector<Load> loads;
+};
+
+class AppModelTest : public ::testing::Test {
+protected:
+    AppModelTest()
+    {
+        board.insert(&socket);
+        events.app = &app;
+        dir = fs::temp_directory_path() / ("kolbrix_app_" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        // A 16F628 program: two words, configuration and one ID.
+        std::ofstream(dir / "blink.hex") << ":040000008316003033\n:02400E00303F41\n:024000000100BD\n:00000001FF\n";
+    }
+    ~AppModelTest() override { fs::remove_all(dir); }
+
+    SearchResult start(std::vector<std::string> args)
+    {
+        app.startDriver();
+        return app.FormCreate(dir / "none.ini", args);
+    }
+
+    LinkBench bench;
+    sim::VirtualBoard& board = bench.board;
+    sim::VirtualPic pic{sim::PicModel::P16F628};
+    sim::PicSocket socket{pic};
+    LoadWatcher events;
+    AppModel app{fullBuild(), bench.tracedPort, bench.tracedClock, bench.frontend, &events};
+    fs::path dir;
+};
+
+TEST_F(AppModelTest, TypeSwitchesAreTakenInOrder)
+{
+    struct Case {
+        std::vector<std::string> args;
+        PicType type;
+        bool is16F84A;
+    };
+    const Case cases[] = {
+        {{"/p16f877", "/p16f84"}, PicType::Pic16F84, false},
+        {{"/P16F628"}, PicType::Pic16F628, false},
+        {{"/p16f628", "/p16f99"}, PicType::Pic16F628, false},  // unknown: the change re-applies 628
+        {{"/p16f84a"}, PicType::Pic16F84, true},
+        {{"p16f628", "/", "-p16f628"}, PicType::Pic16F84, false},  // not switches at all
+        {{"/p16f76", "/reass"}, PicType::Pic16F76_77, false},
+    };
+    for (const Case& c : cases) {
+        LinkBench b;
+        AppModel model(fullBuild(), b.tracedPort, b.tracedClock, b.frontend);
+        model.FormCreate(dir / "none.ini", c.args);
+        EXPECT_EQ(model.chip.SelectedType, c.type) << c.args.front();
+        EXPECT_EQ(model.panel.TypComboBoxIndex, static_cast<int>(c.type)) << c.args.front();
+        EXPECT_EQ(model.chip.Is16F84A, c.is16F84A) << c.args.front();
+        EXPECT_EQ(model.chip.LastProgramAddress, deviceInfo(c.type).lastProgramAddress());
+    }
+}
+
+TEST_F(AppModelTest, FileSwitchLoadsBeforeALaterTypeSwitch)
+{
+    const std::string file = (dir / "blink.hex").string();
+    EXPECT_EQ(start({"/f" + file, "/p16f628"}), SearchResult::Found);
+    ASSERT_EQ(events.loads.size(), 1u);
+    EXPECT_FALSE(events.loads[0].reload);
+    EXPECT_EQ(events.loads[0].typeAtLoad, PicType::Pic16F84);
+    EXPECT_EQ(app.chip.SelectedType, PicType::Pic16F628);
+    EXPECT_TRUE(app.image.HexFileLoaded);
+    EXPECT_FALSE(app.CmdLineFilePending);
+    EXPECT_EQ(app.caption, "Kolbrix  " + file);
+    EXPECT_EQ(bench.recorder.openDialogs, 0) << "the command line's file needs no dialog";
+    EXPECT_TRUE(app.panel.controls.ConfigCheckBox.checked);
+    EXPECT_TRUE(app.ids.IDCheckBox.checked);
+    EXPECT_FALSE(app.panel.controls.DATACheckBox.checked) << "no EEPROM data in the file";
+    EXPECT_EQ(app.image.HexImage[0x2007], 0x3F30);
+}
+
+TEST_F(AppModelTest, UnreadableFileSwitchShowsTheReadersMessageAndStartUpGoesOn)
+{
+    const std::string missing = (dir / "fehlt.hex").string();
+    EXPECT_EQ(start({"/f" + missing}), SearchResult::Found);
+    EXPECT_FALSE(app.image.HexFileLoaded);
+    ASSERT_FALSE(bench.recorder.messages.empty());
+    EXPECT_EQ(bench.recorder.messages.front(), HexFileNotFoundText(missing));
+    EXPECT_EQ(bench.recorder.messages.back(), kFoundMessage) << "the search ran after it";
+    EXPECT_TRUE(app.deviceCommandsEnabled);
+}
+
+TEST_F(AppModelTest, BrennenWithoutAFileAsksForOneAndStopsOnCancel)
+{
+    ASSERT_EQ(start({"/p16f628"}), SearchResult::Found);
+    pic.clearEvents();
+    EXPECT_FALSE(app.ProgBTNClick());
+    EXPECT_EQ(bench.recorder.openDialogs, 1);
+    EXPECT_EQ(pic.programWord(0), 0x3FFF) << "nothing written";
+
+    bench.recorder.openAnswer = (dir / "blink.hex").string();
+    EXPECT_TRUE(app.ProgBTNClick());
+    EXPECT_EQ(bench.recorder.openDialogs, 2);
+    EXPECT_EQ(pic.programWord(0), 0x1683);
+    EXPECT_EQ(app.errors.total(), 0);
+
+    // Once a file is loaded, "Brennen" reads it again from disk without asking.
+    std::ofstream(dir / "blink.hex") << ":02000000FF3FC0\n:00000001FF\n";
+    EXPECT_TRUE(app.ProgBTNClick());
+    EXPECT_EQ(bench.recorder.openDialogs, 2);
+    EXPECT_EQ(app.image.HexImage[0], 0x3FFF);
+    ASSERT_FALSE(events.loads.empty());
+    EXPECT_TRUE(events.loads.back().reload);
+}
+
+TEST_F(AppModelTest, LesenEnablesTheSaveWhoseFileBecomesTheRememberedOne)
+{
+    ASSERT_EQ(start({"/p16f628"}), SearchResult::Found);
+    EXPECT_FALSE(app.saveEnabled);
+    ASSERT_TRUE(app.ReadBTNClick());
+    EXPECT_TRUE(app.saveEnabled);
+
+    EXPECT_FALSE(app.ToolButton2Click().has_value()) << "Cancel writes nothing";
+    EXPECT_EQ(app.image.HexFileName, "");
+
+    const std::string saved = (dir / "gelesen.hex").string();
+    bench.recorder.saveAnswer = saved;
+    const auto result = app.ToolButton2Click();
+    ASSERT_TRUE(result.has_value());
+    EXPECT_TRUE(result->ok());
+    EXPECT_EQ(app.image.HexFileName, saved);
+    EXPECT_TRUE(fs::exists(saved));
+    EXPECT_EQ(app.caption, fullBuild().mainCaption) << "saving leaves the caption alone";
+}
+
+}  // namespace
+}  // namespace kolbrix::testing
