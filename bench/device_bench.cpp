@@ -34,8 +34,14 @@ struct Rig {
         link.Anfang();
         chip.applyType(type);
     }
-    bool program() { return Workflow(ops, link, chip, errors, {[] { return true; }, [] {}}).program(); }
-    bool compare() { return Workflow(ops, link, chip, errors, {[] { return true; }, [] {}}).compare(); }
+    bool program()
+    {
+        return Workflow(ops, link, chip, errors, {[] { return true; }, [] {}}).program();
+    }
+    bool compare()
+    {
+        return Workflow(ops, link, chip, errors, {[] { return true; }, [] {}}).compare();
+    }
 
     HardwareSettings settings;
     SilentFrontend fe;
@@ -120,7 +126,8 @@ void BM_RealClockOverhead(benchmark::State& state)
         rig.program();
         const double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         ratio = wallMs / (static_cast<double>(clock.sleptMs) + static_cast<double>(clock.units) * unitMs);
-        state.counters["prescribed_ms"] = static_cast<double>(clock.sleptMs) + static_cast<double>(clock.units) * unitMs;
+        state.counters["prescribed_ms"] =
+            static_cast<double>(clock.sleptMs) + static_cast<double>(clock.units) * unitMs;
     }
     state.counters["wall_to_prescribed"] = ratio;
 }

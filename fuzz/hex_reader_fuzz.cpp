@@ -22,8 +22,7 @@ void check(bool condition)
 
 bool written(int cell)
 {
-    return cell < kIdAddress || (cell >= kIdAddress && cell <= kConfigAddress) ||
-           cell >= kEepromAddress;
+    return cell < kIdAddress || (cell >= kIdAddress && cell <= kConfigAddress) || cell >= kEepromAddress;
 }
 
 }  // namespace
@@ -40,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (r.status == HexLoadStatus::Ok) {
         check(r.message.empty() && r.line == 0);
     } else {
-        check(r.status == HexLoadStatus::RangeError || r.status == HexLoadStatus::ReadError ||
-              r.status == HexLoadStatus::AddressError);
+        check(r.status == HexLoadStatus::RangeError || r.status == HexLoadStatus::ReadError
+              || r.status == HexLoadStatus::AddressError);
         check(!r.message.empty() && r.line >= 1);
     }
     for (const auto& w : r.checksumWarnings)

@@ -30,12 +30,8 @@ constexpr FileDialog kSaveDialog{kHexSaveDialogTitle, kHexFileFilter, "*.hex"};
 }  // namespace
 
 AppModel::AppModel(const BuildProfile& profile, PortIo& io, Clock& clock, Frontend& frontend, AppEvents* events)
-    : panel(image, chip, profile.configVerdictsInBoxes),
-      caption(profile.mainCaption),
-      profile_(profile),
-      frontend_(frontend),
-      events_(events ? events : &noEvents_),
-      driver_(makeDriver(profile.driver, io)),
+    : panel(image, chip, profile.configVerdictsInBoxes), caption(profile.mainCaption), profile_(profile),
+      frontend_(frontend), events_(events ? events : &noEvents_), driver_(makeDriver(profile.driver, io)),
       link_(std::make_unique<ProgrammerLink>(*driver_, clock, frontend, settings)),
       gauge_(std::make_unique<RunGauge>(clock, frontend)),
       ops_(std::make_unique<ChipOperations>(*link_, image, chip, errors, *gauge_))

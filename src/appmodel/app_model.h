@@ -44,8 +44,7 @@ public:
 
 class AppModel {
 public:
-    AppModel(const BuildProfile& profile, PortIo& io, Clock& clock, Frontend& frontend,
-             AppEvents* events = nullptr);
+    AppModel(const BuildProfile& profile, PortIo& io, Clock& clock, Frontend& frontend, AppEvents* events = nullptr);
     ~AppModel();
     AppModel(const AppModel&) = delete;
     AppModel& operator=(const AppModel&) = delete;
@@ -111,9 +110,9 @@ public:
     MemoryGauges memoryGauges;
     std::string caption;
     bool deviceCommandsEnabled = false;  // the six chip buttons and the type list
-    bool detectEnabled = true;           // "Autodetect" is off while it runs
-    bool saveEnabled = false;            // "Hex-File speichern"
-    bool reassVisible = true;            // the disassembler button ("/reass")
+    bool detectEnabled = true;  // "Autodetect" is off while it runs
+    bool saveEnabled = false;  // "Hex-File speichern"
+    bool reassVisible = true;  // the disassembler button ("/reass")
     bool CmdLineFilePending = false;
     std::string CmdLineFileName;
 

@@ -17,14 +17,10 @@ constexpr ConfigBitRule k84Bits[] = {
     {&C::WDTECheckBox, 0x0004, 0x0004, false},
 };
 constexpr ConfigBitRule k87xBits[] = {
-    {&C::CP1CheckBox, 0x2020, 0x2020, true},
-    {&C::CP0CheckBox, 0x1010, 0x1010, true},
-    {&C::DEBUGCheckBox, 0x0800, 0x0800, false},
-    {&C::WRTCheckBox, 0x0200, 0x0200, false},
-    {&C::CPDCheckBox, 0x0100, 0x0100, true},
-    {&C::LVPCheckBox, 0x0080, 0x0080, false},
-    {&C::BODENCheckBox, 0x0040, 0x0040, false},
-    {&C::PWRTECheckBox, 0x0008, 0x0008, false},
+    {&C::CP1CheckBox, 0x2020, 0x2020, true},    {&C::CP0CheckBox, 0x1010, 0x1010, true},
+    {&C::DEBUGCheckBox, 0x0800, 0x0800, false}, {&C::WRTCheckBox, 0x0200, 0x0200, false},
+    {&C::CPDCheckBox, 0x0100, 0x0100, true},    {&C::LVPCheckBox, 0x0080, 0x0080, false},
+    {&C::BODENCheckBox, 0x0040, 0x0040, false}, {&C::PWRTECheckBox, 0x0008, 0x0008, false},
     {&C::WDTECheckBox, 0x0004, 0x0004, false},
 };
 // One CP bit protects the whole memory; "oberer Bereich" stands for it.
@@ -35,14 +31,10 @@ constexpr ConfigBitRule k7xBits[] = {
     {&C::WDTECheckBox, 0x0004, 0x0004, false},
 };
 constexpr ConfigBitRule k62xBits[] = {
-    {&C::CP1CheckBox, 0x2800, 0x2800, true},
-    {&C::CP0CheckBox, 0x1400, 0x1400, true},
-    {&C::CPDCheckBox, 0x0100, 0x0100, true},
-    {&C::LVPCheckBox, 0x0080, 0x0080, false},
-    {&C::BODENCheckBox, 0x0040, 0x0040, false},
-    {&C::RA5CheckBox, 0x0020, 0x0020, false},
-    {&C::PWRTECheckBox, 0x0008, 0x0008, false},
-    {&C::WDTECheckBox, 0x0004, 0x0004, false},
+    {&C::CP1CheckBox, 0x2800, 0x2800, true},    {&C::CP0CheckBox, 0x1400, 0x1400, true},
+    {&C::CPDCheckBox, 0x0100, 0x0100, true},    {&C::LVPCheckBox, 0x0080, 0x0080, false},
+    {&C::BODENCheckBox, 0x0040, 0x0040, false}, {&C::RA5CheckBox, 0x0020, 0x0020, false},
+    {&C::PWRTECheckBox, 0x0008, 0x0008, false}, {&C::WDTECheckBox, 0x0004, 0x0004, false},
 };
 // Every family ends with PWRTE and WDTE. No type selected: only those.
 constexpr ConfigBitRule kNoTypeBits[] = {
@@ -75,7 +67,7 @@ using T = Ticking;
 
 constexpr ControlRule kShow{V::Show};
 constexpr ControlRule kHide{V::Hide};
-constexpr ControlRule kOff{V::Keep, E::Disable, E::Disable};   // disabled whatever the source
+constexpr ControlRule kOff{V::Keep, E::Disable, E::Disable};  // disabled whatever the source
 constexpr ControlRule kManualOn{V::Keep, E::Enable, E::Keep};  // enabled while set by hand
 constexpr ControlRule kManualOff{V::Keep, E::Disable, E::Keep};
 
@@ -164,10 +156,7 @@ void applyTick(const ControlRule& rule, CheckBoxState& box, const ConfigControls
 
 }  // namespace
 
-const ConfigLayout& configLayout(PicFamily family)
-{
-    return kLayouts[static_cast<std::size_t>(family)];
-}
+const ConfigLayout& configLayout(PicFamily family) { return kLayouts[static_cast<std::size_t>(family)]; }
 
 std::optional<PicFamily> familyOfIndex(int typeIndex)
 {
@@ -207,11 +196,7 @@ std::uint16_t BuildConfigWord(int typeIndex, const ConfigControls& controls)
     return word;
 }
 
-
-const TypeChangeRow& typeChangeRow(PicFamily family)
-{
-    return kTypeChange[static_cast<std::size_t>(family)];
-}
+const TypeChangeRow& typeChangeRow(PicFamily family) { return kTypeChange[static_cast<std::size_t>(family)]; }
 
 void ApplyTypeChangeRow(const TypeChangeRow& row, ConfigControls& c)
 {
@@ -235,10 +220,7 @@ std::string FlashLabelText(int lastProgramAddress)
     return "Flash-ROM:" + std::to_string((lastProgramAddress + 1) / 1024) + " k";
 }
 
-std::string EepromLabelText(int lastDataAddress)
-{
-    return "EEPROM:" + std::to_string(lastDataAddress + 1) + " Byte";
-}
+std::string EepromLabelText(int lastDataAddress) { return "EEPROM:" + std::to_string(lastDataAddress + 1) + " Byte"; }
 
 // ---- ConfigPanel -----------------------------------------------------------------------
 
@@ -262,10 +244,7 @@ ConfigEffects ConfigPanel::TypComboBoxClick()
     return fx;
 }
 
-void ConfigPanel::SetConfiguration()
-{
-    image_.ConfigWord = BuildConfigWord(TypComboBoxIndex, controls);
-}
+void ConfigPanel::SetConfiguration() { image_.ConfigWord = BuildConfigWord(TypComboBoxIndex, controls); }
 
 ConfigEffects ConfigPanel::UpdateConfigButtons()
 {
@@ -288,10 +267,7 @@ void ConfigPanel::CP1CheckBoxClick()
         controls.CP0CheckBox.checked = controls.CP1CheckBox.checked;
 }
 
-void ConfigPanel::TaktRadioGroup1Click()
-{
-    controls.RA6CheckBox.enabled = intOscSelected(controls);
-}
+void ConfigPanel::TaktRadioGroup1Click() { controls.RA6CheckBox.enabled = intOscSelected(controls); }
 
 ConfigEffects ConfigPanel::selectType(int index)
 {
@@ -383,10 +359,10 @@ void ConfigPanel::configCheckBoxClick(ConfigEffects& fx)
     const bool manual = !controls.ConfigCheckBox.checked;
     controls.TaktRadioGroup.enabled = manual;
     controls.TaktRadioGroup1.enabled = manual;
-    for (CheckBoxState* box : {&controls.WDTECheckBox, &controls.PWRTECheckBox, &controls.CP0CheckBox,
-                               &controls.CP1CheckBox, &controls.CPDCheckBox, &controls.DEBUGCheckBox,
-                               &controls.WRTCheckBox, &controls.LVPCheckBox, &controls.BODENCheckBox,
-                               &controls.RA5CheckBox, &controls.RA6CheckBox})
+    for (CheckBoxState* box :
+         {&controls.WDTECheckBox, &controls.PWRTECheckBox, &controls.CP0CheckBox, &controls.CP1CheckBox,
+          &controls.CPDCheckBox, &controls.DEBUGCheckBox, &controls.WRTCheckBox, &controls.LVPCheckBox,
+          &controls.BODENCheckBox, &controls.RA5CheckBox, &controls.RA6CheckBox})
         box->enabled = manual;
 
     if (manual)

@@ -32,20 +32,20 @@ struct RadioGroupState {
 
 // Every control the configuration logic reads or sets, in its design state.
 struct ConfigControls {
-    RadioGroupState TaktRadioGroup{1, true, true};    // LP, XT, HS, RC
+    RadioGroupState TaktRadioGroup{1, true, true};  // LP, XT, HS, RC
     RadioGroupState TaktRadioGroup1{1, true, false};  // LP, XT, HS, EC, INTRC, ER (16F62x)
-    CheckBoxState RA5CheckBox{false, true, false};    // "RA5 = MCLR"
-    CheckBoxState RA6CheckBox{false, false, false};   // "RA6 = CLKOUT"
-    CheckBoxState WDTECheckBox;                       // "Watchdog on"
-    CheckBoxState BODENCheckBox;                      // "Brown out Reset enable"
-    CheckBoxState PWRTECheckBox;                      // "Power up Timer OFF"
-    CheckBoxState WRTCheckBox;                        // "ProgMem Write Enable"
-    CheckBoxState LVPCheckBox;                        // "LV-Programming enable"
-    CheckBoxState DEBUGCheckBox{true, true, true};    // "Debug OFF"
-    CheckBoxState CP1CheckBox;                        // "oberer Bereich"
-    CheckBoxState CP0CheckBox;                        // "unterer Bereich"
-    CheckBoxState CPDCheckBox;                        // "Data-EEPROM"
-    CheckBoxState ConfigCheckBox;                     // "Configuration": the word comes from the file
+    CheckBoxState RA5CheckBox{false, true, false};  // "RA5 = MCLR"
+    CheckBoxState RA6CheckBox{false, false, false};  // "RA6 = CLKOUT"
+    CheckBoxState WDTECheckBox;  // "Watchdog on"
+    CheckBoxState BODENCheckBox;  // "Brown out Reset enable"
+    CheckBoxState PWRTECheckBox;  // "Power up Timer OFF"
+    CheckBoxState WRTCheckBox;  // "ProgMem Write Enable"
+    CheckBoxState LVPCheckBox;  // "LV-Programming enable"
+    CheckBoxState DEBUGCheckBox{true, true, true};  // "Debug OFF"
+    CheckBoxState CP1CheckBox;  // "oberer Bereich"
+    CheckBoxState CP0CheckBox;  // "unterer Bereich"
+    CheckBoxState CPDCheckBox;  // "Data-EEPROM"
+    CheckBoxState ConfigCheckBox;  // "Configuration": the word comes from the file
     // "incl. DataEEProm": the type change hides and unticks it; its click handler belongs to
     // the HEX reader and does nothing for a box that gets unticked.
     CheckBoxState DATACheckBox;
@@ -62,15 +62,15 @@ inline constexpr std::string_view kNoHexFileText = "kein HEX-File geladen";
 // One check box's share of the word.
 struct ConfigBitRule {
     CheckBoxState ConfigControls::*box;
-    std::uint16_t setMask;   // ORed in by SetConfiguration; 0: the box is only read back
+    std::uint16_t setMask;  // ORed in by SetConfiguration; 0: the box is only read back
     std::uint16_t readMask;  // the bits UpdateConfigButtons reads the box from
-    bool activeLow;          // ticked = bits clear (the protection bits)
+    bool activeLow;  // ticked = bits clear (the protection bits)
 };
 
 struct ConfigLayout {
-    std::uint16_t base;                    // bits that are always 1
-    std::span<const ConfigBitRule> bits;   // in the order UpdateConfigButtons sets the boxes
-    bool sixModeOscillator;                // TaktRadioGroup1 + RA6CheckBox instead of TaktRadioGroup
+    std::uint16_t base;  // bits that are always 1
+    std::span<const ConfigBitRule> bits;  // in the order UpdateConfigButtons sets the boxes
+    bool sixModeOscillator;  // TaktRadioGroup1 + RA6CheckBox instead of TaktRadioGroup
 };
 
 const ConfigLayout& configLayout(PicFamily family);
@@ -87,14 +87,22 @@ std::uint16_t BuildConfigWord(int typeIndex, const ConfigControls& controls);
 
 // ---- Type change -----------------------------------------------------------------------
 
-enum class Visibility : std::uint8_t { Keep, Show, Hide };
+enum class Visibility : std::uint8_t {
+    Keep,
+    Show,
+    Hide
+};
 enum class Enabling : std::uint8_t {
     Keep,
     Enable,
     Disable,
     EnableForIntOsc,  // enabled exactly while TaktRadioGroup1 is at INTRC or ER (item > 3)
 };
-enum class Ticking : std::uint8_t { Keep, Clear, CopyCP1 };
+enum class Ticking : std::uint8_t {
+    Keep,
+    Clear,
+    CopyCP1
+};
 
 // What the type change does to one control. `manual` applies while "Configuration" is clear,
 // `fromFile` while it is ticked.
@@ -134,9 +142,9 @@ std::string EepromLabelText(int lastDataAddress);
 // What a handler asks of the window beyond the control states.
 struct ConfigEffects {
     std::optional<std::string> statusPanel1;  // new text of status panel 1
-    std::optional<std::string> messageBox;    // a box to show (1.8 build only)
-    bool clearCodeProtectLabels = false;      // FCPLabel and ECPLabel captions := ""
-    bool refreshGauges = false;               // the memory-use gauges follow new sizes
+    std::optional<std::string> messageBox;  // a box to show (1.8 build only)
+    bool clearCodeProtectLabels = false;  // FCPLabel and ECPLabel captions := ""
+    bool refreshGauges = false;  // the memory-use gauges follow new sizes
 };
 
 // Model of the configuration part of the main window. A user's click is passed on by
@@ -148,7 +156,7 @@ public:
     ConfigPanel(MemoryImage& image, ChipState& chip, bool build18 = false);
 
     ConfigControls controls;
-    int TypComboBoxIndex = 0;          // item index of the type list
+    int TypComboBoxIndex = 0;  // item index of the type list
     std::string FlashLabel = "Flash-ROM";
     std::string EEPROMLabel = "EEPROM";
 

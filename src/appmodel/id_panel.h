@@ -28,8 +28,8 @@ IdArray IdValuesFromFile(const ImageCells& hexImage);
 
 // The main window's ID controls.
 struct IdControls {
-    CheckBoxState IDCheckBox;            // "ID-Locations": the IDs come from the file
-    bool ToolButton12Enabled = true;     // "ID Editor"
+    CheckBoxState IDCheckBox;  // "ID-Locations": the IDs come from the file
+    bool ToolButton12Enabled = true;  // "ID Editor"
     std::string IDLabel{kIdLabelDesignText};
     bool IDLabelEnabled = false;
     bool operator==(const IdControls&) const = default;

@@ -22,15 +22,20 @@ enum class PicType : int {
 
 inline constexpr int kPicTypeCount = 8;
 
-enum class PicFamily { F84, F87x, F7x, F62x };
+enum class PicFamily {
+    F84,
+    F87x,
+    F7x,
+    F62x
+};
 
 struct DeviceInfo {
     PicType type;
-    std::string_view listText;       // text of the type list entry
+    std::string_view listText;  // text of the type list entry
     PicFamily family;
     int programWords;
-    int dataBytes;                   // 0: no data EEPROM
-    std::array<std::uint16_t, 3> deviceIds; // masked with 0x3FE0; unused slots 0
+    int dataBytes;  // 0: no data EEPROM
+    std::array<std::uint16_t, 3> deviceIds;  // masked with 0x3FE0; unused slots 0
     int lastProgramAddress() const { return programWords - 1; }
     int lastDataAddress() const { return dataBytes - 1; }
 };

@@ -4,9 +4,9 @@
 
 #include <ostream>
 
-#include "cli/cli_session.h"
-#include "chip/type_switches.h"
 #include "chip/device_table.h"
+#include "chip/type_switches.h"
+#include "cli/cli_session.h"
 #include "runtime/port_options.h"
 
 namespace kolbrix {
@@ -77,8 +77,7 @@ void listTypes(std::ostream& out)
         for (const TypeSwitch& s : typeSwitches())
             if (s.type == d.type)
                 names += (names.empty() ? "" : ", ") + std::string(s.name);
-        out << std::string(d.listText.size() < 14 ? 14 - d.listText.size() : 1, ' ') << "--type=" << names
-            << '\n';
+        out << std::string(d.listText.size() < 14 ? 14 - d.listText.size() : 1, ' ') << "--type=" << names << '\n';
     }
 }
 
@@ -109,12 +108,13 @@ int runCli(int argc, char** argv, std::ostream& out, std::ostream& err, std::ist
         CliCommand command;
         const char* name;
         const char* help;
-        int file; // 0 none, 1 required, 2 optional
+        int file;  // 0 none, 1 required, 2 optional
     };
     const Sub subs[] = {
         {CliCommand::Search, "search", "Progler an LPT2, dann LPT1 suchen", 0},
         {CliCommand::Detect, "detect", "PIC erkennen: Typ, Revision, Codeprotection (\"Autodetect\")", 0},
-        {CliCommand::Erase, "erase", "PIC löschen (\"Löschen\"); mit FILE auch das Daten-EEPROM, wenn die Datei welches belegt", 2},
+        {CliCommand::Erase, "erase",
+         "PIC löschen (\"Löschen\"); mit FILE auch das Daten-EEPROM, wenn die Datei welches belegt", 2},
         {CliCommand::Program, "program", "HEX-Datei in den PIC brennen (\"Brennen\")", 1},
         {CliCommand::Read, "read", "PIC auslesen und als HEX-Datei speichern (\"Lesen\")", 1},
         {CliCommand::Verify, "verify", "PIC mit HEX-Datei vergleichen (\"Vergleichen\")", 1},
@@ -138,7 +138,8 @@ int runCli(int argc, char** argv, std::ostream& out, std::ostream& err, std::ist
         out << app.help();
         return ExitOk;
     } catch (const CLI::ParseError& e) {
-        err << "kolbrix-cli: " << e.what() << "\n" << "Hilfe: kolbrix-cli --help\n";
+        err << "kolbrix-cli: " << e.what() << "\n"
+            << "Hilfe: kolbrix-cli --help\n";
         return ExitUsage;
     }
     applyPortOptions(a.port);

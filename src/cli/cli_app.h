@@ -15,7 +15,6 @@ enum ExitCode : int {
 
 // The whole program on given streams. progressBar: draw the run gauge as a bar on err
 // (main passes whether stderr is a terminal).
-int runCli(int argc, char** argv, std::ostream& out, std::ostream& err, std::istream& in,
-           bool progressBar = false);
+int runCli(int argc, char** argv, std::ostream& out, std::ostream& err, std::istream& in, bool progressBar = false);
 
 }  // namespace kolbrix

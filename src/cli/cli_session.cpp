@@ -93,7 +93,8 @@ int CliSession::startUp()
         }
         simStateLoaded_ = true;
     }
-    app_ = std::make_unique<AppModel>(fullBuild(), env_->io(), env_->clock(), env_->frontend(), static_cast<AppEvents*>(this));
+    app_ = std::make_unique<AppModel>(fullBuild(), env_->io(), env_->clock(), env_->frontend(),
+                                      static_cast<AppEvents*>(this));
     app_->startDriver();
     // --type is the "/p" switch of the window's command line.
     std::vector<std::string> switches;

@@ -12,18 +12,27 @@
 
 namespace kolbrix {
 
-enum class CliCommand { Search, Detect, Erase, Program, Read, Verify, Unprotect, Types };
+enum class CliCommand {
+    Search,
+    Detect,
+    Erase,
+    Program,
+    Read,
+    Verify,
+    Unprotect,
+    Types
+};
 
 // Everything the command line asked for, checked.
 struct CliRequest {
     CliCommand command = CliCommand::Search;
-    std::string file;                        // HEX file of program, verify, read and erase
+    std::string file;  // HEX file of program, verify, read and erase
     PortOptions port;
-    std::optional<std::string> type;         // --type as a "/p" switch name; nothing: detect
-    std::optional<bool> eeprom;              // --eeprom / --no-eeprom
-    std::optional<std::uint16_t> configWord; // --config=0xNNNN; nothing: from the file
-    std::optional<std::string> settingsFile; // --settings; nothing: the user's file
-    std::string simState;                    // --sim-state
+    std::optional<std::string> type;  // --type as a "/p" switch name; nothing: detect
+    std::optional<bool> eeprom;  // --eeprom / --no-eeprom
+    std::optional<std::uint16_t> configWord;  // --config=0xNNNN; nothing: from the file
+    std::optional<std::string> settingsFile;  // --settings; nothing: the user's file
+    std::string simState;  // --sim-state
     bool yes = false;
     bool progressBar = false;
 };

@@ -49,8 +49,8 @@ void TerminalFrontend::runGauge(const RunGaugeState& state)
     }
     // One frame per word would flood a slow terminal: redraw when the bar moves, changes
     // colour, or the address has gone on by a block.
-    const bool moved = !barDrawn_ || state.progress != drawn_.progress || !(state.colour == drawn_.colour) ||
-                       address_ < drawnAddress_ || address_ - drawnAddress_ >= kAddressStep;
+    const bool moved = !barDrawn_ || state.progress != drawn_.progress || !(state.colour == drawn_.colour)
+        || address_ < drawnAddress_ || address_ - drawnAddress_ >= kAddressStep;
     if (!moved)
         return;
     const std::string frame = progressLine(state, address_);

@@ -283,8 +283,7 @@ void ChipOperations::WriteConfiguration()
 
 void ChipOperations::ReadProgram(int full)
 {
-    const int last = full ? chip_.LastProgramAddress
-                          : HighestPresent(image_.HexImage, chip_.LastProgramAddress, 1);
+    const int last = full ? chip_.LastProgramAddress : HighestPresent(image_.HexImage, chip_.LastProgramAddress, 1);
     for (int a = 0; a <= last; ++a) {
         image_.ChipImage[a] = read(ReadDataProgram);
         increment();
@@ -371,11 +370,9 @@ Detection ChipOperations::Autodetect()
     }
     chip_.DetectedType = d.type;
     link_.frontend().status(StatusPanel::File, "Chip-Revision: " + d.revision);
-    d.flashProtected = is7xFamily(d.type) ? (d.configWord & 0x10) != 0x10
-                                          : (d.configWord & 0x3000) != 0x3000;
+    d.flashProtected = is7xFamily(d.type) ? (d.configWord & 0x10) != 0x10 : (d.configWord & 0x3000) != 0x3000;
     const PicFamily family = deviceInfo(d.type).family;
-    d.eepromProtected = (family == PicFamily::F87x || family == PicFamily::F62x) &&
-                        (d.configWord & 0x100) != 0x100;
+    d.eepromProtected = (family == PicFamily::F87x || family == PicFamily::F62x) && (d.configWord & 0x100) != 0x100;
     link_.frontend().codeProtection(d.flashProtected, d.eepromProtected);
     return d;
 }

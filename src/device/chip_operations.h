@@ -30,8 +30,7 @@ struct Detection {
 // Talks to the chip only through the link and to a person only through the frontend.
 class ChipOperations {
 public:
-    ChipOperations(ProgrammerLink& link, MemoryImage& image, ChipState& chip,
-                   ErrorStatistics& errors, RunGauge& gauge)
+    ChipOperations(ProgrammerLink& link, MemoryImage& image, ChipState& chip, ErrorStatistics& errors, RunGauge& gauge)
         : link_(link), image_(image), chip_(chip), errors_(errors), gauge_(gauge)
     {
     }

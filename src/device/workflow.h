@@ -18,8 +18,7 @@ public:
         std::function<void()> setConfiguration;
     };
 
-    Workflow(ChipOperations& ops, ProgrammerLink& link, ChipState& chip, ErrorStatistics& errors,
-             Hooks hooks)
+    Workflow(ChipOperations& ops, ProgrammerLink& link, ChipState& chip, ErrorStatistics& errors, Hooks hooks)
         : ops_(ops), link_(link), chip_(chip), errors_(errors), hooks_(std::move(hooks))
     {
     }

@@ -76,8 +76,7 @@ public:
                                   HexAddressErrorText(lineNo_, extendedBase_ + byteAddress));
                 const long cell = first + i;
                 if (cell > kLastCell)
-                    return refuse(HexLoadStatus::RangeError, byteAddress,
-                                  HexRangeErrorText(lineNo_, byteAddress));
+                    return refuse(HexLoadStatus::RangeError, byteAddress, HexRangeErrorText(lineNo_, byteAddress));
                 image_[std::size_t(cell)] = std::uint16_t(word & 0x3FFF);
             }
             if (ll % 2 != 0) {
@@ -127,8 +126,7 @@ private:
     {
         if (c.pos >= c.text.size())
             return refuse(HexLoadStatus::ReadError, -1, HexShortLineText(lineNo_));
-        return refuse(HexLoadStatus::ReadError, -1,
-                      HexReadErrorText(lineNo_, int(c.pos) + 1, c.text[c.pos]));
+        return refuse(HexLoadStatus::ReadError, -1, HexReadErrorText(lineNo_, int(c.pos) + 1, c.text[c.pos]));
     }
 
     bool refuse(HexLoadStatus status, long address, std::string message)
@@ -159,17 +157,15 @@ std::string HexFileNotFoundText(std::string_view fileName)
 
 std::string HexRangeErrorText(int line, long byteAddress)
 {
-    return "Bereichsfehler in Zeile " + std::to_string(line) + " der HEX-Datei:\rAdresse " +
-           hexNumber(byteAddress, 4) +
-           " liegt außerhalb des PIC-Speichers (0x0000 bis 0x43FF).\rDas Laden wurde abgebrochen.";
+    return "Bereichsfehler in Zeile " + std::to_string(line) + " der HEX-Datei:\rAdresse " + hexNumber(byteAddress, 4)
+        + " liegt außerhalb des PIC-Speichers (0x0000 bis 0x43FF).\rDas Laden wurde abgebrochen.";
 }
 
 std::string HexAddressErrorText(int line, long byteAddress)
 {
-    return "Adressfehler in Zeile " + std::to_string(line) +
-           " der HEX-Datei:\rdurch die erweiterte Adresse läge das Datenwort bei " +
-           hexNumber(byteAddress, 4) +
-           ", außerhalb des PIC-Speichers.\rDas Laden wurde abgebrochen.";
+    return "Adressfehler in Zeile " + std::to_string(line)
+        + " der HEX-Datei:\rdurch die erweiterte Adresse läge das Datenwort bei " + hexNumber(byteAddress, 4)
+        + ", außerhalb des PIC-Speichers.\rDas Laden wurde abgebrochen.";
 }
 
 std::string HexReadErrorText(int line, int column, char found)
@@ -180,27 +176,25 @@ std::string HexReadErrorText(int line, int column, char found)
         shown = std::string("'") + found + "'";
     else
         shown = hexNumber(u, 2);
-    return "Lesefehler in Zeile " + std::to_string(line) + ", Spalte " + std::to_string(column) +
-           " der HEX-Datei:\rungültiges Zeichen " + shown +
-           " statt einer Hex-Ziffer.\rDas Laden wurde abgebrochen.";
+    return "Lesefehler in Zeile " + std::to_string(line) + ", Spalte " + std::to_string(column)
+        + " der HEX-Datei:\rungültiges Zeichen " + shown + " statt einer Hex-Ziffer.\rDas Laden wurde abgebrochen.";
 }
 
 std::string HexShortLineText(int line)
 {
-    return "Lesefehler in Zeile " + std::to_string(line) +
-           " der HEX-Datei:\rder Datensatz ist unvollständig.\rDas Laden wurde abgebrochen.";
+    return "Lesefehler in Zeile " + std::to_string(line)
+        + " der HEX-Datei:\rder Datensatz ist unvollständig.\rDas Laden wurde abgebrochen.";
 }
 
 std::string HexStreamErrorText(int line)
 {
-    return "Lesefehler in der HEX-Datei nach Zeile " + std::to_string(line) +
-           ".\rDas Laden wurde abgebrochen.";
+    return "Lesefehler in der HEX-Datei nach Zeile " + std::to_string(line) + ".\rDas Laden wurde abgebrochen.";
 }
 
 std::string ChecksumWarningText(const ChecksumWarning& warning)
 {
-    return "Prüfsummenfehler in Zeile " + std::to_string(warning.line) + ": erwartet " +
-           byteText(warning.expected) + ", gefunden " + byteText(warning.found);
+    return "Prüfsummenfehler in Zeile " + std::to_string(warning.line) + ": erwartet " + byteText(warning.expected)
+        + ", gefunden " + byteText(warning.found);
 }
 
 std::string ChecksumReportText(const std::vector<ChecksumWarning>& warnings)
@@ -208,9 +202,8 @@ std::string ChecksumReportText(const std::vector<ChecksumWarning>& warnings)
     if (warnings.empty())
         return {};
     std::string text = warnings.size() == 1
-                           ? std::string("Ein Datensatz der HEX-Datei hat eine falsche Prüfsumme")
-                           : "Datensätze der HEX-Datei mit falscher Prüfsumme: " +
-                                 std::to_string(warnings.size());
+        ? std::string("Ein Datensatz der HEX-Datei hat eine falsche Prüfsumme")
+        : "Datensätze der HEX-Datei mit falscher Prüfsumme: " + std::to_string(warnings.size());
     text += " (trotzdem geladen).";
     for (std::size_t i = 0; i < warnings.size() && i < kChecksumsSpelledOut; ++i)
         text += "\r" + ChecksumWarningText(warnings[i]);

@@ -23,25 +23,25 @@ inline constexpr std::string_view kHexFileFilter = "*.hex";
 std::string HexFileNotFoundText(std::string_view fileName);
 
 enum class HexLoadStatus {
-    Ok,           // parsed to the end record or to the end of the file
-    NoFileName,   // HexFileName is empty: nothing was done
-    OpenFailed,   // the file could not be opened; the image is unchanged
-    RangeError,   // a data word beyond cell 0x21FF; the cells before it are kept
-    ReadError,    // a character that is not a hex digit, a cut-off record or an I/O error
-    AddressError, // a data word under a non-zero extended address; the cells before it are kept
+    Ok,  // parsed to the end record or to the end of the file
+    NoFileName,  // HexFileName is empty: nothing was done
+    OpenFailed,  // the file could not be opened; the image is unchanged
+    RangeError,  // a data word beyond cell 0x21FF; the cells before it are kept
+    ReadError,  // a character that is not a hex digit, a cut-off record or an I/O error
+    AddressError,  // a data word under a non-zero extended address; the cells before it are kept
 };
 
 struct ChecksumWarning {
-    int line = 0;               // 1-based line of the record
+    int line = 0;  // 1-based line of the record
     std::uint8_t expected = 0;  // what the record's bytes add up to
-    std::uint8_t found = 0;     // what the record says
+    std::uint8_t found = 0;  // what the record says
 };
 
 struct HexLoadResult {
     HexLoadStatus status = HexLoadStatus::Ok;
-    int line = 0;        // 1-based line of the fault, 0 when there is none
-    long address = -1;   // byte address of the refused word (range and address errors)
-    std::string message; // text for the message box; empty when status is Ok or NoFileName
+    int line = 0;  // 1-based line of the fault, 0 when there is none
+    long address = -1;  // byte address of the refused word (range and address errors)
+    std::string message;  // text for the message box; empty when status is Ok or NoFileName
     // Records stored despite a wrong checksum, in file order. Loading goes on after them.
     std::vector<ChecksumWarning> checksumWarnings;
 

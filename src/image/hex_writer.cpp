@@ -25,10 +25,7 @@ inline char* putByte(char* p, unsigned value)
     return p + 2;
 }
 
-bool isBlank(std::uint16_t cell, bool eeprom)
-{
-    return eeprom ? (cell & 0xFF) == 0xFF : (cell & 0x3FFF) == 0x3FFF;
-}
+bool isBlank(std::uint16_t cell, bool eeprom) { return eeprom ? (cell & 0xFF) == 0xFF : (cell & 0x3FFF) == 0x3FFF; }
 
 int createExclusiveSystem(const char* path, const char* modelPath)
 {
@@ -73,8 +70,8 @@ void write_hex_range(std::ostream& out, const ImageCells& image, int first, int 
         char* p = line + 9;
         unsigned count = 0;
         unsigned sum = 0;
-        while (a <= last && !isBlank(image[std::size_t(a)], eeprom) && count < 16 &&
-               !(count > 0 && a % kWordsPerRecord == 0)) {
+        while (a <= last && !isBlank(image[std::size_t(a)], eeprom) && count < 16
+               && !(count > 0 && a % kWordsPerRecord == 0)) {
             const unsigned low = image[std::size_t(a)] & 0xFFU;
             const unsigned high = image[std::size_t(a)] >> 8;
             p = putByte(putByte(p, low), high);
@@ -125,8 +122,8 @@ const SaveCalls& systemSaveCalls()
     return calls;
 }
 
-HexSaveResult saveHexFile(const std::string& fileName, const ImageCells& image,
-                          int lastProgramAddress, const SaveCalls& calls)
+HexSaveResult saveHexFile(const std::string& fileName, const ImageCells& image, int lastProgramAddress,
+                          const SaveCalls& calls)
 {
     HexSaveResult result;
     auto fail = [&](HexSaveStatus status, int error) {
@@ -158,8 +155,7 @@ HexSaveResult saveHexFile(const std::string& fileName, const ImageCells& image,
 
     const std::string finalPath = target.string();
     const std::string prefix =
-        directoryPart(target) + "/." + target.filename().string() + ".tmp" +
-        std::to_string(::getpid()) + "-";
+        directoryPart(target) + "/." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "-";
     std::string tempPath;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {

@@ -33,12 +33,12 @@ void writeHexImage(std::ostream& out, const ImageCells& image, int lastProgramAd
 enum class HexSaveStatus {
     Ok,
     CreateFailed,  // the file could not be created or replaced: show kFileSaveErrorText only
-    WriteFailed,   // writing broke off: show kFileSaveErrorText and message in a box
+    WriteFailed,  // writing broke off: show kFileSaveErrorText and message in a box
 };
 
 struct HexSaveResult {
     HexSaveStatus status = HexSaveStatus::Ok;
-    int error = 0;        // errno of the failed call
+    int error = 0;  // errno of the failed call
     std::string message;  // box text for WriteFailed, else empty
 
     bool ok() const { return status == HexSaveStatus::Ok; }
@@ -62,8 +62,8 @@ const SaveCalls& systemSaveCalls();
 
 // Writes the file beside fileName under a unique temporary name and renames it over
 // fileName only when it is complete, so a failed save leaves an existing file as it was.
-HexSaveResult saveHexFile(const std::string& fileName, const ImageCells& image,
-                          int lastProgramAddress, const SaveCalls& calls = systemSaveCalls());
+HexSaveResult saveHexFile(const std::string& fileName, const ImageCells& image, int lastProgramAddress,
+                          const SaveCalls& calls = systemSaveCalls());
 
 // The file part of the save command: the chosen file becomes the remembered HEX file, then
 // ChipImage is saved to it.

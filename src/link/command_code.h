@@ -14,10 +14,10 @@ enum class CommandCode : std::uint16_t {
     ReadDataData = 0x05,
     IncrementAddress = 0x06,
     BulkEraseSetup2 = 0x07,
-    BeginEraseProgramming = 0x08, // on the 16F7x: Begin Programming
+    BeginEraseProgramming = 0x08,  // on the 16F7x: Begin Programming
     BulkEraseProgram = 0x09,
     BulkEraseData = 0x0B,
-    EndProgramming = 0x0E,        // 16F7x only
+    EndProgramming = 0x0E,  // 16F7x only
 };
 
 }  // namespace kolbrix

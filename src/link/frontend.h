@@ -34,18 +34,22 @@ struct ErrorLabel {
     bool operator==(const ErrorLabel&) const = default;
 };
 struct ErrorDisplay {
-    std::array<ErrorLabel, 3> labels; // Program, Data, Config/ID
+    std::array<ErrorLabel, 3> labels;  // Program, Data, Config/ID
     bool operator==(const ErrorDisplay&) const = default;
 };
 
 // The two panels of the main window's status bar.
 enum class StatusPanel {
-    File = 0,     // file name, file errors and the address being handled
+    File = 0,  // file name, file errors and the address being handled
     Verdict = 1,  // programmer search, configuration, ID and detection verdicts
 };
 
 // The prompts of the hand switch: a box the program waits on while the person switches.
-enum class PowerPrompt { Idle12VOff, VppOn, VppOff };
+enum class PowerPrompt {
+    Idle12VOff,
+    VppOn,
+    VppOff
+};
 inline constexpr std::string_view kPromptIdle12V = "12V ausschalten";
 inline constexpr std::string_view kPromptVppOn = "+12V jetzt einschalten";
 inline constexpr std::string_view kPromptVppOff = "+12V jetzt ausschalten";

@@ -14,16 +14,16 @@ namespace kolbrix {
 // The driver chip of the clock and data lines. The numbers are those of the settings file
 // and of the setup dialog's radio items.
 enum class TreiberTyp : std::int32_t {
-    T7406 = 0,   // "7406"
-    T7407 = 1,   // "7407 / keine"
-    AN589 = 2,   // "AN589 / FA"
+    T7406 = 0,  // "7406"
+    T7407 = 1,  // "7407 / keine"
+    AN589 = 2,  // "AN589 / FA"
 };
 // The switch of Vdd and Vpp, numbered like TreiberTyp.
 enum class SchalterTyp : std::int32_t {
-    Npn4066 = 0, // "4066 / npn / pnp+7406"
-    Pnp = 1,     // "pnp / pnp+7407"
-    Hand = 2,    // "von Hand"
-    AN589 = 3,   // "AN589 / FA"
+    Npn4066 = 0,  // "4066 / npn / pnp+7406"
+    Pnp = 1,  // "pnp / pnp+7407"
+    Hand = 2,  // "von Hand"
+    AN589 = 3,  // "AN589 / FA"
 };
 inline constexpr int kTreiberCount = 3;
 inline constexpr int kSchalterCount = 4;
@@ -37,10 +37,10 @@ std::optional<SchalterTyp> schalterFromIndex(int index);
 struct HardwareSettings {
     TreiberTyp Treiber = TreiberTyp::T7407;
     SchalterTyp Schalter = SchalterTyp::Pnp;
-    bool QD = false;             // Quick-and-Dirty board: no read-back, LPT1 only
-    bool B1 = true;              // preset "Progler1, 3 oder 5"
+    bool QD = false;  // Quick-and-Dirty board: no read-back, LPT1 only
+    bool B1 = true;  // preset "Progler1, 3 oder 5"
     bool AutoSpeed = true;
-    std::int32_t Speed = 0;      // loop count of Delay
+    std::int32_t Speed = 0;  // loop count of Delay
     std::int32_t PortBase = kLpt1Base;
 };
 
@@ -56,17 +56,17 @@ inline constexpr LineChange kNoChange{};
 // Port bits shared by every wiring.
 inline constexpr std::uint8_t kDataOutBit = 0x01;
 inline constexpr std::uint8_t kClockBit = 0x02;
-inline constexpr std::uint8_t kFeedbackBit = 0x40; // status register
+inline constexpr std::uint8_t kFeedbackBit = 0x40;  // status register
 
 // Clock and data lines of one driver chip.
 struct DriverLines {
     std::string_view name;
-    bool inverting;          // 7406: a set bit pulls the line low, feedback reads inverted
-    LineChange idle;         // idle state: clock and data low
+    bool inverting;  // 7406: a set bit pulls the line low, feedback reads inverted
+    LineChange idle;  // idle state: clock and data low
     LineChange progmodeLow;  // before power-up: clock and data low (AN589: driver on)
-    LineChange beforeSend;   // before a command or frame (AN589: DataOut driver on)
+    LineChange beforeSend;  // before a command or frame (AN589: DataOut driver on)
     LineChange releaseData;  // let the chip drive the data line
-    LineChange afterProgmode;// after power-down (AN589: driver off, line 5 set)
+    LineChange afterProgmode;  // after power-down (AN589: driver off, line 5 set)
 };
 
 // Vdd and Vpp of one switch kind. A prompt replaces the port change where the user switches.
@@ -82,7 +82,6 @@ struct SwitchLines {
     SwitchStep vppOff;
     SwitchStep vddOff;
 };
-
 
 // The switch table, indexed by Schalter.
 const std::array<SwitchLines, kSchalterCount>& switchLines();

@@ -25,15 +25,13 @@ int sysIoctl(int fd, unsigned long request, void* arg) { return ::ioctl(fd, requ
 int sysClose(int fd) { return ::close(fd); }
 int sysAccess(const char* path, int mode) { return ::access(path, mode); }
 
-
-
-constexpr int kRegisterSpan = 3; // data, status, control
+constexpr int kRegisterSpan = 3;  // data, status, control
 
 // ioperm covers only the two printer ports; anything else would fault in inb/outb.
 bool isPrinterRegister(int address)
 {
-    return (address >= kLpt1Base && address < kLpt1Base + kRegisterSpan) ||
-           (address >= kLpt2Base && address < kLpt2Base + kRegisterSpan);
+    return (address >= kLpt1Base && address < kLpt1Base + kRegisterSpan)
+        || (address >= kLpt2Base && address < kLpt2Base + kRegisterSpan);
 }
 
 std::string errnoText(const std::string& what, int err)
@@ -96,7 +94,7 @@ bool PpdevPort::open()
     error_.clear();
     for (const auto& [base, node] : map_) {
         if (sys_.access(node.c_str(), F_OK) != 0)
-            continue; // no such port: it stays an empty address
+            continue;  // no such port: it stays an empty address
         int fd = sys_.open(node.c_str(), O_RDWR);
         if (fd < 0) {
             error_ = errnoText(node, errno);
@@ -153,7 +151,7 @@ void PpdevPort::write(int address, std::uint8_t value)
 {
     checkPortAddress(address);
     auto [fd, reg] = route(address);
-    if (!open_ || fd < 0 || reg == 1) // the status register has no writable bits
+    if (!open_ || fd < 0 || reg == 1)  // the status register has no writable bits
         return;
     unsigned char v = value;
     sys_.ioctl(fd, reg == 0 ? PPWDATA : PPWCONTROL, &v);

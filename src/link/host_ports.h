@@ -22,7 +22,7 @@ const PortCalls& systemPortCalls();
 
 // Which device node stands for which printer-port base address.
 using ParportMap = std::map<int, std::string>;
-ParportMap defaultParportMap(); // 0x378 -> /dev/parport0, 0x278 -> /dev/parport1
+ParportMap defaultParportMap();  // 0x378 -> /dev/parport0, 0x278 -> /dev/parport1
 // Parses "ADDR=NODE" with ADDR one of 0x378, 0x278, LPT1, LPT2; nothing when malformed.
 std::optional<std::pair<int, std::string>> parseParportMapping(const std::string& text);
 
@@ -30,8 +30,7 @@ std::optional<std::pair<int, std::string>> parseParportMapping(const std::string
 // node does not exist behaves like an empty ISA address: reads 0xFF, writes vanish.
 class PpdevPort final : public PortIo {
 public:
-    explicit PpdevPort(ParportMap map = defaultParportMap(),
-                       const PortCalls& sys = systemPortCalls());
+    explicit PpdevPort(ParportMap map = defaultParportMap(), const PortCalls& sys = systemPortCalls());
     ~PpdevPort() override;
     bool open() override;
     bool isOpen() const override { return open_; }
@@ -46,7 +45,7 @@ private:
 
     ParportMap map_;
     const PortCalls& sys_;
-    std::map<int, int> fds_; // base -> fd
+    std::map<int, int> fds_;  // base -> fd
     bool open_ = false;
     std::string error_;
 };

@@ -62,8 +62,7 @@ void ProgrammerLink::Bremse()
             break;
         rounds *= 10;
     }
-    const double perRoundMs =
-        static_cast<double>(elapsed > 0 ? elapsed : 1) / static_cast<double>(rounds);
+    const double perRoundMs = static_cast<double>(elapsed > 0 ? elapsed : 1) / static_cast<double>(rounds);
     const double speed = kCalibrationTargetMs / (perRoundMs * kCalibrationRounds) * kCalibrationSpeed;
     settings_.Speed = static_cast<std::int32_t>(std::lround(speed));
 }
@@ -156,10 +155,7 @@ bool ProgrammerLink::probe(int base, std::uint8_t pattern)
     return lowOk && highOk;
 }
 
-std::string_view foundStatus(int portBase)
-{
-    return portBase == kLpt1Base ? kFoundStatusLpt1 : kFoundStatusLpt2;
-}
+std::string_view foundStatus(int portBase) { return portBase == kLpt1Base ? kFoundStatusLpt1 : kFoundStatusLpt2; }
 
 std::uint8_t ProgrammerLink::ReadStatus() { return ReadPort(settings_.PortBase + kStatusOffset); }
 
@@ -171,7 +167,7 @@ std::uint8_t ProgrammerLink::testPattern(const TestPatternTable& patterns) const
 bool ProgrammerLink::locateProgrammer(std::uint8_t pattern)
 {
     if (settings_.QD) {
-        settings_.PortBase = kLpt1Base; // no feedback on that board: nothing to test
+        settings_.PortBase = kLpt1Base;  // no feedback on that board: nothing to test
         return true;
     }
     settings_.PortBase = kLpt2Base;

@@ -16,15 +16,18 @@ inline constexpr std::string_view kFoundStatusLpt2 = "Progler gefunden an LPT 2"
 inline constexpr std::string_view kFoundMessage =
     "OK: Progler gefunden,\r\rHardwareeinstellung des Proglers prüfen,\r\rPIC kann dann in die "
     "Fassung eingesetzt werden";
-inline constexpr std::string_view kNotFoundStatus =
-    "kein Progler gefunden, \"Progler suchen\"-Taste drücken";
+inline constexpr std::string_view kNotFoundStatus = "kein Progler gefunden, \"Progler suchen\"-Taste drücken";
 inline constexpr std::string_view kNotFoundMessage =
     "kein Progler gefunden, deshalb:\r\r1. OK-Schaltfläche anklicken\r2. Progler an Druckerport "
     "anschließen\r3. PIC aus dem Progler entfernen\r4. Progler mit Spannung versorgen\r\rdann "
     "wieder versuchen\r\rQuick and Dirty-Progler Benutzer einfach weiterklicken\r"
     "Hardwareeinstellung vornehmen und \"Progler suchen\" drücken";
 
-enum class SearchResult { DriverUnusable, Found, NotFound };
+enum class SearchResult {
+    DriverUnusable,
+    Found,
+    NotFound
+};
 
 // The status-panel text for a board found at portBase.
 std::string_view foundStatus(int portBase);

@@ -48,12 +48,12 @@ std::optional<SettingsRecord> decodeSettingsRecord(std::span<const std::uint8_t>
 // What reading the file at start-up found; only Applied changes the settings.
 enum class SettingsReadStatus {
     Applied,
-    Missing,            // no file
-    ReadFailed,         // exists but cannot be opened or read
-    TooShort,           // fewer than 24 bytes
-    WrongMarker,        // marker is not 5
+    Missing,  // no file
+    ReadFailed,  // exists but cannot be opened or read
+    TooShort,  // fewer than 24 bytes
+    WrongMarker,  // marker is not 5
     TreiberOutOfRange,  // Treiber outside 0-2: no wiring to drive
-    SchalterOutOfRange, // Schalter outside 0-3
+    SchalterOutOfRange,  // Schalter outside 0-3
 };
 
 // Applied for a record start-up may take, else the reason it is ignored.

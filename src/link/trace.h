@@ -66,7 +66,6 @@ public:
 protected:
     void showMessage(std::string_view text, std::string_view caption) override;
 
-
 private:
     TraceLog& log_;
 };

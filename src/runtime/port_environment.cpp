@@ -26,8 +26,8 @@ bool parseSimLpt(const std::string& text, std::optional<int>& base)
 
 PortEnvironment::~PortEnvironment() { flushTrace(); }
 
-bool PortEnvironment::buildSimulated(PortEnvironment& env, const PortOptions& options,
-                                     const HardwareSettings& settings, Frontend& user, std::string& error)
+bool PortEnvironment::buildSimulated(PortEnvironment& env, const PortOptions& options, const HardwareSettings& settings,
+                                     Frontend& user, std::string& error)
 {
     const auto model = sim::picModelByName(options.simChip);
     if (!model) {
@@ -54,8 +54,8 @@ bool PortEnvironment::buildPpdev(PortEnvironment& env, const PortOptions& option
     return true;
 }
 
-bool PortEnvironment::buildDirect(PortEnvironment& env, const PortOptions&, const HardwareSettings&,
-                                  Frontend& user, std::string&)
+bool PortEnvironment::buildDirect(PortEnvironment& env, const PortOptions&, const HardwareSettings&, Frontend& user,
+                                  std::string&)
 {
     env.clock_ = std::make_unique<RealClock>();
     env.io_ = std::make_unique<DirectPort>();
@@ -66,8 +66,7 @@ bool PortEnvironment::buildDirect(PortEnvironment& env, const PortOptions&, cons
 std::span<const PortBackend> portBackends()
 {
     static const std::vector<PortBackend> backends = [] {
-        std::vector<PortBackend> b{
-            {"ppdev", "Linux ppdev (/dev/parportN), Gruppe lp", &PortEnvironment::buildPpdev}};
+        std::vector<PortBackend> b{{"ppdev", "Linux ppdev (/dev/parportN), Gruppe lp", &PortEnvironment::buildPpdev}};
         if (directPortSupported())
             b.push_back({"direct", "direkter Portzugriff mit ioperm (nur root, x86)", &PortEnvironment::buildDirect});
         b.push_back({"sim", "simulierter Progler mit virtuellem PIC", &PortEnvironment::buildSimulated});
@@ -84,8 +83,7 @@ const PortBackend* portBackendByName(std::string_view name)
     return nullptr;
 }
 
-std::unique_ptr<PortEnvironment> PortEnvironment::create(const PortOptions& options,
-                                                         const HardwareSettings& settings,
+std::unique_ptr<PortEnvironment> PortEnvironment::create(const PortOptions& options, const HardwareSettings& settings,
                                                          Frontend& user, std::string& error)
 {
     std::unique_ptr<PortEnvironment> env(new PortEnvironment);

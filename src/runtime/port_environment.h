@@ -24,7 +24,7 @@ namespace kolbrix {
 // simulated board answers, which chip sits in it, node mapping, trace file.
 struct PortOptions {
     std::string port = "sim";
-    std::optional<int> simLpt = kLpt1Base; // nothing: the board answers on neither port
+    std::optional<int> simLpt = kLpt1Base;  // nothing: the board answers on neither port
     std::string simChip = "16F628";
     ParportMap parports = defaultParportMap();
     std::string traceFile;
@@ -40,8 +40,8 @@ class PortEnvironment;
 struct PortBackend {
     std::string_view name;
     std::string_view description;
-    bool (*build)(PortEnvironment& env, const PortOptions& options, const HardwareSettings& settings,
-                  Frontend& user, std::string& error);
+    bool (*build)(PortEnvironment& env, const PortOptions& options, const HardwareSettings& settings, Frontend& user,
+                  std::string& error);
 };
 
 // The backends this build can run; one that cannot run here (direct I/O off x86) is absent.
@@ -54,8 +54,7 @@ class PortEnvironment {
 public:
     // Nothing, with a reason in error, when the options cannot be honoured (unknown
     // backend, trace file not writable, unknown simulated chip).
-    static std::unique_ptr<PortEnvironment> create(const PortOptions& options,
-                                                   const HardwareSettings& settings,
+    static std::unique_ptr<PortEnvironment> create(const PortOptions& options, const HardwareSettings& settings,
                                                    Frontend& user, std::string& error);
     ~PortEnvironment();
 

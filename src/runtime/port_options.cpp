@@ -26,8 +26,7 @@ void addPortOptions(CLI::App& app, PortOptionArgs& args)
     app.add_option("--parport", args.parports,
                    "Gerätedatei für LPT1/LPT2, z.B. --parport=0x378=/dev/parport2 (mehrfach)")
         ->check([](const std::string& v) {
-            return parseParportMapping(v) ? std::string()
-                                          : "erwartet ADDR=NODE mit ADDR 0x378, 0x278, LPT1 oder LPT2";
+            return parseParportMapping(v) ? std::string() : "erwartet ADDR=NODE mit ADDR 0x378, 0x278, LPT1 oder LPT2";
         });
     app.add_option("--trace", args.port.traceFile,
                    "jeden Portzugriff, Delay, Wartezeit und Meldung in FILE protokollieren");

@@ -10,9 +10,11 @@ namespace {
 
 constexpr std::int64_t ms(std::int64_t n) { return n * 1'000'000; }
 
-constexpr std::uint32_t cmds(std::initializer_list<std::uint8_t> codes) {
+constexpr std::uint32_t cmds(std::initializer_list<std::uint8_t> codes)
+{
     std::uint32_t mask = 0;
-    for (auto c : codes) mask |= picCommandBit(c);
+    for (auto c : codes)
+        mask |= picCommandBit(c);
     return mask;
 }
 
@@ -23,8 +25,8 @@ constexpr std::uint32_t kCmd84 = cmds({LoadConfiguration, LoadProgram, LoadData,
                                        IncrementAddress, BeginProgramming, BulkEraseSetup1, BulkEraseSetup2});
 constexpr std::uint32_t kCmd84A = kCmd84 | cmds({BeginProgrammingOnly, BulkEraseProgram, BulkEraseData});
 constexpr std::uint32_t kCmd87x = kCmd84 | cmds({BeginProgrammingOnly});
-constexpr std::uint32_t kCmd7x = cmds({LoadConfiguration, LoadProgram, ReadProgram, IncrementAddress,
-                                      BeginProgramming, BulkEraseProgram, EndProgramming});
+constexpr std::uint32_t kCmd7x = cmds({LoadConfiguration, LoadProgram, ReadProgram, IncrementAddress, BeginProgramming,
+                                       BulkEraseProgram, EndProgramming});
 constexpr std::uint32_t kCmd62x = kCmd84A;
 
 // Nobody documents these for the part, but some hosts send them.
@@ -65,7 +67,8 @@ constexpr std::array<PicModelInfo, 16> kModels{{
     {M::P16F628A, "16F628A", F::F62x, 2048, 128, true, 0x1060, kCfg62x, kProt62x, kCmd62x, 0, kWaits62x},
 }};
 
-bool equalsIgnoreCase(std::string_view a, std::string_view b) {
+bool equalsIgnoreCase(std::string_view a, std::string_view b)
+{
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
            });
@@ -73,36 +76,40 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+const PicModelInfo& picModelInfo(PicModel model) { return kModels[static_cast<std::size_t>(model)]; }
 
-const PicModelInfo& picModelInfo(PicModel model) {
-    return kModels[static_cast<std::size_t>(model)];
-}
-
-std::optional<PicModel> picModelByName(std::string_view name) {
-    while (!name.empty() && std::isspace(static_cast<unsigned char>(name.front()))) name.remove_prefix(1);
-    while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back()))) name.remove_suffix(1);
-    if (name.size() > 3 && equalsIgnoreCase(name.substr(0, 3), "PIC")) name.remove_prefix(3);
+std::optional<PicModel> picModelByName(std::string_view name)
+{
+    while (!name.empty() && std::isspace(static_cast<unsigned char>(name.front())))
+        name.remove_prefix(1);
+    while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back())))
+        name.remove_suffix(1);
+    if (name.size() > 3 && equalsIgnoreCase(name.substr(0, 3), "PIC"))
+        name.remove_prefix(3);
     for (const auto& row : kModels) {
-        if (equalsIgnoreCase(name, row.name)) return row.model;
+        if (equalsIgnoreCase(name, row.name))
+            return row.model;
     }
     return std::nullopt;
 }
 
-std::vector<std::string_view> picModelNames() {
+std::vector<std::string_view> picModelNames()
+{
     std::vector<std::string_view> names;
     names.reserve(kModels.size());
-    for (const auto& row : kModels) names.push_back(row.name);
+    for (const auto& row : kModels)
+        names.push_back(row.name);
     return names;
 }
 
-std::uint16_t picProtectedFrom(const PicModelInfo& info, std::uint16_t config) {
+std::uint16_t picProtectedFrom(const PicModelInfo& info, std::uint16_t config)
+{
     const std::uint16_t none = info.programWords;
     switch (info.family) {
     case PicFamily::F84:
         // Ten CP bits; any cleared one counts, so a half-written CP field still protects.
         return (config & 0x3FF0) == 0x3FF0 ? none : 0;
-    case PicFamily::F7x:
-        return (config & 0x0010) != 0 ? none : 0;
+    case PicFamily::F7x: return (config & 0x0010) != 0 ? none : 0;
     case PicFamily::F87x: {
         // Both CP1:CP0 copies; the stronger setting wins when they differ.
         const unsigned cp = ((config >> 12) & 3u) & ((config >> 4) & 3u);
@@ -126,8 +133,10 @@ std::uint16_t picProtectedFrom(const PicModelInfo& info, std::uint16_t config) {
     return none;
 }
 
-bool picEepromProtectBit(const PicModelInfo& info, std::uint16_t config) {
-    if (info.eepromBytes == 0 || info.family == PicFamily::F84) return false;
+bool picEepromProtectBit(const PicModelInfo& info, std::uint16_t config)
+{
+    if (info.eepromBytes == 0 || info.family == PicFamily::F84)
+        return false;
     return (config & 0x0100) == 0;
 }
 

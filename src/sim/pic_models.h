@@ -30,7 +30,12 @@ enum class PicModel : std::uint8_t {
 };
 
 // Programming families: the 84 and 84A share one document and differ only in commands.
-enum class PicFamily : std::uint8_t { F84, F87x, F7x, F62x };
+enum class PicFamily : std::uint8_t {
+    F84,
+    F87x,
+    F7x,
+    F62x
+};
 
 // The six-bit commands of the serial interface.
 namespace pic_cmd {
@@ -55,24 +60,24 @@ constexpr std::uint32_t picCommandBit(std::uint8_t code) { return std::uint32_t{
 // Zero = the family has no such cycle.
 struct PicWaits {
     std::int64_t eraseProgramNs;  // 0x08 on program/ID/config words (erase + program)
-    std::int64_t programOnlyNs;   // 0x18; on the 7x the least time from 0x08 to 0x0E
-    std::int64_t eepromNs;        // one data EEPROM byte
-    std::int64_t bulkEraseNs;     // 0x09/0x0B (+ Begin Programming); 7x: self-timed 0x09
-    std::int64_t chipEraseNs;     // the Begin Programming inside the Setup 1/2 sequence
+    std::int64_t programOnlyNs;  // 0x18; on the 7x the least time from 0x08 to 0x0E
+    std::int64_t eepromNs;  // one data EEPROM byte
+    std::int64_t bulkEraseNs;  // 0x09/0x0B (+ Begin Programming); 7x: self-timed 0x09
+    std::int64_t chipEraseNs;  // the Begin Programming inside the Setup 1/2 sequence
 };
 
 struct PicModelInfo {
     PicModel model;
-    std::string_view name;          // "16F628"
+    std::string_view name;  // "16F628"
     PicFamily family;
-    std::uint16_t programWords;     // power of two
-    std::uint16_t eepromBytes;      // power of two, 0 = none
+    std::uint16_t programWords;  // power of two
+    std::uint16_t eepromBytes;  // power of two, 0 = none
     bool hasDeviceId;
-    std::uint16_t deviceId;         // ID bits 13-5, revision bits clear
-    std::uint16_t configMask;       // implemented bits of the configuration word
-    std::uint16_t protectionMask;   // CP/CPD bits of the configuration word (0 = on)
-    std::uint32_t commands;         // commands the part decodes, picCommandBit(code)
-    std::uint32_t disputedCommands; // accepted only when the matching option allows it
+    std::uint16_t deviceId;  // ID bits 13-5, revision bits clear
+    std::uint16_t configMask;  // implemented bits of the configuration word
+    std::uint16_t protectionMask;  // CP/CPD bits of the configuration word (0 = on)
+    std::uint32_t commands;  // commands the part decodes, picCommandBit(code)
+    std::uint32_t disputedCommands;  // accepted only when the matching option allows it
     PicWaits waits;
 };
 

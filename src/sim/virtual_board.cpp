@@ -5,30 +5,27 @@ namespace kolbrix::sim {
 namespace {
 constexpr std::uint8_t kDataBit = 0x01;
 constexpr std::uint8_t kClockBit = 0x02;
-constexpr std::uint8_t kBit2 = 0x04; // Vdd, or the AN589 DataOut driver (0 = on)
-constexpr std::uint8_t kBit3 = 0x08; // Vpp
-constexpr std::uint8_t kBit4 = 0x10; // AN589 Vpp pair
+constexpr std::uint8_t kBit2 = 0x04;  // Vdd, or the AN589 DataOut driver (0 = on)
+constexpr std::uint8_t kBit3 = 0x08;  // Vpp
+constexpr std::uint8_t kBit4 = 0x10;  // AN589 Vpp pair
 constexpr std::uint8_t kFeedback = 0x40;
-constexpr std::uint8_t kUnconnectedStatus = 0x7F; // inputs pulled up, BUSY inverted
+constexpr std::uint8_t kUnconnectedStatus = 0x7F;  // inputs pulled up, BUSY inverted
 }  // namespace
 
 std::optional<BoardWiring> wiringFor(TreiberTyp treiber, SchalterTyp schalter, bool qd)
 {
     if (qd)
         return BoardWiring{DriverChip::QuickAndDirty, VoltageSwitch::Manual};
-    static constexpr DriverChip kDrivers[] = {DriverChip::Inverting7406,
-                                              DriverChip::NonInverting7407, DriverChip::AN589};
-    static constexpr VoltageSwitch kSwitches[] = {VoltageSwitch::Npn4066, VoltageSwitch::Pnp,
-                                                  VoltageSwitch::Manual, VoltageSwitch::AN589};
+    static constexpr DriverChip kDrivers[] = {DriverChip::Inverting7406, DriverChip::NonInverting7407,
+                                              DriverChip::AN589};
+    static constexpr VoltageSwitch kSwitches[] = {VoltageSwitch::Npn4066, VoltageSwitch::Pnp, VoltageSwitch::Manual,
+                                                  VoltageSwitch::AN589};
     if (indexOf(treiber) >= std::size(kDrivers) || indexOf(schalter) >= std::size(kSwitches))
         return std::nullopt;
     return BoardWiring{kDrivers[indexOf(treiber)], kSwitches[indexOf(schalter)]};
 }
 
-VirtualBoard::VirtualBoard(BoardWiring wiring, const Clock& clock) : wiring_(wiring), clock_(clock)
-{
-    applyPins();
-}
+VirtualBoard::VirtualBoard(BoardWiring wiring, const Clock& clock) : wiring_(wiring), clock_(clock) { applyPins(); }
 
 void VirtualBoard::insert(SocketChip* chip)
 {
@@ -60,22 +57,22 @@ void VirtualBoard::applyPins()
     PicPins p;
     const std::uint8_t d = data_;
     switch (wiring_.driver) {
-    case DriverChip::Inverting7406: // open collector: a set bit pulls low
+    case DriverChip::Inverting7406:  // open collector: a set bit pulls low
         p.clock = !(d & kClockBit);
         p.hostDrivesData = (d & kDataBit) != 0;
         p.data = !p.hostDrivesData;
         break;
-    case DriverChip::NonInverting7407: // open collector: a clear bit pulls low
+    case DriverChip::NonInverting7407:  // open collector: a clear bit pulls low
         p.clock = (d & kClockBit) != 0;
         p.hostDrivesData = !(d & kDataBit);
         p.data = !p.hostDrivesData;
         break;
-    case DriverChip::AN589: // push-pull while bit 2 is clear, released while set
+    case DriverChip::AN589:  // push-pull while bit 2 is clear, released while set
         p.clock = (d & kClockBit) != 0;
         p.hostDrivesData = !(d & kBit2);
         p.data = p.hostDrivesData ? (d & kDataBit) != 0 : true;
         break;
-    case DriverChip::QuickAndDirty: // port pins through resistors, always driven
+    case DriverChip::QuickAndDirty:  // port pins through resistors, always driven
         p.clock = (d & kClockBit) != 0;
         p.hostDrivesData = true;
         p.data = (d & kDataBit) != 0;
@@ -132,13 +129,10 @@ bool VirtualBoard::feedback()
     if (!present_)
         return true;
     switch (wiring_.driver) {
-    case DriverChip::Inverting7406:
-        return !dataLine();
+    case DriverChip::Inverting7406: return !dataLine();
     case DriverChip::NonInverting7407:
-    case DriverChip::AN589:
-        return dataLine();
-    case DriverChip::QuickAndDirty:
-        return true; // no feedback wire: the input floats high
+    case DriverChip::AN589: return dataLine();
+    case DriverChip::QuickAndDirty: return true;  // no feedback wire: the input floats high
     }
     return true;
 }
@@ -159,12 +153,9 @@ std::uint8_t SimulatedPort::read(int address)
     if (!base_ || address < *base_ || address > *base_ + 2)
         return 0xFF;
     switch (address - *base_) {
-    case 0:
-        return data_;
-    case 1:
-        return board_.readStatus();
-    default:
-        return control_;
+    case 0: return data_;
+    case 1: return board_.readStatus();
+    default: return control_;
     }
 }
 

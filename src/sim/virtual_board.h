@@ -21,8 +21,18 @@ public:
     virtual std::optional<bool> dataOut() const = 0;
 };
 
-enum class DriverChip { Inverting7406, NonInverting7407, AN589, QuickAndDirty };
-enum class VoltageSwitch { Npn4066, Pnp, Manual, AN589 };
+enum class DriverChip {
+    Inverting7406,
+    NonInverting7407,
+    AN589,
+    QuickAndDirty
+};
+enum class VoltageSwitch {
+    Npn4066,
+    Pnp,
+    Manual,
+    AN589
+};
 
 // A board as built: which chip drives clock and data and how Vdd/Vpp are switched.
 struct BoardWiring {
@@ -80,7 +90,11 @@ private:
 class SimulatedPort final : public PortIo {
 public:
     SimulatedPort(VirtualBoard& board, std::optional<int> base) : board_(board), base_(base) {}
-    bool open() override { open_ = true; return true; }
+    bool open() override
+    {
+        open_ = true;
+        return true;
+    }
     bool isOpen() const override { return open_; }
     std::uint8_t read(int address) override;
     void write(int address, std::uint8_t value) override;

@@ -12,14 +12,17 @@ constexpr std::uint16_t kConfigSpace = 0x2000;
 
 using namespace pic_cmd;
 
-constexpr bool hasFrame(std::uint8_t code) {
-    return code == LoadConfiguration || code == LoadProgram || code == LoadData || code == ReadProgram ||
-           code == ReadData;
+constexpr bool hasFrame(std::uint8_t code)
+{
+    return code == LoadConfiguration || code == LoadProgram || code == LoadData || code == ReadProgram
+        || code == ReadData;
 }
 
 // Bit 5 is a don't-care for Load, Read, Increment and the two bulk erases only.
-constexpr std::uint8_t decode(std::uint8_t raw) {
-    if ((raw & 0x20) == 0) return raw;
+constexpr std::uint8_t decode(std::uint8_t raw)
+{
+    if ((raw & 0x20) == 0)
+        return raw;
     const std::uint8_t low = raw & 0x1F;
     switch (low) {
     case LoadConfiguration:
@@ -34,19 +37,22 @@ constexpr std::uint8_t decode(std::uint8_t raw) {
     }
 }
 
-std::string hex(unsigned value) {
+std::string hex(unsigned value)
+{
     char buf[16];
     std::snprintf(buf, sizeof buf, "0x%04X", value);
     return buf;
 }
 
-std::string hex2(unsigned value) {
+std::string hex2(unsigned value)
+{
     char buf[8];
     std::snprintf(buf, sizeof buf, "0x%02X", value);
     return buf;
 }
 
-std::uint64_t splitmix(std::uint64_t& state) {
+std::uint64_t splitmix(std::uint64_t& state)
+{
     std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
@@ -54,11 +60,18 @@ std::uint64_t splitmix(std::uint64_t& state) {
 }
 
 // Flags for timingViolation(): each is reported once per entry into the mode.
-enum : unsigned { kRace = 0, kSetup = 1, kHold = 2, kDelay2 = 3, kHold0 = 4 };
+enum : unsigned {
+    kRace = 0,
+    kSetup = 1,
+    kHold = 2,
+    kDelay2 = 3,
+    kHold0 = 4
+};
 
 }  // namespace
 
-std::string_view picEventKindName(PicEventKind kind) {
+std::string_view picEventKindName(PicEventKind kind)
+{
     switch (kind) {
     case PicEventKind::WaitTooShort: return "WaitTooShort";
     case PicEventKind::UnknownCommand: return "UnknownCommand";
@@ -77,20 +90,24 @@ std::string_view picEventKindName(PicEventKind kind) {
 VirtualPic::VirtualPic(PicModel model, Options options) : VirtualPic(model, PicContents{}, options) {}
 
 VirtualPic::VirtualPic(PicModel model, const PicContents& contents, Options options)
-    : info_(&picModelInfo(model)), opt_(options) {
+    : info_(&picModelInfo(model)), opt_(options)
+{
     init(contents);
 }
 
-void VirtualPic::init(const PicContents& contents) {
+void VirtualPic::init(const PicContents& contents)
+{
     program_.assign(info_->programWords, kErased);
     const std::size_t words = std::min(contents.program.size(), program_.size());
-    for (std::size_t i = 0; i < words; ++i) program_[i] = contents.program[i] & 0x3FFF;
+    for (std::size_t i = 0; i < words; ++i)
+        program_[i] = contents.program[i] & 0x3FFF;
 
     eeprom_.assign(info_->eepromBytes, 0xFF);
     std::copy_n(contents.eeprom.begin(), std::min(contents.eeprom.size(), eeprom_.size()), eeprom_.begin());
 
     configCells_.fill(kErased);
-    for (int i = 0; i < 4; ++i) configCells_[i] = contents.ids[i] & 0x3FFF;
+    for (int i = 0; i < 4; ++i)
+        configCells_[i] = contents.ids[i] & 0x3FFF;
     configCells_[7] = contents.config & info_->configMask;
 
     // Erases are undone from these copies; sizing them now keeps erases allocation-free.
@@ -99,28 +116,33 @@ void VirtualPic::init(const PicContents& contents) {
     updateProtection();
 }
 
-
 // ---------------------------------------------------------------- events
 
-void VirtualPic::report(PicEventKind kind, std::string text) {
+void VirtualPic::report(PicEventKind kind, std::string text)
+{
     ++eventCounts_[static_cast<std::size_t>(kind)];
-    if (events_.size() < kMaxStoredEvents) events_.push_back(PicEvent{kind, std::move(text), now_});
+    if (events_.size() < kMaxStoredEvents)
+        events_.push_back(PicEvent{kind, std::move(text), now_});
 }
 
-void VirtualPic::timingViolation(unsigned which, const char* text) {
-    if (timingReported_ & (1u << which)) return;
+void VirtualPic::timingViolation(unsigned which, const char* text)
+{
+    if (timingReported_ & (1u << which))
+        return;
     timingReported_ |= 1u << which;
     report(PicEventKind::TimingViolation, text);
 }
 
-void VirtualPic::clearEvents() {
+void VirtualPic::clearEvents()
+{
     events_.clear();
     eventCounts_.fill(0);
 }
 
 // ---------------------------------------------------------------- pins
 
-void VirtualPic::update(const PicPins& pins, std::int64_t nowNs) {
+void VirtualPic::update(const PicPins& pins, std::int64_t nowNs)
+{
     const PicPins prev = pins_;
     pins_ = pins;
     now_ = nowNs;
@@ -131,7 +153,8 @@ void VirtualPic::update(const PicPins& pins, std::int64_t nowNs) {
         return;
     }
     if (!inMode_) {
-        if (supplied && !(prev.vdd && prev.vpp) && entryAllowed(prev, pins)) enterMode();
+        if (supplied && !(prev.vdd && prev.vpp) && entryAllowed(prev, pins))
+            enterMode();
         return;
     }
 
@@ -152,17 +175,19 @@ void VirtualPic::update(const PicPins& pins, std::int64_t nowNs) {
     } else if (dataChanged && opt_.checkEdgeTiming && lastSampleNs_ >= 0 && now_ - lastSampleNs_ < 100) {
         timingViolation(kHold, "PGD changed less than 100 ns after the falling PGC edge (THLD1)");
     }
-    if (dataChanged) lastDataChangeNs_ = now_;
+    if (dataChanged)
+        lastDataChangeNs_ = now_;
 
     if (driving_ && pins.hostDrivesData && pins.data != driveLevel_ && !contentionSeen_) {
         contentionSeen_ = true;
         report(PicEventKind::DriveContention,
-               std::string("host drives PGD ") + (pins.data ? "high" : "low") + " while the chip drives it " +
-                   (driveLevel_ ? "high" : "low"));
+               std::string("host drives PGD ") + (pins.data ? "high" : "low") + " while the chip drives it "
+                   + (driveLevel_ ? "high" : "low"));
     }
 }
 
-bool VirtualPic::entryAllowed(const PicPins& prev, const PicPins& now) {
+bool VirtualPic::entryAllowed(const PicPins& prev, const PicPins& now)
+{
     if (opt_.requireLowPinsAtEntry && (now.clock || now.data)) {
         report(PicEventKind::ModeEntryOrder, "PGC/PGD not low when the supplies came up; mode not entered");
         return false;
@@ -170,30 +195,36 @@ bool VirtualPic::entryAllowed(const PicPins& prev, const PicPins& now) {
     const bool vddFirst = prev.vdd && !prev.vpp;
     const bool vppFirst = prev.vpp && !prev.vdd;
     const bool wantVppFirst = info_->family == PicFamily::F62x;
-    if (wantVppFirst ? !vddFirst : !vppFirst) return true;
+    if (wantVppFirst ? !vddFirst : !vppFirst)
+        return true;
 
-    const bool refuse = opt_.entryOrder == EntryOrderRule::RequireFamilyOrder ||
-                        (opt_.entryOrder == EntryOrderRule::RefuseIfRunning && wantVppFirst && configLetsChipRun());
+    const bool refuse = opt_.entryOrder == EntryOrderRule::RequireFamilyOrder
+        || (opt_.entryOrder == EntryOrderRule::RefuseIfRunning && wantVppFirst && configLetsChipRun());
     std::string text = wantVppFirst ? "Vdd came up before Vpp" : "Vpp came up before Vdd";
-    if (refuse) text += "; mode not entered";
+    if (refuse)
+        text += "; mode not entered";
     report(PicEventKind::ModeEntryOrder, std::move(text));
     return !refuse;
 }
 
-bool VirtualPic::configLetsChipRun() const {
-    if (info_->family != PicFamily::F62x) return false;
+bool VirtualPic::configLetsChipRun() const
+{
+    if (info_->family != PicFamily::F62x)
+        return false;
     const std::uint16_t cfg = configCells_[7];
     const unsigned fosc = ((cfg >> 2) & 4u) | (cfg & 3u);
     const bool mclrOff = (cfg & 0x0020) == 0;
     return mclrOff && fosc >= 4;  // INTRC or ER: the part clocks itself and runs
 }
 
-void VirtualPic::resetLatches() {
+void VirtualPic::resetLatches()
+{
     programLatch_ = {kErased, kErased};
     dataLatch_ = 0xFF;
 }
 
-void VirtualPic::enterMode() {
+void VirtualPic::enterMode()
+{
     inMode_ = true;
     pc_ = 0;
     phase_ = Phase::Command;
@@ -217,7 +248,8 @@ void VirtualPic::enterMode() {
     ++counters_.entries;
 }
 
-void VirtualPic::leaveMode() {
+void VirtualPic::leaveMode()
+{
     if (busy_ != BusyKind::None) {
         if (now_ - busyStart_ < busyMin_) {
             cutShort("programming mode left");
@@ -238,7 +270,8 @@ void VirtualPic::leaveMode() {
     setup_ = SetupState::Idle;
 }
 
-void VirtualPic::risingEdge() {
+void VirtualPic::risingEdge()
+{
     const bool frameStart = phase_ == Phase::ReadFrame ? rises_ == 0 : bits_ == 0;
     if (frameStart && opt_.checkEdgeTiming) {
         if (!firstClockSeen_ && now_ - entryNs_ < 5000)
@@ -250,7 +283,8 @@ void VirtualPic::risingEdge() {
 
     if (phase_ == Phase::ReadFrame) {
         ++rises_;
-        if (ignoreCurrent_) return;
+        if (ignoreCurrent_)
+            return;
         if (rises_ >= 2 && rises_ <= 15) {
             driving_ = true;
             driveLevel_ = ((readWord_ >> (rises_ - 2)) & 1u) != 0;
@@ -259,12 +293,15 @@ void VirtualPic::risingEdge() {
         }
         return;
     }
-    if (phase_ == Phase::Command && bits_ == 0) startOfCommand();
+    if (phase_ == Phase::Command && bits_ == 0)
+        startOfCommand();
 }
 
-void VirtualPic::startOfCommand() {
+void VirtualPic::startOfCommand()
+{
     ignoreCurrent_ = false;
-    if (busy_ == BusyKind::None) return;
+    if (busy_ == BusyKind::None)
+        return;
     if (now_ - busyStart_ < busyMin_) {
         if (busyErase_ && info_->family == PicFamily::F7x && opt_.f7xEraseFinishesUnderCommands) {
             report(PicEventKind::OutOfSequence, "command during the self-timed bulk erase ignored");
@@ -277,7 +314,8 @@ void VirtualPic::startOfCommand() {
     }
 }
 
-void VirtualPic::fallingEdge(bool bit) {
+void VirtualPic::fallingEdge(bool bit)
+{
     switch (phase_) {
     case Phase::Command:
         shift_ |= std::uint32_t{bit} << bits_;
@@ -299,7 +337,8 @@ void VirtualPic::fallingEdge(bool bit) {
             bits_ = 0;
             phase_ = Phase::Command;
             lastCommandEndNs_ = now_;
-            if (!ignoreCurrent_) finishLoad(value);
+            if (!ignoreCurrent_)
+                finishLoad(value);
         }
         break;
     case Phase::ReadFrame:
@@ -316,23 +355,30 @@ void VirtualPic::fallingEdge(bool bit) {
 
 // ---------------------------------------------------------------- commands
 
-bool VirtualPic::accepted(std::uint8_t code) const {
-    if (code >= 0x20) return false;
+bool VirtualPic::accepted(std::uint8_t code) const
+{
+    if (code >= 0x20)
+        return false;
     const std::uint32_t bit = picCommandBit(code);
-    if (info_->commands & bit) return true;
+    if (info_->commands & bit)
+        return true;
     if (info_->disputedCommands & bit) {
-        if (info_->family == PicFamily::F84) return opt_.f84AcceptsNewCommands;
-        if (info_->family == PicFamily::F87x) return opt_.f87xAcceptsBulkErase;
+        if (info_->family == PicFamily::F84)
+            return opt_.f84AcceptsNewCommands;
+        if (info_->family == PicFamily::F87x)
+            return opt_.f87xAcceptsBulkErase;
     }
     return false;
 }
 
-void VirtualPic::execute(std::uint8_t raw) {
+void VirtualPic::execute(std::uint8_t raw)
+{
     const std::uint8_t code = decode(raw);
     const bool frame = hasFrame(code);
     const auto swallowFrame = [&] {
         // An ignored command still owns its 16 clocks; they are not taken as commands.
-        if (!frame) return;
+        if (!frame)
+            return;
         ignoreCurrent_ = true;
         phase_ = (code == ReadProgram || code == ReadData) ? Phase::ReadFrame : Phase::LoadFrame;
         bits_ = 0;
@@ -347,18 +393,20 @@ void VirtualPic::execute(std::uint8_t raw) {
         if (code == EndProgramming) {
             endProgramming7x();
         } else {
-            report(PicEventKind::OutOfSequence, "command " + hex2(raw) + " while programming; End Programming expected");
+            report(PicEventKind::OutOfSequence,
+                   "command " + hex2(raw) + " while programming; End Programming expected");
             swallowFrame();
         }
         return;
     }
     if (!accepted(code)) {
-        report(PicEventKind::UnknownCommand, "command " + hex2(raw) + " is not decoded by the " +
-                                                 std::string(info_->name) + "; ignored");
+        report(PicEventKind::UnknownCommand,
+               "command " + hex2(raw) + " is not decoded by the " + std::string(info_->name) + "; ignored");
         swallowFrame();
         return;
     }
-    if (trackSetup(code)) return;
+    if (trackSetup(code))
+        return;
 
     switch (code) {
     case LoadConfiguration:
@@ -398,16 +446,15 @@ void VirtualPic::execute(std::uint8_t raw) {
         }
         break;
     case BulkEraseData: armedDataErase_ = true; break;
-    case EndProgramming:
-        report(PicEventKind::OutOfSequence, "End Programming without Begin Programming");
-        break;
+    case EndProgramming: report(PicEventKind::OutOfSequence, "End Programming without Begin Programming"); break;
     default: break;
     }
 }
 
 // The Setup 1/2 wrapper: 0x01 0x07 arms, 0x08 erases, 0x01 0x07 closes. Returns true when
 // the command belonged to the sequence.
-bool VirtualPic::trackSetup(std::uint8_t code) {
+bool VirtualPic::trackSetup(std::uint8_t code)
+{
     switch (setup_) {
     case SetupState::Idle:
         if (code == BulkEraseSetup1) {
@@ -424,7 +471,8 @@ bool VirtualPic::trackSetup(std::uint8_t code) {
             setup_ = SetupState::Armed;
             return true;
         }
-        if (code == BulkEraseSetup1) return true;
+        if (code == BulkEraseSetup1)
+            return true;
         report(PicEventKind::OutOfSequence, "Bulk Erase Setup 1 not followed by Setup 2");
         break;
     case SetupState::Armed:
@@ -454,12 +502,14 @@ bool VirtualPic::trackSetup(std::uint8_t code) {
     return trackSetup(code);
 }
 
-void VirtualPic::finishLoad(std::uint16_t value) {
+void VirtualPic::finishLoad(std::uint16_t value)
+{
     if (frameCommand_ == LoadData) {
         dataLatch_ = static_cast<std::uint8_t>(value & 0xFF);
         lastLoad_ = LoadKind::Data;
     } else {
-        if (frameCommand_ == LoadConfiguration) pc_ = kConfigSpace;
+        if (frameCommand_ == LoadConfiguration)
+            pc_ = kConfigSpace;
         // The 7x has a latch per word of an aligned pair, chosen by the counter's bit 0.
         const std::size_t slot = info_->family == PicFamily::F7x ? (pc_ & 1u) : 0;
         programLatch_[slot] = value;
@@ -470,7 +520,8 @@ void VirtualPic::finishLoad(std::uint16_t value) {
 
 // ---------------------------------------------------------------- cycles
 
-void VirtualPic::startBusy(BusyKind kind, std::int64_t minNs, bool erase, const char* what) {
+void VirtualPic::startBusy(BusyKind kind, std::int64_t minNs, bool erase, const char* what)
+{
     busy_ = kind;
     busyStart_ = now_;
     busyMin_ = minNs;
@@ -482,14 +533,16 @@ void VirtualPic::startBusy(BusyKind kind, std::int64_t minNs, bool erase, const 
     ++(erase ? counters_.eraseCycles : counters_.programCycles);
 }
 
-void VirtualPic::cutShort(const char* why) {
+void VirtualPic::cutShort(const char* why)
+{
     // A cycle that did not get its time leaves the cells as they were.
     if (undoSnapshot_) {
         std::copy(programBackup_.begin(), programBackup_.end(), program_.begin());
         std::copy(eepromBackup_.begin(), eepromBackup_.end(), eeprom_.begin());
         configCells_ = configBackup_;
     }
-    for (int i = undoCount_ - 1; i >= 0; --i) storeCell(undo_[i].loc, undo_[i].old);
+    for (int i = undoCount_ - 1; i >= 0; --i)
+        storeCell(undo_[i].loc, undo_[i].old);
     undoCount_ = 0;
     undoSnapshot_ = false;
     updateProtection();
@@ -498,24 +551,29 @@ void VirtualPic::cutShort(const char* why) {
         ++counters_.cutShortCycles;
     }
     const std::int64_t elapsedUs = (now_ - busyStart_) / 1000;
-    report(PicEventKind::WaitTooShort, std::string(busyWhat_) + " cut short after " + std::to_string(elapsedUs) +
-                                           " us of " + std::to_string(busyMin_ / 1000) + " us: " + why);
+    report(PicEventKind::WaitTooShort,
+           std::string(busyWhat_) + " cut short after " + std::to_string(elapsedUs) + " us of "
+               + std::to_string(busyMin_ / 1000) + " us: " + why);
     busy_ = BusyKind::None;
 }
 
-void VirtualPic::finishCycleLatches() {
+void VirtualPic::finishCycleLatches()
+{
     loadFresh_ = false;
-    if (opt_.latchResetAfterCycle) resetLatches();
+    if (opt_.latchResetAfterCycle)
+        resetLatches();
 }
 
-void VirtualPic::beginProgramming(bool programOnly) {
+void VirtualPic::beginProgramming(bool programOnly)
+{
     if (armedProgramErase_ || armedDataErase_) {
         runArmedBulkErase();
         return;
     }
     if (!loadFresh_) {
         report(PicEventKind::ProgramWithoutLoad, "Begin Programming at " + hex(pc_) + " without a Load");
-        if (!opt_.programWithoutLoadWrites) return;
+        if (!opt_.programWithoutLoadWrites)
+            return;
     }
     if (lastLoad_ == LoadKind::Data) {
         const bool shortWait = info_->model == PicModel::P16F84 && !opt_.f84EepromNeeds20ms;
@@ -532,10 +590,12 @@ void VirtualPic::beginProgramming(bool programOnly) {
     finishCycleLatches();
 }
 
-void VirtualPic::beginProgramming7x() {
+void VirtualPic::beginProgramming7x()
+{
     if (!loadFresh_) {
         report(PicEventKind::ProgramWithoutLoad, "Begin Programming at " + hex(pc_) + " without a Load");
-        if (!opt_.programWithoutLoadWrites) return;
+        if (!opt_.programWithoutLoadWrites)
+            return;
     }
     // Externally timed and program-only: there is no per-word erase on these parts.
     startBusy(BusyKind::External, info_->waits.programOnlyNs, false, "Begin Programming (until End Programming)");
@@ -549,7 +609,8 @@ void VirtualPic::beginProgramming7x() {
     finishCycleLatches();
 }
 
-void VirtualPic::endProgramming7x() {
+void VirtualPic::endProgramming7x()
+{
     busy_ = BusyKind::None;
     if (opt_.f7xDischargeNs > 0) {
         busy_ = BusyKind::Timed;
@@ -563,7 +624,8 @@ void VirtualPic::endProgramming7x() {
     }
 }
 
-void VirtualPic::bulkErase7x() {
+void VirtualPic::bulkErase7x()
+{
     startBusy(BusyKind::Timed, info_->waits.bulkEraseNs, true, "Bulk Erase Program Memory");
     snapshot();
     eraseProgram();
@@ -574,7 +636,8 @@ void VirtualPic::bulkErase7x() {
     updateProtection();
 }
 
-void VirtualPic::runArmedBulkErase() {
+void VirtualPic::runArmedBulkErase()
+{
     const bool program = armedProgramErase_;
     const bool data = armedDataErase_;
     armedProgramErase_ = false;
@@ -584,20 +647,24 @@ void VirtualPic::runArmedBulkErase() {
         report(PicEventKind::EraseRefused, "bulk erase ignored: the part is protected");
         return;
     }
-    startBusy(BusyKind::Timed, info_->waits.bulkEraseNs, true, program ? "Bulk Erase Program Memory" : "Bulk Erase Data Memory");
+    startBusy(BusyKind::Timed, info_->waits.bulkEraseNs, true,
+              program ? "Bulk Erase Program Memory" : "Bulk Erase Data Memory");
     snapshot();
     if (program) {
         eraseProgram();
         if (pc_ & kConfigSpace) {
             eraseIds();
-            if (info_->family != PicFamily::F62x || opt_.f62xBulkEraseClearsConfig) eraseConfig();
+            if (info_->family != PicFamily::F62x || opt_.f62xBulkEraseClearsConfig)
+                eraseConfig();
         }
     }
-    if (data) eraseEeprom();
+    if (data)
+        eraseEeprom();
     updateProtection();
 }
 
-void VirtualPic::runSetupErase() {
+void VirtualPic::runSetupErase()
+{
     const bool wasProtected = anyProtection();
     startBusy(BusyKind::Timed, info_->waits.chipEraseNs, true, "Bulk Erase Setup 1/2 erase");
     snapshot();
@@ -609,11 +676,14 @@ void VirtualPic::runSetupErase() {
         eraseProgram();
         eraseIds();
         eraseConfig();
-        if (wasProtected || opt_.chipEraseAlwaysClearsEeprom) eraseEeprom();
-        if (!isDead(at)) configCells_[7] = programLatch_[0] & info_->configMask;
+        if (wasProtected || opt_.chipEraseAlwaysClearsEeprom)
+            eraseEeprom();
+        if (!isDead(at))
+            configCells_[7] = programLatch_[0] & info_->configMask;
     } else {
         eraseProgram();
-        if (at.region == Region::Config) eraseIds();
+        if (at.region == Region::Config)
+            eraseIds();
     }
     updateProtection();
     finishCycleLatches();
@@ -621,30 +691,36 @@ void VirtualPic::runSetupErase() {
 
 // ---------------------------------------------------------------- memory access
 
-VirtualPic::Loc VirtualPic::programLoc(std::uint16_t pc) const {
+VirtualPic::Loc VirtualPic::programLoc(std::uint16_t pc) const
+{
     if (pc & kConfigSpace) {
         auto offset = static_cast<std::uint16_t>(pc & 0x1FFF);
         if (offset > 7) {
-            if (!opt_.configSpaceAliases) return {};
+            if (!opt_.configSpaceAliases)
+                return {};
             offset &= 7;
         }
         return {Region::Config, offset};
     }
     auto address = static_cast<std::uint16_t>(pc & 0x1FFF);
     if (address >= info_->programWords) {
-        if (!opt_.programSpaceAliases) return {};
+        if (!opt_.programSpaceAliases)
+            return {};
         address &= info_->programWords - 1;
     }
     return {Region::Program, address};
 }
 
-VirtualPic::Loc VirtualPic::eepromLoc(std::uint16_t pc) const {
-    if (info_->eepromBytes == 0) return {};
+VirtualPic::Loc VirtualPic::eepromLoc(std::uint16_t pc) const
+{
+    if (info_->eepromBytes == 0)
+        return {};
     // The low counter bits pick the byte, whichever space the counter is in.
     return {Region::Eeprom, static_cast<std::uint16_t>(pc & (info_->eepromBytes - 1))};
 }
 
-std::uint16_t VirtualPic::hexAddress(Loc loc) {
+std::uint16_t VirtualPic::hexAddress(Loc loc)
+{
     switch (loc.region) {
     case Region::Program: return loc.index;
     case Region::Config: return static_cast<std::uint16_t>(kConfigSpace + loc.index);
@@ -654,7 +730,8 @@ std::uint16_t VirtualPic::hexAddress(Loc loc) {
     return 0xFFFF;
 }
 
-std::uint16_t VirtualPic::rawCell(Loc loc) const {
+std::uint16_t VirtualPic::rawCell(Loc loc) const
+{
     switch (loc.region) {
     case Region::Program: return program_[loc.index];
     case Region::Config: return configCells_[loc.index];
@@ -664,7 +741,8 @@ std::uint16_t VirtualPic::rawCell(Loc loc) const {
     return kErased;
 }
 
-void VirtualPic::storeCell(Loc loc, std::uint16_t value) {
+void VirtualPic::storeCell(Loc loc, std::uint16_t value)
+{
     switch (loc.region) {
     case Region::Program: program_[loc.index] = value & 0x3FFF; break;
     case Region::Config:
@@ -675,16 +753,20 @@ void VirtualPic::storeCell(Loc loc, std::uint16_t value) {
     }
 }
 
-bool VirtualPic::isDead(Loc loc) const {
-    if (deadCells_.empty()) return false;
+bool VirtualPic::isDead(Loc loc) const
+{
+    if (deadCells_.empty())
+        return false;
     return std::find(deadCells_.begin(), deadCells_.end(), hexAddress(loc)) != deadCells_.end();
 }
 
 // One word (or byte) of a programming cycle. andOnly: program without erase, bits only clear.
-void VirtualPic::writeWord(Loc loc, std::uint16_t value, bool andOnly) {
+void VirtualPic::writeWord(Loc loc, std::uint16_t value, bool andOnly)
+{
     const std::uint16_t full = loc.region == Region::Eeprom ? 0xFF : 0x3FFF;
     value &= full;
-    if (andOnly && value == full) return;  // nothing to program
+    if (andOnly && value == full)
+        return;  // nothing to program
 
     switch (loc.region) {
     case Region::None:
@@ -717,16 +799,22 @@ void VirtualPic::writeWord(Loc loc, std::uint16_t value, bool andOnly) {
         next &= info_->configMask;
         // Protection bits set to "on" come back only through an erase.
         const std::uint16_t prot = info_->protectionMask;
-        if (anyProtection()) next = static_cast<std::uint16_t>((next & ~prot) | (old & next & prot));
+        if (anyProtection())
+            next = static_cast<std::uint16_t>((next & ~prot) | (old & next & prot));
     }
-    if (undoCount_ < undo_.size()) undo_[undoCount_++] = UndoCell{loc, old};
-    if (!isDead(loc)) storeCell(loc, next);
-    if (loc.region == Region::Config && loc.index == 7) updateProtection();
+    if (undoCount_ < undo_.size())
+        undo_[undoCount_++] = UndoCell{loc, old};
+    if (!isDead(loc))
+        storeCell(loc, next);
+    if (loc.region == Region::Config && loc.index == 7)
+        updateProtection();
 }
 
-std::uint16_t VirtualPic::readProgramSpace() {
+std::uint16_t VirtualPic::readProgramSpace()
+{
     const Loc loc = programLoc(pc_);
-    if (loc.region == Region::None) return kErased;
+    if (loc.region == Region::None)
+        return kErased;
     std::uint16_t value;
     if (loc.region == Region::Program) {
         value = loc.index >= protectedFrom_ ? (opt_.protectedReadValue & 0x3FFF) : program_[loc.index];
@@ -736,107 +824,131 @@ std::uint16_t VirtualPic::readProgramSpace() {
     return applyFlaky(loc, value);
 }
 
-std::uint16_t VirtualPic::readDataSpace() {
+std::uint16_t VirtualPic::readDataSpace()
+{
     const Loc loc = eepromLoc(pc_);
-    if (loc.region == Region::None) return kErased;
+    if (loc.region == Region::None)
+        return kErased;
     const std::uint16_t value = eepromProtected_
-                                    ? (opt_.protectedReadValue & 0x3FFF)
-                                    : static_cast<std::uint16_t>(eeprom_[loc.index] | ((opt_.eepromReadHighBits & 0x3F) << 8));
+        ? (opt_.protectedReadValue & 0x3FFF)
+        : static_cast<std::uint16_t>(eeprom_[loc.index] | ((opt_.eepromReadHighBits & 0x3F) << 8));
     return applyFlaky(loc, value);
 }
 
-std::uint16_t VirtualPic::applyFlaky(Loc loc, std::uint16_t value) {
-    if (flakyBits_.empty()) return value;
+std::uint16_t VirtualPic::applyFlaky(Loc loc, std::uint16_t value)
+{
+    if (flakyBits_.empty())
+        return value;
     const std::uint16_t address = hexAddress(loc);
     for (auto& f : flakyBits_) {
-        if (f.address != address) continue;
+        if (f.address != address)
+            continue;
         const bool flip = f.random ? (splitmix(f.state) & 1u) != 0 : (f.state++ & 1u) == 0;
-        if (flip) value ^= f.mask;
+        if (flip)
+            value ^= f.mask;
     }
     return value;
 }
 
-void VirtualPic::snapshot() {
+void VirtualPic::snapshot()
+{
     std::copy(program_.begin(), program_.end(), programBackup_.begin());
     std::copy(eeprom_.begin(), eeprom_.end(), eepromBackup_.begin());
     configBackup_ = configCells_;
     undoSnapshot_ = true;
 }
 
-void VirtualPic::eraseProgram() {
+void VirtualPic::eraseProgram()
+{
     for (std::size_t i = 0; i < program_.size(); ++i) {
-        if (!isDead({Region::Program, static_cast<std::uint16_t>(i)})) program_[i] = kErased;
+        if (!isDead({Region::Program, static_cast<std::uint16_t>(i)}))
+            program_[i] = kErased;
     }
 }
 
-void VirtualPic::eraseIds() {
+void VirtualPic::eraseIds()
+{
     // The 87x debug vector at 0x2004 goes with the IDs.
     const int last = info_->family == PicFamily::F87x ? 4 : 3;
     for (int i = 0; i <= last; ++i) {
-        if (!isDead({Region::Config, static_cast<std::uint16_t>(i)})) configCells_[i] = kErased;
+        if (!isDead({Region::Config, static_cast<std::uint16_t>(i)}))
+            configCells_[i] = kErased;
     }
 }
 
-void VirtualPic::eraseConfig() {
-    if (!isDead({Region::Config, 7})) configCells_[7] = info_->configMask;
+void VirtualPic::eraseConfig()
+{
+    if (!isDead({Region::Config, 7}))
+        configCells_[7] = info_->configMask;
 }
 
-void VirtualPic::eraseEeprom() {
+void VirtualPic::eraseEeprom()
+{
     for (std::size_t i = 0; i < eeprom_.size(); ++i) {
-        if (!isDead({Region::Eeprom, static_cast<std::uint16_t>(i)})) eeprom_[i] = 0xFF;
+        if (!isDead({Region::Eeprom, static_cast<std::uint16_t>(i)}))
+            eeprom_[i] = 0xFF;
     }
 }
 
-bool VirtualPic::anyProtection() const {
+bool VirtualPic::anyProtection() const
+{
     const std::uint16_t prot = info_->protectionMask;
     return (configCells_[7] & prot) != prot;
 }
 
-void VirtualPic::updateProtection() {
+void VirtualPic::updateProtection()
+{
     const auto config = static_cast<std::uint16_t>(configCells_[7] | (~info_->configMask & 0x3FFF));
     protectedFrom_ = picProtectedFrom(*info_, config);
-    eepromProtected_ = picEepromProtectBit(*info_, config) ||
-                       (opt_.f84aCodeProtectCoversEeprom && info_->model == PicModel::P16F84A &&
-                        protectedFrom_ < info_->programWords);
+    eepromProtected_ = picEepromProtectBit(*info_, config)
+        || (opt_.f84aCodeProtectCoversEeprom && info_->model == PicModel::P16F84A
+            && protectedFrom_ < info_->programWords);
 }
 
 // ---------------------------------------------------------------- inspection
 
-std::uint16_t VirtualPic::programWord(std::uint16_t address) const {
+std::uint16_t VirtualPic::programWord(std::uint16_t address) const
+{
     return program_[address & (info_->programWords - 1)];
 }
 
-void VirtualPic::setProgramWord(std::uint16_t address, std::uint16_t value) {
+void VirtualPic::setProgramWord(std::uint16_t address, std::uint16_t value)
+{
     program_[address & (info_->programWords - 1)] = value & 0x3FFF;
 }
 
-std::uint8_t VirtualPic::eepromByte(std::uint16_t address) const {
+std::uint8_t VirtualPic::eepromByte(std::uint16_t address) const
+{
     return eeprom_.empty() ? std::uint8_t{0xFF} : eeprom_[address & (eeprom_.size() - 1)];
 }
 
-void VirtualPic::setEepromByte(std::uint16_t address, std::uint8_t value) {
-    if (!eeprom_.empty()) eeprom_[address & (eeprom_.size() - 1)] = value;
+void VirtualPic::setEepromByte(std::uint16_t address, std::uint8_t value)
+{
+    if (!eeprom_.empty())
+        eeprom_[address & (eeprom_.size() - 1)] = value;
 }
 
 std::uint16_t VirtualPic::idWord(int index) const { return configCells_[index & 3]; }
 
 void VirtualPic::setIdWord(int index, std::uint16_t value) { configCells_[index & 3] = value & 0x3FFF; }
 
-std::uint16_t VirtualPic::configWord() const {
+std::uint16_t VirtualPic::configWord() const
+{
     const std::uint16_t mask = info_->configMask;
     const std::uint16_t unimplemented = opt_.unimplementedConfigBitsReadOne ? (~mask & 0x3FFF) : 0;
     return static_cast<std::uint16_t>((configCells_[7] & mask) | unimplemented);
 }
 
-void VirtualPic::setConfigWord(std::uint16_t value) {
+void VirtualPic::setConfigWord(std::uint16_t value)
+{
     configCells_[7] = value & info_->configMask;
     updateProtection();
 }
 
-std::uint16_t VirtualPic::configSpaceWord(int offset) const {
+std::uint16_t VirtualPic::configSpaceWord(int offset) const
+{
     switch (offset & 7) {
-    case 4:
-        return info_->family == PicFamily::F87x ? configCells_[4] : (opt_.reservedReadValue & 0x3FFF);
+    case 4: return info_->family == PicFamily::F87x ? configCells_[4] : (opt_.reservedReadValue & 0x3FFF);
     case 5: return opt_.reservedReadValue & 0x3FFF;
     case 6: return deviceIdWord();
     case 7: return configWord();
@@ -844,7 +956,8 @@ std::uint16_t VirtualPic::configSpaceWord(int offset) const {
     }
 }
 
-void VirtualPic::setConfigSpaceWord(int offset, std::uint16_t value) {
+void VirtualPic::setConfigSpaceWord(int offset, std::uint16_t value)
+{
     offset &= 7;
     if (offset == 7) {
         setConfigWord(value);
@@ -853,9 +966,12 @@ void VirtualPic::setConfigSpaceWord(int offset, std::uint16_t value) {
     }
 }
 
-std::uint16_t VirtualPic::deviceIdWord() const {
-    if (deviceIdOverride_) return *deviceIdOverride_ & 0x3FFF;
-    if (!info_->hasDeviceId) return opt_.noDeviceIdReadValue & 0x3FFF;
+std::uint16_t VirtualPic::deviceIdWord() const
+{
+    if (deviceIdOverride_)
+        return *deviceIdOverride_ & 0x3FFF;
+    if (!info_->hasDeviceId)
+        return opt_.noDeviceIdReadValue & 0x3FFF;
     return static_cast<std::uint16_t>(info_->deviceId | (opt_.revision & 0x1F));
 }
 
@@ -863,15 +979,18 @@ std::uint16_t VirtualPic::deviceIdWord() const {
 
 void VirtualPic::addDeadCell(std::uint16_t address) { deadCells_.push_back(address); }
 
-void VirtualPic::addFlakyBit(std::uint16_t address, int bit) {
+void VirtualPic::addFlakyBit(std::uint16_t address, int bit)
+{
     flakyBits_.push_back(FlakyBit{address, static_cast<std::uint16_t>(1u << (bit & 15)), false, 0});
 }
 
-void VirtualPic::addFlakyBit(std::uint16_t address, int bit, std::uint64_t seed) {
+void VirtualPic::addFlakyBit(std::uint16_t address, int bit, std::uint64_t seed)
+{
     flakyBits_.push_back(FlakyBit{address, static_cast<std::uint16_t>(1u << (bit & 15)), true, seed});
 }
 
-void VirtualPic::clearFaults() {
+void VirtualPic::clearFaults()
+{
     deadCells_.clear();
     flakyBits_.clear();
     deviceIdOverride_.reset();

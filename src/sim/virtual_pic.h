@@ -60,16 +60,16 @@
 namespace kolbrix::sim {
 
 enum class PicEventKind : std::uint8_t {
-    WaitTooShort,          // a cycle or erase cut short by the next command or by leaving the mode
-    UnknownCommand,        // a command the family does not decode; ignored
-    ProgramWithoutLoad,    // Begin Programming with no Load since the last cycle
-    DriveContention,       // the host drives PGD against the chip's level
-    ModeEntryOrder,        // supplies in the wrong order or PGC/PGD not low at entry
-    ProtectedWriteIgnored, // a write into code- or data-protected memory
+    WaitTooShort,  // a cycle or erase cut short by the next command or by leaving the mode
+    UnknownCommand,  // a command the family does not decode; ignored
+    ProgramWithoutLoad,  // Begin Programming with no Load since the last cycle
+    DriveContention,  // the host drives PGD against the chip's level
+    ModeEntryOrder,  // supplies in the wrong order or PGC/PGD not low at entry
+    ProtectedWriteIgnored,  // a write into code- or data-protected memory
     ReadOnlyWriteIgnored,  // a write to 0x2004-0x2006 (or past the array) that would change it
-    OutOfSequence,         // 7x End Programming rules, broken Setup 1/2 sequence
-    EraseRefused,          // bulk erase of a protected part (strict setting)
-    TimingViolation,       // edge timing (see checkEdgeTiming)
+    OutOfSequence,  // 7x End Programming rules, broken Setup 1/2 sequence
+    EraseRefused,  // bulk erase of a protected part (strict setting)
+    TimingViolation,  // edge timing (see checkEdgeTiming)
 };
 inline constexpr std::size_t kPicEventKinds = 10;
 
@@ -81,7 +81,11 @@ struct PicEvent {
     std::int64_t timeNs;
 };
 
-enum class EntryOrderRule : std::uint8_t { Lenient, RefuseIfRunning, RequireFamilyOrder };
+enum class EntryOrderRule : std::uint8_t {
+    Lenient,
+    RefuseIfRunning,
+    RequireFamilyOrder
+};
 
 // See the list at the top of this file.
 struct PicOptions {
@@ -120,11 +124,11 @@ struct PicContents {
 };
 
 struct PicCounters {
-    std::uint64_t entries = 0;        // entries into Program/Verify mode
+    std::uint64_t entries = 0;  // entries into Program/Verify mode
     std::uint64_t programCycles = 0;  // word/byte cycles started and not cut short
-    std::uint64_t eraseCycles = 0;    // bulk and chip erases started and not cut short
-    std::uint64_t cutShortCycles = 0; // cycles and erases cut short
-    std::uint64_t reads = 0;          // read frames answered
+    std::uint64_t eraseCycles = 0;  // bulk and chip erases started and not cut short
+    std::uint64_t cutShortCycles = 0;  // cycles and erases cut short
+    std::uint64_t reads = 0;  // read frames answered
 };
 
 class VirtualPic {
@@ -142,9 +146,7 @@ public:
     // Called by the board after every change of any pin; nowNs never decreases.
     void update(const PicPins& pins, std::int64_t nowNs);
     // The level the chip drives on PGD; nullopt while it does not drive.
-    std::optional<bool> dataOut() const {
-        return driving_ ? std::optional<bool>(driveLevel_) : std::nullopt;
-    }
+    std::optional<bool> dataOut() const { return driving_ ? std::optional<bool>(driveLevel_) : std::nullopt; }
     bool inProgrammingMode() const { return inMode_; }
     std::uint16_t addressCounter() const { return pc_; }
 
@@ -191,15 +193,37 @@ public:
     static constexpr std::size_t kMaxStoredEvents = 4096;
 
 private:
-    enum class Region : std::uint8_t { None, Program, Config, Eeprom };
+    enum class Region : std::uint8_t {
+        None,
+        Program,
+        Config,
+        Eeprom
+    };
     struct Loc {
         Region region = Region::None;
         std::uint16_t index = 0;
     };
-    enum class Phase : std::uint8_t { Command, LoadFrame, ReadFrame };
-    enum class BusyKind : std::uint8_t { None, Timed, External };
-    enum class LoadKind : std::uint8_t { Program, Data };
-    enum class SetupState : std::uint8_t { Idle, Setup1, Armed, Erased, Erased1 };
+    enum class Phase : std::uint8_t {
+        Command,
+        LoadFrame,
+        ReadFrame
+    };
+    enum class BusyKind : std::uint8_t {
+        None,
+        Timed,
+        External
+    };
+    enum class LoadKind : std::uint8_t {
+        Program,
+        Data
+    };
+    enum class SetupState : std::uint8_t {
+        Idle,
+        Setup1,
+        Armed,
+        Erased,
+        Erased1
+    };
     struct UndoCell {
         Loc loc;
         std::uint16_t old = 0;

@@ -1,6 +1,5 @@
 #include "sim/virtual_user.h"
 
-
 namespace kolbrix::sim {
 
 void VirtualUser::powerPrompt(PowerPrompt prompt)

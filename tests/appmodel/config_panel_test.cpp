@@ -14,10 +14,9 @@ std::string ticks(const ConfigControls& c, int typeIndex)
 {
     std::string s;
     const std::pair<const char*, const CheckBoxState*> boxes[] = {
-        {"CP1", &c.CP1CheckBox},     {"CP0", &c.CP0CheckBox},     {"CPD", &c.CPDCheckBox},
-        {"DEBUG", &c.DEBUGCheckBox}, {"WRT", &c.WRTCheckBox},     {"LVP", &c.LVPCheckBox},
-        {"BODEN", &c.BODENCheckBox}, {"PWRTE", &c.PWRTECheckBox}, {"WDTE", &c.WDTECheckBox},
-        {"RA5", &c.RA5CheckBox},     {"RA6", &c.RA6CheckBox},
+        {"CP1", &c.CP1CheckBox},   {"CP0", &c.CP0CheckBox}, {"CPD", &c.CPDCheckBox},     {"DEBUG", &c.DEBUGCheckBox},
+        {"WRT", &c.WRTCheckBox},   {"LVP", &c.LVPCheckBox}, {"BODEN", &c.BODENCheckBox}, {"PWRTE", &c.PWRTECheckBox},
+        {"WDTE", &c.WDTECheckBox}, {"RA5", &c.RA5CheckBox}, {"RA6", &c.RA6CheckBox},
     };
     for (auto [name, box] : boxes)
         if (box->checked)
@@ -100,9 +99,11 @@ TEST_F(ConfigPanelTest, ControlsBuildTheWordOfTheirFamily)
         {7, {&C::RA6CheckBox, &C::RA5CheckBox}, 4, 0x3F31},
         {7, {}, 5, 0x3F12},
         // Every protection ticked: all CP bits of the 16F62x down, the fixed bit stays.
-        {7, {&C::CP1CheckBox, &C::CP0CheckBox, &C::CPDCheckBox, &C::LVPCheckBox, &C::BODENCheckBox,
-             &C::PWRTECheckBox, &C::WDTECheckBox},
-         0, 0x02CC},
+        {7,
+         {&C::CP1CheckBox, &C::CP0CheckBox, &C::CPDCheckBox, &C::LVPCheckBox, &C::BODENCheckBox, &C::PWRTECheckBox,
+          &C::WDTECheckBox},
+         0,
+         0x02CC},
         {4, {&C::CP1CheckBox, &C::BODENCheckBox, &C::PWRTECheckBox}, 0, 0x3FE8},
     };
     for (const Case& c : cases) {
@@ -224,7 +225,7 @@ TEST_F(ConfigPanelTest, Ra6FollowsTheOscillatorItem)
     // From the file: enabled for INTRC and ER although every other control is locked;
     // ticked only when the CLKOUT bit is set.
     const std::pair<std::uint16_t, std::pair<bool, bool>> words[] = {
-        {0x3F10, {true, false}}, {0x3F11, {true, true}},  {0x3F13, {true, true}},
+        {0x3F10, {true, false}}, {0x3F11, {true, true}},   {0x3F13, {true, true}},
         {0x3F12, {true, false}}, {0x3F03, {false, false}}, {0x3F01, {false, false}},
     };
     for (auto [w, expect] : words) {
@@ -251,7 +252,7 @@ TEST_F(ConfigPanelTest, MissingWordShowsWhyAndReturnsToManualSettings)
     struct Case {
         bool fileLoaded;
         bool build18;
-        std::string status;   // empty: none
+        std::string status;  // empty: none
         std::string message;  // empty: none
         std::uint16_t configWord;
     };

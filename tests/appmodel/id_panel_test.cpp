@@ -13,7 +13,7 @@ TEST(IdLabelText, EveryEntryIsFollowedByTwoBlanks)
         {{1, 2, xx, 4}, "ID: 1  2  xx  4  "},
         {{xx, xx, xx, xx}, "ID: xx  xx  xx  xx  "},
         {{0, 15, 0x3FFF, 65535}, "ID: 0  15  16383  xx  "},  // an absent file cell is 65535
-        {{0x8009, 7, xx, xx}, "ID: xx  7  xx  xx  "},        // bit 15 alone decides
+        {{0x8009, 7, xx, xx}, "ID: xx  7  xx  xx  "},  // bit 15 alone decides
     };
     for (const auto& [values, text] : cases)
         EXPECT_EQ(IdLabelText(values), text);
@@ -128,7 +128,7 @@ TEST_F(IdTest, EditorStoresTheTickedPositionsOnClose)
     }
     editor.rows[1].checked = true;  // the user's click on "ein"
     editor.CheckBoxClick(1, image);
-    editor.setPosition(1, 9);       // the user's drag
+    editor.setPosition(1, 9);  // the user's drag
     EXPECT_EQ(editor.rows[1].label, "9");
     IdEffects fx = editor.FormClose(image, controls);
     EXPECT_FALSE(fx.statusPanel1.has_value());

@@ -1,15 +1,15 @@
 // The chip commands of kolbrix-cli on the simulated board, the chip kept in --sim-state.
 #include <algorithm>
 
+#include "appmodel/config_panel.h"
 #include "cli/terminal_frontend.h"
 #include "cli_harness.h"
 #include "device/chip_operations.h"
-#include "appmodel/config_panel.h"
 
 namespace kolbrix::testing {
 namespace {
 
-constexpr std::uint16_t kConfig628 = 0x3F70; // INTRC, MCLR, BODEN, PWRT on, nothing protected
+constexpr std::uint16_t kConfig628 = 0x3F70;  // INTRC, MCLR, BODEN, PWRT on, nothing protected
 
 // A small 16F628 program with IDs, configuration word and EEPROM bytes at both ends.
 std::string programFile(bool withConfig = true)
@@ -59,8 +59,7 @@ TEST_F(ChipTest, ProgramVerifyReadRoundTrip)
     ASSERT_EQ(r.code, ExitOk) << r.out << r.err;
     EXPECT_NE(r.out.find("PIC-Typ: 16F628 (erkannt)"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Configuration: 0x3F70\nID: 1  2  3  4\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(row("Program", "0") + row("Data", "0") + row("Config/ID", "0") + "O.K.\n"),
-              std::string::npos)
+    EXPECT_NE(r.out.find(row("Program", "0") + row("Data", "0") + row("Config/ID", "0") + "O.K.\n"), std::string::npos)
         << r.out;
 
     r = chip({"verify", hex});
@@ -77,7 +76,7 @@ TEST_F(ChipTest, ProgramVerifyReadRoundTrip)
     const ImageCells got = loadCells(readBack);
     for (int a = 0; a < kImageCells; ++a) {
         if (a >= kIdAddress && a < kIdAddress + 4)
-            EXPECT_EQ(got[a], want[a] & 0x0F) << "ID cell " << a; // IDs read back in 4 bits
+            EXPECT_EQ(got[a], want[a] & 0x0F) << "ID cell " << a;  // IDs read back in 4 bits
         else if (a == kDeviceIdAddress || a == kIdAddress + 4 || a == kIdAddress + 5)
             continue;
         else
@@ -89,9 +88,9 @@ TEST_F(ChipTest, VerifyCountsWhatDiffers)
 {
     ASSERT_EQ(chip({"program", hex}).code, ExitOk);
     ImageCells cells = loadCells(state);
-    cells[1] = 0x0000;           // a program word
-    cells[0x2100] = 0x55;        // an EEPROM byte
-    cells[0x2001] = 0x3F87;      // ID 1 reads 7
+    cells[1] = 0x0000;  // a program word
+    cells[0x2100] = 0x55;  // an EEPROM byte
+    cells[0x2001] = 0x3F87;  // ID 1 reads 7
     ASSERT_TRUE(saveHexFile(state, cells, 0x7FF).ok());
 
     struct Case {
@@ -134,13 +133,12 @@ TEST_F(ChipTest, FileThatCannotBeLoadedLeavesTheChipAlone)
     const std::string before = readText(state);
     struct Case {
         const char* name;
-        std::string content; // empty: no file at all
+        std::string content;  // empty: no file at all
         std::string message;
     };
     const std::string bad = path("bad.hex");
     const Case cases[] = {
-        {"range", wordRecord(0, {0x3007}) + hexRecord(0x4400, {0x01, 0x00}) + kEndRecord,
-         HexRangeErrorText(2, 0x4400)},
+        {"range", wordRecord(0, {0x3007}) + hexRecord(0x4400, {0x01, 0x00}) + kEndRecord, HexRangeErrorText(2, 0x4400)},
         {"read", wordRecord(0, {0x3007}) + ":02000000ZZ00FF\n" + kEndRecord, "Lesefehler in Zeile 2"},
         {"missing", "", HexFileNotFoundText(bad)},
     };
@@ -287,13 +285,14 @@ TEST_F(ChipTest, ProgressBarOnlyWhenAsked)
 
 TEST_F(ChipTest, ExamplesProgramAndVerifyOnTheirChips)
 {
-    const std::filesystem::path examples = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "examples";
+    const std::filesystem::path examples =
+        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "examples";
     struct Case {
         const char* file;
         const char* model;
     };
-    for (Case c : {Case{"blink16f84a.hex", "16F84A"}, Case{"blink16f628.hex", "16F628"},
-                   Case{"blink16f877.hex", "16F877"}}) {
+    for (Case c :
+         {Case{"blink16f84a.hex", "16F84A"}, Case{"blink16f628.hex", "16F628"}, Case{"blink16f877.hex", "16F877"}}) {
         std::filesystem::remove(state);
         const std::string file = (examples / c.file).string();
         ASSERT_TRUE(std::filesystem::exists(file)) << file;

@@ -56,8 +56,7 @@ inline void writeText(const std::filesystem::path& p, const std::string& text)
 // One Intel HEX record with its checksum.
 inline std::string hexRecord(int byteAddress, const std::vector<std::uint8_t>& bytes, int type = 0)
 {
-    std::vector<std::uint8_t> all{static_cast<std::uint8_t>(bytes.size()),
-                                  static_cast<std::uint8_t>(byteAddress >> 8),
+    std::vector<std::uint8_t> all{static_cast<std::uint8_t>(bytes.size()), static_cast<std::uint8_t>(byteAddress >> 8),
                                   static_cast<std::uint8_t>(byteAddress), static_cast<std::uint8_t>(type)};
     all.insert(all.end(), bytes.begin(), bytes.end());
     int sum = 0;
@@ -102,8 +101,7 @@ protected:
         for (char& c : name)
             if (c == '/')
                 c = '_';
-        dir = std::filesystem::temp_directory_path() /
-              ("kolbrix-cli-" + name + "-" + std::to_string(::getpid()));
+        dir = std::filesystem::temp_directory_path() / ("kolbrix-cli-" + name + "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }

@@ -100,7 +100,7 @@ SettingsRecord handSwitch()
 {
     SettingsRecord r;
     r.B1 = false;
-    r.Schalter = 2; // "von Hand"
+    r.Schalter = 2;  // "von Hand"
     return r;
 }
 

@@ -36,20 +36,27 @@ TEST(Faults, EveryFaultEndsWithCountsAndMessagesNeverOk)
         std::function<void(DeviceBench&)> inject;
         ErrorStatistics expected;
         std::vector<std::string> messages;
-        bool compareFinds = true; // a flaky bit may read right the next time
+        bool compareFinds = true;  // a flaky bit may read right the next time
     };
     const std::vector<Case> cases{
-        {"empty socket", [](DeviceBench& b) { b.board.insert(nullptr); }, {1, 1, 5},
+        {"empty socket",
+         [](DeviceBench& b) { b.board.insert(nullptr); },
+         {1, 1, 5},
          {"Programmbrennen wegen eines Fehlers abgebrochen!  0: 12288 -> 16383",
           "EEPROM-Brennen wegen eines Fehlers abgebrochen!  8448: 18 -> 255",
           "Brennen der ID fehlgeschlagen!  8192: 1 -> 15", "Brennen der ID fehlgeschlagen!  8193: 2 -> 15",
           "Brennen der ID fehlgeschlagen!  8194: 3 -> 15", "Brennen der ID fehlgeschlagen!  8195: 4 -> 15",
           "Brennen der Configuration fehlgeschlagen!  8199: 16226 -> 16383"}},
         {"data line stuck high", [](DeviceBench& b) { b.board.setDataStuck(true); }, {1, 1, 5}, {}},
-        {"cell that will not program", [](DeviceBench& b) { b.pic.addDeadCell(5); }, {1, 0, 0},
+        {"cell that will not program",
+         [](DeviceBench& b) { b.pic.addDeadCell(5); },
+         {1, 0, 0},
          {"Programmbrennen wegen eines Fehlers abgebrochen!  5: 12303 -> 16383"}},
-        {"flaky bit", [](DeviceBench& b) { b.pic.addFlakyBit(kEepromAddress + 1, 0); }, {0, 1, 0},
-         {"EEPROM-Brennen wegen eines Fehlers abgebrochen!  8449: 52 -> 53"}, false},
+        {"flaky bit",
+         [](DeviceBench& b) { b.pic.addFlakyBit(kEepromAddress + 1, 0); },
+         {0, 1, 0},
+         {"EEPROM-Brennen wegen eines Fehlers abgebrochen!  8449: 52 -> 53"},
+         false},
         {"protected chip", [](DeviceBench& b) { b.pic.setConfigWord(0x0000); }, {1, 1, 1}, {}},
     };
     for (const Case& c : cases) {

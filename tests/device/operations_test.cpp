@@ -19,7 +19,7 @@ TEST(WriteProgram, ReburningAnIdenticalImageSendsNoProgrammingCycle)
         DeviceBench b(m);
         for (int a = 0; a < 40; ++a)
             b.image.HexImage[a] = static_cast<std::uint16_t>(0x3000 | a);
-        b.image.HexImage[7] = 0x3FFF; // present and blank: already matches an erased chip
+        b.image.HexImage[7] = 0x3FFF;  // present and blank: already matches an erased chip
         b.link.StartProgmode();
         b.ops.WriteProgram();
         b.link.EndProgmode();
@@ -40,7 +40,7 @@ TEST(WriteProgram, OnlyWordZeroGivesLastOneAndThe7xPartnerIsBlank)
     };
     for (Case c : {Case{PicModel::P16F628, 1}, Case{PicModel::P16F76, 1}}) {
         DeviceBench b(c.model);
-        b.pic.setProgramWord(1, 0x1234); // only the 7x (bulk erase) clears it
+        b.pic.setProgramWord(1, 0x1234);  // only the 7x (bulk erase) clears it
         b.image.HexImage[0] = 0x2ABC;
         b.link.StartProgmode();
         if (is7xFamily(b.chip.SelectedType))
@@ -58,7 +58,7 @@ TEST(WriteProgram, OnlyWordZeroGivesLastOneAndThe7xPartnerIsBlank)
 TEST(WriteProgram7x, VerifyPassOnAHandSwitchedBoardAsksForVppTwiceMore)
 {
     DeviceBench b(PicModel::P16F74, 1, 2);
-    for (int a = 0; a < 5; ++a) // ends on an even address: partner 5 goes out as 0x3FFF
+    for (int a = 0; a < 5; ++a)  // ends on an even address: partner 5 goes out as 0x3FFF
         b.image.HexImage[a] = static_cast<std::uint16_t>(0x0100 + a);
     b.link.StartProgmode();
     b.recorder.messages.clear();
@@ -87,7 +87,7 @@ TEST(WriteConfiguration, AnIdMismatchIsCountedOnceAndTheRestIsStillWritten)
 {
     DeviceBench b(PicModel::P16F877);
     b.pic.addDeadCell(0x2001);
-    b.image.IdValues = {1, 2, 0x13, 4}; // ID 2 carries extra bits: written OR 0x3F80, verified low 4
+    b.image.IdValues = {1, 2, 0x13, 4};  // ID 2 carries extra bits: written OR 0x3F80, verified low 4
     b.image.ConfigWord = 0x3F72;
     b.link.StartProgmode();
     b.ops.WriteConfiguration();
@@ -125,13 +125,13 @@ TEST(Erase, OlderSequenceOnlyForA16F84WithoutTheAFlag)
     strict.f84AcceptsNewCommands = false;
     struct Case {
         PicModel model;
-        bool forceA; // as "/p16f84a" would
+        bool forceA;  // as "/p16f84a" would
         bool erased;
     };
     for (Case c : {Case{PicModel::P16F84, false, true}, Case{PicModel::P16F84A, false, true},
                    Case{PicModel::P16F84, true, false}}) {
         DeviceBench b(c.model, 1, 1, false, strict);
-        b.pic.setProgramWord(5, 0x0123); // word 0 is rewritten by the erase's own load anyway
+        b.pic.setProgramWord(5, 0x0123);  // word 0 is rewritten by the erase's own load anyway
         b.ops.Autodetect();
         if (c.forceA)
             b.chip.Is16F84A = true;
@@ -159,7 +159,7 @@ TEST(RemoveProtection, On7xItIsTheEraseCommand)
     auto traceOf = [](bool unprotect) {
         DeviceBench b(PicModel::P16F77);
         b.pic.setProgramWord(9, 0x0042);
-        b.pic.setConfigWord(0x3FEF); // protected
+        b.pic.setConfigWord(0x3FEF);  // protected
         b.clearTrace();
         unprotect ? b.ops.removeProtection() : b.ops.erase();
         EXPECT_FALSE(b.pic.codeProtected());
@@ -173,7 +173,7 @@ TEST(RemoveProtection, DisableSequenceClearsAProtected628)
 {
     DeviceBench b(PicModel::P16F628);
     b.pic.setProgramWord(0, 0x0555);
-    b.pic.setConfigWord(0x0002); // everything protected
+    b.pic.setConfigWord(0x0002);  // everything protected
     ASSERT_TRUE(b.pic.codeProtected());
     b.ops.removeProtection();
     EXPECT_FALSE(b.pic.codeProtected());
@@ -222,12 +222,9 @@ TEST(Autodetect, CodeProtectionMarkersByFamily)
         bool flash, eeprom;
     };
     const Case cases[] = {
-        {PicModel::P16F877, 0x3FFF, false, false},
-        {PicModel::P16F877, 0x3EFF, false, true},
-        {PicModel::P16F877, 0x0FFF, true, false},
-        {PicModel::P16F77, 0x3FEF, true, false},
-        {PicModel::P16F77, 0x3EFF, false, false},
-        {PicModel::P16F84A, 0x3EFF, false, false},
+        {PicModel::P16F877, 0x3FFF, false, false}, {PicModel::P16F877, 0x3EFF, false, true},
+        {PicModel::P16F877, 0x0FFF, true, false},  {PicModel::P16F77, 0x3FEF, true, false},
+        {PicModel::P16F77, 0x3EFF, false, false},  {PicModel::P16F84A, 0x3EFF, false, false},
     };
     for (const Case& c : cases) {
         DeviceBench b(c.model);
@@ -282,7 +279,7 @@ TEST(Compare, CountsOnlyWhatTheFileHolds)
             b.pic.setProgramWord(static_cast<std::uint16_t>(c.differAt), 0x0033);
         b.image.IdValues = {5, kAbsentId, kAbsentId, kAbsentId};
         b.pic.setIdWord(0, 0x3F85);
-        b.pic.setIdWord(1, 0x0000); // absent in the file: not compared
+        b.pic.setIdWord(1, 0x0000);  // absent in the file: not compared
         b.image.ConfigWord = 0x3FFF;
         ASSERT_TRUE(b.compare());
         EXPECT_EQ(b.errors.ProgramErrors, c.programErrors) << c.differAt;
@@ -298,7 +295,7 @@ TEST(Compare, ChipDifferingAtChosenAddressesGivesExactCounts)
     for (int a = 0; a < 20; ++a)
         b.image.HexImage[a] = static_cast<std::uint16_t>(a);
     for (int i = 0; i < 4; ++i)
-        b.image.HexImage[kEepromAddress + i] = static_cast<std::uint16_t>(0x100 | i); // high bits ignored
+        b.image.HexImage[kEepromAddress + i] = static_cast<std::uint16_t>(0x100 | i);  // high bits ignored
     b.image.IdValues = {1, 2, 3, 4};
     b.image.ConfigWord = 0x3F72;
     b.ops.dataEeprom = true;
@@ -342,7 +339,7 @@ TEST(VirtualChip, ReportsAProgrammingCycleTheHostCutShort)
     EXPECT_TRUE(b.pic.hasEvent(PicEventKind::WaitTooShort));
     EXPECT_EQ(b.errors.ProgramErrors, 1) << "the cut-short word reads back wrong and ends the write";
     b.pic.clearEvents();
-    b.ops.erase(); // the product's own waits
+    b.ops.erase();  // the product's own waits
     EXPECT_FALSE(b.pic.hasEvent(PicEventKind::WaitTooShort));
 }
 

@@ -47,8 +47,8 @@ TEST(OkBlink, ThreeFlashesThenIdleAndARestartCountsAgain)
     blink.OK();
     blink.tick();
     blink.tick();
-    blink.tick(); // visible
-    blink.OK();   // restart keeps the current visibility and counts from 0
+    blink.tick();  // visible
+    blink.OK();  // restart keeps the current visibility and counts from 0
     EXPECT_FALSE(blink.tick());
     int more = 1;
     while (blink.running()) {
@@ -100,17 +100,14 @@ TEST(UpdateGauge, PercentagesAndColours)
 {
     struct Case {
         int type;
-        int lastWord;   // -1: none
-        int lastByte;   // -1: none
+        int lastWord;  // -1: none
+        int lastByte;  // -1: none
         MemoryGauges expected;
     };
     const Case cases[] = {
-        {0, 0x3FF, -1, {100, kYellow, true, 0, kBlue}},
-        {0, 0x400, -1, {100, kRed, true, 0, kBlue}},
-        {0, 0x1FF, 0x3F, {49, kBlue, true, 100, kYellow}},
-        {1, 0x1FFF, 0x80, {100, kYellow, true, 50, kBlue}},
-        {4, 0x10, 0x10, {0, kBlue, false, 0, kBlue}},
-        {0, -1, -1, {0, kBlue, true, 0, kBlue}},
+        {0, 0x3FF, -1, {100, kYellow, true, 0, kBlue}},    {0, 0x400, -1, {100, kRed, true, 0, kBlue}},
+        {0, 0x1FF, 0x3F, {49, kBlue, true, 100, kYellow}}, {1, 0x1FFF, 0x80, {100, kYellow, true, 50, kBlue}},
+        {4, 0x10, 0x10, {0, kBlue, false, 0, kBlue}},      {0, -1, -1, {0, kBlue, true, 0, kBlue}},
     };
     for (const Case& c : cases) {
         MemoryImage image;

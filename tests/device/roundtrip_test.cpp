@@ -35,7 +35,8 @@ void expectChipHoldsImage(DeviceBench& b, const std::string& what)
         }
     for (int i = 0; i <= b.chip.LastDataAddress; ++i)
         if (IsPresent(b.image.HexImage, kEepromAddress + i)) {
-            ASSERT_EQ(b.pic.eepromByte(static_cast<std::uint16_t>(i)), b.image.HexImage[kEepromAddress + i] & 0xFF) << what;
+            ASSERT_EQ(b.pic.eepromByte(static_cast<std::uint16_t>(i)), b.image.HexImage[kEepromAddress + i] & 0xFF)
+                << what;
         }
     // The 16F7x takes configuration space one word per cycle, so of each ID pair the
     // operations send only the odd word lands (see conflicts_test.cpp).
@@ -72,7 +73,8 @@ TEST(RoundTrip, EveryChipOnEveryReadingWiring)
                 DeviceBench b(model, t, s);
                 b.quiet();
                 fillImage(b);
-                programAndCompare(b, std::string(b.pic.info().name) + " T" + std::to_string(t) + " S" + std::to_string(s));
+                programAndCompare(b,
+                                  std::string(b.pic.info().name) + " T" + std::to_string(t) + " S" + std::to_string(s));
             }
         }
     }

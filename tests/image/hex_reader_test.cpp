@@ -31,8 +31,8 @@ struct ReadCase {
     const char* name;
     std::string text;
     HexLoadStatus status;
-    int line;      // line of the fault, 0 for none
-    Cells cells;   // every present cell after the load
+    int line;  // line of the fault, 0 for none
+    Cells cells;  // every present cell after the load
 };
 
 void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
@@ -58,58 +58,77 @@ const std::string kCode = ":040000008316003033\r\n";  // 0x1683, 0x3000 at cells
 INSTANTIATE_TEST_SUITE_P(
     Records, HexReaderCases,
     ::testing::Values(
-        ReadCase{"ConfigWord", ":02400E00723FFF\r\n" + kEnd, HexLoadStatus::Ok, 0,
-                 {{0x2007, 0x3F72}}},
-        ReadCase{"IdLocations", ":084000000100020003000400AE\r\n" + kEnd, HexLoadStatus::Ok, 0,
+        ReadCase{"ConfigWord", ":02400E00723FFF\r\n" + kEnd, HexLoadStatus::Ok, 0, {{0x2007, 0x3F72}}},
+        ReadCase{"IdLocations",
+                 ":084000000100020003000400AE\r\n" + kEnd,
+                 HexLoadStatus::Ok,
+                 0,
                  {{0x2000, 1}, {0x2001, 2}, {0x2002, 3}, {0x2003, 4}}},
-        ReadCase{"Eeprom", ":044200001200340074\r\n" + kEnd, HexLoadStatus::Ok, 0,
-                 {{0x2100, 0x12}, {0x2101, 0x34}}},
+        ReadCase{"Eeprom", ":044200001200340074\r\n" + kEnd, HexLoadStatus::Ok, 0, {{0x2100, 0x12}, {0x2101, 0x34}}},
         ReadCase{"EndRecordAlone", kEnd, HexLoadStatus::Ok, 0, {}},
         ReadCase{"EmptyInput", "", HexLoadStatus::Ok, 0, {}},
-        ReadCase{"MissingEndRecord", kCode, HexLoadStatus::Ok, 0,
-                 {{0, 0x1683}, {1, 0x3000}}},
+        ReadCase{"MissingEndRecord", kCode, HexLoadStatus::Ok, 0, {{0, 0x1683}, {1, 0x3000}}},
         ReadCase{"RecordsAfterEndIgnored", kEnd + kCode, HexLoadStatus::Ok, 0, {}},
-        ReadCase{"ExtendedLinearZero", ":020000040000FA\r\n" + kCode + kEnd, HexLoadStatus::Ok, 0,
+        ReadCase{"ExtendedLinearZero",
+                 ":020000040000FA\r\n" + kCode + kEnd,
+                 HexLoadStatus::Ok,
+                 0,
                  {{0, 0x1683}, {1, 0x3000}}},
         ReadCase{"ExtendedLinearNonZero",
                  ":02400E00723FFF\r\n:020000040001F9\r\n" + kCode + kEnd,
-                 HexLoadStatus::AddressError, 3, {{0x2007, 0x3F72}}},
-        ReadCase{"ExtendedSegmentNonZero", ":020000021000EC\r\n" + kCode + kEnd,
-                 HexLoadStatus::AddressError, 2, {}},
-        ReadCase{"ExtendedBackToZero", ":020000040001F9\r\n:020000040000FA\r\n" + kCode,
-                 HexLoadStatus::Ok, 0, {{0, 0x1683}, {1, 0x3000}}},
-        ReadCase{"StartAddressRecordsSkipped",
-                 ":0400000300003800C1\r\n:04000005000000CD2A\r\n" + kCode, HexLoadStatus::Ok, 0,
-                 {{0, 0x1683}, {1, 0x3000}}},
-        ReadCase{"OddLengthIgnoresLastByte", ":03000000AB12340C\r\n" + kEnd, HexLoadStatus::Ok, 0,
-                 {{0, 0x12AB}}},
-        ReadCase{"WrongChecksumStillStored", ":040000008316003000\r\n" + kEnd, HexLoadStatus::Ok,
-                 0, {{0, 0x1683}, {1, 0x3000}}},
-        ReadCase{"StartCodeNotLookedAt", ";040000008316003033\r\n" + kEnd, HexLoadStatus::Ok, 0,
-                 {{0, 0x1683}, {1, 0x3000}}},
-        ReadCase{"LastEepromCell", ":0243FE001200AB\r\n" + kEnd, HexLoadStatus::Ok, 0,
-                 {{0x21FF, 0x12}}},
-        ReadCase{"BeyondLastCellKeepsEarlierCells", kCode + ":0443FE001200340075\r\n" + kEnd,
-                 HexLoadStatus::RangeError, 2, {{0, 0x1683}, {1, 0x3000}, {0x21FF, 0x12}}},
-        ReadCase{"WordMaskedTo14Bits", ":02000000FFFF00\r\n" + kEnd, HexLoadStatus::Ok, 0,
-                 {{0, 0x3FFF}}},
-        ReadCase{"LowerCaseDigits", ":02400e00723fff\r\n" + kEnd, HexLoadStatus::Ok, 0,
+                 HexLoadStatus::AddressError,
+                 3,
                  {{0x2007, 0x3F72}}},
+        ReadCase{"ExtendedSegmentNonZero", ":020000021000EC\r\n" + kCode + kEnd, HexLoadStatus::AddressError, 2, {}},
+        ReadCase{"ExtendedBackToZero",
+                 ":020000040001F9\r\n:020000040000FA\r\n" + kCode,
+                 HexLoadStatus::Ok,
+                 0,
+                 {{0, 0x1683}, {1, 0x3000}}},
+        ReadCase{"StartAddressRecordsSkipped",
+                 ":0400000300003800C1\r\n:04000005000000CD2A\r\n" + kCode,
+                 HexLoadStatus::Ok,
+                 0,
+                 {{0, 0x1683}, {1, 0x3000}}},
+        ReadCase{"OddLengthIgnoresLastByte", ":03000000AB12340C\r\n" + kEnd, HexLoadStatus::Ok, 0, {{0, 0x12AB}}},
+        ReadCase{"WrongChecksumStillStored",
+                 ":040000008316003000\r\n" + kEnd,
+                 HexLoadStatus::Ok,
+                 0,
+                 {{0, 0x1683}, {1, 0x3000}}},
+        ReadCase{
+            "StartCodeNotLookedAt", ";040000008316003033\r\n" + kEnd, HexLoadStatus::Ok, 0, {{0, 0x1683}, {1, 0x3000}}},
+        ReadCase{"LastEepromCell", ":0243FE001200AB\r\n" + kEnd, HexLoadStatus::Ok, 0, {{0x21FF, 0x12}}},
+        ReadCase{"BeyondLastCellKeepsEarlierCells",
+                 kCode + ":0443FE001200340075\r\n" + kEnd,
+                 HexLoadStatus::RangeError,
+                 2,
+                 {{0, 0x1683}, {1, 0x3000}, {0x21FF, 0x12}}},
+        ReadCase{"WordMaskedTo14Bits", ":02000000FFFF00\r\n" + kEnd, HexLoadStatus::Ok, 0, {{0, 0x3FFF}}},
+        ReadCase{"LowerCaseDigits", ":02400e00723fff\r\n" + kEnd, HexLoadStatus::Ok, 0, {{0x2007, 0x3F72}}},
         ReadCase{"LaterRecordOverwrites",
-                 ":02000200AA2A28\r\n" + kCode + ":02000200551592\r\n" + kEnd, HexLoadStatus::Ok,
-                 0, {{0, 0x1683}, {1, 0x1555}}},
-        ReadCase{"BadCharacterStopsWithLine", kCode + ":02400E00723FFF\n:0400000083G6003033\n",
-                 HexLoadStatus::ReadError, 3, {{0, 0x1683}, {1, 0x3000}, {0x2007, 0x3F72}}},
-        ReadCase{"BadCharacterInLength", "\n:Z400000083G6003033\n", HexLoadStatus::ReadError, 2,
-                 {}},
+                 ":02000200AA2A28\r\n" + kCode + ":02000200551592\r\n" + kEnd,
+                 HexLoadStatus::Ok,
+                 0,
+                 {{0, 0x1683}, {1, 0x1555}}},
+        ReadCase{"BadCharacterStopsWithLine",
+                 kCode + ":02400E00723FFF\n:0400000083G6003033\n",
+                 HexLoadStatus::ReadError,
+                 3,
+                 {{0, 0x1683}, {1, 0x3000}, {0x2007, 0x3F72}}},
+        ReadCase{"BadCharacterInLength", "\n:Z400000083G6003033\n", HexLoadStatus::ReadError, 2, {}},
         ReadCase{"RecordCutShort", ":0400000083\r\n" + kEnd, HexLoadStatus::ReadError, 1, {}},
-        ReadCase{"ChecksumMissing", ":04000000831600\r\n" + kEnd, HexLoadStatus::ReadError, 1,
-                 {{0, 0x1683}}},
+        ReadCase{"ChecksumMissing", ":04000000831600\r\n" + kEnd, HexLoadStatus::ReadError, 1, {{0, 0x1683}}},
         ReadCase{"BlankLinesSkippedAndCounted",
                  "\n   \r\n\r\n\t\n:02400E00723FFF\r\n\n:0400000083G6003033\n",
-                 HexLoadStatus::ReadError, 7, {{0x2007, 0x3F72}}},
-        ReadCase{"LoneCarriageReturnEndsLine", ":02400E00723FFF\r" + kCode + "\r:Q\r",
-                 HexLoadStatus::ReadError, 4, {{0, 0x1683}, {1, 0x3000}, {0x2007, 0x3F72}}}),
+                 HexLoadStatus::ReadError,
+                 7,
+                 {{0x2007, 0x3F72}}},
+        ReadCase{"LoneCarriageReturnEndsLine",
+                 ":02400E00723FFF\r" + kCode + "\r:Q\r",
+                 HexLoadStatus::ReadError,
+                 4,
+                 {{0, 0x1683}, {1, 0x3000}, {0x2007, 0x3F72}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HexReader, RefusedWordsNameLineAndAddress)
@@ -149,11 +168,9 @@ TEST(HexReader, ChecksumFaultsAreReportedAndLoadingGoesOn)
     EXPECT_EQ(r.checksumWarnings[2].line, 4);
     EXPECT_EQ(image.HexImage[0x2007], 0x3F72);
 
-    EXPECT_EQ(ChecksumWarningText(r.checksumWarnings[0]),
-              "Prüfsummenfehler in Zeile 1: erwartet 0x33, gefunden 0x00");
+    EXPECT_EQ(ChecksumWarningText(r.checksumWarnings[0]), "Prüfsummenfehler in Zeile 1: erwartet 0x33, gefunden 0x00");
     const std::string report = ChecksumReportText(r.checksumWarnings);
-    EXPECT_NE(report.find("\rPrüfsummenfehler in Zeile 4: erwartet 0xFF, gefunden 0xFE"),
-              std::string::npos);
+    EXPECT_NE(report.find("\rPrüfsummenfehler in Zeile 4: erwartet 0xFF, gefunden 0xFE"), std::string::npos);
     EXPECT_TRUE(ChecksumReportText({}).empty());
 }
 
@@ -171,7 +188,7 @@ TEST(HexReader, ChecksumReportSpellsOutTheFirstTen)
 
 TEST(HexReader, HexFields)
 {
-    const std::pair<char, int> digits[] = {{'0', 0}, {'9', 9}, {'A', 10}, {'F', 15}, {'a', 10},
+    const std::pair<char, int> digits[] = {{'0', 0},  {'9', 9},  {'A', 10}, {'F', 15}, {'a', 10},
                                            {'f', 15}, {'/', -1}, {':', -1}, {'@', -1}, {'G', -1},
                                            {'`', -1}, {'g', -1}, {' ', -1}, {'\0', -1}};
     for (auto [c, v] : digits)
@@ -202,9 +219,9 @@ class HexReaderFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path() /
-               ("kolbrix_hex_reader_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path()
+            / ("kolbrix_hex_reader_" + std::to_string(::getpid()) + "_"
+               + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -284,8 +301,8 @@ TEST_F(HexReaderFiles, LoadsWhatGpasmWrites)
                                       "        de 0x12, 0x34\n"
                                       "        end\n");
     const std::string hexFile = (dir_ / "t.hex").string();
-    const std::string cmd = "cd '" + dir_.string() + "' && gpasm -q -p 16f84a -a inhx8m -o '" +
-                            hexFile + "' '" + asmFile + "' >/dev/null 2>&1";
+    const std::string cmd = "cd '" + dir_.string() + "' && gpasm -q -p 16f84a -a inhx8m -o '" + hexFile + "' '"
+        + asmFile + "' >/dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
 
     MemoryImage image;

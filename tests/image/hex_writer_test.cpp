@@ -53,31 +53,44 @@ TEST_P(WriteHexRange, WritesTheseRecords)
 
 INSTANTIATE_TEST_SUITE_P(
     Records, WriteHexRange,
-    ::testing::Values(
-        RangeCase{"TwoWords", {{0, 0x1683}, {1, 0x3000}}, 0, 0x3FF, ":040000008316003033\r\n"},
-        RangeCase{"NineWordsSplitAtEight",
-                  {{0, 0x100}, {1, 0x101}, {2, 0x102}, {3, 0x103}, {4, 0x104}, {5, 0x105},
-                   {6, 0x106}, {7, 0x107}, {8, 0x108}},
-                  0, 0x3FF,
-                  ":1000000000010101020103010401050106010701CC\r\n:020010000801E5\r\n"},
-        RangeCase{"RecordNeverCrossesABlock", {{6, 0x1006}, {7, 0x1007}, {8, 0x1008}}, 0, 0x3FF,
-                  ":04000C0006100710C3\r\n:020010000810D6\r\n"},
-        RangeCase{"BlankWordsEndARecord",
-                  {{0, 1}, {1, 2}, {2, 0x3FFF}, {3, 4}, {4, 0xBFFF}, {5, 0x7FFF}}, 0, 0x3FF,
-                  ":0400000001000200F9\r\n:020006000400F4\r\n"},
-        RangeCase{"EepromBlankIsLowByteFF",
-                  {{0x2100, 0x00FF}, {0x2101, 0x0000}, {0x2102, 0x0012}, {0x2103, 0x01FF},
-                   {0x21FF, 0x0055}},
-                  0x2100, 0x21FF, ":0442020000001200A6\r\n:0243FE00550068\r\n"},
-        RangeCase{"CellsBeyondLastNotRead", {{0, 1}, {1, 2}, {2, 3}}, 0, 1,
-                  ":0400000001000200F9\r\n"},
-        RangeCase{"AllBlank", {}, 0, 0x1FFF, ""}),
+    ::testing::Values(RangeCase{"TwoWords", {{0, 0x1683}, {1, 0x3000}}, 0, 0x3FF, ":040000008316003033\r\n"},
+                      RangeCase{"NineWordsSplitAtEight",
+                                {{0, 0x100},
+                                 {1, 0x101},
+                                 {2, 0x102},
+                                 {3, 0x103},
+                                 {4, 0x104},
+                                 {5, 0x105},
+                                 {6, 0x106},
+                                 {7, 0x107},
+                                 {8, 0x108}},
+                                0,
+                                0x3FF,
+                                ":1000000000010101020103010401050106010701CC\r\n:020010000801E5\r\n"},
+                      RangeCase{"RecordNeverCrossesABlock",
+                                {{6, 0x1006}, {7, 0x1007}, {8, 0x1008}},
+                                0,
+                                0x3FF,
+                                ":04000C0006100710C3\r\n:020010000810D6\r\n"},
+                      RangeCase{"BlankWordsEndARecord",
+                                {{0, 1}, {1, 2}, {2, 0x3FFF}, {3, 4}, {4, 0xBFFF}, {5, 0x7FFF}},
+                                0,
+                                0x3FF,
+                                ":0400000001000200F9\r\n:020006000400F4\r\n"},
+                      RangeCase{
+                          "EepromBlankIsLowByteFF",
+                          {{0x2100, 0x00FF}, {0x2101, 0x0000}, {0x2102, 0x0012}, {0x2103, 0x01FF}, {0x21FF, 0x0055}},
+                          0x2100,
+                          0x21FF,
+                          ":0442020000001200A6\r\n:0243FE00550068\r\n"},
+                      RangeCase{"CellsBeyondLastNotRead", {{0, 1}, {1, 2}, {2, 3}}, 0, 1, ":0400000001000200F9\r\n"},
+                      RangeCase{"AllBlank", {}, 0, 0x1FFF, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HexWriter, ByteToHex)
 {
-    const std::pair<int, const char*> cases[] = {{0, "00"}, {9, "09"}, {10, "0A"}, {0x3F, "3F"},
-                                                 {0xA5, "A5"}, {0xFF, "FF"}};
+    const std::pair<int, const char*> cases[] = {{0, "00"},    {9, "09"},    {10, "0A"},
+                                                 {0x3F, "3F"}, {0xA5, "A5"}, {0xFF, "FF"}};
     for (auto [value, text] : cases)
         EXPECT_EQ(byte_to_hex(value), text) << value;
 }
@@ -98,7 +111,7 @@ TEST(HexWriter, AreasInOrderAndBounded)
 {
     ImageCells chip = absentImage();
     chip[0x3FF] = 0x2ABC;
-    chip[0x400] = 0x1111;   // beyond the type's program memory
+    chip[0x400] = 0x1111;  // beyond the type's program memory
     chip[0x2000] = 0x0005;
     chip[0x2006] = 0x0123;  // area 2 ends here, so the configuration word starts its own record
     chip[0x2007] = 0x3F72;
@@ -152,9 +165,9 @@ class HexSave : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path() /
-               ("kolbrix_hex_writer_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path()
+            / ("kolbrix_hex_writer_" + std::to_string(::getpid()) + "_"
+               + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         chip_ = absentImage();
@@ -220,7 +233,12 @@ TEST_F(HexSave, MissingFolderIsACreateFailure)
 // file may stay behind.
 TEST_F(HexSave, FailedStepLeavesTheOldFileIntact)
 {
-    enum Step { Write, Sync, Close, Rename };
+    enum Step {
+        Write,
+        Sync,
+        Close,
+        Rename
+    };
     const struct {
         Step step;
         int error;

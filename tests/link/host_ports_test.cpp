@@ -3,11 +3,11 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/ioctl.h>
 #include <linux/parport.h>
 #include <linux/ppdev.h>
 #include <map>
 #include <string>
+#include <sys/ioctl.h>
 
 #include "link/host_ports.h"
 
@@ -16,7 +16,7 @@ namespace {
 
 // One fake kernel for the whole test; reset in SetUp.
 struct FakeKernel {
-    std::map<std::string, int> errnoOnOpen; // node -> errno, 0 = opens
+    std::map<std::string, int> errnoOnOpen;  // node -> errno, 0 = opens
     int errnoOnClaim = 0;
     std::map<int, std::string> fds;
     std::map<std::string, unsigned char> dataReg;
@@ -54,7 +54,11 @@ int fakeIoctl(int fd, unsigned long request, void* arg)
     default: return 0;
     }
 }
-int fakeClose(int fd) { kernel.fds.erase(fd); return 0; }
+int fakeClose(int fd)
+{
+    kernel.fds.erase(fd);
+    return 0;
+}
 int fakeAccess(const char* path, int) { return kernel.errnoOnOpen.count(path) ? 0 : -1; }
 
 const PortCalls kFake{fakeOpen, fakeIoctl, fakeClose, fakeAccess};
@@ -69,8 +73,9 @@ TEST_F(PpdevTest, ClaimsExclusivelyAndRoutesRegistersByBase)
     kernel.errnoOnOpen = {{"/dev/parport0", 0}, {"/dev/parport1", 0}};
     PpdevPort port(defaultParportMap(), kFake);
     ASSERT_TRUE(port.open());
-    EXPECT_EQ(kernel.calls, (std::vector<std::string>{"excl /dev/parport1", "claim /dev/parport1",
-                                                      "excl /dev/parport0", "claim /dev/parport0"}));
+    EXPECT_EQ(kernel.calls,
+              (std::vector<std::string>{"excl /dev/parport1", "claim /dev/parport1", "excl /dev/parport0",
+                                        "claim /dev/parport0"}));
     port.write(0x378, 0x5A);
     port.write(0x278, 0x11);
     EXPECT_EQ(port.read(0x378), 0x5A);
@@ -111,7 +116,7 @@ TEST(ParportMapping, AcceptsLptAddressesOnly)
 {
     struct Case {
         const char* text;
-        int base; // 0: refused
+        int base;  // 0: refused
         const char* node;
     };
     const Case cases[] = {

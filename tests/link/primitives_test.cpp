@@ -57,10 +57,8 @@ TEST(DelayPattern, FourUnitsPerBitWithNonInvertingDriversThreeWith7406)
     // Command 1: the first bit is a 1. From the idle state; the last unit merges with the
     // next bit's leading one where there is one.
     const std::vector<Case> cases{
-        {1, {"D 1", "R 0378 0C", "W 0378 0E", "D 1", "R 0378 0E", "W 0378 0F", "D 1",
-             "R 0378 0F", "W 0378 0D", "D 2"}},
-        {0, {"R 0378 03", "W 0378 01", "D 1", "R 0378 01", "W 0378 00", "D 1", "R 0378 00",
-             "W 0378 02", "D 1"}},
+        {1, {"D 1", "R 0378 0C", "W 0378 0E", "D 1", "R 0378 0E", "W 0378 0F", "D 1", "R 0378 0F", "W 0378 0D", "D 2"}},
+        {0, {"R 0378 03", "W 0378 01", "D 1", "R 0378 01", "W 0378 00", "D 1", "R 0378 00", "W 0378 02", "D 1"}},
     };
     for (const Case& c : cases) {
         LinkBench bench(c.treiber, c.treiber == 1 ? 1 : 0);
@@ -120,7 +118,7 @@ TEST(RdDaten, StuckFeedbackReadsAllOnesOrAllZeros)
     };
     // A stuck-high status bit 6 is a high line with 7407/AN589 and a low line with the 7406.
     const Case cases[] = {
-        {1, true, 0x3FFF}, {2, true, 0x3FFF}, {0, false, 0x0000},
+        {1, true, 0x3FFF},  {2, true, 0x3FFF},  {0, false, 0x0000},
         {1, false, 0x0000}, {2, false, 0x0000}, {0, true, 0x3FFF},
     };
     for (const Case& c : cases) {

@@ -16,15 +16,25 @@ TEST(StartEndProgmode, PowerSequenceAndWaitsForEverySwitch)
     };
     // From the idle state of each board.
     const std::vector<Case> cases{
-        {1, 0, {"R 0378 00", "W 0378 00", "R 0378 00", "W 0378 04", "S 100", "R 0378 04", "W 0378 0C", "S 150"},
+        {1,
+         0,
+         {"R 0378 00", "W 0378 00", "R 0378 00", "W 0378 04", "S 100", "R 0378 04", "W 0378 0C", "S 150"},
          {"R 0378 0C", "W 0378 04", "S 100", "R 0378 04", "W 0378 00", "S 150"}},
-        {1, 1, {"R 0378 0C", "W 0378 0C", "R 0378 0C", "W 0378 08", "S 100", "R 0378 08", "W 0378 00", "S 150"},
+        {1,
+         1,
+         {"R 0378 0C", "W 0378 0C", "R 0378 0C", "W 0378 08", "S 100", "R 0378 08", "W 0378 00", "S 150"},
          {"R 0378 00", "W 0378 08", "S 100", "R 0378 08", "W 0378 0C", "S 150"}},
-        {1, 2, {"R 0378 00", "W 0378 00", "S 100", "M +12V jetzt einschalten", "S 150"},
+        {1,
+         2,
+         {"R 0378 00", "W 0378 00", "S 100", "M +12V jetzt einschalten", "S 150"},
          {"M +12V jetzt ausschalten", "S 100", "S 150"}},
-        {2, 3, {"R 0378 14", "W 0378 10", "R 0378 10", "W 0378 10", "S 100", "R 0378 10", "W 0378 08", "S 150"},
+        {2,
+         3,
+         {"R 0378 14", "W 0378 10", "R 0378 10", "W 0378 10", "S 100", "R 0378 10", "W 0378 08", "S 150"},
          {"R 0378 08", "W 0378 10", "S 100", "R 0378 10", "W 0378 34", "S 150"}},
-        {0, 0, {"R 0378 03", "W 0378 03", "R 0378 03", "W 0378 07", "S 100", "R 0378 07", "W 0378 0F", "S 150"},
+        {0,
+         0,
+         {"R 0378 03", "W 0378 03", "R 0378 03", "W 0378 07", "S 100", "R 0378 07", "W 0378 0F", "S 150"},
          {"R 0378 0F", "W 0378 07", "S 100", "R 0378 07", "W 0378 03", "S 150"}},
     };
     for (const Case& c : cases) {
@@ -50,8 +60,8 @@ TEST(Anfang, IdleLevelsByDriverAndSwitch)
         Lines messages;
     };
     const std::vector<Case> cases{
-        {0, 0, 0x00, 0x03, {}},          // 7406: set bits hold both lines low
-        {1, 1, 0xFF, 0xFC, {}},          // 7407: clear bits; pnp: set bits = off
+        {0, 0, 0x00, 0x03, {}},  // 7406: set bits hold both lines low
+        {1, 1, 0xFF, 0xFC, {}},  // 7407: clear bits; pnp: set bits = off
         {2, 3, 0x2B, 0x14, {}},
         {1, 2, 0x03, 0x00, {"12V ausschalten"}},
         // AN589 driver with the npn switch: bit 2 is set by the driver rule, then cleared
@@ -108,12 +118,11 @@ Lines probeLines(int base, std::uint8_t pattern, std::uint8_t lowStatus, std::ui
 
 TEST(Sync, TestPatternsAndPortOrderForEveryPair)
 {
-    const std::uint8_t patterns[3][4] = {{0x08, 0x04, 0x00, 0x00}, {0x04, 0x08, 0x00, 0x00},
-                                         {0x00, 0x00, 0x00, 0x30}};
+    const std::uint8_t patterns[3][4] = {{0x08, 0x04, 0x00, 0x00}, {0x04, 0x08, 0x00, 0x00}, {0x00, 0x00, 0x00, 0x30}};
     for (int t = 0; t < 3; ++t) {
         for (int s = 0; s < 4; ++s) {
             const std::uint8_t p = patterns[t][s];
-            {   // board on LPT1: LPT2 written with both test bytes first, fails (reads 0xFF)
+            {  // board on LPT1: LPT2 written with both test bytes first, fails (reads 0xFF)
                 LinkBench bench(t, s, false, kLpt1Base);
                 EXPECT_TRUE(bench.link.Sync());
                 Lines expected = probeLines(kLpt2Base, p, 0xFF, 0xFF);
@@ -125,7 +134,7 @@ TEST(Sync, TestPatternsAndPortOrderForEveryPair)
                 EXPECT_EQ(bench.settings.PortBase, kLpt1Base);
                 EXPECT_EQ(bench.recorder.lastStatus(1), "Progler gefunden an LPT 1");
             }
-            {   // board on LPT2: LPT1's registers are never touched
+            {  // board on LPT2: LPT1's registers are never touched
                 LinkBench bench(t, s, false, kLpt2Base);
                 EXPECT_TRUE(bench.link.Sync());
                 for (const std::string& line : bench.lines())

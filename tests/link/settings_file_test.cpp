@@ -31,8 +31,8 @@ SettingsRecord sample()
 
 TEST(SettingsRecord, EncodesTheRecordLayout)
 {
-    const SettingsBytes want{5, 0, 0, 0, 0x44, 0x33, 0x22, 0x11, 2, 0, 0, 0, 3, 0, 0, 0,
-                             1, 0, 1, 0xA5, 0xFE, 0xFF, 0xFF, 0xFF};
+    const SettingsBytes want{5, 0, 0, 0, 0x44, 0x33, 0x22, 0x11, 2,    0,    0,    0,
+                             3, 0, 0, 0, 1,    0,    1,    0xA5, 0xFE, 0xFF, 0xFF, 0xFF};
     EXPECT_EQ(encodeSettingsRecord(sample()), want);
     EXPECT_EQ(decodeSettingsRecord(want), sample());
 }
@@ -44,7 +44,7 @@ TEST(SettingsRecord, DecodesOnlyWholeRecords)
     std::vector<std::uint8_t> longer(b.begin(), b.end());
     longer.push_back(0x77);
     EXPECT_EQ(decodeSettingsRecord(longer), sample());
-    b[17] = 2; // any byte but 0 is true
+    b[17] = 2;  // any byte but 0 is true
     EXPECT_TRUE(decodeSettingsRecord(b)->B1);
 }
 
@@ -77,7 +77,7 @@ TEST(SettingsRecord, StoredSpeedCountsOnlyWithoutAutoSpeed)
 {
     for (bool autoSpeed : {true, false}) {
         HardwareSettings s;
-        s.Speed = 345; // measured at this start
+        s.Speed = 345;  // measured at this start
         SettingsRecord r;
         r.Treiber = 0;
         r.Schalter = 2;
@@ -100,9 +100,9 @@ class SettingsFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() /
-              ("kolbrix-settings-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-               "-" + std::to_string(::getpid()));
+        dir = fs::temp_directory_path()
+            / ("kolbrix-settings-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-"
+               + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -139,7 +139,7 @@ TEST_F(SettingsFileTest, UnusableFilesLeaveTheDefaults)
     schalter4.Schalter = 4;
     struct Case {
         const char* name;
-        std::optional<std::string> bytes; // nothing: no file
+        std::optional<std::string> bytes;  // nothing: no file
         SettingsReadStatus status;
     };
     const Case cases[] = {

@@ -13,9 +13,11 @@ using namespace pic_cmd;
 constexpr std::int64_t kStep = 40'000;  // one host timing unit
 constexpr std::int64_t kMs = 1'000'000;
 
-std::string eventList(const VirtualPic& pic) {
+std::string eventList(const VirtualPic& pic)
+{
     std::string out;
-    for (const auto& e : pic.events()) out += std::string(picEventKindName(e.kind)) + ": " + e.text + "\n";
+    for (const auto& e : pic.events())
+        out += std::string(picEventKindName(e.kind)) + ": " + e.text + "\n";
     return out;
 }
 
@@ -23,7 +25,11 @@ std::string eventList(const VirtualPic& pic) {
 // moves one host unit after each.
 class Bench {
 public:
-    enum class Order { Family, VddFirst, VppFirst };
+    enum class Order {
+        Family,
+        VddFirst,
+        VppFirst
+    };
 
     explicit Bench(VirtualPic& chip) : pic(chip) {}
 
@@ -34,12 +40,14 @@ public:
 
     void apply() { pic.update(pins, now); }
     void tick() { now += step; }
-    void change() {
+    void change()
+    {
         apply();
         tick();
     }
 
-    void enter(Order order = Order::Family) {
+    void enter(Order order = Order::Family)
+    {
         if (order == Order::Family)
             order = pic.info().family == PicFamily::F62x ? Order::VppFirst : Order::VddFirst;
         pins.clock = false;
@@ -57,7 +65,8 @@ public:
         }
         change();
     }
-    void leave() {
+    void leave()
+    {
         pins.clock = false;
         pins.data = false;
         pins.hostDrivesData = true;
@@ -67,12 +76,14 @@ public:
         pins.vdd = false;
         change();
     }
-    void reenter() {
+    void reenter()
+    {
         leave();
         enter();
     }
 
-    void bit(bool b) {
+    void bit(bool b)
+    {
         pins.hostDrivesData = true;
         pins.data = b;
         change();
@@ -81,14 +92,19 @@ public:
         pins.clock = false;
         change();
     }
-    void command(std::uint8_t code) {
-        for (int i = 0; i < 6; ++i) bit(((code >> i) & 1) != 0);
+    void command(std::uint8_t code)
+    {
+        for (int i = 0; i < 6; ++i)
+            bit(((code >> i) & 1) != 0);
     }
-    void frame(std::uint16_t value, bool startStop = false) {
+    void frame(std::uint16_t value, bool startStop = false)
+    {
         const std::uint32_t f = (std::uint32_t{value & 0x3FFFu} << 1) | (startStop ? 0x8001u : 0u);
-        for (int i = 0; i < 16; ++i) bit(((f >> i) & 1) != 0);
+        for (int i = 0; i < 16; ++i)
+            bit(((f >> i) & 1) != 0);
     }
-    void load(std::uint8_t cmd, std::uint16_t value) {
+    void load(std::uint8_t cmd, std::uint16_t value)
+    {
         command(cmd);
         frame(value);
     }
@@ -98,7 +114,8 @@ public:
         std::array<bool, 16> drivenAfterRise{};
     };
     // The host releases PGD (pull-up) and clocks 16 times, sampling after each rising edge.
-    Frame readFrame() {
+    Frame readFrame()
+    {
         Frame f;
         pins.hostDrivesData = false;
         pins.data = true;
@@ -116,26 +133,32 @@ public:
         f.value = static_cast<std::uint16_t>((raw >> 1) & 0x3FFF);
         return f;
     }
-    std::uint16_t read(std::uint8_t cmd = ReadProgram) {
+    std::uint16_t read(std::uint8_t cmd = ReadProgram)
+    {
         command(cmd);
         return readFrame().value;
     }
-    void increment(int n = 1) {
-        for (int i = 0; i < n; ++i) command(IncrementAddress);
+    void increment(int n = 1)
+    {
+        for (int i = 0; i < n; ++i)
+            command(IncrementAddress);
     }
     void waitMs(double ms) { now += static_cast<std::int64_t>(ms * kMs); }
-    void program(std::uint8_t loadCmd, std::uint16_t value, std::uint8_t begin, double ms) {
+    void program(std::uint8_t loadCmd, std::uint16_t value, std::uint8_t begin, double ms)
+    {
         load(loadCmd, value);
         command(begin);
         waitMs(ms);
     }
-    void toConfig(int offset) {
+    void toConfig(int offset)
+    {
         load(LoadConfiguration, 0x3FFF);
         increment(offset);
     }
 };
 
-PicContents filled(PicModel model, std::uint16_t word, std::uint8_t byte, std::uint16_t id, std::uint16_t config) {
+PicContents filled(PicModel model, std::uint16_t word, std::uint8_t byte, std::uint16_t id, std::uint16_t config)
+{
     const auto& info = picModelInfo(model);
     PicContents c;
     c.program.assign(info.programWords, word);
@@ -147,21 +170,32 @@ PicContents filled(PicModel model, std::uint16_t word, std::uint8_t byte, std::u
 
 // ------------------------------------------------------------------ model table
 
-TEST(PicModels, NamesResolveIgnoringCaseAndPrefix) {
+TEST(PicModels, NamesResolveIgnoringCaseAndPrefix)
+{
     struct Case {
         const char* text;
         std::optional<PicModel> model;
     };
     const Case cases[] = {
-        {"16F628", PicModel::P16F628},  {"16f84a", PicModel::P16F84A}, {"PIC16F877", PicModel::P16F877},
-        {"pic16f73", PicModel::P16F73}, {" 16F870 ", PicModel::P16F870}, {"16F628A", PicModel::P16F628A},
-        {"16F84", PicModel::P16F84},    {"16F877A", std::nullopt},       {"PIC", std::nullopt},
-        {"", std::nullopt},             {"16F8", std::nullopt},          {"PICPIC16F84", std::nullopt},
+        {"16F628", PicModel::P16F628},
+        {"16f84a", PicModel::P16F84A},
+        {"PIC16F877", PicModel::P16F877},
+        {"pic16f73", PicModel::P16F73},
+        {" 16F870 ", PicModel::P16F870},
+        {"16F628A", PicModel::P16F628A},
+        {"16F84", PicModel::P16F84},
+        {"16F877A", std::nullopt},
+        {"PIC", std::nullopt},
+        {"", std::nullopt},
+        {"16F8", std::nullopt},
+        {"PICPIC16F84", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(picModelByName(c.text), c.model) << '"' << c.text << '"';
+    for (const auto& c : cases)
+        EXPECT_EQ(picModelByName(c.text), c.model) << '"' << c.text << '"';
 }
 
-TEST(PicModels, EveryListedNameResolvesToItsOwnRow) {
+TEST(PicModels, EveryListedNameResolvesToItsOwnRow)
+{
     const auto names = picModelNames();
     ASSERT_EQ(names.size(), 16u);
     for (auto name : names) {
@@ -174,9 +208,11 @@ TEST(PicModels, EveryListedNameResolvesToItsOwnRow) {
 
 // ------------------------------------------------------------------ entry and counter
 
-TEST(VirtualPicMode, CounterStartsAtZeroOnEveryEntry) {
+TEST(VirtualPicMode, CounterStartsAtZeroOnEveryEntry)
+{
     PicContents c;
-    for (std::uint16_t i = 0; i < 8; ++i) c.program.push_back(static_cast<std::uint16_t>(0x100 + i));
+    for (std::uint16_t i = 0; i < 8; ++i)
+        c.program.push_back(static_cast<std::uint16_t>(0x100 + i));
     VirtualPic pic(PicModel::P16F84A, c);
     Bench b(pic);
     b.enter();
@@ -193,7 +229,8 @@ TEST(VirtualPicMode, CounterStartsAtZeroOnEveryEntry) {
     EXPECT_TRUE(pic.events().empty()) << eventList(pic);
 }
 
-TEST(VirtualPicMode, WithoutBothSuppliesNothingHappens) {
+TEST(VirtualPicMode, WithoutBothSuppliesNothingHappens)
+{
     for (const bool vdd : {false, true}) {
         VirtualPic pic(PicModel::P16F877, filled(PicModel::P16F877, 0x0155, 0x42, 0x3FFF, 0x3FFF));
         Bench b(pic);
@@ -204,13 +241,15 @@ TEST(VirtualPicMode, WithoutBothSuppliesNothingHappens) {
         const auto f = b.readFrame();
         EXPECT_FALSE(pic.inProgrammingMode());
         EXPECT_EQ(f.value, 0x3FFF);  // nobody drives: pull-up
-        for (bool driven : f.drivenAfterRise) EXPECT_FALSE(driven);
+        for (bool driven : f.drivenAfterRise)
+            EXPECT_FALSE(driven);
         EXPECT_EQ(pic.programWord(0), 0x0155);
         EXPECT_EQ(pic.counters().programCycles, 0u);
     }
 }
 
-TEST(VirtualPicMode, PinsHighAtEntryRefuseTheMode) {
+TEST(VirtualPicMode, PinsHighAtEntryRefuseTheMode)
+{
     for (const bool clockHigh : {false, true}) {
         VirtualPic pic(PicModel::P16F877);
         Bench b(pic);
@@ -226,7 +265,8 @@ TEST(VirtualPicMode, PinsHighAtEntryRefuseTheMode) {
     }
 }
 
-TEST(VirtualPicMode, SupplyOrderRules) {
+TEST(VirtualPicMode, SupplyOrderRules)
+{
     struct Case {
         PicModel model;
         Bench::Order order;
@@ -260,7 +300,8 @@ TEST(VirtualPicMode, SupplyOrderRules) {
     }
 }
 
-TEST(VirtualPicMode, LeavingForgetsLatchAndArmedErase) {
+TEST(VirtualPicMode, LeavingForgetsLatchAndArmedErase)
+{
     VirtualPic pic(PicModel::P16F84A, filled(PicModel::P16F84A, 0x0123, 0x42, 0x3FFF, 0x3FFF));
     Bench b(pic);
     b.enter();
@@ -277,7 +318,8 @@ TEST(VirtualPicMode, LeavingForgetsLatchAndArmedErase) {
 
 // ------------------------------------------------------------------ bit level
 
-TEST(VirtualPicProtocol, CommandsAndFramesAreLsbFirst) {
+TEST(VirtualPicProtocol, CommandsAndFramesAreLsbFirst)
+{
     VirtualPic pic(PicModel::P16F628);
     pic.setProgramWord(1, 0x2C51);
     Bench b(pic);
@@ -295,21 +337,23 @@ TEST(VirtualPicProtocol, CommandsAndFramesAreLsbFirst) {
     EXPECT_TRUE(pic.events().empty()) << eventList(pic);
 }
 
-TEST(VirtualPicProtocol, BitFiveIsIgnoredOnlyWhereItIsADontCare) {
+TEST(VirtualPicProtocol, BitFiveIsIgnoredOnlyWhereItIsADontCare)
+{
     VirtualPic pic(PicModel::P16F628);
     pic.setProgramWord(1, 0x0777);
     Bench b(pic);
     b.enter();
     b.program(0x22, 0x0101, BeginProgramming, 13);  // Load Data for Program Memory
-    b.command(0x26);                                // Increment Address
-    EXPECT_EQ(b.read(0x24), 0x0777);                // Read Data from Program Memory
+    b.command(0x26);  // Increment Address
+    EXPECT_EQ(b.read(0x24), 0x0777);  // Read Data from Program Memory
     EXPECT_EQ(pic.programWord(0), 0x0101);
     EXPECT_FALSE(pic.hasEvent(PicEventKind::UnknownCommand));
     b.command(0x28);  // not Begin Programming
     EXPECT_TRUE(pic.hasEvent(PicEventKind::UnknownCommand));
 }
 
-TEST(VirtualPicProtocol, UndecodedCommandsAreIgnoredAndKeepFrameSync) {
+TEST(VirtualPicProtocol, UndecodedCommandsAreIgnoredAndKeepFrameSync)
+{
     struct Case {
         PicModel model;
         std::uint8_t code;
@@ -334,10 +378,13 @@ TEST(VirtualPicProtocol, UndecodedCommandsAreIgnoredAndKeepFrameSync) {
         Bench b(pic);
         b.enter();
         b.command(c.code);
-        if (c.code == LoadData) b.frame(0x0003);  // starts with Increment if taken as commands
-        if (c.code == ReadData) b.readFrame();
-        b.command(BeginProgramming);              // would run an armed erase
-        if (pic.info().family == PicFamily::F7x) b.command(EndProgramming);
+        if (c.code == LoadData)
+            b.frame(0x0003);  // starts with Increment if taken as commands
+        if (c.code == ReadData)
+            b.readFrame();
+        b.command(BeginProgramming);  // would run an armed erase
+        if (pic.info().family == PicFamily::F7x)
+            b.command(EndProgramming);
         b.waitMs(30);
         SCOPED_TRACE(std::string(pic.info().name) + " command " + std::to_string(c.code));
         EXPECT_TRUE(pic.hasEvent(PicEventKind::UnknownCommand));
@@ -347,7 +394,8 @@ TEST(VirtualPicProtocol, UndecodedCommandsAreIgnoredAndKeepFrameSync) {
     }
 }
 
-TEST(VirtualPicProtocol, ReadFrameDrivesOnlyTheFourteenDataSlots) {
+TEST(VirtualPicProtocol, ReadFrameDrivesOnlyTheFourteenDataSlots)
+{
     VirtualPic pic(PicModel::P16F877);
     pic.setProgramWord(0, 0x2AAA);
     Bench b(pic);
@@ -357,27 +405,31 @@ TEST(VirtualPicProtocol, ReadFrameDrivesOnlyTheFourteenDataSlots) {
     const auto f = b.readFrame();
     EXPECT_EQ(f.value, 0x2AAA);
     EXPECT_FALSE(f.drivenAfterRise[0]);  // start slot
-    for (int i = 1; i <= 14; ++i) EXPECT_TRUE(f.drivenAfterRise[i]) << i;
+    for (int i = 1; i <= 14; ++i)
+        EXPECT_TRUE(f.drivenAfterRise[i]) << i;
     EXPECT_FALSE(f.drivenAfterRise[15]);  // stop slot
     EXPECT_FALSE(pic.dataOut().has_value());
     EXPECT_FALSE(pic.hasEvent(PicEventKind::DriveContention));
     EXPECT_EQ(pic.counters().reads, 1u);
 }
 
-TEST(VirtualPicProtocol, HostDrivingAgainstTheChipIsContention) {
+TEST(VirtualPicProtocol, HostDrivingAgainstTheChipIsContention)
+{
     for (const bool hostLevel : {false, true}) {
         VirtualPic pic(PicModel::P16F877);
         pic.setProgramWord(0, 0x3FFF);  // the chip drives high
         Bench b(pic);
         b.enter();
         b.command(ReadProgram);
-        for (int i = 0; i < 16; ++i) b.bit(hostLevel);  // host keeps driving through the read
+        for (int i = 0; i < 16; ++i)
+            b.bit(hostLevel);  // host keeps driving through the read
         EXPECT_EQ(pic.hasEvent(PicEventKind::DriveContention), !hostLevel);
         EXPECT_EQ(pic.eventCount(PicEventKind::DriveContention), hostLevel ? 0u : 1u);
     }
 }
 
-TEST(VirtualPicProtocol, DataChangingWithTheFallingClockIsARace) {
+TEST(VirtualPicProtocol, DataChangingWithTheFallingClockIsARace)
+{
     VirtualPic pic(PicModel::P16F628);
     pic.setProgramWord(0, 0x0AAA);
     pic.setProgramWord(1, 0x0321);
@@ -402,7 +454,8 @@ TEST(VirtualPicProtocol, DataChangingWithTheFallingClockIsARace) {
 
 // ------------------------------------------------------------------ address space
 
-TEST(VirtualPicAddress, LoadConfigurationJumpsToConfigSpaceAndLatchesTheWord) {
+TEST(VirtualPicAddress, LoadConfigurationJumpsToConfigSpaceAndLatchesTheWord)
+{
     PicContents c = filled(PicModel::P16F877, 0x0000, 0xFF, 0x3FFF, 0x3F3A);
     c.ids = {0x0001, 0x0002, 0x0003, 0x0004};
     VirtualPic pic(PicModel::P16F877, c, PicOptions{.revision = 0x07});
@@ -427,7 +480,8 @@ TEST(VirtualPicAddress, LoadConfigurationJumpsToConfigSpaceAndLatchesTheWord) {
     EXPECT_TRUE(pic.events().empty()) << eventList(pic);
 }
 
-TEST(VirtualPicAddress, DeviceIdOfEveryModel) {
+TEST(VirtualPicAddress, DeviceIdOfEveryModel)
+{
     struct Case {
         const char* name;
         std::uint16_t id;
@@ -447,7 +501,8 @@ TEST(VirtualPicAddress, DeviceIdOfEveryModel) {
     }
 }
 
-TEST(VirtualPicAddress, AddressesPastTheImplementedCellsAlias) {
+TEST(VirtualPicAddress, AddressesPastTheImplementedCellsAlias)
+{
     struct Case {
         bool config;
         bool alias;
@@ -471,7 +526,8 @@ TEST(VirtualPicAddress, AddressesPastTheImplementedCellsAlias) {
     }
 }
 
-TEST(VirtualPicAddress, EepromIsAddressedByTheLowCounterBitsInEitherSpace) {
+TEST(VirtualPicAddress, EepromIsAddressedByTheLowCounterBitsInEitherSpace)
+{
     for (const PicModel model : {PicModel::P16F84A, PicModel::P16F627, PicModel::P16F877}) {
         VirtualPic pic(model);
         const int size = pic.info().eepromBytes;
@@ -493,7 +549,8 @@ TEST(VirtualPicAddress, EepromIsAddressedByTheLowCounterBitsInEitherSpace) {
     }
 }
 
-TEST(VirtualPicAddress, EepromReadsCarryTheConfiguredHighBits) {
+TEST(VirtualPicAddress, EepromReadsCarryTheConfiguredHighBits)
+{
     VirtualPic pic(PicModel::P16F628, PicOptions{.eepromReadHighBits = 0x2A});
     pic.setEepromByte(0, 0x5C);
     Bench b(pic);
@@ -501,7 +558,8 @@ TEST(VirtualPicAddress, EepromReadsCarryTheConfiguredHighBits) {
     EXPECT_EQ(b.read(ReadData), 0x2A5C);
 }
 
-TEST(VirtualPicAddress, ReservedAndDeviceIdLocationsAreReadOnly) {
+TEST(VirtualPicAddress, ReservedAndDeviceIdLocationsAreReadOnly)
+{
     VirtualPic pic(PicModel::P16F628);
     Bench b(pic);
     b.enter();
@@ -523,7 +581,8 @@ TEST(VirtualPicAddress, ReservedAndDeviceIdLocationsAreReadOnly) {
     EXPECT_TRUE(f877.events().empty()) << eventList(f877);
 }
 
-TEST(VirtualPicAddress, UnimplementedConfigBitsReadAsConfigured) {
+TEST(VirtualPicAddress, UnimplementedConfigBitsReadAsConfigured)
+{
     for (const bool ones : {true, false}) {
         VirtualPic pic(PicModel::P16F73, PicOptions{.unimplementedConfigBitsReadOne = ones});
         Bench b(pic);
@@ -548,7 +607,8 @@ struct WaitCase {
 
 class VirtualPicWaits : public ::testing::TestWithParam<WaitCase> {};
 
-TEST_P(VirtualPicWaits, CycleNeedsItsMinimumTime) {
+TEST_P(VirtualPicWaits, CycleNeedsItsMinimumTime)
+{
     const auto& c = GetParam();
     const bool eeprom = c.load == LoadData;
     const std::uint16_t value = eeprom ? 0x0042 : 0x0ACE;
@@ -591,7 +651,8 @@ INSTANTIATE_TEST_SUITE_P(Families, VirtualPicWaits,
                                            WaitCase{PicModel::P16F627, LoadProgram, BeginProgrammingOnly, 8},
                                            WaitCase{PicModel::P16F627, LoadData, BeginProgrammingOnly, 8}));
 
-TEST(VirtualPicCycles, LeavingTheModeCutsTheCycleShort) {
+TEST(VirtualPicCycles, LeavingTheModeCutsTheCycleShort)
+{
     VirtualPic pic(PicModel::P16F628);
     Bench b(pic);
     b.enter();
@@ -602,7 +663,8 @@ TEST(VirtualPicCycles, LeavingTheModeCutsTheCycleShort) {
     EXPECT_EQ(pic.counters().cutShortCycles, 1u);
 }
 
-TEST(VirtualPicCycles, ProgramOnlyClearsBitsAndEraseProgramReplaces) {
+TEST(VirtualPicCycles, ProgramOnlyClearsBitsAndEraseProgramReplaces)
+{
     struct Case {
         std::uint8_t begin;
         std::uint16_t expected;
@@ -617,7 +679,8 @@ TEST(VirtualPicCycles, ProgramOnlyClearsBitsAndEraseProgramReplaces) {
     }
 }
 
-TEST(VirtualPicCycles, BeginWithoutFreshLoadWritesNothingByDefault) {
+TEST(VirtualPicCycles, BeginWithoutFreshLoadWritesNothingByDefault)
+{
     for (const bool writes : {false, true}) {
         VirtualPic pic(PicModel::P16F877, PicOptions{.programWithoutLoadWrites = writes});
         pic.setProgramWord(0, 0x0123);
@@ -640,7 +703,8 @@ TEST(VirtualPicCycles, BeginWithoutFreshLoadWritesNothingByDefault) {
 
 // ------------------------------------------------------------------ 16F7x
 
-TEST(VirtualPic7x, PairsAndSingleWordsBothProgram) {
+TEST(VirtualPic7x, PairsAndSingleWordsBothProgram)
+{
     const std::uint16_t words[] = {0x0101, 0x0202, 0x0303, 0x0404};
     // Two words per cycle: load even, increment, load odd, Begin ... End.
     {
@@ -656,7 +720,8 @@ TEST(VirtualPic7x, PairsAndSingleWordsBothProgram) {
             b.command(EndProgramming);
             b.increment();
         }
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(pic.programWord(i), words[i]) << i;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(pic.programWord(i), words[i]) << i;
         EXPECT_EQ(pic.counters().programCycles, 2u);
         EXPECT_TRUE(pic.events().empty()) << eventList(pic);
     }
@@ -678,8 +743,14 @@ TEST(VirtualPic7x, PairsAndSingleWordsBothProgram) {
     }
 }
 
-TEST(VirtualPic7x, EndProgrammingRules) {
-    enum class Act { EarlyEnd, OtherCommandFirst, LeaveWithoutEnd, EndWithoutBegin };
+TEST(VirtualPic7x, EndProgrammingRules)
+{
+    enum class Act {
+        EarlyEnd,
+        OtherCommandFirst,
+        LeaveWithoutEnd,
+        EndWithoutBegin
+    };
     struct Case {
         Act act;
         PicEventKind event;
@@ -724,7 +795,8 @@ TEST(VirtualPic7x, EndProgrammingRules) {
     }
 }
 
-TEST(VirtualPic7x, NoWordEraseSoProgrammingAnds) {
+TEST(VirtualPic7x, NoWordEraseSoProgrammingAnds)
+{
     VirtualPic pic(PicModel::P16F74);
     pic.setProgramWord(0, 0x3F00);
     Bench b(pic);
@@ -739,7 +811,12 @@ TEST(VirtualPic7x, NoWordEraseSoProgrammingAnds) {
 
 // ------------------------------------------------------------------ bulk erase
 
-enum class Erase { Program09, Data0B, Program09NoBegin, Self09 };
+enum class Erase {
+    Program09,
+    Data0B,
+    Program09NoBegin,
+    Self09
+};
 
 struct EraseCase {
     const char* label;
@@ -752,22 +829,27 @@ struct EraseCase {
 
 class VirtualPicBulkErase : public ::testing::TestWithParam<EraseCase> {};
 
-TEST_P(VirtualPicBulkErase, ErasesWhatTheFamilyErases) {
+TEST_P(VirtualPicBulkErase, ErasesWhatTheFamilyErases)
+{
     const auto& c = GetParam();
     PicOptions o;
-    if (c.tweak) c.tweak(o);
+    if (c.tweak)
+        c.tweak(o);
     const auto& info = picModelInfo(c.model);
     const auto startConfig = static_cast<std::uint16_t>(info.configMask & ~0x000F);  // unprotected
     VirtualPic pic(c.model, filled(c.model, 0x1234, 0x42, 0x0123, startConfig), o);
     Bench b(pic);
     b.enter();
-    if (c.inConfig) b.load(LoadConfiguration, 0x3FFF);
+    if (c.inConfig)
+        b.load(LoadConfiguration, 0x3FFF);
     switch (c.erase) {
     case Erase::Program09:
     case Erase::Program09NoBegin:
-        if (!c.inConfig) b.load(LoadProgram, 0x3FFF);
+        if (!c.inConfig)
+            b.load(LoadProgram, 0x3FFF);
         b.command(BulkEraseProgram);
-        if (c.erase == Erase::Program09) b.command(BeginProgramming);
+        if (c.erase == Erase::Program09)
+            b.command(BeginProgramming);
         break;
     case Erase::Data0B:
         b.load(LoadData, 0x00FF);
@@ -791,7 +873,8 @@ TEST_P(VirtualPicBulkErase, ErasesWhatTheFamilyErases) {
     EXPECT_FALSE(pic.hasEvent(PicEventKind::WaitTooShort));
 }
 
-void strictCommands(PicOptions& o) {
+void strictCommands(PicOptions& o)
+{
     o.f84AcceptsNewCommands = false;
     o.f87xAcceptsBulkErase = false;
 }
@@ -804,8 +887,8 @@ INSTANTIATE_TEST_SUITE_P(
         // label, model, options, erase, in config: program, ids, config, eeprom, unknown
         EraseCase{"F84AProgram", PicModel::P16F84A, nullptr, Erase::Program09, false, true, false, false, false, false},
         EraseCase{"F84AConfig", PicModel::P16F84A, nullptr, Erase::Program09, true, true, true, true, false, false},
-        EraseCase{"F84ANoBegin", PicModel::P16F84A, nullptr, Erase::Program09NoBegin, false, false, false, false,
-                  false, false},
+        EraseCase{"F84ANoBegin", PicModel::P16F84A, nullptr, Erase::Program09NoBegin, false, false, false, false, false,
+                  false},
         EraseCase{"F84AData", PicModel::P16F84A, nullptr, Erase::Data0B, false, false, false, false, true, false},
         EraseCase{"F628Config", PicModel::P16F628, nullptr, Erase::Program09, true, true, true, true, false, false},
         EraseCase{"F628ConfigStrict", PicModel::P16F628, f62xKeepsConfig, Erase::Program09, true, true, true, false,
@@ -819,11 +902,12 @@ INSTANTIATE_TEST_SUITE_P(
                   true},
         EraseCase{"F73Config", PicModel::P16F73, nullptr, Erase::Self09, true, true, true, true, false, false},
         EraseCase{"F76Program", PicModel::P16F76, nullptr, Erase::Self09, false, true, true, true, false, false},
-        EraseCase{"F76ProgramStrict", PicModel::P16F76, f7xProgramOnly, Erase::Self09, false, true, false, false,
-                  false, false}),
+        EraseCase{"F76ProgramStrict", PicModel::P16F76, f7xProgramOnly, Erase::Self09, false, true, false, false, false,
+                  false}),
     [](const auto& info) { return std::string(info.param.label); });
 
-TEST(VirtualPicErase, ShortWaitLeavesMemoryUnerased) {
+TEST(VirtualPicErase, ShortWaitLeavesMemoryUnerased)
+{
     struct Case {
         PicModel model;
         bool needsBegin;
@@ -837,7 +921,8 @@ TEST(VirtualPicErase, ShortWaitLeavesMemoryUnerased) {
         b.enter();
         b.load(LoadProgram, 0x3FFF);
         b.command(BulkEraseProgram);
-        if (c.needsBegin) b.command(BeginProgramming);
+        if (c.needsBegin)
+            b.command(BeginProgramming);
         b.waitMs(c.ms);
         b.increment();
         EXPECT_TRUE(pic.hasEvent(PicEventKind::WaitTooShort)) << pic.info().name;
@@ -846,12 +931,13 @@ TEST(VirtualPicErase, ShortWaitLeavesMemoryUnerased) {
     }
 }
 
-TEST(VirtualPicErase, F7xEraseRunsOnUnderACommandByDefault) {
+TEST(VirtualPicErase, F7xEraseRunsOnUnderACommandByDefault)
+{
     VirtualPic pic(PicModel::P16F74, filled(PicModel::P16F74, 0x1234, 0x42, 0x0123, 0x3FFF));
     Bench b(pic);
     b.enter();
     b.command(BulkEraseProgram);
-    b.command(BeginProgramming); // arrives 1 ms into the 30 ms erase
+    b.command(BeginProgramming);  // arrives 1 ms into the 30 ms erase
     b.waitMs(35);
     EXPECT_TRUE(pic.hasEvent(PicEventKind::OutOfSequence));
     EXPECT_FALSE(pic.hasEvent(PicEventKind::WaitTooShort));
@@ -859,7 +945,8 @@ TEST(VirtualPicErase, F7xEraseRunsOnUnderACommandByDefault) {
     EXPECT_EQ(pic.counters().programCycles, 0u) << "the Begin Programming was ignored";
 }
 
-TEST(VirtualPicErase, BulkEraseOfProtectedPartCanBeRefused) {
+TEST(VirtualPicErase, BulkEraseOfProtectedPartCanBeRefused)
+{
     for (const bool refuse : {false, true}) {
         VirtualPic pic(PicModel::P16F628, filled(PicModel::P16F628, 0x1234, 0x42, 0x3FFF, 0x0000),
                        PicOptions{.bulkEraseRefusedWhenProtected = refuse});
@@ -875,7 +962,8 @@ TEST(VirtualPicErase, BulkEraseOfProtectedPartCanBeRefused) {
 }
 
 // The word written after a bulk erase that kept the old config: old AND new.
-TEST(VirtualPicErase, F62xConfigWrittenAfterStrictBulkEraseIsAnded) {
+TEST(VirtualPicErase, F62xConfigWrittenAfterStrictBulkEraseIsAnded)
+{
     VirtualPic pic(PicModel::P16F628, filled(PicModel::P16F628, 0x1234, 0x42, 0x3FFF, 0x3F7B),
                    PicOptions{.f62xBulkEraseClearsConfig = false});
     Bench b(pic);
@@ -898,7 +986,8 @@ struct SetupCase {
 
 class VirtualPicChipErase : public ::testing::TestWithParam<SetupCase> {
 protected:
-    static void chipErase(Bench& b, std::uint16_t configData, double ms) {
+    static void chipErase(Bench& b, std::uint16_t configData, double ms)
+    {
         b.load(LoadConfiguration, configData);
         b.increment(7);
         b.command(BulkEraseSetup1);
@@ -911,7 +1000,8 @@ protected:
     }
 };
 
-TEST_P(VirtualPicChipErase, RemovesProtectionAndProgramsTheLatchedWord) {
+TEST_P(VirtualPicChipErase, RemovesProtectionAndProgramsTheLatchedWord)
+{
     const auto& c = GetParam();
     VirtualPic pic(c.model, filled(c.model, 0x1234, 0x42, 0x0123, 0x0000));
     ASSERT_TRUE(pic.codeProtected());
@@ -943,14 +1033,16 @@ INSTANTIATE_TEST_SUITE_P(Families, VirtualPicChipErase,
                                            SetupCase{PicModel::P16F872, 8}, SetupCase{PicModel::P16F877, 8},
                                            SetupCase{PicModel::P16F627, 13}, SetupCase{PicModel::P16F628A, 13}));
 
-TEST(VirtualPicSetupErase, EepromOfAnUnprotectedPartSurvivesByDefault) {
+TEST(VirtualPicSetupErase, EepromOfAnUnprotectedPartSurvivesByDefault)
+{
     for (const bool always : {false, true}) {
         VirtualPic pic(PicModel::P16F876, filled(PicModel::P16F876, 0x1234, 0x42, 0x0123, 0x3FFF),
                        PicOptions{.chipEraseAlwaysClearsEeprom = always});
         Bench b(pic);
         b.enter();
         b.toConfig(7);
-        for (auto cmd : {BulkEraseSetup1, BulkEraseSetup2, BeginProgramming}) b.command(cmd);
+        for (auto cmd : {BulkEraseSetup1, BulkEraseSetup2, BeginProgramming})
+            b.command(cmd);
         b.waitMs(8);
         b.command(BulkEraseSetup1);
         b.command(BulkEraseSetup2);
@@ -959,7 +1051,8 @@ TEST(VirtualPicSetupErase, EepromOfAnUnprotectedPartSurvivesByDefault) {
     }
 }
 
-TEST(VirtualPicSetupErase, PlainVariantsEraseOneArea) {
+TEST(VirtualPicSetupErase, PlainVariantsEraseOneArea)
+{
     struct Case {
         std::uint8_t load;
         bool inConfig;
@@ -974,9 +1067,11 @@ TEST(VirtualPicSetupErase, PlainVariantsEraseOneArea) {
         VirtualPic pic(PicModel::P16F84, filled(PicModel::P16F84, 0x1234, 0x42, 0x0123, 0x3FF3));
         Bench b(pic);
         b.enter();
-        if (c.inConfig) b.toConfig(1);
+        if (c.inConfig)
+            b.toConfig(1);
         b.load(c.load, c.load == LoadData ? 0x00FF : 0x3FFF);
-        for (auto cmd : {BulkEraseSetup1, BulkEraseSetup2, BeginProgramming}) b.command(cmd);
+        for (auto cmd : {BulkEraseSetup1, BulkEraseSetup2, BeginProgramming})
+            b.command(cmd);
         b.waitMs(10);
         b.command(BulkEraseSetup1);
         b.command(BulkEraseSetup2);
@@ -988,7 +1083,8 @@ TEST(VirtualPicSetupErase, PlainVariantsEraseOneArea) {
     }
 }
 
-TEST(VirtualPicSetupErase, BrokenSequenceIsReported) {
+TEST(VirtualPicSetupErase, BrokenSequenceIsReported)
+{
     VirtualPic pic(PicModel::P16F877, filled(PicModel::P16F877, 0x1234, 0x42, 0x0123, 0x3FFF));
     Bench b(pic);
     b.enter();
@@ -1003,7 +1099,8 @@ TEST(VirtualPicSetupErase, BrokenSequenceIsReported) {
 
 // ------------------------------------------------------------------ protection
 
-TEST(VirtualPicProtection, ProtectedAreasReadZeroAndIgnoreWrites) {
+TEST(VirtualPicProtection, ProtectedAreasReadZeroAndIgnoreWrites)
+{
     // 16F877: CP all, CPD on; IDs and config stay accessible.
     const std::uint16_t config = 0x3BFF & ~0x3030 & ~0x0100;
     VirtualPic pic(PicModel::P16F877, filled(PicModel::P16F877, 0x1234, 0x42, 0x0123, config));
@@ -1028,7 +1125,8 @@ TEST(VirtualPicProtection, ProtectedAreasReadZeroAndIgnoreWrites) {
     EXPECT_TRUE(pic.eepromProtected());
 }
 
-TEST(VirtualPicProtection, ProtectedReadValueIsConfigurable) {
+TEST(VirtualPicProtection, ProtectedReadValueIsConfigurable)
+{
     VirtualPic pic(PicModel::P16F73, filled(PicModel::P16F73, 0x1234, 0, 0x3FFF, 0x0000),
                    PicOptions{.protectedReadValue = 0x3FFF});
     Bench b(pic);
@@ -1036,7 +1134,8 @@ TEST(VirtualPicProtection, ProtectedReadValueIsConfigurable) {
     EXPECT_EQ(b.read(), 0x3FFF);
 }
 
-TEST(VirtualPicProtection, PartialProtectionStartsWhereTheCpBitsSay) {
+TEST(VirtualPicProtection, PartialProtectionStartsWhereTheCpBitsSay)
+{
     struct Case {
         PicModel model;
         std::uint16_t config;
@@ -1048,7 +1147,7 @@ TEST(VirtualPicProtection, PartialProtectionStartsWhereTheCpBitsSay) {
         {PicModel::P16F873, 0x3BFF & ~0x1010, 0x0F00},
         {PicModel::P16F628, 0x3DFF & ~0x1400, 0x0400},  // CP 10
         {PicModel::P16F628, 0x3DFF & ~0x2800, 0x0200},  // CP 01
-        {PicModel::P16F627, 0x3DFF & ~0x1400, -1},      // CP 10 is "off" on the 627
+        {PicModel::P16F627, 0x3DFF & ~0x1400, -1},  // CP 10 is "off" on the 627
         {PicModel::P16F627, 0x3DFF & ~0x2800, 0x0200},
         {PicModel::P16F84A, 0x3FFF & ~0x0010, 0x0000},  // one CP bit is enough
     };
@@ -1069,7 +1168,8 @@ TEST(VirtualPicProtection, PartialProtectionStartsWhereTheCpBitsSay) {
 
 // ------------------------------------------------------------------ faults
 
-TEST(VirtualPicFaults, DeadCellKeepsItsValue) {
+TEST(VirtualPicFaults, DeadCellKeepsItsValue)
+{
     VirtualPic pic(PicModel::P16F628);
     pic.setProgramWord(3, 0x1111);
     pic.addDeadCell(3);
@@ -1092,7 +1192,8 @@ TEST(VirtualPicFaults, DeadCellKeepsItsValue) {
     EXPECT_EQ(pic.programWord(3), 0x0222);  // erase + program works again
 }
 
-TEST(VirtualPicFaults, FlakyBitAlternates) {
+TEST(VirtualPicFaults, FlakyBitAlternates)
+{
     VirtualPic pic(PicModel::P16F877);
     pic.setProgramWord(0, 0x0100);
     pic.addFlakyBit(0, 2);
@@ -1104,7 +1205,8 @@ TEST(VirtualPicFaults, FlakyBitAlternates) {
     EXPECT_EQ(pic.programWord(0), 0x0100);
 }
 
-TEST(VirtualPicFaults, RandomFlakyBitIsReproducibleFromItsSeed) {
+TEST(VirtualPicFaults, RandomFlakyBitIsReproducibleFromItsSeed)
+{
     const auto reads = [](std::uint64_t seed) {
         VirtualPic pic(PicModel::P16F628);
         pic.setEepromByte(0, 0x00);
@@ -1112,7 +1214,8 @@ TEST(VirtualPicFaults, RandomFlakyBitIsReproducibleFromItsSeed) {
         Bench b(pic);
         b.enter();
         std::string pattern;
-        for (int i = 0; i < 40; ++i) pattern += b.read(ReadData) == 0x80 ? '1' : '0';
+        for (int i = 0; i < 40; ++i)
+            pattern += b.read(ReadData) == 0x80 ? '1' : '0';
         return pattern;
     };
     const std::string a = reads(7);
@@ -1122,7 +1225,8 @@ TEST(VirtualPicFaults, RandomFlakyBitIsReproducibleFromItsSeed) {
     EXPECT_NE(a.find('0'), std::string::npos);
 }
 
-TEST(VirtualPicFaults, DeviceIdOverride) {
+TEST(VirtualPicFaults, DeviceIdOverride)
+{
     VirtualPic pic(PicModel::P16F628);
     pic.setDeviceIdOverride(0x0561);
     Bench b(pic);
@@ -1133,7 +1237,8 @@ TEST(VirtualPicFaults, DeviceIdOverride) {
     EXPECT_EQ(b.read(), 0x07C0);
 }
 
-TEST(VirtualPicProtocol, EdgeTimingChecksAreOptIn) {
+TEST(VirtualPicProtocol, EdgeTimingChecksAreOptIn)
+{
     for (const bool check : {false, true}) {
         VirtualPic pic(PicModel::P16F877, PicOptions{.checkEdgeTiming = check});
         Bench b(pic);
@@ -1147,7 +1252,8 @@ TEST(VirtualPicProtocol, EdgeTimingChecksAreOptIn) {
     }
 }
 
-TEST(VirtualPic7x, DischargeAfterEndProgrammingIsOptional) {
+TEST(VirtualPic7x, DischargeAfterEndProgrammingIsOptional)
+{
     for (const std::int64_t discharge : {std::int64_t{0}, std::int64_t{200'000}}) {
         VirtualPic pic(PicModel::P16F73, PicOptions{.f7xDischargeNs = discharge});
         Bench b(pic);
@@ -1163,7 +1269,8 @@ TEST(VirtualPic7x, DischargeAfterEndProgrammingIsOptional) {
     }
 }
 
-TEST(VirtualPicProtection, F84aCodeProtectionCanHideTheEeprom) {
+TEST(VirtualPicProtection, F84aCodeProtectionCanHideTheEeprom)
+{
     for (const bool covers : {false, true}) {
         VirtualPic pic(PicModel::P16F84A, filled(PicModel::P16F84A, 0x1234, 0x42, 0x3FFF, 0x000F),
                        PicOptions{.f84aCodeProtectCoversEeprom = covers});
@@ -1177,7 +1284,8 @@ TEST(VirtualPicProtection, F84aCodeProtectionCanHideTheEeprom) {
 // ------------------------------------------------------------------ whole arrays
 
 // A full program and verify pass, the way a host writes a part, over the whole array.
-TEST(VirtualPicWholeArray, ProgramAndVerifyEveryWord) {
+TEST(VirtualPicWholeArray, ProgramAndVerifyEveryWord)
+{
     for (const PicModel model : {PicModel::P16F877, PicModel::P16F77}) {
         VirtualPic pic(model);
         Bench b(pic);

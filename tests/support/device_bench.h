@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "device/chip_operations.h"
 #include "chip/type_switches.h"
+#include "device/chip_operations.h"
 #include "device/workflow.h"
 #include "sim/pic_socket.h"
 #include "support/link_bench.h"

@@ -17,11 +17,9 @@ namespace kolbrix::testing {
 
 // A link on a simulated board, every access traced, on virtual time.
 struct LinkBench {
-    explicit LinkBench(int treiber = 1, int schalter = 1, bool qd = false,
-                       std::optional<int> base = kLpt1Base)
+    explicit LinkBench(int treiber = 1, int schalter = 1, bool qd = false, std::optional<int> base = kLpt1Base)
         : settings(makeSettings(treiber, schalter, qd)),
-          board(*sim::wiringFor(settings.Treiber, settings.Schalter, qd), clock),
-          simPort(board, base)
+          board(*sim::wiringFor(settings.Treiber, settings.Schalter, qd), clock), simPort(board, base)
     {
         driver.start();
     }
