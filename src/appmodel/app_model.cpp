@@ -1,6 +1,7 @@
 #include "appmodel/app_model.h"
 
 #include <cctype>
+#include <sstream>
 
 #include "chip/type_switches.h"
 #include "link/settings_file.h"
@@ -28,6 +29,17 @@ constexpr FileDialog kOpenDialog{kHexLoadDialogTitle, kHexFileFilter, "*.hex"};
 constexpr FileDialog kSaveDialog{kHexSaveDialogTitle, kHexFileFilter, "*.hex"};
 
 }  // namespace
+
+FileOverflow fileBeyondChip(const ImageCells& hex, const ChipState& chip, bool eepromWritten)
+{
+    FileOverflow o;
+    for (int a = chip.LastProgramAddress + 1; a < kIdAddress; ++a)
+        o.programWords += IsPresent(hex, a) ? 1 : 0;
+    if (eepromWritten)
+        for (int a = kEepromAddress + chip.LastDataAddress + 1; a < kImageCells; ++a)
+            o.eepromBytes += IsPresent(hex, a) ? 1 : 0;
+    return o;
+}
 
 AppModel::AppModel(const BuildProfile& profile, PortIo& io, Clock& clock, Frontend& frontend, AppEvents* events)
     : panel(image, chip, profile.configVerdictsInBoxes), caption(profile.mainCaption), profile_(profile),
@@ -132,7 +144,13 @@ HexLoadResult AppModel::ToolButton1Click()
 
 HexLoadResult AppModel::loadFile(bool reload)
 {
-    const HexLoadResult r = kolbrix::loadFile(image);
+    HexLoadResult r;
+    if (hexFileContent_) {
+        std::istringstream in(*hexFileContent_);
+        r = kolbrix::loadFile(image, in);
+    } else {
+        r = kolbrix::loadFile(image);
+    }
     if (r.status == HexLoadStatus::NoFileName)
         return r;
     if (r.status == HexLoadStatus::OpenFailed) {

@@ -29,6 +29,16 @@
 
 namespace kolbrix {
 
+// Program words and EEPROM bytes of a file that lie beyond the selected type's end: the
+// words a burn would skip.
+struct FileOverflow {
+    int programWords = 0;
+    int eepromBytes = 0;
+    bool any() const { return programWords > 0 || eepromBytes > 0; }
+};
+// eepromWritten: whether the command writes or compares the EEPROM at all.
+FileOverflow fileBeyondChip(const ImageCells& hex, const ChipState& chip, bool eepromWritten);
+
 // What a program wants to hear of beyond the frontend's boxes and panels; all optional.
 class AppEvents {
 public:
@@ -72,6 +82,9 @@ public:
     HexLoadResult loadNamedFile(const std::string& fileName);
     // Reads the remembered file into HexImage and refreshes gauges, configuration and IDs.
     HexLoadResult loadFile(bool reload);
+    // The command line reads its input once: loads and reloads then parse this text instead
+    // of the file on disk, which may be a pipe. The window always reads from disk.
+    void useHexFileContent(std::string content) { hexFileContent_ = std::move(content); }
     void DATACheckBoxClick();
     // "Hex-File speichern": the save dialog, then saveChipImage.
     std::optional<HexSaveResult> ToolButton2Click();
@@ -134,6 +147,7 @@ private:
     std::unique_ptr<RunGauge> gauge_;
     std::unique_ptr<ChipOperations> ops_;
     std::unique_ptr<Workflow> workflow_;
+    std::optional<std::string> hexFileContent_;
 };
 
 }  // namespace kolbrix

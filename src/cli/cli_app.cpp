@@ -7,7 +7,9 @@
 #include "chip/device_table.h"
 #include "chip/type_switches.h"
 #include "cli/cli_session.h"
+#include "link/settings_file.h"
 #include "runtime/port_options.h"
+#include "runtime/run_checks.h"
 
 namespace kolbrix {
 
@@ -132,17 +134,22 @@ int runCli(int argc, char** argv, std::ostream& out, std::ostream& err, std::ist
         parsed.emplace_back(sub, s.command);
     }
 
+    refuseEmptyValues(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
         out << app.help();
         return ExitOk;
     } catch (const CLI::ParseError& e) {
-        err << "kolbrix-cli: " << e.what() << "\n"
+        err << "kolbrix-cli: " << parseErrorText(e) << "\n"
             << "Hilfe: kolbrix-cli --help\n";
         return ExitUsage;
     }
     applyPortOptions(a.port);
+    const auto usage = [&err](const std::string& text) {
+        err << "kolbrix-cli: " << text << '\n';
+        return ExitUsage;
+    };
 
     CliRequest req;
     for (auto& [sub, command] : parsed)
@@ -152,10 +159,10 @@ int runCli(int argc, char** argv, std::ostream& out, std::ostream& err, std::ist
         listTypes(out);
         return ExitOk;
     }
-    if (!a.simState.empty() && a.port.port.port != "sim") {
-        err << "kolbrix-cli: --sim-state gilt nur mit --port=sim\n";
-        return ExitUsage;
-    }
+    if (!a.simState.empty() && a.port.port.port != "sim")
+        return usage("--sim-state gilt nur mit --port=sim");
+    if (const std::string misfit = portOptionMisfit(a.port); !misfit.empty())
+        return usage(misfit);
     req.file = a.file;
     req.port = a.port.port;
     if (!a.type.empty())
@@ -169,6 +176,22 @@ int runCli(int argc, char** argv, std::ostream& out, std::ostream& err, std::ist
     req.simState = a.simState;
     req.yes = a.yes;
     req.progressBar = progressBar;
+
+    // Nothing is opened for writing before these checks: a trace over the input would
+    // destroy it.
+    const std::filesystem::path settings =
+        req.settingsFile ? std::filesystem::path(*req.settingsFile) : defaultSettingsPath();
+    const RunFile files[] = {{"--trace", req.port.traceFile},
+                             {"--sim-state", req.simState},
+                             {"die Einstellungsdatei", settings.string()},
+                             {"die HEX-Datei", req.file}};
+    if (const auto same = sameFileConflict(files))
+        return usage(*same);
+    if (req.settingsFile)
+        if (const auto problem = settingsFileProblem(settings))
+            return usage(*problem);
+    if (req.port.port == "sim")
+        err << "kolbrix-cli: simulierter Progler mit virtuellem PIC " << req.port.simChip << " (--port=sim)\n";
     return CliSession(std::move(req), out, err, in).run();
 }
 

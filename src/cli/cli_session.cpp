@@ -1,11 +1,15 @@
 #include "cli/cli_session.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ostream>
+#include <sstream>
 
+#include "chip/type_switches.h"
 #include "cli/cli_app.h"
 #include "link/settings_file.h"
-#include "runtime/sim_state.h"
+#include "runtime/run_checks.h"
 
 namespace kolbrix {
 
@@ -61,14 +65,44 @@ int CliSession::run()
 
 bool CliSession::checkFile()
 {
+    if (const int error = readInputOnce(req_.file, input_); error != 0) {
+        err_ << "kolbrix-cli: " << kFileLoadErrorText << '\n';
+        terminal_.message(error == ENOENT ? HexFileNotFoundText(req_.file) : req_.file + ": " + std::strerror(error));
+        return false;
+    }
     ImageCells scratch;
     scratch.fill(AbsentMark);
-    const HexLoadResult r = OpenHexfile(req_.file, scratch);
-    if (r.ok())
+    std::istringstream in(input_);
+    const HexLoadResult r = OpenHexfile(in, scratch);
+    if (!r.ok()) {
+        terminal_.message(r.message);
+        return false;
+    }
+    // With the type given, a file too large for it is refused before the port is touched.
+    if (req_.type && req_.command != CliCommand::Erase) {
+        ChipState chip;
+        chip.applyType(typeSwitchByName(*req_.type)->type);
+        return fitsChip(scratch, chip);
+    }
+    return true;
+}
+
+bool CliSession::eepromWritten(bool dataInFile) const
+{
+    const bool compared = req_.command == CliCommand::Program || req_.command == CliCommand::Verify;
+    return compared && req_.eeprom.value_or(dataInFile);
+}
+
+bool CliSession::fitsChip(const ImageCells& hex, const ChipState& chip)
+{
+    MemoryImage probe;
+    probe.HexImage = hex;
+    const bool dataInFile = chip.LastDataAddress >= 0 && probe.AnyDataPresent(chip.LastDataAddress);
+    const FileOverflow o = fileBeyondChip(hex, chip, chip.LastDataAddress >= 0 && eepromWritten(dataInFile));
+    if (!o.any())
         return true;
-    if (r.status == HexLoadStatus::OpenFailed)
-        err_ << "kolbrix-cli: " << kFileLoadErrorText << '\n';
-    terminal_.message(r.message);
+    err_ << "kolbrix-cli: die HEX-Datei ist größer als der " << deviceInfo(chip.SelectedType).listText << ": "
+         << o.programWords << " Programmwörter und " << o.eepromBytes << " EEPROM-Bytes liegen hinter seinem Ende\n";
     return false;
 }
 
@@ -87,11 +121,12 @@ int CliSession::startUp()
         return ExitUsage;
     }
     if (env_->pic() && !req_.simState.empty()) {
-        if (!loadSimState(req_.simState, *env_->pic(), error)) {
+        simState_ = std::make_unique<SimStateFile>(req_.simState);
+        if (!simState_->load(*env_->pic(), error)) {
             err_ << "kolbrix-cli: --sim-state " << req_.simState << ":\n" << TerminalFrontend::toLines(error) << '\n';
+            simState_.reset();
             return ExitUsage;
         }
-        simStateLoaded_ = true;
     }
     app_ = std::make_unique<AppModel>(fullBuild(), env_->io(), env_->clock(), env_->frontend(),
                                       static_cast<AppEvents*>(this));
@@ -113,11 +148,15 @@ void CliSession::settingsChanged(const HardwareSettings& settings) { env_->follo
 
 bool CliSession::loadCommand()
 {
-    // "HEX-File laden" with the name from the command line: no dialog.
+    // "HEX-File laden" with the name from the command line: no dialog, and the content as
+    // read once at the start.
+    app_->useHexFileContent(input_);
     const HexLoadResult r = app_->loadNamedFile(req_.file);
     if (r.status == HexLoadStatus::OpenFailed)
         err_ << "kolbrix-cli: " << kFileLoadErrorText << '\n';
-    return r.ok();
+    if (!r.ok())
+        return false;
+    return req_.command == CliCommand::Erase || fitsChip(app_->image.HexImage, app_->chip);
 }
 
 void CliSession::hexFileLoaded(bool reload)
@@ -167,8 +206,14 @@ int CliSession::command()
                     "bitte --type angeben\n";
             return ExitUsage;
         }
-        // "Autodetect": the detected type becomes the selected one.
-        app_->DetectBTNClick();
+        // "Autodetect": the detected type becomes the selected one. A part the list does not
+        // know must not be handled as a 16F84.
+        const std::uint16_t id = app_->DetectBTNClick().deviceId;
+        const std::uint16_t masked = id & kDeviceIdMask;
+        if (masked != kNoChipId && !picTypeFromDeviceId(masked)) {
+            err_ << "kolbrix-cli: unbekannte Device-ID " << hex4(id) << ": kein Typ der Liste, bitte --type angeben\n";
+            return ExitWrongChip;
+        }
         out_ << "PIC-Typ: " << deviceInfo(app_->chip.SelectedType).listText << " (erkannt)\n";
     }
     if (needsLoadedFile(req_) && !loadCommand())
@@ -235,10 +280,10 @@ int CliSession::runRead()
 
 bool CliSession::storeSimState()
 {
-    if (!simStateLoaded_ || !env_ || !env_->pic())
+    if (!simState_)
         return true;
     std::string error;
-    if (saveSimState(req_.simState, *env_->pic(), error))
+    if (simState_->store(*env_->pic(), error))
         return true;
     err_ << "kolbrix-cli: --sim-state " << req_.simState << ": " << TerminalFrontend::toLines(error) << '\n';
     return false;

@@ -9,6 +9,7 @@
 #include "appmodel/app_model.h"
 #include "cli/terminal_frontend.h"
 #include "runtime/port_environment.h"
+#include "runtime/sim_state.h"
 
 namespace kolbrix {
 
@@ -50,6 +51,9 @@ private:
     int startUp();
     int command();
     bool checkFile();
+    // The file's words beyond the selected type; false (reported) when there are any.
+    bool fitsChip(const ImageCells& hex, const ChipState& chip);
+    bool eepromWritten(bool dataInFile) const;
     bool loadCommand();
     void applyOptions();
     int runDetect();
@@ -68,7 +72,8 @@ private:
     TerminalFrontend terminal_;
     std::unique_ptr<PortEnvironment> env_;
     std::unique_ptr<AppModel> app_;
-    bool simStateLoaded_ = false;
+    std::unique_ptr<SimStateFile> simState_;
+    std::string input_;  // the HEX file as read once
 };
 
 }  // namespace kolbrix

@@ -34,7 +34,11 @@ bool PortEnvironment::buildSimulated(PortEnvironment& env, const PortOptions& op
         error = "unbekannter simulierter PIC: " + options.simChip;
         return false;
     }
-    auto clock = std::make_unique<SimClock>();
+    std::unique_ptr<Clock> clock;
+    if (options.realTimeSimulation)
+        clock = std::make_unique<RealClock>();
+    else
+        clock = std::make_unique<SimClock>();
     env.board_ = std::make_unique<sim::VirtualBoard>(wiringOrDefault(settings), *clock);
     env.pic_ = std::make_unique<sim::VirtualPic>(*model);
     env.socket_ = std::make_unique<sim::PicSocket>(*env.pic_);

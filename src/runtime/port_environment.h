@@ -28,6 +28,7 @@ struct PortOptions {
     std::string simChip = "16F628";
     ParportMap parports = defaultParportMap();
     std::string traceFile;
+    bool realTimeSimulation = false;  // the simulated board waits as a real one would
 };
 
 // Parses the value of --sim-lpt: "1", "2" or "none" (no port answers); false otherwise.

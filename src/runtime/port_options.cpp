@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <regex>
+
 #include "sim/pic_models.h"
 
 namespace kolbrix {
@@ -17,17 +19,25 @@ void addPortOptions(CLI::App& app, PortOptionArgs& args)
     std::vector<std::string> chips;
     for (std::string_view n : sim::picModelNames())
         chips.emplace_back(n);
-    app.add_option("--sim-chip", args.port.simChip, "PIC im simulierten Sockel, z.B. 16F84A")
-        ->check(CLI::IsMember(chips, CLI::ignore_case))
-        ->capture_default_str();
-    app.add_option("--sim-lpt", args.simLpt, "wo der simulierte Progler antwortet: 1, 2 oder none")
-        ->check(CLI::IsMember({"1", "2", "none"}))
-        ->capture_default_str();
-    app.add_option("--parport", args.parports,
-                   "Gerätedatei für LPT1/LPT2, z.B. --parport=0x378=/dev/parport2 (mehrfach)")
-        ->check([](const std::string& v) {
-            return parseParportMapping(v) ? std::string() : "erwartet ADDR=NODE mit ADDR 0x378, 0x278, LPT1 oder LPT2";
-        });
+    args.simOptions.push_back(app.add_option("--sim-chip", args.port.simChip, "PIC im simulierten Sockel, z.B. 16F84A")
+                                  ->check(CLI::IsMember(chips, CLI::ignore_case))
+                                  ->capture_default_str());
+    args.simOptions.push_back(
+        app.add_option("--sim-lpt", args.simLpt, "wo der simulierte Progler antwortet: 1, 2 oder none")
+            ->check(CLI::IsMember({"1", "2", "none"}))
+            ->capture_default_str());
+    args.simOptions.push_back(
+        app.add_option("--sim-clock", args.simClock,
+                       "Zeit des simulierten Proglers: virtual (sofort) oder real (wartet wie ein echter)")
+            ->check(CLI::IsMember({"virtual", "real"}))
+            ->capture_default_str());
+    args.parportOption = app.add_option("--parport", args.parports,
+                                        "Gerätedatei für LPT1/LPT2, z.B. --parport=0x378=/dev/parport2 (mehrfach)")
+                             ->check([](const std::string& v) {
+                                 return parseParportMapping(v)
+                                     ? std::string()
+                                     : "erwartet ADDR=NODE mit ADDR 0x378, 0x278, LPT1 oder LPT2";
+                             });
     app.add_option("--trace", args.port.traceFile,
                    "jeden Portzugriff, Delay, Wartezeit und Meldung in FILE protokollieren");
 }
@@ -35,10 +45,50 @@ void addPortOptions(CLI::App& app, PortOptionArgs& args)
 void applyPortOptions(PortOptionArgs& args)
 {
     parseSimLpt(args.simLpt, args.port.simLpt);
+    args.port.realTimeSimulation = args.simClock == "real";
     for (const std::string& p : args.parports) {
         auto [base, node] = *parseParportMapping(p);
         args.port.parports[base] = node;
     }
+}
+
+std::string portOptionMisfit(const PortOptionArgs& args)
+{
+    if (args.port.port != "sim")
+        for (const CLI::Option* o : args.simOptions)
+            if (o->count() > 0)
+                return o->get_name() + " gilt nur mit --port=sim";
+    if (args.port.port != "ppdev" && args.parportOption && args.parportOption->count() > 0)
+        return "--parport gilt nur mit --port=ppdev";
+    return {};
+}
+
+void refuseEmptyValues(CLI::App& app)
+{
+    for (CLI::Option* o : app.get_options())
+        if (o->get_type_size() > 0 && !o->get_positional())
+            o->check([](const std::string& v) { return v.empty() ? std::string("leerer Wert") : std::string(); });
+}
+
+std::string parseErrorText(const CLI::ParseError& error)
+{
+    // The parser speaks English; its few sentences are given in German here. Checks of our
+    // own already answer in German and pass through.
+    static const std::pair<std::regex, const char*> kTexts[] = {
+        {std::regex("A subcommand is required"), "ein Befehl fehlt (kolbrix-cli --help zeigt sie)"},
+        {std::regex("The following arguments? (?:was|were) not expected: (.*)"), "unerwartetes Argument: $1"},
+        {std::regex("(.*) is required"), "$1 fehlt"},
+        {std::regex("(.*) excludes (.*)"), "$1 und $2 schließen sich aus"},
+        {std::regex("(.*): \\d+ required .* missing"), "$1 braucht einen Wert"},
+        {std::regex("(.*): (.*) not in (.*)"), "$1: $2 ist nicht erlaubt, erlaubt sind $3"},
+        {std::regex("Could not convert: (.*)"), "ungültiger Wert: $1"},
+        {std::regex("(.*) requires (.*)"), "$1 verlangt $2"},
+    };
+    const std::string what = error.what();
+    for (const auto& [pattern, german] : kTexts)
+        if (std::regex_match(what, pattern))
+            return std::regex_replace(what, pattern, german);
+    return what;
 }
 
 }  // namespace kolbrix

@@ -7,7 +7,9 @@
 
 namespace CLI {
 class App;
-}
+class Option;
+class ParseError;
+}  // namespace CLI
 
 namespace kolbrix {
 
@@ -16,11 +18,26 @@ namespace kolbrix {
 struct PortOptionArgs {
     PortOptions port;
     std::string simLpt = "1";
+    std::string simClock = "virtual";
     std::vector<std::string> parports;
+    // The options as registered, to tell given ones from defaults.
+    std::vector<CLI::Option*> simOptions;
+    CLI::Option* parportOption = nullptr;
 };
 
 void addPortOptions(CLI::App& app, PortOptionArgs& args);
 // Moves the checked option texts into args.port; call after a successful parse.
 void applyPortOptions(PortOptionArgs& args);
+// An option given that the chosen --port does not use, as a German usage error; empty when
+// everything fits.
+std::string portOptionMisfit(const PortOptionArgs& args);
+
+// Every option of app that takes a value refuses an empty one ("--trace=").
+void refuseEmptyValues(CLI::App& app);
+// The parser's error in German.
+std::string parseErrorText(const CLI::ParseError& error);
+
+// Exit code of every program for a usage error (bad option, unusable file).
+inline constexpr int kExitUsage = 2;
 
 }  // namespace kolbrix

@@ -1,5 +1,11 @@
 #include "runtime/sim_state.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "image/hex_reader.h"
@@ -58,8 +64,56 @@ bool loadSimState(const std::string& fileName, sim::VirtualPic& pic, std::string
         error = r.message;
         return false;
     }
+    if (const int beyond = simStateCellsBeyond(cells, pic); beyond > 0) {
+        error = fileName + " hält " + std::to_string(beyond) + " Zellen mehr, als der simulierte PIC "
+            + std::string(pic.info().name) + " fasst";
+        return false;
+    }
     applySimStateImage(cells, pic);
     return true;
+}
+
+int simStateCellsBeyond(const ImageCells& cells, const sim::VirtualPic& pic)
+{
+    int beyond = 0;
+    for (int a = pic.info().programWords; a < kIdAddress; ++a)
+        beyond += IsPresent(cells, a) ? 1 : 0;
+    for (int a = kEepromAddress + pic.info().eepromBytes; a < kImageCells; ++a)
+        beyond += IsPresent(cells, a) ? 1 : 0;
+    return beyond;
+}
+
+SimStateFile::~SimStateFile()
+{
+    if (lockFd_ >= 0)
+        ::close(lockFd_);  // releases the lock
+}
+
+bool SimStateFile::load(sim::VirtualPic& pic, std::string& error)
+{
+    const std::string lockName = fileName_ + ".lock";
+    lockFd_ = ::open(lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lockFd_ < 0) {
+        error = lockName + ": " + std::strerror(errno);
+        return false;
+    }
+    while (::flock(lockFd_, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            error = lockName + ": " + std::strerror(errno);
+            return false;
+        }
+    }
+    if (!loadSimState(fileName_, pic, error))
+        return false;
+    loaded_ = simStateImage(pic);
+    return true;
+}
+
+bool SimStateFile::store(const sim::VirtualPic& pic, std::string& error)
+{
+    if (lockFd_ < 0 || simStateImage(pic) == loaded_)
+        return true;
+    return saveSimState(fileName_, pic, error);
 }
 
 bool saveSimState(const std::string& fileName, const sim::VirtualPic& pic, std::string& error)

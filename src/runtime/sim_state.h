@@ -19,4 +19,29 @@ void applySimStateImage(const ImageCells& cells, sim::VirtualPic& pic);
 bool loadSimState(const std::string& fileName, sim::VirtualPic& pic, std::string& error);
 bool saveSimState(const std::string& fileName, const sim::VirtualPic& pic, std::string& error);
 
+// Program words and EEPROM bytes of a state image that lie beyond the chip's arrays.
+int simStateCellsBeyond(const ImageCells& cells, const sim::VirtualPic& pic);
+
+// The state file of one run. Two runs on the same file take turns: each holds a lock on a
+// companion file (STATE.lock; a lock on the state file itself would be lost by the atomic
+// rename of the save) from reading the state to writing it back.
+class SimStateFile {
+public:
+    explicit SimStateFile(std::string fileName) : fileName_(std::move(fileName)) {}
+    ~SimStateFile();
+    SimStateFile(const SimStateFile&) = delete;
+    SimStateFile& operator=(const SimStateFile&) = delete;
+
+    // Waits for the lock, then loads the chip. A file that holds more than the chip can
+    // hold is refused, not shrunk.
+    bool load(sim::VirtualPic& pic, std::string& error);
+    // Writes the chip back only when the run changed it.
+    bool store(const sim::VirtualPic& pic, std::string& error);
+
+private:
+    std::string fileName_;
+    int lockFd_ = -1;
+    ImageCells loaded_{};
+};
+
 }  // namespace kolbrix

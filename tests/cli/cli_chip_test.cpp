@@ -12,17 +12,20 @@ namespace {
 constexpr std::uint16_t kConfig628 = 0x3F70;  // INTRC, MCLR, BODEN, PWRT on, nothing protected
 
 // A small 16F628 program with IDs, configuration word and EEPROM bytes at both ends.
-std::string programFile(bool withConfig = true)
+// fitsOneK: without the words beyond a 16F84's program memory and EEPROM.
+std::string programFile(bool withConfig = true, bool fitsOneK = false)
 {
     std::string s = hexRecord(0, {0x00, 0x00}, 4);
     s += wordRecord(0, {0x3007, 0x009F, 0x1683, 0x0186, 0x1283, 0x0186, 0x2806});
     s += wordRecord(0x100, {0x0008});
-    s += wordRecord(0x7FF, {0x2800});
+    if (!fitsOneK)
+        s += wordRecord(0x7FF, {0x2800});
     s += wordRecord(0x2000, {1, 2, 3, 4});
     if (withConfig)
         s += wordRecord(0x2007, {kConfig628});
     s += wordRecord(0x2100, {0x12, 0x34});
-    s += wordRecord(0x217F, {0xAB});
+    if (!fitsOneK)
+        s += wordRecord(0x217F, {0xAB});
     return s + kEndRecord;
 }
 
@@ -113,8 +116,10 @@ TEST_F(ChipTest, WrongTypeStopsEveryChipCommand)
     ASSERT_EQ(chip({"program", hex}).code, ExitOk);
     const std::string before = readText(state);
     const std::string readBack = path("read.hex");
+    const std::string small = path("small.hex");  // a file the selected type can hold
+    writeText(small, programFile(true, true));
     const std::vector<std::vector<std::string>> commands = {
-        {"program", hex}, {"verify", hex}, {"read", readBack}, {"erase"}, {"unprotect"}};
+        {"program", small}, {"verify", small}, {"read", readBack}, {"erase"}, {"unprotect"}};
     for (const auto& command : commands) {
         std::vector<std::string> args{"--type=16f84"};
         args.insert(args.end(), command.begin(), command.end());
@@ -191,7 +196,7 @@ TEST_F(ChipTest, ConfigurationWordGoesThroughTheTypesControls)
     };
     for (const Case& c : cases) {
         std::filesystem::remove(state);
-        writeText(hex, programFile(c.fileHasWord));
+        writeText(hex, programFile(c.fileHasWord, c.model == "16F84A"));
         std::vector<std::string> args = c.options;
         args.insert(args.end(), {"program", hex});
         const CliResult r = chip(args, c.model);
@@ -271,7 +276,8 @@ TEST_F(ChipTest, ReadThatCannotBeSavedIsAFileError)
 TEST_F(ChipTest, ProgressBarOnlyWhenAsked)
 {
     const CliResult quiet = chip({"read", path("a.hex")});
-    EXPECT_EQ(quiet.err, "");
+    EXPECT_EQ(quiet.err, "kolbrix-cli: simulierter Progler mit virtuellem PIC 16F628 (--port=sim)\n")
+        << "only the line that says the board is simulated";
     const CliResult bar = chip({"read", path("b.hex")}, "16F628", true);
     EXPECT_EQ(bar.code, ExitOk);
     EXPECT_NE(bar.err.find("[####################] 100 %"), std::string::npos) << bar.err;

@@ -104,7 +104,23 @@ SettingsRecord handSwitch()
     return r;
 }
 
-// The hand switch makes the settings visible: its idle state prompts "12V ausschalten".
+// The user's own settings file, found through XDG_CONFIG_HOME, for one run.
+CliResult runWithUserSettings(const std::filesystem::path& config, const std::vector<std::string>& args)
+{
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    const CliResult r = runKolbrix(args);
+    if (saved)
+        ::setenv("XDG_CONFIG_HOME", saved->c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
+    return r;
+}
+
+// The hand switch makes the settings visible: its idle state prompts "12V ausschalten". The
+// user's own file follows the silent start-up rule; a file named with --settings that
+// cannot be used is refused before the port is touched.
 TEST_F(StartupTest, SettingsFileDecidesTheBoardByTheStartupRule)
 {
     struct Case {
@@ -126,12 +142,24 @@ TEST_F(StartupTest, SettingsFileDecidesTheBoardByTheStartupRule)
         {"Schalter 4", settingsBytes(badSchalter), false},
         {"short", settingsBytes(handSwitch(), 23), false},
     };
+    std::filesystem::create_directories(dir / "config" / "kolbrix");
     for (const Case& c : cases) {
+        writeText(dir / "config" / "kolbrix" / "Kolbrix.ini", c.bytes);
+        const CliResult own = runWithUserSettings(dir / "config", {"search"});
+        EXPECT_EQ(own.code, ExitOk) << c.name << "\n" << own.err;
+        EXPECT_EQ(own.out.find(kPromptIdle12V) != std::string::npos, c.handSwitched) << c.name << "\n" << own.out;
+
         writeText(path("k.ini"), c.bytes);
-        const CliResult r = runKolbrix({"--settings=" + path("k.ini"), "search"});
-        EXPECT_EQ(r.code, ExitOk) << c.name << "\n" << r.err;
-        EXPECT_EQ(r.out.find(kPromptIdle12V) != std::string::npos, c.handSwitched) << c.name << "\n" << r.out;
+        const CliResult named = runKolbrix({"--settings=" + path("k.ini"), "--trace=" + path("t.txt"), "search"});
+        EXPECT_EQ(named.code, c.handSwitched ? ExitOk : ExitUsage) << c.name << "\n" << named.err;
+        if (!c.handSwitched) {
+            EXPECT_NE(named.err.find("Einstellungsdatei " + path("k.ini")), std::string::npos) << named.err;
+            EXPECT_FALSE(std::filesystem::exists(path("t.txt"))) << c.name << ": the port stays untouched";
+        }
+        std::filesystem::remove(path("t.txt"));
     }
+    // A named file that does not exist yet means the defaults: the setup creates it.
+    EXPECT_EQ(runKolbrix({"--settings=" + path("neu.ini"), "search"}).code, ExitOk);
 }
 
 TEST_F(StartupTest, SettingsAreReadBeforeTheSearch)
@@ -153,14 +181,7 @@ TEST_F(StartupTest, WithoutTheOptionTheUsersSettingsFileCounts)
 {
     std::filesystem::create_directories(dir / "config" / "kolbrix");
     writeText(dir / "config" / "kolbrix" / "Kolbrix.ini", settingsBytes(handSwitch()));
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
-    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-    const CliResult r = runKolbrix({"search"});
-    if (saved)
-        ::setenv("XDG_CONFIG_HOME", saved->c_str(), 1);
-    else
-        ::unsetenv("XDG_CONFIG_HOME");
+    const CliResult r = runWithUserSettings(dir / "config", {"search"});
     EXPECT_EQ(r.code, ExitOk);
     EXPECT_NE(r.out.find(kPromptIdle12V), std::string::npos) << r.out;
 }
