@@ -10,6 +10,7 @@
 #include "cli/cli_app.h"
 #include "link/settings_file.h"
 #include "runtime/run_checks.h"
+#include "runtime/signals.h"
 
 namespace kolbrix {
 
@@ -55,12 +56,41 @@ int CliSession::run()
     // A file that cannot be loaded ends the command before the port or the chip is touched.
     if (needsLoadedFile(req_) && !checkFile())
         return ExitUsage;
-    int rc = startUp();
-    if (rc == ExitOk && req_.command != CliCommand::Search)
-        rc = command();
+    SignalGuard signals;
+    int rc = ExitOk;
+    try {
+        rc = startUp();
+        if (rc == ExitOk && req_.command != CliCommand::Search)
+            rc = command();
+    } catch (const CommandStopped& stop) {
+        rc = stopped(stop.signal());
+    }
+    // The simulated chip keeps what was done to it, also when the command was stopped.
     if (!storeSimState() && rc == ExitOk)
         rc = ExitUsage;
+    if (rc == ExitOk && SignalGuard::pending() != 0)
+        rc = stopped(SignalGuard::pending());
+    // A trace or an output that was cut short must not pass for a complete one.
+    if (env_ && !env_->flushTrace()) {
+        err_ << "kolbrix-cli: --trace " << req_.port.traceFile << ": Schreibfehler\n";
+        rc = rc == ExitOk ? ExitUsage : rc;
+    }
+    if (!out_.flush() && rc == ExitOk)
+        rc = ExitUsage;
     return rc;
+}
+
+int CliSession::stopped(int signal)
+{
+    if (env_)
+        env_->flushTrace();
+    if (signal == 0) {
+        err_ << "kolbrix-cli: Eingabe zu Ende an einer +12V-Aufforderung, Befehl abgebrochen "
+                "(--yes bestätigt die Aufforderungen ohne Eingabe)\n";
+        return ExitUsage;
+    }
+    err_ << "kolbrix-cli: durch " << SignalGuard::name(signal) << " unterbrochen, der PIC ist abgeschaltet\n";
+    return 128 + signal;
 }
 
 bool CliSession::checkFile()
@@ -131,6 +161,7 @@ int CliSession::startUp()
     app_ = std::make_unique<AppModel>(fullBuild(), env_->io(), env_->clock(), env_->frontend(),
                                       static_cast<AppEvents*>(this));
     app_->startDriver();
+    app_->link().setStopCheck(&SignalGuard::pending);
     // --type is the "/p" switch of the window's command line.
     std::vector<std::string> switches;
     if (req_.type)

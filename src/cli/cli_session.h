@@ -61,6 +61,8 @@ private:
     int runWorkflow(bool (AppModel::*click)());
     int runRead();
     bool storeSimState();
+    // The exit of a command stopped by a signal or by the end of input at a prompt.
+    int stopped(int signal);
 
     void hexFileLoaded(bool reload) override;
     void configurationSet() override;

@@ -1,10 +1,15 @@
 #include <unistd.h>
 
+#include <cstdio>
 #include <iostream>
 
 #include "cli/cli_app.h"
 
 int main(int argc, char** argv)
 {
-    return kolbrix::runCli(argc, argv, std::cout, std::cerr, std::cin, isatty(STDERR_FILENO) == 1);
+    int rc = kolbrix::runCli(argc, argv, std::cout, std::cerr, std::cin, isatty(STDERR_FILENO) == 1);
+    // Output that never arrived (a full disk, /dev/full) is a failure too.
+    if ((!std::cout.flush() || std::fflush(stdout) != 0) && rc == kolbrix::ExitOk)
+        rc = kolbrix::ExitUsage;
+    return rc;
 }

@@ -5,6 +5,8 @@
 #include <ostream>
 
 #include "link/frontend.h"
+#include "link/programmer_link.h"
+#include "runtime/signals.h"
 
 namespace kolbrix {
 
@@ -76,11 +78,19 @@ void TerminalFrontend::showMessage(std::string_view text, std::string_view capti
 void TerminalFrontend::powerPrompt(PowerPrompt prompt)
 {
     message(promptText(prompt));
-    if (waitForPrompts_) {
-        out_ << "(Enter drücken, wenn erledigt)" << std::flush;
-        std::string ignored;
-        std::getline(in_, ignored);
-    }
+    if (!waitForPrompts_ || inputEnded_)
+        return;
+    out_ << "(Enter drücken, wenn erledigt)" << std::flush;
+    std::string ignored;
+    if (std::getline(in_, ignored))
+        return;
+    // Nobody can confirm: the command stops as on Ctrl-C. Later prompts (powering down)
+    // no longer wait.
+    inputEnded_ = true;
+    out_ << '\n' << std::flush;
+    if (const int signal = SignalGuard::pending())
+        throw CommandStopped(signal, "Befehl unterbrochen");
+    throw CommandStopped(0, "Eingabe zu Ende an einer Aufforderung");
 }
 
 void TerminalFrontend::address(int address)

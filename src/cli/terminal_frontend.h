@@ -43,6 +43,7 @@ private:
     std::istream& in_;
     std::ostream* bar_ = nullptr;
     bool waitForPrompts_ = false;
+    bool inputEnded_ = false;
     bool barDrawn_ = false;
     std::string lastFrame_;
     RunGaugeState drawn_;

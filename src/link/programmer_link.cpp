@@ -86,6 +86,18 @@ void ProgrammerLink::Kommando(std::uint16_t code)
         sendBit(code & 1);
         code >>= 1;
     }
+    frameDone();
+}
+
+void ProgrammerLink::frameDone()
+{
+    if (!stopCheck_)
+        return;
+    const int signal = stopCheck_();
+    if (signal == 0)
+        return;
+    change(ProgrammerLines::of(settings_).driver.releaseData);
+    throw CommandStopped(signal > 0 ? signal : 0, "Befehl unterbrochen");
 }
 
 void ProgrammerLink::WrDaten(std::uint16_t value)
@@ -96,6 +108,7 @@ void ProgrammerLink::WrDaten(std::uint16_t value)
         sendBit(frame & 1);
         frame >>= 1;
     }
+    frameDone();
 }
 
 std::uint16_t ProgrammerLink::RdDaten()
@@ -121,6 +134,7 @@ std::uint16_t ProgrammerLink::RdDaten()
     for (int i = 0; i < 16; ++i)
         if (acc & (1u << i))
             reversed = static_cast<std::uint16_t>(reversed | (1u << (15 - i)));
+    frameDone();
     return static_cast<std::uint16_t>((reversed >> 1) & 0x3FFF);
 }
 
@@ -200,6 +214,20 @@ SearchResult ProgrammerLink::searchProgrammer()
         return SearchResult::DriverUnusable;
     }
     return Sync() ? SearchResult::Found : SearchResult::NotFound;
+}
+
+Progmode::Progmode(ProgrammerLink& link) : link_(link)
+{
+    try {
+        link_.StartProgmode();
+    } catch (...) {
+        // A prompt may stop the command halfway through the power-up.
+        try {
+            link_.EndProgmode();
+        } catch (...) {
+        }
+        throw;
+    }
 }
 
 Progmode::~Progmode() noexcept(false)

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "link/clock.h"
@@ -28,6 +31,23 @@ enum class SearchResult {
     Found,
     NotFound
 };
+
+// A chip command stopped between two frames: by a signal (its number), a close request of
+// the window, or the end of input at a prompt. Programming-mode guards end the mode while
+// it unwinds.
+class CommandStopped : public std::runtime_error {
+public:
+    CommandStopped(int signal, const std::string& reason) : std::runtime_error(reason), signal_(signal) {}
+    // The signal's number; 0 when no signal stopped the command.
+    int signal() const { return signal_; }
+
+private:
+    int signal_;
+};
+
+// Asked after every frame whether the command is to stop: 0 goes on, a signal's number (or
+// -1 for a stop without signal) stops it.
+using StopCheck = std::function<int()>;
 
 // The status-panel text for a board found at portBase.
 std::string_view foundStatus(int portBase);
@@ -84,6 +104,9 @@ public:
     // otherwise LPT2 is probed, then LPT1. PortBase ends at the port that answered, or at
     // LPT1 when neither did. Reports nothing.
     bool locateProgrammer(std::uint8_t pattern);
+    // Checked after each command and data frame; see CommandStopped.
+    void setStopCheck(StopCheck check) { stopCheck_ = std::move(check); }
+
     // Finds the board (LPT2 first, then LPT1) and reports it; sets PortBase.
     bool Sync(const TestPatternTable& patterns = proglerTestPatterns());
     // The "Progler suchen" action: driver check, then Sync.
@@ -92,18 +115,22 @@ public:
 private:
     void change(const LineChange& c);
     void sendBit(bool bit);
+    // At a frame boundary: when a stop is asked for, the data line is released as RdDaten
+    // does and CommandStopped is thrown.
+    void frameDone();
 
     PortDriver& port_;
     Clock& clock_;
     Frontend& frontend_;
     HardwareSettings& settings_;
+    StopCheck stopCheck_;
 };
 
 // Programming mode for the life of a scope: entered on construction and always left on
 // destruction, also when an exception leaves the scope, so no supply stays on the chip.
 class Progmode {
 public:
-    explicit Progmode(ProgrammerLink& link) : link_(link) { link_.StartProgmode(); }
+    explicit Progmode(ProgrammerLink& link);
     ~Progmode() noexcept(false);
     Progmode(const Progmode&) = delete;
     Progmode& operator=(const Progmode&) = delete;

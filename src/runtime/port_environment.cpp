@@ -118,10 +118,12 @@ void PortEnvironment::followSettings(const HardwareSettings& settings)
         board_->setWiring(wiringOrDefault(settings));
 }
 
-void PortEnvironment::flushTrace()
+bool PortEnvironment::flushTrace()
 {
-    if (trace_)
-        trace_->flush();
+    if (!trace_)
+        return true;
+    trace_->flush();
+    return traceFile_.good();
 }
 
 }  // namespace kolbrix

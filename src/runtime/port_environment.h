@@ -69,7 +69,8 @@ public:
     // Keeps the simulated board wired as the settings describe it.
     void followSettings(const HardwareSettings& settings);
     std::string backendError() const { return io_ ? io_->lastError() : std::string(); }
-    void flushTrace();
+    // False when the trace could not be written completely.
+    bool flushTrace();
 
 private:
     PortEnvironment() = default;

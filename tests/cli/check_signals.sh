@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Ctrl-C (SIGINT) and SIGTERM in the middle of "program" on the simulated board with real
+# waits: the command stops at a frame boundary, powers the chip down and exits with
+# 128 + the signal; the trace ends in the line state of a finished run.
+set -euo pipefail
+cli=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# A full 16F628 of NOPs: 2048 words, 20 ms each in real time.
+example=$work/long.hex
+zeros=$(printf '0%.0s' $(seq 1 64))
+for ((a = 0; a < 0x1000; a += 0x20)); do
+  printf ':20%04X00%s%02X\n' "$a" "$zeros" $(((256 - (0x20 + (a >> 8) + (a & 0xFF)) % 256) % 256))
+done >"$example"
+echo ':00000001FF' >>"$example"
+common=(--sim-chip=16F628 --settings="$work/none.ini" --yes)
+
+"$cli" "${common[@]}" --trace="$work/finished.trace" program "$example" >/dev/null 2>&1
+finished_end=$(tail -n 6 "$work/finished.trace")
+
+for sig in INT TERM; do
+  trace="$work/$sig.trace"
+  "$cli" "${common[@]}" --sim-clock=real --sim-state="$work/$sig.hex" --trace="$trace" program "$example" \
+    >"$work/$sig.out" 2>"$work/$sig.err" &
+  pid=$!
+  # Wait for word cycles on the wire (their 20 ms waits), not for a fixed time.
+  for _ in $(seq 1 300); do
+    cycles=$(grep -c '^S 20$' "$trace" 2>/dev/null || true)
+    [ "${cycles:-0}" -ge 5 ] && break
+    sleep 0.05
+  done
+  kill -"$sig" "$pid"
+  rc=0
+  wait "$pid" || rc=$?
+  want=$((128 + $(kill -l "$sig")))
+  if [ "$rc" -ne "$want" ]; then
+    echo "SIG$sig: exit $rc, expected $want" >&2
+    cat "$work/$sig.err" >&2
+    exit 1
+  fi
+  grep -q "unterbrochen" "$work/$sig.err" || { echo "SIG$sig: no word of the interruption" >&2; exit 1; }
+  if [ "$(tail -n 6 "$trace")" != "$finished_end" ]; then
+    echo "SIG$sig: the trace does not end as a finished run does" >&2
+    diff <(echo "$finished_end") <(tail -n 6 "$trace") >&2 || true
+    exit 1
+  fi
+  [ -s "$work/$sig.hex" ] || { echo "SIG$sig: the simulated chip's state was not kept" >&2; exit 1; }
+done
+echo "interrupted runs end powered down"
