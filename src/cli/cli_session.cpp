@@ -168,7 +168,9 @@ int CliSession::startUp()
         switches.push_back("/p" + *req_.type);
     const SearchResult found = app_->FormCreate(
         req_.settingsFile ? std::filesystem::path(*req_.settingsFile) : defaultSettingsPath(), switches);
-    if (found == SearchResult::DriverUnusable && !env_->backendError().empty())
+    // Also when the board was found elsewhere: a port that could not be claimed is worth
+    // knowing about.
+    if (!env_->backendError().empty())
         err_ << "kolbrix-cli: " << env_->backendError() << '\n';
     return found == SearchResult::Found ? ExitOk : ExitNoProgrammer;
 }

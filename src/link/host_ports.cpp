@@ -41,6 +41,8 @@ std::string errnoText(const std::string& what, int err)
         text += " (Benutzer muss in der Gruppe lp sein)";
     else if (err == EBUSY)
         text += " (Port wird von einem anderen Programm benutzt)";
+    else if (err == ENXIO)
+        text += " (der Druckertreiber lp belegt den Port; freigeben mit: sudo modprobe -r lp)";
     return text;
 }
 
@@ -97,21 +99,23 @@ bool PpdevPort::open()
             continue;  // no such port: it stays an empty address
         int fd = sys_.open(node.c_str(), O_RDWR);
         if (fd < 0) {
-            error_ = errnoText(node, errno);
-            close();
-            return false;
+            // This port stays an empty address; the search goes on at the other one.
+            error_ += (error_.empty() ? "" : "\n") + errnoText(node, errno);
+            continue;
         }
         // Exclusive before claim, so no printer driver shares the lines mid-transfer.
         if (sys_.ioctl(fd, PPEXCL, nullptr) != 0 || sys_.ioctl(fd, PPCLAIM, nullptr) != 0) {
-            error_ = errnoText(node, errno);
+            error_ += (error_.empty() ? "" : "\n") + errnoText(node, errno);
             sys_.close(fd);
-            close();
-            return false;
+            continue;
         }
         int forward = 0;
         sys_.ioctl(fd, PPDATADIR, &forward);
         fds_[base] = fd;
     }
+    // Unusable only when ports exist and none of them could be claimed.
+    if (fds_.empty() && !error_.empty())
+        return false;
     open_ = true;
     return true;
 }

@@ -18,6 +18,7 @@ namespace {
 struct FakeKernel {
     std::map<std::string, int> errnoOnOpen;  // node -> errno, 0 = opens
     int errnoOnClaim = 0;
+    std::string claimFailsOn;  // empty: errnoOnClaim applies to every node
     std::map<int, std::string> fds;
     std::map<std::string, unsigned char> dataReg;
     std::vector<std::string> calls;
@@ -43,7 +44,7 @@ int fakeIoctl(int fd, unsigned long request, void* arg)
     case PPEXCL: kernel.calls.push_back("excl " + node); return 0;
     case PPCLAIM:
         kernel.calls.push_back("claim " + node);
-        if (kernel.errnoOnClaim) {
+        if (kernel.errnoOnClaim && (kernel.claimFailsOn.empty() || kernel.claimFailsOn == node)) {
             errno = kernel.errnoOnClaim;
             return -1;
         }
@@ -110,6 +111,20 @@ TEST_F(PpdevTest, PermissionAndBusyErrorsMakeTheDriverUnusableWithAHint)
         EXPECT_NE(port.lastError().find(c.hint), std::string::npos) << port.lastError();
         EXPECT_TRUE(kernel.fds.empty()) << "nothing left open";
     }
+}
+
+TEST_F(PpdevTest, PortHeldByThePrinterDriverLeavesTheOtherOneUsable)
+{
+    kernel.errnoOnOpen = {{"/dev/parport0", 0}, {"/dev/parport1", 0}};
+    kernel.errnoOnClaim = ENXIO;
+    kernel.claimFailsOn = "/dev/parport1";  // LPT2
+    PpdevPort port(defaultParportMap(), kFake);
+    ASSERT_TRUE(port.open()) << port.lastError();
+    EXPECT_NE(port.lastError().find("modprobe -r lp"), std::string::npos) << port.lastError();
+    EXPECT_EQ(port.read(0x279), 0xFF) << "LPT2 is an empty address now";
+    port.write(0x378, 0x21);
+    EXPECT_EQ(port.read(0x378), 0x21) << "LPT1 still works";
+    EXPECT_EQ(kernel.fds.size(), 1u) << "the refused node is closed again";
 }
 
 TEST(ParportMapping, AcceptsLptAddressesOnly)
