@@ -1,10 +1,12 @@
 #include "image/hex_reader.h"
 
+#include <fcntl.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <exception>
-#include <filesystem>
-#include <fstream>
 #include <istream>
+#include <streambuf>
 #include <string>
 #include <utility>
 
@@ -24,15 +26,63 @@ std::string hexNumber(long value, int digits)
 
 std::string byteText(std::uint8_t value) { return hexNumber(value, 2); }
 
-// A folder opens like a file on Linux and only fails on the first read; it is not a file.
-bool openForReading(std::ifstream& in, const std::string& fileName)
+// Opens fileName for reading; -1 with the failure filled in when it cannot be read.
+int openForReading(const std::string& fileName, const FileCalls& calls, HexLoadResult& result)
 {
-    std::error_code ec;
-    if (std::filesystem::is_directory(fileName, ec))
-        return false;
-    in.open(fileName, std::ios::binary);
-    return bool(in);
+    const int fd = calls.open(fileName.c_str(), O_RDONLY | O_CLOEXEC, 0);
+    int error = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        // A folder opens like a file on Linux and only fails on the first read.
+        FileStat st{};
+        if (calls.fstat(fd, &st) != 0)
+            error = errno;
+        else if (S_ISDIR(st.st_mode))
+            error = EISDIR;
+        if (error != 0)
+            calls.close(fd);
+    }
+    if (error == 0)
+        return fd;
+    result.status = HexLoadStatus::OpenFailed;
+    result.error = error;
+    // A folder is no HEX file by that name either, so it reads as not found.
+    result.message = error == ENOENT || error == EISDIR ? HexFileNotFoundText(fileName)
+                                                        : HexFileUnreadableText(fileName, systemErrorText(error));
+    return -1;
 }
+
+// Reads a descriptor through the seam and keeps the errno of a failed read, which a stream
+// would only turn into an end of file.
+class FdBuffer final : public std::streambuf {
+public:
+    FdBuffer(int fd, const FileCalls& calls) : fd_(fd), calls_(calls) {}
+    int error() const { return error_; }
+
+protected:
+    int_type underflow() override
+    {
+        if (gptr() < egptr())
+            return traits_type::to_int_type(*gptr());
+        if (error_ != 0)
+            return traits_type::eof();
+        long n;
+        do
+            n = calls_.read(fd_, buffer_, sizeof buffer_);
+        while (n < 0 && errno == EINTR);
+        if (n < 0)
+            error_ = errno;
+        if (n <= 0)
+            return traits_type::eof();
+        setg(buffer_, buffer_, buffer_ + n);
+        return traits_type::to_int_type(*gptr());
+    }
+
+private:
+    int fd_;
+    const FileCalls& calls_;
+    int error_ = 0;
+    char buffer_[4096];
+};
 
 bool isBlank(std::string_view line)
 {
@@ -145,6 +195,64 @@ private:
     long extendedBase_ = 0;
 };
 
+HexLoadResult streamFault(int line, int error)
+{
+    HexLoadResult result;
+    result.status = HexLoadStatus::ReadError;
+    result.line = line;
+    result.error = error;
+    result.message = error != 0 ? HexStreamErrorText(line, systemErrorText(error)) : HexStreamErrorText(line);
+    return result;
+}
+
+// Splits the input into lines and parses them. file, when given, is the buffer whose read
+// errors end the input.
+HexLoadResult parseLines(std::streambuf& in, ImageCells& image, const FdBuffer* file)
+{
+    using Traits = std::streambuf::traits_type;
+    HexLoadResult result;
+    RecordParser parser(image);
+    int lineNo = 0;
+    try {
+        std::string line;
+        line.reserve(kMaxHexLineLength);
+        for (;;) {
+            line.clear();
+            bool ended = false;
+            for (;;) {
+                const auto c = in.sbumpc();
+                if (Traits::eq_int_type(c, Traits::eof()))
+                    break;
+                if (c == '\n' || c == '\r') {
+                    if (c == '\r' && in.sgetc() == '\n')
+                        in.sbumpc();
+                    ended = true;
+                    break;
+                }
+                if (line.size() == kMaxHexLineLength) {
+                    result.status = HexLoadStatus::ReadError;
+                    result.line = lineNo + 1;
+                    result.message = HexLineTooLongText(lineNo + 1);
+                    return result;
+                }
+                line.push_back(Traits::to_char_type(c));
+            }
+            if (!ended && file != nullptr && file->error() != 0)
+                return streamFault(lineNo, file->error());
+            if (!ended && line.empty())
+                break;
+            ++lineNo;
+            if (!isBlank(line) && !parser.parse(line, lineNo, result))
+                return result;
+            if (!ended)
+                break;
+        }
+    } catch (const std::exception&) {
+        return streamFault(lineNo, 0);
+    }
+    return result;
+}
+
 }  // namespace
 
 std::string HexFileNotFoundText(std::string_view fileName)
@@ -186,9 +294,30 @@ std::string HexShortLineText(int line)
         + " der HEX-Datei:\rder Datensatz ist unvollständig.\rDas Laden wurde abgebrochen.";
 }
 
+std::string HexFileUnreadableText(std::string_view fileName, std::string_view reason)
+{
+    std::string text = "HEX-File  ";
+    text += fileName;
+    text += "  kann nicht gelesen werden: ";
+    text += reason;
+    return text;
+}
+
 std::string HexStreamErrorText(int line)
 {
     return "Lesefehler in der HEX-Datei nach Zeile " + std::to_string(line) + ".\rDas Laden wurde abgebrochen.";
+}
+
+std::string HexStreamErrorText(int line, std::string_view reason)
+{
+    return "Lesefehler in der HEX-Datei nach Zeile " + std::to_string(line) + ": " + std::string(reason)
+        + ".\rDas Laden wurde abgebrochen.";
+}
+
+std::string HexLineTooLongText(int line)
+{
+    return "Lesefehler in Zeile " + std::to_string(line) + " der HEX-Datei:\rdie Zeile ist länger als "
+        + std::to_string(kMaxHexLineLength) + " Zeichen.\rDas Laden wurde abgebrochen.";
 }
 
 std::string ChecksumWarningText(const ChecksumWarning& warning)
@@ -256,50 +385,27 @@ int hex_word(HexCursor& cursor)
 
 HexLoadResult OpenHexfile(std::istream& in, ImageCells& image)
 {
-    HexLoadResult result;
-    RecordParser parser(image);
-    int lineNo = 0;
-    try {
-        std::string chunk;
-        // Lines end in LF, CR LF or a lone CR; getline splits at LF, the CRs are split here.
-        while (std::getline(in, chunk)) {
-            std::string_view rest(chunk);
-            if (!rest.empty() && rest.back() == '\r')
-                rest.remove_suffix(1);
-            for (;;) {
-                const std::size_t cr = rest.find('\r');
-                const std::string_view line = rest.substr(0, cr);
-                ++lineNo;
-                if (!isBlank(line) && !parser.parse(line, lineNo, result))
-                    return result;
-                if (cr == std::string_view::npos)
-                    break;
-                rest.remove_prefix(cr + 1);
-            }
-        }
+    if (!in.good() || in.rdbuf() == nullptr) {
+        HexLoadResult result;
         if (in.bad()) {
             result.status = HexLoadStatus::ReadError;
-            result.line = lineNo;
-            result.message = HexStreamErrorText(lineNo);
+            result.message = HexStreamErrorText(0);
         }
-    } catch (const std::exception&) {
-        result.status = HexLoadStatus::ReadError;
-        result.line = lineNo;
-        result.message = HexStreamErrorText(lineNo);
-    }
-    return result;
-}
-
-HexLoadResult OpenHexfile(const std::string& fileName, ImageCells& image)
-{
-    std::ifstream in;
-    if (!openForReading(in, fileName)) {
-        HexLoadResult result;
-        result.status = HexLoadStatus::OpenFailed;
-        result.message = HexFileNotFoundText(fileName);
         return result;
     }
-    return OpenHexfile(in, image);
+    return parseLines(*in.rdbuf(), image, nullptr);
+}
+
+HexLoadResult OpenHexfile(const std::string& fileName, ImageCells& image, const FileCalls& calls)
+{
+    HexLoadResult result;
+    const int fd = openForReading(fileName, calls, result);
+    if (fd < 0)
+        return result;
+    FdBuffer buffer(fd, calls);
+    result = parseLines(buffer, image, &buffer);
+    calls.close(fd);
+    return result;
 }
 
 HexLoadResult loadFile(MemoryImage& image, std::istream& in)
@@ -309,21 +415,24 @@ HexLoadResult loadFile(MemoryImage& image, std::istream& in)
     return OpenHexfile(in, image.HexImage);
 }
 
-HexLoadResult loadFile(MemoryImage& image)
+HexLoadResult loadFile(MemoryImage& image, const FileCalls& calls)
 {
     HexLoadResult result;
     if (image.HexFileName.empty()) {
         result.status = HexLoadStatus::NoFileName;
         return result;
     }
-    std::ifstream in;
-    if (!openForReading(in, image.HexFileName)) {
+    const int fd = openForReading(image.HexFileName, calls, result);
+    if (fd < 0) {
         image.HexFileLoaded = false;
-        result.status = HexLoadStatus::OpenFailed;
-        result.message = HexFileNotFoundText(image.HexFileName);
         return result;
     }
-    return loadFile(image, in);
+    image.ClearHexImage();
+    image.HexFileLoaded = true;
+    FdBuffer buffer(fd, calls);
+    result = parseLines(buffer, image.HexImage, &buffer);
+    calls.close(fd);
+    return result;
 }
 
 }  // namespace kolbrix

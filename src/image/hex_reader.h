@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "image/memory_image.h"
+#include "link/safe_save.h"
 
 namespace kolbrix {
 
@@ -19,15 +20,23 @@ inline constexpr std::string_view kFileLoadErrorText = "!! file load ERROR !!";
 inline constexpr std::string_view kHexLoadDialogTitle = "HEX-Datei laden";
 inline constexpr std::string_view kHexFileFilter = "*.hex";
 
-// "HEX-File  <name>  nicht gefunden"
+// The longest line the reader takes. The longest record is 521 characters (":", then 1 + 2 +
+// 1 + 255 + 1 bytes as hex); the rest leaves room for a CR and trailing blanks. A longer line
+// is a read error, so a file without line ends cannot fill the memory.
+inline constexpr std::size_t kMaxHexLineLength = 600;
+
+// "HEX-File  <name>  nicht gefunden": only for a file that is not there.
 std::string HexFileNotFoundText(std::string_view fileName);
+// "HEX-File  <name>  kann nicht gelesen werden: <reason>": a file that is there but cannot be
+// opened (no permission and the like); reason is the system's text.
+std::string HexFileUnreadableText(std::string_view fileName, std::string_view reason);
 
 enum class HexLoadStatus {
     Ok,  // parsed to the end record or to the end of the file
     NoFileName,  // HexFileName is empty: nothing was done
     OpenFailed,  // the file could not be opened; the image is unchanged
     RangeError,  // a data word beyond cell 0x21FF; the cells before it are kept
-    ReadError,  // a character that is not a hex digit, a cut-off record or an I/O error
+    ReadError,  // a character that is not a hex digit, a cut-off or overlong line, an I/O error
     AddressError,  // a data word under a non-zero extended address; the cells before it are kept
 };
 
@@ -42,6 +51,7 @@ struct HexLoadResult {
     int line = 0;  // 1-based line of the fault, 0 when there is none
     long address = -1;  // byte address of the refused word (range and address errors)
     std::string message;  // text for the message box; empty when status is Ok or NoFileName
+    int error = 0;  // errno of a failed open or read, else 0
     // Records stored despite a wrong checksum, in file order. Loading goes on after them.
     std::vector<ChecksumWarning> checksumWarnings;
 
@@ -54,6 +64,8 @@ std::string HexAddressErrorText(int line, long byteAddress);
 std::string HexReadErrorText(int line, int column, char found);
 std::string HexShortLineText(int line);
 std::string HexStreamErrorText(int line);
+std::string HexStreamErrorText(int line, std::string_view reason);
+std::string HexLineTooLongText(int line);
 std::string ChecksumWarningText(const ChecksumWarning& warning);
 // All warnings in one box text ('\r' between lines), the first ten of them spelled out.
 std::string ChecksumReportText(const std::vector<ChecksumWarning>& warnings);
@@ -74,14 +86,17 @@ int hex_byte(HexCursor& cursor);
 int hex_word(HexCursor& cursor);
 
 // Parses records into image without clearing it. Stops at the end record, at the end of the
-// input or at the first fault.
+// input or at the first fault. Lines end in LF, CR LF or a lone CR; no more than
+// kMaxHexLineLength characters of a line are ever held.
 HexLoadResult OpenHexfile(std::istream& in, ImageCells& image);
-HexLoadResult OpenHexfile(const std::string& fileName, ImageCells& image);
+// A missing file (and a folder, which is no HEX file either) fails with HexFileNotFoundText,
+// any other failed open with HexFileUnreadableText.
+HexLoadResult OpenHexfile(const std::string& fileName, ImageCells& image, const FileCalls& calls = systemFileCalls());
 
 // The file part of loading: opens image.HexFileName; on success clears HexImage, sets
 // HexFileLoaded and parses. A failed open clears HexFileLoaded and leaves HexImage alone.
 // Gauges, configuration, IDs and status texts stay with the caller.
-HexLoadResult loadFile(MemoryImage& image);
+HexLoadResult loadFile(MemoryImage& image, const FileCalls& calls = systemFileCalls());
 // The same on an already open stream (always counts as a successful open).
 HexLoadResult loadFile(MemoryImage& image, std::istream& in);
 

@@ -1,15 +1,11 @@
 #include "image/hex_writer.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <exception>
-#include <filesystem>
 #include <ostream>
 #include <sstream>
+#include <utility>
 
 namespace kolbrix {
 
@@ -26,23 +22,6 @@ inline char* putByte(char* p, unsigned value)
 }
 
 bool isBlank(std::uint16_t cell, bool eeprom) { return eeprom ? (cell & 0xFF) == 0xFF : (cell & 0x3FFF) == 0x3FFF; }
-
-int createExclusiveSystem(const char* path, const char* modelPath)
-{
-    const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    struct stat st {};
-    if (fd >= 0 && ::stat(modelPath, &st) == 0)
-        ::fchmod(fd, st.st_mode & 07777);  // best effort: the old file's permissions survive
-    return fd;
-}
-
-long writeSystem(int fd, const char* data, std::size_t size) { return long(::write(fd, data, size)); }
-
-std::string directoryPart(const std::filesystem::path& target)
-{
-    const auto dir = target.parent_path();
-    return dir.empty() ? std::string(".") : dir.string();
-}
 
 }  // namespace
 
@@ -109,89 +88,40 @@ std::string HexWriteErrorText(std::string_view fileName)
     return text;
 }
 
-const SaveCalls& systemSaveCalls()
+std::string HexWriteErrorText(std::string_view fileName, std::string_view reason, bool fileChanged)
 {
-    static const SaveCalls calls{
-        createExclusiveSystem,
-        writeSystem,
-        [](int fd) { return ::fsync(fd); },
-        [](int fd) { return ::close(fd); },
-        [](const char* from, const char* to) { return ::rename(from, to); },
-        [](const char* path) { return ::unlink(path); },
-    };
-    return calls;
+    std::string text = "Schreibfehler beim Speichern der HEX-Datei ";
+    text += fileName;
+    text += ": ";
+    text += reason;
+    text += fileChanged ? ".\rDie Datei ist unvollständig." : ".\rDie Datei wurde nicht verändert.";
+    return text;
 }
 
 HexSaveResult saveHexFile(const std::string& fileName, const ImageCells& image, int lastProgramAddress,
                           const SaveCalls& calls)
 {
     HexSaveResult result;
-    auto fail = [&](HexSaveStatus status, int error) {
-        result.status = status;
-        result.error = error;
-        result.message = status == HexSaveStatus::WriteFailed ? HexWriteErrorText(fileName) : "";
-        return result;
-    };
-
-    std::string text;
-    std::filesystem::path target;
+    SafeSaveResult saved;
     try {
         std::ostringstream out;
         writeHexImage(out, image, lastProgramAddress);
-        text = std::move(out).str();
-        target = fileName;
-        // Replace the file a link points to, not the link.
-        std::error_code ec;
-        if (std::filesystem::is_symlink(target, ec)) {
-            auto resolved = std::filesystem::weakly_canonical(target, ec);
-            if (!ec)
-                target = resolved;
-        }
+        saved = safeSave(fileName, std::move(out).str(), calls);
     } catch (const std::exception&) {
-        return fail(HexSaveStatus::WriteFailed, ENOMEM);
+        saved.status = SafeSaveStatus::WriteFailed;
+        saved.error = ENOMEM;
+        saved.reason = systemErrorText(ENOMEM);
     }
-    if (fileName.empty() || target.filename().empty())
-        return fail(HexSaveStatus::CreateFailed, ENOENT);
-
-    const std::string finalPath = target.string();
-    const std::string prefix =
-        directoryPart(target) + "/." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "-";
-    std::string tempPath;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        tempPath = prefix + std::to_string(attempt);
-        fd = calls.createExclusive(tempPath.c_str(), finalPath.c_str());
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd < 0)
-        return fail(HexSaveStatus::CreateFailed, errno);
-
-    auto abandon = [&](HexSaveStatus status, int error, bool open) {
-        if (open)
-            calls.close(fd);
-        calls.unlink(tempPath.c_str());
-        return fail(status, error);
-    };
-
-    const char* p = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        const long n = calls.write(fd, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return abandon(HexSaveStatus::WriteFailed, n < 0 ? errno : EIO, true);
-        p += n;
-        left -= std::size_t(n);
-    }
-    if (calls.sync(fd) != 0)
-        return abandon(HexSaveStatus::WriteFailed, errno, true);
-    if (calls.close(fd) != 0)
-        return abandon(HexSaveStatus::WriteFailed, errno, false);
-    // The old file goes only now, in one step; a refusal here is the create failure of old.
-    if (calls.rename(tempPath.c_str(), finalPath.c_str()) != 0)
-        return abandon(HexSaveStatus::CreateFailed, errno, false);
+    if (saved.ok())
+        return result;
+    result.status =
+        saved.status == SafeSaveStatus::WriteFailed ? HexSaveStatus::WriteFailed : HexSaveStatus::CreateFailed;
+    result.error = saved.error;
+    result.reason = saved.reason;
+    // A failed create shows no box, as the command always did; the reason is there for callers
+    // that print it.
+    if (result.status == HexSaveStatus::WriteFailed)
+        result.message = HexWriteErrorText(fileName, saved.reason, saved.targetChanged);
     return result;
 }
 

@@ -3,13 +3,12 @@
 // Intel HEX writer: saves a cell image in the format the reader takes (8-bit merged, low
 // byte first, byte address = 2 x cell index, CR LF line ends, upper-case digits).
 
-#include <cstddef>
-#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
 
 #include "image/memory_image.h"
+#include "link/safe_save.h"
 
 namespace kolbrix {
 
@@ -32,36 +31,32 @@ void writeHexImage(std::ostream& out, const ImageCells& image, int lastProgramAd
 
 enum class HexSaveStatus {
     Ok,
-    CreateFailed,  // the file could not be created or replaced: show kFileSaveErrorText only
+    CreateFailed,  // the file could not be created or replaced (or was refused): show kFileSaveErrorText only
     WriteFailed,  // writing broke off: show kFileSaveErrorText and message in a box
 };
 
 struct HexSaveResult {
     HexSaveStatus status = HexSaveStatus::Ok;
-    int error = 0;  // errno of the failed call
+    int error = 0;  // errno of the failed call, or of the refusal (see SafeSaveResult)
     std::string message;  // box text for WriteFailed, else empty
+    std::string reason;  // why it failed, in words, for every failure; empty when ok
 
     bool ok() const { return status == HexSaveStatus::Ok; }
 };
 
+// "Schreibfehler beim Speichern der HEX-Datei <name>.\rDie Datei wurde nicht verändert."
 std::string HexWriteErrorText(std::string_view fileName);
+// The same with the system's reason; fileChanged for a file written in place and left cut short.
+std::string HexWriteErrorText(std::string_view fileName, std::string_view reason, bool fileChanged);
 
-// The system calls of a save, replaceable so tests can make any step fail. Each returns -1
-// and sets errno on failure, as the POSIX call does.
-struct SaveCalls {
-    // Creates path exclusively (O_EXCL) for writing, with the permissions of modelPath when
-    // that file exists; returns the descriptor.
-    std::function<int(const char* path, const char* modelPath)> createExclusive;
-    std::function<long(int fd, const char* data, std::size_t size)> write;
-    std::function<int(int fd)> sync;
-    std::function<int(int fd)> close;
-    std::function<int(const char* from, const char* to)> rename;
-    std::function<int(const char* path)> unlink;
-};
-const SaveCalls& systemSaveCalls();
+// The system calls of a save; see safe_save.h.
+using SaveCalls = FileCalls;
+inline const SaveCalls& systemSaveCalls() { return systemFileCalls(); }
 
-// Writes the file beside fileName under a unique temporary name and renames it over
-// fileName only when it is complete, so a failed save leaves an existing file as it was.
+// Saves the image by the rules of safeSave: a temporary file beside the target renamed over it
+// when complete, so a failed save leaves an existing file as it was; targets that are no
+// regular file or are read-only are refused (CreateFailed). Ask saveTargetProblem first to
+// refuse before a chip is read.
 HexSaveResult saveHexFile(const std::string& fileName, const ImageCells& image, int lastProgramAddress,
                           const SaveCalls& calls = systemSaveCalls());
 

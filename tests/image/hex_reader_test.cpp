@@ -1,13 +1,18 @@
 #include "image/hex_reader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -215,6 +220,78 @@ TEST(HexReader, OpenHexfileDoesNotClear)
     EXPECT_EQ(image.HexImage[0], 0x1683);
 }
 
+// A line longer than any record is refused at its limit; up to the limit it is a record.
+TEST(HexReader, LinesAreBoundedInLength)
+{
+    std::string longest = ":FF000000";  // 255 bytes 0x01: 127 words 0x0101 and one odd byte
+    for (int i = 0; i < 255; ++i)
+        longest += "01";
+    longest += "02";
+    ASSERT_EQ(longest.size(), 521u);
+    const std::string config = ":02400E00723FFF";
+    const struct {
+        const char* name;
+        std::string text;
+        HexLoadStatus status;
+        int line;
+    } cases[] = {
+        {"LongestRecord", longest + "\r\n" + kEnd, HexLoadStatus::Ok, 0},
+        {"PaddedToTheLimit", config + std::string(kMaxHexLineLength - config.size(), ' ') + "\r\n" + kEnd,
+         HexLoadStatus::Ok, 0},
+        {"OneOverTheLimit", kCode + config + std::string(kMaxHexLineLength + 1 - config.size(), ' ') + "\r\n" + kEnd,
+         HexLoadStatus::ReadError, 2},
+        {"BlankLineOverTheLimit", kCode + "\n" + std::string(1000, ' ') + "\n" + kEnd, HexLoadStatus::ReadError, 3},
+        {"NoLineEnds", std::string(5000, '0'), HexLoadStatus::ReadError, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryImage image;
+        std::istringstream in(c.text);
+        const HexLoadResult r = loadFile(image, in);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.line, c.line);
+        EXPECT_EQ(r.message, c.status == HexLoadStatus::Ok ? std::string() : HexLineTooLongText(c.line));
+    }
+    MemoryImage image;
+    std::istringstream in(longest + "\n");
+    ASSERT_TRUE(loadFile(image, in).ok());
+    EXPECT_EQ(presentCells(image.HexImage).size(), 127u);
+    EXPECT_EQ(image.HexImage[126], 0x0101);
+    EXPECT_EQ(
+        HexLineTooLongText(4),
+        "Lesefehler in Zeile 4 der HEX-Datei:\rdie Zeile ist länger als 600 Zeichen.\rDas Laden wurde abgebrochen.");
+}
+
+// Input without line ends that never stops (like /dev/zero) ends at the first line's limit.
+TEST(HexReader, EndlessLineStopsAtTheLimit)
+{
+    class Endless : public std::streambuf {
+    public:
+        std::size_t taken = 0;
+
+    protected:
+        int_type underflow() override
+        {
+            if (taken >= std::size_t(1) << 20)  // a reader without a limit fails, not hangs
+                return traits_type::eof();
+            setg(chunk_, chunk_, chunk_ + sizeof chunk_);
+            taken += sizeof chunk_;
+            return traits_type::to_int_type(chunk_[0]);
+        }
+
+    private:
+        char chunk_[64] = {};
+    } endless;
+    std::istream in(&endless);
+    ImageCells cells;
+    cells.fill(AbsentMark);
+    const HexLoadResult r = OpenHexfile(in, cells);
+    EXPECT_EQ(r.status, HexLoadStatus::ReadError);
+    EXPECT_EQ(r.line, 1);
+    EXPECT_EQ(r.message, HexLineTooLongText(1));
+    EXPECT_LE(endless.taken, kMaxHexLineLength + 64);
+}
+
 class HexReaderFiles : public ::testing::Test {
 protected:
     void SetUp() override
@@ -272,6 +349,103 @@ TEST_F(HexReaderFiles, FailedOpenKeepsTheImage)
         EXPECT_EQ(presentCells(image.HexImage), (Cells{{5, 0x0123}}));
     }
     EXPECT_EQ(kFileLoadErrorText, "!! file load ERROR !!");
+}
+
+// Only a file that is not there is "nicht gefunden"; any other failed open names the reason.
+TEST_F(HexReaderFiles, FailedOpenNamesTheReason)
+{
+    const struct {
+        int error;
+        std::string (*message)(const std::string&);
+    } cases[] = {
+        {ENOENT, [](const std::string& n) { return HexFileNotFoundText(n); }},
+        {EACCES,
+         [](const std::string& n) { return "HEX-File  " + n + "  kann nicht gelesen werden: Permission denied"; }},
+        {ENAMETOOLONG, [](const std::string& n) { return HexFileUnreadableText(n, "File name too long"); }},
+        {EIO, [](const std::string& n) { return HexFileUnreadableText(n, "Input/output error"); }},
+    };
+    const std::string name = write("a.hex", kCode);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        FileCalls calls = systemFileCalls();
+        calls.open = [&c](const char*, int, mode_t) {
+            errno = c.error;
+            return -1;
+        };
+        MemoryImage image;
+        image.HexImage[5] = 0x0123;
+        image.HexFileLoaded = true;
+        image.HexFileName = name;
+        const HexLoadResult r = loadFile(image, calls);
+        EXPECT_EQ(r.status, HexLoadStatus::OpenFailed);
+        EXPECT_EQ(r.error, c.error);
+        EXPECT_EQ(r.message, c.message(name));
+        EXPECT_FALSE(image.HexFileLoaded);
+        EXPECT_EQ(presentCells(image.HexImage), (Cells{{5, 0x0123}}));
+
+        const HexLoadResult direct = OpenHexfile(name, image.HexImage, calls);
+        EXPECT_EQ(direct.status, HexLoadStatus::OpenFailed);
+        EXPECT_EQ(direct.message, r.message);
+    }
+}
+
+TEST_F(HexReaderFiles, UnreadableFileIsNotMissing)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads any file";
+    const std::string name = write("secret.hex", kCode);
+    ASSERT_EQ(::chmod(name.c_str(), 0), 0);
+    MemoryImage image;
+    image.HexFileName = name;
+    const HexLoadResult r = loadFile(image);
+    EXPECT_EQ(r.status, HexLoadStatus::OpenFailed);
+    EXPECT_EQ(r.error, EACCES);
+    EXPECT_EQ(r.message, HexFileUnreadableText(name, "Permission denied"));
+}
+
+// A read that fails halfway ends the load with the system's reason; earlier records stay.
+TEST_F(HexReaderFiles, ReadErrorNamesTheReason)
+{
+    FileCalls calls = systemFileCalls();
+    int reads = 0;
+    calls.read = [&reads](int, char* data, std::size_t size) -> long {
+        if (reads++ == 0 && size >= kCode.size()) {
+            std::memcpy(data, kCode.data(), kCode.size());
+            return long(kCode.size());
+        }
+        errno = EIO;
+        return -1;
+    };
+    MemoryImage image;
+    image.HexFileName = write("a.hex", kCode + kEnd);
+    const HexLoadResult r = loadFile(image, calls);
+    EXPECT_EQ(r.status, HexLoadStatus::ReadError);
+    EXPECT_EQ(r.error, EIO);
+    EXPECT_EQ(r.line, 1);
+    EXPECT_EQ(r.message, "Lesefehler in der HEX-Datei nach Zeile 1: Input/output error.\rDas Laden wurde abgebrochen.");
+    EXPECT_EQ(presentCells(image.HexImage), (Cells{{0, 0x1683}, {1, 0x3000}}));
+}
+
+// The file a program command names may be a device that never ends a line.
+TEST_F(HexReaderFiles, DeviceWithoutLineEndsIsAReadError)
+{
+    if (!fs::exists("/dev/zero"))
+        GTEST_SKIP() << "no /dev/zero";
+    FileCalls calls = systemFileCalls();
+    std::size_t taken = 0;
+    calls.read = [&taken](int fd, char* data, std::size_t size) -> long {
+        if (taken >= std::size_t(1) << 20)  // a reader without a limit fails, not hangs
+            return 0;
+        const long n = long(::read(fd, data, size));
+        taken += std::size_t(std::max(n, 0L));
+        return n;
+    };
+    MemoryImage image;
+    image.HexFileName = "/dev/zero";
+    const HexLoadResult r = loadFile(image, calls);
+    EXPECT_EQ(r.status, HexLoadStatus::ReadError);
+    EXPECT_EQ(r.message, HexLineTooLongText(1));
+    EXPECT_LT(taken, std::size_t(1) << 20);
 }
 
 TEST_F(HexReaderFiles, EmptyNameDoesNothing)

@@ -1,5 +1,6 @@
 #include "image/hex_writer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +9,9 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -281,6 +284,77 @@ TEST_F(HexSave, FailedStepLeavesTheOldFileIntact)
     }
     EXPECT_EQ(HexWriteErrorText("x.hex"),
               "Schreibfehler beim Speichern der HEX-Datei x.hex.\rDie Datei wurde nicht verändert.");
+}
+
+// Every failure carries the system's reason; only a write failure becomes a box text, which
+// says whether the old file survived.
+TEST_F(HexSave, FailuresCarryTheReason)
+{
+    const fs::path target = dir_ / "chip.hex";
+    const std::string fifo = (dir_ / "pipe").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    auto failingWrite = [](SaveCalls& calls) {
+        calls.write = [](int, const char*, std::size_t) -> long {
+            errno = ENOSPC;
+            return -1;
+        };
+    };
+    const struct {
+        const char* name;
+        std::string file;
+        std::function<void(SaveCalls&)> inject;
+        HexSaveStatus status;
+        int error;
+        std::string reason;
+        std::string message;
+    } cases[] = {
+        {"MissingFolder", (dir_ / "no" / "x.hex").string(), nullptr, HexSaveStatus::CreateFailed, ENOENT,
+         "No such file or directory (Ordner " + (dir_ / "no").string() + ")", ""},
+        {"Fifo", fifo, nullptr, HexSaveStatus::CreateFailed, EINVAL, "keine normale Datei, sondern eine FIFO (Pipe)",
+         ""},
+        {"ReadOnly", target.string(),
+         [](SaveCalls& calls) {
+             calls.access = [](const char*, int) {
+                 errno = EACCES;
+                 return -1;
+             };
+         },
+         HexSaveStatus::CreateFailed, EACCES, "Permission denied", ""},
+        {"DiskFull", target.string(), failingWrite, HexSaveStatus::WriteFailed, ENOSPC, "No space left on device",
+         "Schreibfehler beim Speichern der HEX-Datei " + target.string()
+             + ": No space left on device.\rDie Datei wurde nicht verändert."},
+        {"DiskFullInPlace", target.string(),
+         [failingWrite](SaveCalls& calls) {
+             failingWrite(calls);
+             calls.open = [](const char* p, int flags, mode_t mode) {
+                 if (flags & O_CREAT) {
+                     errno = EACCES;
+                     return -1;
+                 }
+                 return ::open(p, flags, mode);
+             };
+         },
+         HexSaveStatus::WriteFailed, ENOSPC, "No space left on device",
+         "Schreibfehler beim Speichern der HEX-Datei " + target.string()
+             + ": No space left on device.\rDie Datei ist unvollständig."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(target, std::ios::trunc) << "precious";
+        SaveCalls calls = systemSaveCalls();
+        if (c.inject)
+            c.inject(calls);
+        const HexSaveResult r = saveHexFile(c.file, chip_, 0x3FF, calls);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.error, c.error);
+        EXPECT_EQ(r.reason, c.reason);
+        EXPECT_EQ(r.message, c.message);
+        if (c.status == HexSaveStatus::CreateFailed) {
+            EXPECT_EQ(saveTargetProblem(c.file, calls), SaveRefusedText(c.file, c.reason));
+        }
+        EXPECT_EQ(folder(), (std::vector<std::string>{"chip.hex", "pipe"}));
+    }
+    EXPECT_EQ(saveTargetProblem(target.string(), systemSaveCalls()), std::nullopt);
 }
 
 TEST_F(HexSave, ShortWritesAreContinued)

@@ -1,0 +1,397 @@
+#include "link/safe_save.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <system_error>
+
+namespace kolbrix {
+
+namespace {
+
+constexpr int kMaxLinkHops = 40;  // as the kernel allows before ELOOP
+constexpr std::string_view kTemporaryTag = ".kolbrix-";
+constexpr std::size_t kTemporaryRandom = 6;
+constexpr int kTemporaryAttempts = 100;
+
+// ---- registry of live temporary files ------------------------------------------------------
+//
+// Fixed buffers and lock-free flags only: removePendingTemporaries runs in signal handlers.
+
+constexpr std::size_t kTemporarySlots = 16;
+enum SlotState : int {
+    SlotFree,
+    SlotFilling,
+    SlotLive
+};
+struct TemporarySlot {
+    std::atomic<int> state{SlotFree};
+    char path[PATH_MAX];
+};
+static_assert(std::atomic<int>::is_always_lock_free);
+TemporarySlot temporaries[kTemporarySlots];
+
+// Slot index, or -1 when every slot is taken or the name does not fit; the save then goes on
+// without a safety net for signals, its own error paths still remove the file.
+int registerTemporary(const std::string& path)
+{
+    if (path.size() >= PATH_MAX)
+        return -1;
+    for (std::size_t i = 0; i < kTemporarySlots; ++i) {
+        int expected = SlotFree;
+        if (temporaries[i].state.compare_exchange_strong(expected, SlotFilling, std::memory_order_acquire)) {
+            std::memcpy(temporaries[i].path, path.c_str(), path.size() + 1);
+            temporaries[i].state.store(SlotLive, std::memory_order_release);
+            return int(i);
+        }
+    }
+    return -1;
+}
+
+void unregisterTemporary(int slot)
+{
+    if (slot >= 0)
+        temporaries[std::size_t(slot)].state.store(SlotFree, std::memory_order_release);
+}
+
+// ---- system calls --------------------------------------------------------------------------
+
+int sysOpen(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+long sysRead(int fd, char* data, std::size_t size) { return long(::read(fd, data, size)); }
+long sysWrite(int fd, const char* data, std::size_t size) { return long(::write(fd, data, size)); }
+long sysReadlink(const char* path, char* buffer, std::size_t size) { return long(::readlink(path, buffer, size)); }
+
+// ---- paths ---------------------------------------------------------------------------------
+
+std::string folderOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string kindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "ein Ordner";
+    if (S_ISFIFO(mode))
+        return "eine FIFO (Pipe)";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "ein Gerät";
+    if (S_ISSOCK(mode))
+        return "ein Socket";
+    return "keine Datei";
+}
+
+// What a save to a name would meet, decided by stat and access alone.
+struct Target {
+    std::string path;  // the file itself, after following symlinks
+    bool exists = false;
+    FileStat st{};
+    int error = 0;  // non-zero: the save is refused or cannot start
+    std::string reason;
+};
+
+Target refuse(Target t, int error, std::string reason)
+{
+    t.error = error;
+    t.reason = std::move(reason);
+    return t;
+}
+
+Target inspect(const std::string& fileName, const FileCalls& calls)
+{
+    Target t;
+    if (fileName.empty())
+        return refuse(std::move(t), ENOENT, "kein Dateiname angegeben");
+    t.path = fileName;
+    // Follow links by hand instead of realpath: a link to a file not yet there is saved by
+    // creating that file, as a shell redirection does.
+    int hops = 0;
+    for (;;) {
+        if (calls.lstat(t.path.c_str(), &t.st) != 0) {
+            if (errno != ENOENT)
+                return refuse(std::move(t), errno, systemErrorText(errno));
+            break;
+        }
+        if (!S_ISLNK(t.st.st_mode)) {
+            t.exists = true;
+            break;
+        }
+        if (++hops > kMaxLinkHops)
+            return refuse(std::move(t), ELOOP, systemErrorText(ELOOP));
+        char buffer[PATH_MAX];
+        const long n = calls.readlink(t.path.c_str(), buffer, sizeof buffer);
+        if (n < 0)
+            return refuse(std::move(t), errno, systemErrorText(errno));
+        if (std::size_t(n) >= sizeof buffer)
+            return refuse(std::move(t), ENAMETOOLONG, systemErrorText(ENAMETOOLONG));
+        std::string next(buffer, std::size_t(n));
+        if (next.empty() || next.front() != '/')
+            next = folderOf(t.path) + "/" + next;
+        t.path = std::move(next);
+    }
+    const std::string linked = t.path == fileName ? std::string() : " (Ziel des Links: " + t.path + ")";
+
+    if (t.exists) {
+        if (!S_ISREG(t.st.st_mode)) {
+            const int error = S_ISDIR(t.st.st_mode) ? EISDIR : EINVAL;
+            return refuse(std::move(t), error, "keine normale Datei, sondern " + kindOf(t.st.st_mode) + linked);
+        }
+        if (calls.access(t.path.c_str(), W_OK) != 0)
+            return refuse(std::move(t), errno, systemErrorText(errno) + linked);
+        // Root passes access(); a file nobody may write is still left alone.
+        if ((t.st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+            return refuse(std::move(t), EACCES, "die Datei ist schreibgeschützt" + linked);
+        return t;
+    }
+
+    if (nameOf(t.path).empty())
+        return refuse(std::move(t), EISDIR, systemErrorText(EISDIR));
+    const std::string folder = folderOf(t.path);
+    FileStat dir{};
+    if (calls.stat(folder.c_str(), &dir) != 0)
+        return refuse(std::move(t), errno, systemErrorText(errno) + " (Ordner " + folder + ")");
+    if (!S_ISDIR(dir.st_mode))
+        return refuse(std::move(t), ENOTDIR, systemErrorText(ENOTDIR) + " (" + folder + ")");
+    if (calls.access(folder.c_str(), W_OK | X_OK) != 0)
+        return refuse(std::move(t), errno, systemErrorText(errno) + " (Ordner " + folder + ")");
+    return t;
+}
+
+// ---- writing -------------------------------------------------------------------------------
+
+// Base name of a temporary file: ".<name>.kolbrix-" cut so that the whole name with its
+// random part stays within NAME_MAX.
+std::string temporaryPrefix(const std::string& path)
+{
+    std::string name = nameOf(path);
+    const std::size_t room = NAME_MAX - 1 - kTemporaryTag.size() - kTemporaryRandom;
+    if (name.size() > room) {
+        std::size_t cut = room;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+            --cut;  // never in the middle of a UTF-8 character
+        name.resize(cut);
+    }
+    const std::string folder = folderOf(path);
+    return (folder == "/" ? std::string() : folder) + "/." + name + std::string(kTemporaryTag);
+}
+
+std::string randomPart()
+{
+    static std::atomic<std::uint64_t> counter{0};
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    std::uint64_t x = std::uint64_t(now.tv_nsec) ^ (std::uint64_t(now.tv_sec) << 30) ^ (std::uint64_t(::getpid()) << 20)
+        ^ counter.fetch_add(0x9E3779B97F4A7C15ULL);
+    // splitmix64 finaliser: neighbouring inputs give unrelated names
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
+    x ^= x >> 31;
+    static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string s;
+    for (std::size_t i = 0; i < kTemporaryRandom; ++i, x /= 62)
+        s += kChars[x % 62];
+    return s;
+}
+
+SafeSaveResult failure(SafeSaveStatus status, int error)
+{
+    SafeSaveResult r;
+    r.status = status;
+    r.error = error;
+    r.reason = systemErrorText(error);
+    return r;
+}
+
+// 0 when every byte went out, else the errno of the failed write.
+int writeAll(int fd, std::string_view bytes, const FileCalls& calls)
+{
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const long n = calls.write(fd, p, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
+        p += n;
+        left -= std::size_t(n);
+    }
+    return 0;
+}
+
+// Writing the existing file itself, for a folder the process may not change. Not atomic: a
+// failure after the truncation leaves the file cut short, and the result says so.
+SafeSaveResult writeInPlace(const Target& target, std::string_view bytes, const FileCalls& calls)
+{
+    // O_NONBLOCK: should the file have been swapped for a FIFO since the check, the open
+    // must not hang; without O_TRUNC nothing is lost before fstat has had its say.
+    const int fd = calls.open(target.path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0);
+    if (fd < 0)
+        return failure(SafeSaveStatus::CreateFailed, errno);
+    FileStat st{};
+    if (calls.fstat(fd, &st) != 0) {
+        const int error = errno;
+        calls.close(fd);
+        return failure(SafeSaveStatus::CreateFailed, error);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        calls.close(fd);
+        SafeSaveResult r = failure(SafeSaveStatus::Refused, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+        r.reason = "keine normale Datei, sondern " + kindOf(st.st_mode);
+        return r;
+    }
+    if (calls.truncate(fd, 0) != 0) {
+        const int error = errno;
+        calls.close(fd);
+        return failure(SafeSaveStatus::WriteFailed, error);
+    }
+    SafeSaveResult r;
+    r.inPlace = true;
+    int error = writeAll(fd, bytes, calls);
+    if (error == 0 && calls.sync(fd) != 0)
+        error = errno;
+    if (error != 0) {
+        calls.close(fd);
+    } else if (calls.close(fd) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        r = failure(SafeSaveStatus::WriteFailed, error);
+        r.inPlace = true;
+        r.targetChanged = true;
+    }
+    return r;
+}
+
+bool folderRefusesChange(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
+}  // namespace
+
+const FileCalls& systemFileCalls()
+{
+    static const FileCalls calls{
+        [](const char* path, FileStat* st) { return ::stat(path, st); },
+        [](const char* path, FileStat* st) { return ::lstat(path, st); },
+        [](int fd, FileStat* st) { return ::fstat(fd, st); },
+        sysReadlink,
+        [](const char* path, int mode) { return ::access(path, mode); },
+        sysOpen,
+        sysRead,
+        sysWrite,
+        [](int fd) { return ::fsync(fd); },
+        [](int fd, off_t length) { return ::ftruncate(fd, length); },
+        [](int fd, mode_t mode) { return ::fchmod(fd, mode); },
+        [](int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); },
+        [](int fd) { return ::close(fd); },
+        [](const char* from, const char* to) { return ::rename(from, to); },
+        [](const char* path) { return ::unlink(path); },
+    };
+    return calls;
+}
+
+std::string systemErrorText(int error) { return std::generic_category().message(error); }
+
+std::string SaveRefusedText(std::string_view fileName, std::string_view reason)
+{
+    std::string text = "Datei ";
+    text += fileName;
+    text += " kann nicht gespeichert werden: ";
+    text += reason;
+    return text;
+}
+
+std::optional<std::string> saveTargetProblem(const std::string& fileName, const FileCalls& calls)
+{
+    const Target t = inspect(fileName, calls);
+    if (t.error == 0)
+        return std::nullopt;
+    return SaveRefusedText(fileName, t.reason);
+}
+
+SafeSaveResult safeSave(const std::string& fileName, std::string_view bytes, const FileCalls& calls)
+{
+    const Target target = inspect(fileName, calls);
+    if (target.error != 0) {
+        SafeSaveResult r;
+        r.status = SafeSaveStatus::Refused;
+        r.error = target.error;
+        r.reason = target.reason;
+        return r;
+    }
+
+    const std::string prefix = temporaryPrefix(target.path);
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < kTemporaryAttempts && fd < 0; ++attempt) {
+        temporary = prefix + randomPart();
+        fd = calls.open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        const int error = errno;
+        if (target.exists && folderRefusesChange(error))
+            return writeInPlace(target, bytes, calls);
+        return failure(SafeSaveStatus::CreateFailed, error);
+    }
+    const int slot = registerTemporary(temporary);
+
+    auto abandon = [&](SafeSaveStatus status, int error, bool open) {
+        if (open)
+            calls.close(fd);
+        calls.unlink(temporary.c_str());
+        unregisterTemporary(slot);
+        return failure(status, error);
+    };
+
+    if (target.exists) {
+        // Owner first: a chown may clear set-id bits, the chmod then puts them back. Either
+        // may be refused to an ordinary user; the save goes on with what it could keep.
+        calls.fchown(fd, target.st.st_uid, target.st.st_gid);
+        calls.fchmod(fd, target.st.st_mode & 07777);
+    }
+    if (const int error = writeAll(fd, bytes, calls); error != 0)
+        return abandon(SafeSaveStatus::WriteFailed, error, true);
+    if (calls.sync(fd) != 0)
+        return abandon(SafeSaveStatus::WriteFailed, errno, true);
+    if (calls.close(fd) != 0)
+        return abandon(SafeSaveStatus::WriteFailed, errno, false);
+    // The old file goes only now, in one step.
+    if (calls.rename(temporary.c_str(), target.path.c_str()) != 0) {
+        const int error = errno;
+        calls.unlink(temporary.c_str());
+        unregisterTemporary(slot);
+        // A sticky folder lets only the owner replace a file that others may still write.
+        if (target.exists && folderRefusesChange(error))
+            return writeInPlace(target, bytes, calls);
+        return failure(SafeSaveStatus::CreateFailed, error);
+    }
+    unregisterTemporary(slot);
+    return {};
+}
+
+void removePendingTemporaries() noexcept
+{
+    const int saved = errno;
+    for (auto& slot : temporaries)
+        if (slot.state.load(std::memory_order_acquire) == SlotLive)
+            ::unlink(slot.path);
+    errno = saved;
+}
+
+}  // namespace kolbrix
