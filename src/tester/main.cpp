@@ -6,7 +6,8 @@
 
 #include "runtime/port_environment.h"
 #include "runtime/port_options.h"
-#include "tester/message_box_frontend.h"
+#include "gui/conversions.h"
+#include "gui/message_box_frontend.h"
 #include "tester/tester_window.h"
 
 using namespace kolbrix;
@@ -27,8 +28,7 @@ int main(int argc, char** argv)
     }
 
     QApplication app(argc, argv); // takes Qt's options out of argv
-    QCoreApplication::setApplicationName(QString::fromUtf8(tester::kTesterTitle.data(),
-                                                           static_cast<qsizetype>(tester::kTesterTitle.size())));
+    QCoreApplication::setApplicationName(gui::qs(tester::kTesterTitle));
     cli.allow_extras(false);
     try {
         cli.parse(argc, argv);
@@ -37,7 +37,7 @@ int main(int argc, char** argv)
     }
     applyPortOptions(args);
 
-    tester::MessageBoxFrontend boxes;
+    gui::MessageBoxFrontend boxes;
     std::string error;
     auto env = PortEnvironment::create(args.port, HardwareSettings{}, boxes, error);
     if (!env) {

@@ -1,39 +1,33 @@
 #include "tester/setup_dialog.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QRadioButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
+
+#include "gui/radio_group.h"
 
 namespace kolbrix::tester {
 
-TRadioGroup::TRadioGroup(const QString& title, const QStringList& items, QWidget* parent)
-    : QGroupBox(title, parent), buttons_(new QButtonGroup(this))
+namespace {
+
+void showBox(QCheckBox* widget, const CheckBoxState& state)
 {
-    auto* layout = new QVBoxLayout(this);
-    for (int i = 0; i < items.size(); ++i) {
-        auto* button = new QRadioButton(items[i], this);
-        buttons_->addButton(button, i);
-        layout->addWidget(button);
-    }
-    layout->addStretch();
+    const QSignalBlocker quiet(widget);
+    widget->setChecked(state.checked);
+    widget->setEnabled(state.enabled);
 }
 
-int TRadioGroup::itemIndex() const { return buttons_->checkedId(); }
-
-void TRadioGroup::setItemIndex(int index)
+void showGroup(gui::TRadioGroup* widget, const RadioGroupState& state)
 {
-    if (QAbstractButton* b = buttons_->button(index))
-        b->setChecked(true);
+    const QSignalBlocker quiet(widget);
+    widget->setItemIndex(state.itemIndex);
+    widget->setEnabled(state.enabled);
 }
 
-QRadioButton* TRadioGroup::item(int index) const
-{
-    return static_cast<QRadioButton*>(buttons_->button(index));
-}
+}  // namespace
 
 TSetupDialog::TSetupDialog(HardwareSettings& settings, QWidget* parent)
     : QDialog(parent), settings_(settings)
@@ -43,10 +37,10 @@ TSetupDialog::TSetupDialog(HardwareSettings& settings, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     resize(450, 152);
 
-    TreiberRadioGroup = new TRadioGroup("Treiberschaltkreis", {"7406", "7407 / keine"}, this);
+    TreiberRadioGroup = new gui::TRadioGroup("Treiberschaltkreis", {"7406", "7407 / keine"}, this);
     TreiberRadioGroup->setObjectName("TreiberRadioGroup");
     TreiberRadioGroup->setToolTip("Einstellund des Datenleitungsttreibers");
-    SchalterRadioGroup = new TRadioGroup(
+    SchalterRadioGroup = new gui::TRadioGroup(
         "Schalter", {"4066 / npn / pnp+7406", "pnp / pnp+7407", "von Hand"}, this);
     SchalterRadioGroup->setObjectName("SchalterRadioGroup");
     SchalterRadioGroup->setToolTip("Einstellung des Spannungsschaltertyps");
@@ -72,10 +66,14 @@ TSetupDialog::TSetupDialog(HardwareSettings& settings, QWidget* parent)
     layout->addWidget(SchalterRadioGroup);
     layout->addLayout(right);
 
-    // toggled, not clicked: setting a box from code runs its handler like a click does,
-    // and only when the state really changes.
+    // The presets chain their handlers themselves; the widgets only report the user's
+    // changes and show the result.
     connect(QDCheckBox, &QCheckBox::toggled, this, &TSetupDialog::QDCheckBoxClick);
     connect(B1CheckBox, &QCheckBox::toggled, this, &TSetupDialog::B1CheckBoxClick);
+    connect(TreiberRadioGroup, &gui::TRadioGroup::itemIndexChanged, this,
+            &TSetupDialog::TreiberRadioGroupClick);
+    connect(SchalterRadioGroup, &gui::TRadioGroup::itemIndexChanged, this,
+            &TSetupDialog::SchalterRadioGroupClick);
     connect(Button1, &QPushButton::clicked, this, &TSetupDialog::Button1Click);
 
     FormCreate();
@@ -83,34 +81,46 @@ TSetupDialog::TSetupDialog(HardwareSettings& settings, QWidget* parent)
 
 void TSetupDialog::FormCreate()
 {
-    TreiberRadioGroup->setItemIndex(static_cast<int>(settings_.Treiber));
-    SchalterRadioGroup->setItemIndex(static_cast<int>(settings_.Schalter));
-    if (settings_.B1)
-        settings_.QD = false;
-    QDCheckBox->setChecked(settings_.QD);
-    B1CheckBox->setChecked(settings_.B1);
+    presets_.FormCreate(settings_);
+    showControls();
 }
 
-void TSetupDialog::enableSelectors(bool enabled)
+void TSetupDialog::showControls()
 {
-    TreiberRadioGroup->setEnabled(enabled);
-    SchalterRadioGroup->setEnabled(enabled);
+    const SetupControls& c = presets_.controls;
+    showGroup(TreiberRadioGroup, c.TreiberRadioGroup);
+    showGroup(SchalterRadioGroup, c.SchalterRadioGroup);
+    showBox(QDCheckBox, c.QDCheckBox);
+    showBox(B1CheckBox, c.B1CheckBox);
 }
 
-// A ticked preset clears the other one, fixes both selectors to its pair and locks them.
-void TSetupDialog::presetClicked(QCheckBox* preset, QCheckBox* other, SchalterTyp schalter)
+void TSetupDialog::QDCheckBoxClick()
 {
-    if (preset->isChecked()) {
-        other->setChecked(false);
-        TreiberRadioGroup->setItemIndex(static_cast<int>(TreiberTyp::T7407));
-        SchalterRadioGroup->setItemIndex(static_cast<int>(schalter));
-    }
-    enableSelectors(!preset->isChecked());
+    presets_.controls.QDCheckBox.checked = QDCheckBox->isChecked();
+    presets_.QDCheckBoxClick();
+    showControls();
 }
 
-void TSetupDialog::QDCheckBoxClick() { presetClicked(QDCheckBox, B1CheckBox, SchalterTyp::Hand); }
+void TSetupDialog::B1CheckBoxClick()
+{
+    presets_.controls.B1CheckBox.checked = B1CheckBox->isChecked();
+    presets_.B1CheckBoxClick();
+    showControls();
+}
 
-void TSetupDialog::B1CheckBoxClick() { presetClicked(B1CheckBox, QDCheckBox, SchalterTyp::Pnp); }
+void TSetupDialog::TreiberRadioGroupClick()
+{
+    presets_.controls.TreiberRadioGroup.itemIndex = TreiberRadioGroup->itemIndex();
+    presets_.TreiberRadioGroupClick();
+    showControls();
+}
+
+void TSetupDialog::SchalterRadioGroupClick()
+{
+    presets_.controls.SchalterRadioGroup.itemIndex = SchalterRadioGroup->itemIndex();
+    presets_.SchalterRadioGroupClick();
+    showControls();
+}
 
 void TSetupDialog::Button1Click() { close(); }
 
@@ -118,10 +128,7 @@ void TSetupDialog::reject() { close(); }
 
 void TSetupDialog::FormClose()
 {
-    settings_.Treiber = treiberFromIndex(TreiberRadioGroup->itemIndex()).value_or(settings_.Treiber);
-    settings_.Schalter = schalterFromIndex(SchalterRadioGroup->itemIndex()).value_or(settings_.Schalter);
-    settings_.QD = QDCheckBox->isChecked();
-    settings_.B1 = B1CheckBox->isChecked();
+    presets_.FormClose(settings_);
     emit settingsStored();
 }
 

@@ -1,30 +1,18 @@
 #pragma once
 
 #include <QDialog>
-#include <QGroupBox>
-#include <QStringList>
 
+#include "appmodel/setup_presets.h"
 #include "link/hardware_settings.h"
 
-class QButtonGroup;
 class QCheckBox;
 class QPushButton;
-class QRadioButton;
+
+namespace kolbrix::gui {
+class TRadioGroup;
+}
 
 namespace kolbrix::tester {
-
-// A titled group of radio buttons addressed by item index.
-class TRadioGroup : public QGroupBox {
-    Q_OBJECT
-public:
-    TRadioGroup(const QString& title, const QStringList& items, QWidget* parent = nullptr);
-    int itemIndex() const;
-    void setItemIndex(int index);
-    QRadioButton* item(int index) const;
-
-private:
-    QButtonGroup* buttons_;
-};
 
 // The tester's reduced hardware setup: driver, switch and the two board presets.
 // Modeless; closing it stores the controls in the settings and emits settingsStored.
@@ -39,6 +27,8 @@ signals:
 public slots:
     void QDCheckBoxClick();
     void B1CheckBoxClick();
+    void TreiberRadioGroupClick();
+    void SchalterRadioGroupClick();
     void Button1Click();
     // Escape closes like every other way out, so the settings are stored too.
     void reject() override;
@@ -49,12 +39,13 @@ protected:
 private:
     void FormCreate();
     void FormClose();
-    void enableSelectors(bool enabled);
-    void presetClicked(QCheckBox* preset, QCheckBox* other, SchalterTyp schalter);
+    // The presets' state onto the widgets, without running the handlers again.
+    void showControls();
 
     HardwareSettings& settings_;
-    TRadioGroup* TreiberRadioGroup;
-    TRadioGroup* SchalterRadioGroup;
+    SetupPresets presets_{SetupVariant::Tester};
+    gui::TRadioGroup* TreiberRadioGroup;
+    gui::TRadioGroup* SchalterRadioGroup;
     QCheckBox* B1CheckBox;
     QCheckBox* QDCheckBox;
     QPushButton* Button1;

@@ -10,19 +10,17 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "gui/conversions.h"
 #include "tester/setup_dialog.h"
 
 namespace kolbrix::tester {
+
+using gui::qs;
 
 namespace {
 constexpr int kLineSettleMs = 100;
 constexpr int kVppOnSettleMs = 150;
 constexpr int kFeedbackIntervalMs = 100;
-
-QString qs(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QToolButton* toolButton(QToolBar* bar, const char* name, const char* hint, QStyle::StandardPixmap icon)
 {
@@ -47,14 +45,6 @@ TestPatternTable testerTestPatterns()
     TestPatternTable patterns = proglerTestPatterns();
     patterns[indexOf(TreiberTyp::T7406)][indexOf(SchalterTyp::Hand)] = 0x08;
     return patterns;
-}
-
-void PanelFrontend::status(StatusPanel panel, std::string_view text)
-{
-    const auto i = static_cast<std::size_t>(panel);
-    if (panels_[i])
-        panels_[i]->setText(qs(text));
-    ForwardingFrontend::status(panel, text);
 }
 
 TVUVizar::TVUVizar(PortIo& io, Clock& clock, Frontend& frontend, SettingsObserver settingsChanged,
@@ -115,7 +105,7 @@ TVUVizar::TVUVizar(PortIo& io, Clock& clock, Frontend& frontend, SettingsObserve
     statusBar()->setObjectName("StatusBar1");
     statusBar()->addWidget(panel0);
     statusBar()->addWidget(panel1, 1);
-    panels_.setPanels(panel0, panel1);
+    panels_.setPanels({panel0, panel1});
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <array>
 #include <functional>
 #include <string_view>
 
 #include <QMainWindow>
 
+#include "gui/panel_frontend.h"
 #include "link/clock.h"
 #include "link/frontend.h"
 #include "link/hardware_settings.h"
@@ -35,17 +35,6 @@ inline constexpr std::string_view kTesterInfo =
 // The tester's loop-back base values: the application's, except that the 7406 with the
 // hand switch also holds bit 3 high.
 TestPatternTable testerTestPatterns();
-
-// Passes messages on and shows status texts in the window's status panels as well.
-class PanelFrontend final : public ForwardingFrontend {
-public:
-    explicit PanelFrontend(Frontend& inner) : ForwardingFrontend(inner) {}
-    void setPanels(QLabel* panel0, QLabel* panel1) { panels_ = {panel0, panel1}; }
-    void status(StatusPanel panel, std::string_view text) override;
-
-private:
-    std::array<QLabel*, 2> panels_{};
-};
 
 // The tester's main window: switches each board line by a check box and shows the
 // feedback input. All port traffic goes through SmallPort1, opened by the search.
@@ -85,7 +74,7 @@ private:
 
     HardwareSettings settings_;
     SmallPort SmallPort1;
-    PanelFrontend panels_;
+    gui::PanelFrontend panels_;
     ProgrammerLink link_;
     SettingsObserver settingsChanged_;
 

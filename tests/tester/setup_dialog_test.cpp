@@ -14,9 +14,9 @@ struct DialogView {
     tester::TSetupDialog* dialog;
 
     QAbstractButton* box(const char* name) const { return dialog->findChild<QAbstractButton*>(name); }
-    tester::TRadioGroup* group(const char* name) const
+    gui::TRadioGroup* group(const char* name) const
     {
-        return dialog->findChild<tester::TRadioGroup*>(name);
+        return dialog->findChild<gui::TRadioGroup*>(name);
     }
     // Treiber, Schalter, QD, B1 and whether the selectors take clicks, as one string.
     QString state() const

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "gui/radio_group.h"
 #include "support/link_bench.h"
 #include "tester/setup_dialog.h"
 #include "tester/tester_window.h"
@@ -109,8 +110,8 @@ struct TesterBench {
         for (const char* preset : {"B1CheckBox", "QDCheckBox"})
             if (auto* box = d->findChild<QAbstractButton*>(preset); box->isChecked())
                 box->click();
-        d->findChild<tester::TRadioGroup*>("TreiberRadioGroup")->item(treiber)->click();
-        d->findChild<tester::TRadioGroup*>("SchalterRadioGroup")->item(schalter)->click();
+        d->findChild<gui::TRadioGroup*>("TreiberRadioGroup")->item(treiber)->click();
+        d->findChild<gui::TRadioGroup*>("SchalterRadioGroup")->item(schalter)->click();
         d->findChild<QAbstractButton*>("Button1")->click();
     }
 

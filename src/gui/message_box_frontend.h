@@ -5,7 +5,7 @@
 
 #include "link/frontend.h"
 
-namespace kolbrix::tester {
+namespace kolbrix::gui {
 
 // The system's plain message box with one OK button; it blocks until closed. Without a
 // caption the box carries the application title. Status texts belong to the window.
@@ -14,9 +14,6 @@ public:
     void setParentWidget(QWidget* parent) { parent_ = parent; }
     void status(StatusPanel /*panel*/, std::string_view /*text*/) override {}
 
-    // A box text as Qt shows it: the system's '\r' line breaks become '\n'.
-    static QString boxText(std::string_view text);
-
 protected:
     void showMessage(std::string_view text, std::string_view caption) override;
 
@@ -24,4 +21,4 @@ private:
     QPointer<QWidget> parent_;
 };
 
-}  // namespace kolbrix::tester
+}  // namespace kolbrix::gui

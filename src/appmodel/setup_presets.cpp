@@ -1,0 +1,137 @@
+#include "appmodel/setup_presets.h"
+
+#include <array>
+
+namespace kolbrix {
+
+namespace {
+
+// A preset fixes both groups to its board and locks them while it is ticked.
+struct Preset {
+    CheckBoxState SetupControls::*box;
+    TreiberTyp treiber;
+    SchalterTyp schalter;
+};
+
+// In this order a ticked preset unticks the others.
+constexpr std::array<Preset, 3> kPresets{{
+    {&SetupControls::QDCheckBox, TreiberTyp::T7407, SchalterTyp::Hand},
+    {&SetupControls::B1CheckBox, TreiberTyp::T7407, SchalterTyp::Pnp},
+    {&SetupControls::FACheckBox, TreiberTyp::AN589, SchalterTyp::AN589},
+}};
+constexpr std::size_t kQD = 0;
+constexpr std::size_t kB1 = 1;
+constexpr std::size_t kFA = 2;
+
+// Dropping the AN589 items works only because they come last.
+static_assert(indexOf(TreiberTyp::AN589) + 1 == kTreiberCount);
+static_assert(indexOf(SchalterTyp::AN589) + 1 == kSchalterCount);
+
+void selectItem(RadioGroupState& group, int item, int itemCount)
+{
+    group.itemIndex = item >= 0 && item < itemCount ? item : -1;
+}
+
+}  // namespace
+
+SetupPresets::SetupPresets(SetupVariant variant) : variant_(variant)
+{
+    controls.FACheckBox.visible = hasFA();
+}
+
+int SetupPresets::treiberItemCount() const { return hasFA() ? kTreiberCount : kTreiberCount - 1; }
+
+int SetupPresets::schalterItemCount() const { return hasFA() ? kSchalterCount : kSchalterCount - 1; }
+
+void SetupPresets::FormCreate(HardwareSettings& settings)
+{
+    setTreiberRadioGroup(static_cast<int>(indexOf(settings.Treiber)));
+    setSchalterRadioGroup(static_cast<int>(indexOf(settings.Schalter)));
+    if (settings.B1)
+        settings.QD = false;
+    setQDCheckBox(settings.QD);
+    setB1CheckBox(settings.B1);
+}
+
+void SetupPresets::FormClose(HardwareSettings& settings) const
+{
+    settings.Treiber = treiberFromIndex(controls.TreiberRadioGroup.itemIndex).value_or(settings.Treiber);
+    settings.Schalter = schalterFromIndex(controls.SchalterRadioGroup.itemIndex).value_or(settings.Schalter);
+    settings.QD = controls.QDCheckBox.checked;
+    settings.B1 = controls.B1CheckBox.checked;
+}
+
+void SetupPresets::enableGroups(bool enabled)
+{
+    controls.TreiberRadioGroup.enabled = enabled;
+    controls.SchalterRadioGroup.enabled = enabled;
+}
+
+void SetupPresets::presetClick(std::size_t preset)
+{
+    const Preset& p = kPresets[preset];
+    const bool ticked = (controls.*p.box).checked;
+    if (ticked) {
+        for (std::size_t other = 0; other < kPresets.size(); ++other)
+            if (other != preset)
+                setPreset(other, false);
+        setTreiberRadioGroup(static_cast<int>(indexOf(p.treiber)));
+        setSchalterRadioGroup(static_cast<int>(indexOf(p.schalter)));
+    }
+    // Unticked, the groups keep their items but take clicks again.
+    enableGroups(!ticked);
+}
+
+void SetupPresets::setPreset(std::size_t preset, bool checked)
+{
+    if (preset == kFA && !hasFA())
+        return;
+    CheckBoxState& box = controls.*kPresets[preset].box;
+    if (box.checked == checked)
+        return;
+    box.checked = checked;
+    presetClick(preset);
+}
+
+void SetupPresets::QDCheckBoxClick() { presetClick(kQD); }
+void SetupPresets::B1CheckBoxClick() { presetClick(kB1); }
+void SetupPresets::FACheckBoxClick()
+{
+    if (hasFA())
+        presetClick(kFA);
+}
+
+// Choosing the AN589 board in either group is choosing the FA preset.
+void SetupPresets::TreiberRadioGroupClick()
+{
+    if (controls.TreiberRadioGroup.itemIndex == static_cast<int>(indexOf(TreiberTyp::AN589)))
+        setFACheckBox(true);
+}
+
+void SetupPresets::SchalterRadioGroupClick()
+{
+    if (controls.SchalterRadioGroup.itemIndex == static_cast<int>(indexOf(SchalterTyp::AN589)))
+        setFACheckBox(true);
+}
+
+void SetupPresets::setQDCheckBox(bool checked) { setPreset(kQD, checked); }
+void SetupPresets::setB1CheckBox(bool checked) { setPreset(kB1, checked); }
+void SetupPresets::setFACheckBox(bool checked) { setPreset(kFA, checked); }
+
+void SetupPresets::setTreiberRadioGroup(int item)
+{
+    const int before = controls.TreiberRadioGroup.itemIndex;
+    selectItem(controls.TreiberRadioGroup, item, treiberItemCount());
+    if (controls.TreiberRadioGroup.itemIndex != before)
+        TreiberRadioGroupClick();
+}
+
+void SetupPresets::setSchalterRadioGroup(int item)
+{
+    const int before = controls.SchalterRadioGroup.itemIndex;
+    selectItem(controls.SchalterRadioGroup, item, schalterItemCount());
+    if (controls.SchalterRadioGroup.itemIndex != before)
+        SchalterRadioGroupClick();
+}
+
+}  // namespace kolbrix

@@ -1,0 +1,74 @@
+#pragma once
+
+// The board presets of the hardware setup dialog and how they tie the driver and switch
+// groups, without widgets. The programmer's dialog offers the AN589/FA preset and the AN589
+// items; the tester's reduced dialog has neither. Both run the same rules.
+
+#include <cstddef>
+
+#include "appmodel/config_panel.h"
+#include "link/hardware_settings.h"
+
+namespace kolbrix {
+
+enum class SetupVariant {
+    Programmer,  // presets QD, B1 and FA; AN589 items in both groups
+    Tester,      // presets QD and B1; no AN589 items
+};
+
+// The controls the presets read or set, in their design state.
+struct SetupControls {
+    RadioGroupState TreiberRadioGroup;   // "Treiberschaltkreis"
+    RadioGroupState SchalterRadioGroup;  // "Schalter"
+    CheckBoxState QDCheckBox;            // "Quick and Dirty (LPT1)"
+    CheckBoxState B1CheckBox;            // "Progler1, 3 oder 5"
+    // "AN589 / FA-Progler": no settings field of its own, it follows the two groups.
+    // Hidden where the variant has no FA.
+    CheckBoxState FACheckBox;
+    bool operator==(const SetupControls&) const = default;
+};
+
+// A user's click is passed on by copying the widget's new state into `controls` and calling
+// the control's handler. A handler that sets a control from code runs that control's handler
+// only when the state really changes, as the widgets do.
+class SetupPresets {
+public:
+    explicit SetupPresets(SetupVariant variant);
+
+    SetupControls controls;
+
+    bool hasFA() const { return variant_ == SetupVariant::Programmer; }
+    // Radio items in the order of TreiberTyp and SchalterTyp; without FA the AN589 item,
+    // the last of each group, is missing.
+    int treiberItemCount() const;
+    int schalterItemCount() const;
+
+    // The controls from the settings. B1 wins over QD, in the settings themselves.
+    void FormCreate(HardwareSettings& settings);
+    // Closing stores driver, switch, QD and B1. A group without a selection keeps its field.
+    void FormClose(HardwareSettings& settings) const;
+
+    void QDCheckBoxClick();
+    void B1CheckBoxClick();
+    void FACheckBoxClick();
+    void TreiberRadioGroupClick();
+    void SchalterRadioGroupClick();
+
+    // Setting controls from code; the handler runs when the state changes. An item outside
+    // the group selects none. Without FA there is no FA box to set.
+    void setQDCheckBox(bool checked);
+    void setB1CheckBox(bool checked);
+    void setFACheckBox(bool checked);
+    void setTreiberRadioGroup(int item);
+    void setSchalterRadioGroup(int item);
+
+private:
+    // Presets by their row in the preset table.
+    void presetClick(std::size_t preset);
+    void setPreset(std::size_t preset, bool checked);
+    void enableGroups(bool enabled);
+
+    SetupVariant variant_;
+};
+
+}  // namespace kolbrix
