@@ -8,6 +8,7 @@
 
 #include "chip/type_switches.h"
 #include "cli/cli_app.h"
+#include "link/safe_save.h"
 #include "link/settings_file.h"
 #include "runtime/run_checks.h"
 #include "runtime/signals.h"
@@ -56,6 +57,12 @@ int CliSession::run()
     // A file that cannot be loaded ends the command before the port or the chip is touched.
     if (needsLoadedFile(req_) && !checkFile())
         return ExitUsage;
+    // Where "Lesen" could not save, the chip is not read at all.
+    if (req_.command == CliCommand::Read)
+        if (const auto problem = saveTargetProblem(req_.file)) {
+            err_ << "kolbrix-cli: " << kFileSaveErrorText << ' ' << *problem << '\n';
+            return ExitUsage;
+        }
     SignalGuard signals;
     int rc = ExitOk;
     try {
@@ -304,7 +311,7 @@ int CliSession::runRead()
     // The save dialog that "Lesen" opens, answered with the file of the command line.
     const HexSaveResult saved = app_->saveChipImage(req_.file);
     if (!saved.ok()) {
-        err_ << "kolbrix-cli: " << kFileSaveErrorText << ' ' << req_.file << '\n';
+        err_ << "kolbrix-cli: " << kFileSaveErrorText << ' ' << req_.file << ": " << saved.reason << '\n';
         return ExitUsage;
     }
     out_ << "gespeichert: " << req_.file << '\n';

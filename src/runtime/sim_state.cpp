@@ -56,10 +56,6 @@ bool loadSimState(const std::string& fileName, sim::VirtualPic& pic, std::string
     ImageCells cells;
     cells.fill(AbsentMark);
     const HexLoadResult r = OpenHexfile(fileName, cells);
-    if (r.status == HexLoadStatus::OpenFailed) {
-        error = HexFileNotFoundText(fileName);
-        return false;
-    }
     if (!r.ok()) {
         error = r.message;
         return false;
@@ -121,7 +117,7 @@ bool saveSimState(const std::string& fileName, const sim::VirtualPic& pic, std::
     const HexSaveResult r = saveHexFile(fileName, simStateImage(pic), pic.info().programWords - 1);
     if (r.ok())
         return true;
-    error = r.message.empty() ? std::string(kFileSaveErrorText) + " " + fileName : r.message;
+    error = r.message.empty() ? std::string(kFileSaveErrorText) + " " + fileName + ": " + r.reason : r.message;
     return false;
 }
 

@@ -1,4 +1,6 @@
 // The chip commands of kolbrix-cli on the simulated board, the chip kept in --sim-state.
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "appmodel/config_panel.h"
@@ -268,9 +270,29 @@ TEST_F(ChipTest, DetectNamesTheType)
 
 TEST_F(ChipTest, ReadThatCannotBeSavedIsAFileError)
 {
-    const CliResult r = chip({"read", path("no/such/dir/read.hex")});
-    EXPECT_EQ(r.code, ExitUsage);
-    EXPECT_NE(r.err.find(kFileSaveErrorText), std::string::npos) << r.err;
+    // Each target is refused before the chip is read: the port is never touched.
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink(path("fifo"), path("link-to-fifo"));
+    std::filesystem::create_directory(path("folder"));
+    struct Case {
+        std::string target;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {path("no/such/dir/read.hex"), "No such file or directory"},
+        {path("fifo"), "FIFO"},
+        {path("link-to-fifo"), "FIFO"},
+        {"/dev/null", "Gerät"},
+        {path("folder"), ""},
+    };
+    for (const Case& c : cases) {
+        const CliResult r = chip({"--trace=" + path("t.txt"), "read", c.target});
+        EXPECT_EQ(r.code, ExitUsage) << c.target;
+        EXPECT_NE(r.err.find(kFileSaveErrorText), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(path("t.txt"))) << c.target;
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(path("fifo")));
 }
 
 TEST_F(ChipTest, ProgressBarOnlyWhenAsked)
