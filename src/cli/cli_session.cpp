@@ -182,7 +182,13 @@ int CliSession::startUp()
     return found == SearchResult::Found ? ExitOk : ExitNoProgrammer;
 }
 
-void CliSession::settingsChanged(const HardwareSettings& settings) { env_->followSettings(settings); }
+void CliSession::settingsChanged(const HardwareSettings& settings)
+{
+    env_->followSettings(settings);
+    // Used as stored, as the window does; but the user should know why nothing works.
+    if (const auto conflict = wiringConflict(settings))
+        err_ << "kolbrix-cli: Warnung: " << *conflict << '\n';
+}
 
 // ---- the HEX file ------------------------------------------------------------------------
 

@@ -210,17 +210,15 @@ void ChipOperations::WriteIDs()
         auto word = [&](int i) {
             return static_cast<std::uint16_t>(present(ids[i]) ? (ids[i] | kIdFill) & 0xFFFF : 0x3F8F);
         };
-        for (int pair = 0; pair < 2; ++pair) {
-            if (pair == 1)
-                increment();
-            load(LoadDataProgram, word(2 * pair));
-            increment();
-            load(LoadDataProgram, word(2 * pair + 1));
+        // Configuration space takes one word per cycle: a pair loaded into both latches
+        // would leave the even ID unwritten.
+        for (int i = 0; i < 4; ++i) {
+            load(LoadDataProgram, word(i));
             command(BeginEraseProgramming);
             sleep(k7xCycleMs);
             command(EndProgramming);
+            increment();
         }
-        increment();
         for (int i = 0; i < 3; ++i) {
             increment();
             sleep(kStepMs);

@@ -5,7 +5,13 @@
 
 namespace kolbrix {
 
-ErrorDisplay clearedErrorDisplay() { return ErrorDisplay{}; }
+ErrorDisplay clearedErrorDisplay()
+{
+    ErrorDisplay d;  // "?" in every label
+    for (ErrorLabel& l : d.labels)
+        l.colour = std::nullopt;
+    return d;
+}
 
 ErrorDisplay errorDisplayFor(const ErrorStatistics& s, bool quickAndDirty, bool dataChecked)
 {

@@ -17,7 +17,7 @@ struct ErrorStatistics {
     std::int32_t total() const { return ProgramErrors + DataErrors + ConfigIdErrors; }
 };
 
-// Labels after ClearFehler: all "?" in black.
+// Labels after ClearFehler: all "?", each in the colour it had.
 ErrorDisplay clearedErrorDisplay();
 // Labels of ShowFehler: the counters, red where not 0, "?" where the row means nothing.
 ErrorDisplay errorDisplayFor(const ErrorStatistics& s, bool quickAndDirty, bool dataChecked);

@@ -30,7 +30,8 @@ struct RunGaugeState {
 // The three value labels of the error statistics box.
 struct ErrorLabel {
     std::string text = "?";
-    Rgb colour = kBlack;
+    // Nothing: only the text changes and the label keeps the colour it had (ClearFehler).
+    std::optional<Rgb> colour = kBlack;
     bool operator==(const ErrorLabel&) const = default;
 };
 struct ErrorDisplay {

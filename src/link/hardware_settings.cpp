@@ -33,6 +33,24 @@ constexpr TestPatternTable kPatterns{{
     {0x00, 0x00, 0x00, 0x30},
 }};
 
+// The data-register bits a step clears or sets.
+constexpr std::uint8_t bitsOf(const LineChange& c)
+{
+    return c.active ? static_cast<std::uint8_t>(~c.andMask | c.orMask) : 0;
+}
+
+constexpr std::uint8_t bitsOf(const DriverLines& d)
+{
+    return bitsOf(d.idle) | bitsOf(d.progmodeLow) | bitsOf(d.beforeSend) | bitsOf(d.releaseData)
+        | bitsOf(d.afterProgmode);
+}
+
+constexpr std::uint8_t bitsOf(const SwitchLines& s)
+{
+    return bitsOf(s.idle.change) | bitsOf(s.vddOn.change) | bitsOf(s.vppOn.change) | bitsOf(s.vppOff.change)
+        | bitsOf(s.vddOff.change);
+}
+
 }  // namespace
 
 const std::array<SwitchLines, kSchalterCount>& switchLines() { return kSwitches; }
@@ -50,6 +68,30 @@ std::optional<SchalterTyp> schalterFromIndex(int index)
     if (index < 0 || index >= kSchalterCount)
         return std::nullopt;
     return static_cast<SchalterTyp>(index);
+}
+
+std::optional<std::string> wiringConflict(const HardwareSettings& s)
+{
+    if (indexOf(s.Treiber) >= kDrivers.size() || indexOf(s.Schalter) >= kSwitches.size())
+        return std::nullopt;
+    const DriverLines& driver = kDrivers[indexOf(s.Treiber)];
+    const SwitchLines& power = kSwitches[indexOf(s.Schalter)];
+    const unsigned shared = bitsOf(driver) & bitsOf(power);
+    if (shared == 0)
+        return std::nullopt;
+    std::string bits;
+    int count = 0;
+    for (unsigned bit = 0; bit < 8; ++bit) {
+        if ((shared & (1u << bit)) == 0)
+            continue;
+        const bool last = (shared >> (bit + 1)) == 0;
+        if (count > 0)
+            bits += last ? " und " : ", ";
+        bits += std::to_string(bit);
+        ++count;
+    }
+    return "Treiber " + std::string(driver.name) + " und Schalter " + std::string(power.name) + " benutzen beide "
+        + (count == 1 ? "Bit " : "Bits ") + bits + " des Druckerports";
 }
 
 ProgrammerLines ProgrammerLines::of(const HardwareSettings& s)

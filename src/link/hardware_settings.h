@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "link/frontend.h"
@@ -89,6 +90,12 @@ const std::array<SwitchLines, kSchalterCount>& switchLines();
 // The search's loop-back base pattern, by Treiber and Schalter.
 using TestPatternTable = std::array<std::array<std::uint8_t, kSchalterCount>, kTreiberCount>;
 const TestPatternTable& proglerTestPatterns();
+
+// Why the chosen driver and switch cannot be wired together: both drive the same port bit
+// (the AN589 driver keeps its DataOut enable on bit 2, where npn and pnp switch Vdd). A German
+// text naming the two and the bits; nothing when they fit or a selector is outside its table.
+// The settings stay usable as they are; the text is a warning.
+std::optional<std::string> wiringConflict(const HardwareSettings& s);
 
 // The signals of the current settings; throws std::out_of_range for a selector outside its table.
 struct ProgrammerLines {

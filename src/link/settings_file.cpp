@@ -68,6 +68,10 @@ SettingsReadStatus settingsUsable(const SettingsRecord& r)
         return SettingsReadStatus::TreiberOutOfRange;
     if (!schalterFromIndex(r.Schalter))
         return SettingsReadStatus::SchalterOutOfRange;
+    // The setup dialog stores nothing else, and a huge count would keep Delay busy for good.
+    // Checked even when AutoSpeed leaves it unused: like a bad Treiber, it spoils the record.
+    if (r.Speed < 0 || r.Speed > kMaxStoredSpeed)
+        return SettingsReadStatus::SpeedOutOfRange;
     return SettingsReadStatus::Applied;
 }
 

@@ -24,6 +24,8 @@ namespace kolbrix {
 
 inline constexpr std::size_t kSettingsRecordSize = 24;
 inline constexpr std::int32_t kSettingsFormatMarker = 5;
+// The setup dialog stores the trackbar position (0-10) times 100.
+inline constexpr std::int32_t kMaxStoredSpeed = 1000;
 
 struct SettingsRecord {
     std::int32_t marker = kSettingsFormatMarker;
@@ -54,6 +56,7 @@ enum class SettingsReadStatus {
     WrongMarker,  // marker is not 5
     TreiberOutOfRange,  // Treiber outside 0-2: no wiring to drive
     SchalterOutOfRange,  // Schalter outside 0-3
+    SpeedOutOfRange,  // Speed outside 0-1000, whatever AutoSpeed says
 };
 
 // Applied for a record start-up may take, else the reason it is ignored.

@@ -49,6 +49,7 @@ std::string_view settingsStatusText(SettingsReadStatus status)
     case SettingsReadStatus::WrongMarker: return "hat nicht die Formatkennung 5";
     case SettingsReadStatus::TreiberOutOfRange: return "nennt einen unbekannten Treiber";
     case SettingsReadStatus::SchalterOutOfRange: return "nennt einen unbekannten Schalter";
+    case SettingsReadStatus::SpeedOutOfRange: return "nennt eine Geschwindigkeit außerhalb 0 bis 1000";
     default: return "ist nicht verwendbar";
     }
 }

@@ -177,6 +177,18 @@ TEST_F(StartupTest, SettingsAreReadBeforeTheSearch)
     EXPECT_EQ(trace.substr(trace.find("W "), 10), "W 0278 32\n") << trace;
 }
 
+TEST_F(StartupTest, UnbuildableWiringIsWarnedAboutAndUsedAsStored)
+{
+    SettingsRecord conflict;
+    conflict.Treiber = 2;  // AN589
+    conflict.Schalter = 1;  // pnp: both want bit 2
+    writeText(path("k.ini"), settingsBytes(conflict));
+    const CliResult r = runKolbrix({"--settings=" + path("k.ini"), "search"});
+    EXPECT_NE(r.err.find("Warnung: Treiber AN589 / FA und Schalter pnp / pnp+7407"), std::string::npos) << r.err;
+    writeText(path("k.ini"), settingsBytes(handSwitch()));
+    EXPECT_EQ(runKolbrix({"--settings=" + path("k.ini"), "search"}).err.find("Warnung"), std::string::npos);
+}
+
 TEST_F(StartupTest, WithoutTheOptionTheUsersSettingsFileCounts)
 {
     std::filesystem::create_directories(dir / "config" / "kolbrix");

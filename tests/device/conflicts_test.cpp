@@ -1,6 +1,7 @@
 // Where the chips' programming facts and the operations' sequences disagree. The product
 // keeps its sequences; each case runs the chip model in its strict setting and shows what a
-// part that behaves that way would do.
+// part that behaves that way would do. A sequence changed to fit the facts keeps its case,
+// which then shows the strict part taking it.
 #include <gtest/gtest.h>
 
 #include "support/device_bench.h"
@@ -67,23 +68,35 @@ TEST(Conflicts, Eeprom84WaitIsShorterThanSomeHostsKeep)
     EXPECT_EQ(b.errors.DataErrors, 1);
 }
 
-// 16F7x: configuration space is written one word per cycle, but the ID writer loads the IDs
-// in pairs: only the odd word of each pair lands. This is the model's default (real parts
-// do this), so "Vergleichen" after "Brennen" counts the two lost IDs.
-TEST(Conflicts, Ids7xWrittenInPairsLoseTheEvenWord)
+// 16F7x: configuration space is written one word per cycle (the model's default, as real
+// parts do), so a pair loaded into both latches would keep only its odd word. Each ID gets a
+// cycle of its own: all four land, an absent one as 0x3F8F, and "Vergleichen" counts nothing.
+TEST(Conflicts, Ids7xGetACycleEachAndAllLand)
 {
-    DeviceBench b(PicModel::P16F74);
-    b.image.HexImage[0] = 0x0001;
-    b.image.IdValues = {1, 2, 3, 4};
-    b.image.ConfigWord = 0x3FFA;
-    ASSERT_TRUE(b.program());
-    EXPECT_EQ(b.errors.total(), 0) << "the 7x ID write reads nothing back";
-    EXPECT_EQ(b.pic.idWord(0), 0x3FFF);
-    EXPECT_EQ(b.pic.idWord(1) & 0x0F, 2);
-    EXPECT_EQ(b.pic.idWord(2), 0x3FFF);
-    EXPECT_EQ(b.pic.idWord(3) & 0x0F, 4);
-    ASSERT_TRUE(b.compare());
-    EXPECT_EQ(b.errors.ConfigIdErrors, 2);
+    struct Case {
+        std::array<std::int32_t, 4> ids;
+        std::array<std::uint16_t, 4> words;
+    };
+    const Case cases[] = {
+        {{1, 2, 3, 4}, {0x3F81, 0x3F82, 0x3F83, 0x3F84}},
+        {{0xA, kAbsentId, 0x15, 0}, {0x3F8A, 0x3F8F, 0x3F95, 0x3F80}},
+    };
+    for (const Case& c : cases) {
+        DeviceBench b(PicModel::P16F74);
+        b.image.HexImage[0] = 0x0001;
+        b.image.IdValues = c.ids;
+        b.image.ConfigWord = 0x3FFA;
+        ASSERT_TRUE(b.program());
+        EXPECT_EQ(b.errors.total(), 0) << "the 7x ID write reads nothing back";
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(b.pic.idWord(i), c.words[static_cast<std::size_t>(i)]) << "ID" << i;
+        EXPECT_EQ(b.pic.configWord(), 0x3FFA);
+        for (PicEventKind k :
+             {PicEventKind::WaitTooShort, PicEventKind::ProgramWithoutLoad, PicEventKind::OutOfSequence})
+            EXPECT_FALSE(b.pic.hasEvent(k)) << sim::picEventKindName(k);
+        ASSERT_TRUE(b.compare());
+        EXPECT_EQ(b.errors.ConfigIdErrors, 0);
+    }
 }
 
 // 16F62x: Vpp should rise before Vdd; programming mode is entered Vdd first.

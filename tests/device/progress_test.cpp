@@ -31,8 +31,15 @@ TEST(ShowFehler, LabelsColoursAndQuestionMarks)
         }
         EXPECT_EQ(okBlinks(c.s), c.ok);
     }
-    for (const ErrorLabel& l : clearedErrorDisplay().labels)
+}
+
+// ClearFehler changes the text only: a red count of the last run stays red under its "?".
+TEST(ClearFehler, QuestionMarksWithoutAColour)
+{
+    for (const ErrorLabel& l : clearedErrorDisplay().labels) {
         EXPECT_EQ(l.text, "?");
+        EXPECT_EQ(l.colour, std::nullopt);
+    }
 }
 
 TEST(OkBlink, ThreeFlashesThenIdleAndARestartCountsAgain)

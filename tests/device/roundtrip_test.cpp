@@ -38,13 +38,8 @@ void expectChipHoldsImage(DeviceBench& b, const std::string& what)
             ASSERT_EQ(b.pic.eepromByte(static_cast<std::uint16_t>(i)), b.image.HexImage[kEepromAddress + i] & 0xFF)
                 << what;
         }
-    // The 16F7x takes configuration space one word per cycle, so of each ID pair the
-    // operations send only the odd word lands (see conflicts_test.cpp).
-    const bool pairsLost = is7xFamily(b.chip.SelectedType);
-    for (int i = 0; i < 4; ++i) {
-        const int expected = pairsLost && i % 2 == 0 ? 0x0F : b.image.IdValues[i] & 0x0F;
-        ASSERT_EQ(b.pic.idWord(i) & 0x0F, expected) << what << " ID" << i;
-    }
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(b.pic.idWord(i) & 0x0F, b.image.IdValues[i] & 0x0F) << what << " ID" << i;
     ASSERT_EQ(b.pic.configWord(), b.image.ConfigWord) << what;
 }
 
@@ -55,9 +50,7 @@ void programAndCompare(DeviceBench& b, const std::string& what)
     EXPECT_EQ(b.errors.total(), 0) << what << ": " << (b.recorder.messages.empty() ? "" : b.recorder.messages[0]);
     expectChipHoldsImage(b, what);
     ASSERT_TRUE(b.compare()) << what;
-    // The 16F7x loses the even ID of each pair (see conflicts_test.cpp).
-    EXPECT_EQ(b.errors.ConfigIdErrors, is7xFamily(b.chip.SelectedType) ? 2 : 0) << what;
-    EXPECT_EQ(b.errors.ProgramErrors + b.errors.DataErrors, 0) << what;
+    EXPECT_EQ(b.errors.total(), 0) << what;
     EXPECT_FALSE(b.pic.hasEvent(sim::PicEventKind::WaitTooShort)) << what;
 }
 

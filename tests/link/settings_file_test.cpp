@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <vector>
@@ -48,29 +49,73 @@ TEST(SettingsRecord, DecodesOnlyWholeRecords)
     EXPECT_TRUE(decodeSettingsRecord(b)->B1);
 }
 
-TEST(SettingsRecord, UsableOnlyWithMarker5AndKnownWiring)
+TEST(SettingsRecord, UsableOnlyWithMarker5KnownWiringAndADialogSpeed)
 {
+    constexpr std::int32_t kHuge = std::numeric_limits<std::int32_t>::max();
     struct Case {
-        std::int32_t marker, treiber, schalter;
+        std::int32_t marker, treiber, schalter, speed;
+        bool autoSpeed;
         SettingsReadStatus status;
     };
     const Case cases[] = {
-        {5, 0, 0, SettingsReadStatus::Applied},
-        {5, 2, 3, SettingsReadStatus::Applied},
-        {4, 1, 1, SettingsReadStatus::WrongMarker},
-        {0, 1, 1, SettingsReadStatus::WrongMarker},
-        {5, 3, 1, SettingsReadStatus::TreiberOutOfRange},
-        {5, -1, 1, SettingsReadStatus::TreiberOutOfRange},
-        {5, 1, 4, SettingsReadStatus::SchalterOutOfRange},
-        {5, 1, -1, SettingsReadStatus::SchalterOutOfRange},
+        {5, 0, 0, 0, false, SettingsReadStatus::Applied},
+        {5, 2, 3, 1000, false, SettingsReadStatus::Applied},
+        {5, 1, 1, 500, true, SettingsReadStatus::Applied},
+        {4, 1, 1, 0, false, SettingsReadStatus::WrongMarker},
+        {0, 1, 1, 0, false, SettingsReadStatus::WrongMarker},
+        {5, 3, 1, 0, false, SettingsReadStatus::TreiberOutOfRange},
+        {5, -1, 1, 0, false, SettingsReadStatus::TreiberOutOfRange},
+        {5, 1, 4, 0, false, SettingsReadStatus::SchalterOutOfRange},
+        {5, 1, -1, 0, false, SettingsReadStatus::SchalterOutOfRange},
+        {5, 1, 1, 1001, false, SettingsReadStatus::SpeedOutOfRange},
+        {5, 1, 1, -1, false, SettingsReadStatus::SpeedOutOfRange},
+        {5, 1, 1, kHuge, false, SettingsReadStatus::SpeedOutOfRange},
+        // Unused with AutoSpeed, yet no dialog stores it: the record is spoilt all the same.
+        {5, 1, 1, kHuge, true, SettingsReadStatus::SpeedOutOfRange},
+        {5, 1, 1, std::numeric_limits<std::int32_t>::min(), true, SettingsReadStatus::SpeedOutOfRange},
     };
     for (const Case& c : cases) {
         SettingsRecord r;
         r.marker = c.marker;
         r.Treiber = c.treiber;
         r.Schalter = c.schalter;
-        EXPECT_EQ(settingsUsable(r), c.status) << c.marker << " " << c.treiber << " " << c.schalter;
+        r.Speed = c.speed;
+        r.AutoSpeed = c.autoSpeed;
+        EXPECT_EQ(settingsUsable(r), c.status)
+            << c.marker << " " << c.treiber << " " << c.schalter << " " << c.speed << " " << c.autoSpeed;
     }
+}
+
+// The AN589 driver and the npn or pnp switch both want port bit 2: no board is wired that
+// way. The record is taken as stored; the conflict is only named.
+TEST(SettingsRecord, UnbuildableWiringIsTakenAsStoredAndNamed)
+{
+    for (int t = 0; t < kTreiberCount; ++t) {
+        for (int s = 0; s < kSchalterCount; ++s) {
+            SettingsRecord r;
+            r.Treiber = t;
+            r.Schalter = s;
+            ASSERT_EQ(settingsUsable(r), SettingsReadStatus::Applied) << t << " " << s;
+            HardwareSettings settings;
+            applySettingsRecord(r, settings);
+            EXPECT_EQ(indexOf(settings.Treiber), static_cast<std::size_t>(t));
+            EXPECT_EQ(indexOf(settings.Schalter), static_cast<std::size_t>(s));
+            const std::optional<std::string> conflict = wiringConflict(settings);
+            if (t == 2 && s == 0) {
+                EXPECT_EQ(conflict,
+                          "Treiber AN589 / FA und Schalter 4066 / npn / pnp+7406 benutzen beide Bit 2 des "
+                          "Druckerports");
+            } else if (t == 2 && s == 1) {
+                EXPECT_EQ(conflict,
+                          "Treiber AN589 / FA und Schalter pnp / pnp+7407 benutzen beide Bit 2 des Druckerports");
+            } else {
+                EXPECT_EQ(conflict, std::nullopt) << t << " " << s;
+            }
+        }
+    }
+    HardwareSettings outside;
+    outside.Treiber = static_cast<TreiberTyp>(7);
+    EXPECT_EQ(wiringConflict(outside), std::nullopt) << "no table row: nothing to compare";
 }
 
 TEST(SettingsRecord, StoredSpeedCountsOnlyWithoutAutoSpeed)
@@ -137,6 +182,11 @@ TEST_F(SettingsFileTest, UnusableFilesLeaveTheDefaults)
     treiber3.Treiber = 3;
     SettingsRecord schalter4 = handSwitch;
     schalter4.Schalter = 4;
+    SettingsRecord endlessDelay = handSwitch;
+    endlessDelay.Speed = std::numeric_limits<std::int32_t>::max();
+    SettingsRecord negativeSpeed = handSwitch;
+    negativeSpeed.AutoSpeed = true;
+    negativeSpeed.Speed = -100;
     struct Case {
         const char* name;
         std::optional<std::string> bytes;  // nothing: no file
@@ -149,6 +199,8 @@ TEST_F(SettingsFileTest, UnusableFilesLeaveTheDefaults)
         {"wrong marker", bytesOf(wrongMarker), SettingsReadStatus::WrongMarker},
         {"Treiber 3", bytesOf(treiber3), SettingsReadStatus::TreiberOutOfRange},
         {"Schalter 4", bytesOf(schalter4), SettingsReadStatus::SchalterOutOfRange},
+        {"Speed INT_MAX", bytesOf(endlessDelay), SettingsReadStatus::SpeedOutOfRange},
+        {"Speed -100 with AutoSpeed", bytesOf(negativeSpeed), SettingsReadStatus::SpeedOutOfRange},
     };
     for (const Case& c : cases) {
         const fs::path p = dir / "Kolbrix.ini";

@@ -1,0 +1,81 @@
+// libFuzzer target: any bytes as the simulated chip's state file. Besides the sanitizers it
+// checks that a refused file leaves the chip erased, and that a loaded chip survives a save
+// and a load, and a copy through the state image, unchanged.
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "runtime/sim_state.h"
+
+namespace {
+
+using namespace kolbrix;
+
+void check(bool condition)
+{
+    if (!condition)
+        __builtin_trap();
+}
+
+// Small and large arrays, with and without EEPROM, and the 87x cell at 0x2004. The input's
+// length picks one, so a case replays on the same chip.
+constexpr sim::PicModel kModels[] = {sim::PicModel::P16F84A, sim::PicModel::P16F877, sim::PicModel::P16F76,
+                                     sim::PicModel::P16F628};
+
+struct ScratchFiles {
+    std::filesystem::path input = name("in");
+    std::filesystem::path saved = name("saved");
+    ~ScratchFiles()
+    {
+        std::error_code ec;
+        std::filesystem::remove(input, ec);
+        std::filesystem::remove(saved, ec);
+    }
+    static std::filesystem::path name(const char* what)
+    {
+        return std::filesystem::temp_directory_path()
+            / ("kolbrix-sim-state-fuzz-" + std::to_string(::getpid()) + "-" + what + ".hex");
+    }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static ScratchFiles files;
+    const sim::PicModel model = kModels[size % std::size(kModels)];
+    {
+        // A fresh file: truncating one makes ext4 flush it to disk on every run.
+        std::error_code ec;
+        std::filesystem::remove(files.input, ec);
+        std::ofstream out(files.input, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+        check(static_cast<bool>(out));
+    }
+
+    const sim::VirtualPic erased(model);
+    const ImageCells blank = simStateImage(erased);
+    sim::VirtualPic pic(model);
+    std::string error;
+    if (!loadSimState(files.input.string(), pic, error)) {
+        check(!error.empty());
+        check(simStateImage(pic) == blank);
+        return 0;
+    }
+    const ImageCells loaded = simStateImage(pic);
+
+    sim::VirtualPic copy(model);
+    applySimStateImage(loaded, copy);
+    check(simStateImage(copy) == loaded);
+
+    check(saveSimState(files.saved.string(), pic, error));
+    sim::VirtualPic reloaded(model);
+    check(loadSimState(files.saved.string(), reloaded, error));
+    check(simStateImage(reloaded) == loaded);
+    return 0;
+}
