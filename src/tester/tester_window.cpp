@@ -47,12 +47,8 @@ TestPatternTable testerTestPatterns()
     return patterns;
 }
 
-TVUVizar::TVUVizar(PortIo& io, Clock& clock, Frontend& frontend, SettingsObserver settingsChanged,
-                   QWidget* parent)
-    : QMainWindow(parent),
-      SmallPort1(io),
-      panels_(frontend),
-      link_(SmallPort1, clock, panels_, settings_),
+TVUVizar::TVUVizar(PortIo& io, Clock& clock, Frontend& frontend, SettingsObserver settingsChanged, QWidget* parent)
+    : QMainWindow(parent), SmallPort1(io), panels_(frontend), link_(SmallPort1, clock, panels_, settings_),
       settingsChanged_(std::move(settingsChanged))
 {
     setObjectName("VUVizar");
@@ -78,8 +74,7 @@ TVUVizar::TVUVizar(PortIo& io, Clock& clock, Frontend& frontend, SettingsObserve
     FCheckBox = lineBox("FCheckBox", "Daten-Feedback", central);
     QDLabel = new QLabel("QaD", central);
     QDLabel->setObjectName("QDLabel");
-    QDLabel->setToolTip(QString::fromUtf8(
-        "Lesen  und Vergleichen mit dem Quick and Dirty Progler nicht möglich"));
+    QDLabel->setToolTip(QString::fromUtf8("Lesen  und Vergleichen mit dem Quick and Dirty Progler nicht möglich"));
     QFont big = QDLabel->font();
     big.setPointSize(28);
     big.setBold(true);
@@ -176,10 +171,23 @@ void TVUVizar::SetupDialogClosed()
 
 void TVUVizar::ToolButton7Click() { panels_.message(kTesterInfo); }
 
+void TVUVizar::switchOff()
+{
+    for (QCheckBox* box : {VppCheckBox, VddCheckBox, TCheckBox, DCheckBox})
+        box->setChecked(false);
+}
+
 void TVUVizar::ToolButton5Click()
 {
+    switchOff();
     link_.PortZu();
     emit programEnded();
+}
+
+void TVUVizar::closeEvent(QCloseEvent* event)
+{
+    switchOff();
+    QMainWindow::closeEvent(event);
 }
 
 void TVUVizar::VddCheckBoxClick()

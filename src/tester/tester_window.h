@@ -66,7 +66,13 @@ public slots:
     void DCheckBoxClick();
     void Timer1Timer();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    // Unticks the four line boxes, so their handlers put the lines into the idle state:
+    // no program ends with 5 V or 12 V on the socket.
+    void switchOff();
     void FormCreate();
     void Sync();
     void SetupDialogClosed();

@@ -11,10 +11,7 @@ using namespace kolbrix::testing;
 
 namespace {
 
-QString hex(char kind, int address, int value)
-{
-    return QString::asprintf("%c %04X %02X", kind, address, value);
-}
+QString hex(char kind, int address, int value) { return QString::asprintf("%c %04X %02X", kind, address, value); }
 
 // One read-modify-write of LPT1's data register and its wait.
 QStringList portRmw(int from, int to, int waitMs = 100)
@@ -51,6 +48,7 @@ private slots:
     void timerShowsTheFeedbackInput();
     void withoutADriverTheBoxesReachNoPort();
     void infoAndEnde();
+    void endingSwitchesTheLinesOff();
 };
 
 void TesterWindowTest::searchReportsWhereTheBoardAnswered_data()
@@ -65,23 +63,21 @@ void TesterWindowTest::searchReportsWhereTheBoardAnswered_data()
     // found port is put idle (AND 0xFC, then OR 0x0C).
     const QStringList lpt2Fails = probe(0x278, 0x08, 0xFF, 0xFF);
     const QStringList idleLpt2 = {"R 0278 0B", "W 0278 08", "R 0278 08", "W 0278 0C"};
-    QTest::newRow("board on LPT1")
-        << true << false
-        << lpt2Fails + probe(0x378, 0x08, 0x00, 0x40)
-               + QStringList{"R 0378 0B", "W 0378 08", "R 0378 08", "W 0378 0C", kFoundLine}
-        << "Progler gefunden an LPT 1" << true;
-    QTest::newRow("board on LPT2")
-        << false << true << probe(0x278, 0x08, 0x00, 0x40) + idleLpt2 + QStringList{kFoundLine}
-        << "Progler gefunden an LPT 2" << true;
+    QTest::newRow("board on LPT1") << true << false
+                                   << lpt2Fails + probe(0x378, 0x08, 0x00, 0x40)
+            + QStringList{"R 0378 0B", "W 0378 08", "R 0378 08", "W 0378 0C", kFoundLine}
+                                   << "Progler gefunden an LPT 1" << true;
+    QTest::newRow("board on LPT2") << false << true
+                                   << probe(0x278, 0x08, 0x00, 0x40) + idleLpt2 + QStringList{kFoundLine}
+                                   << "Progler gefunden an LPT 2" << true;
     QTest::newRow("boards on both ports: LPT2 first, LPT1 untouched")
         << true << true << probe(0x278, 0x08, 0x00, 0x40) + idleLpt2 + QStringList{kFoundLine}
         << "Progler gefunden an LPT 2" << true;
-    QTest::newRow("no board")
-        << false << false
-        << lpt2Fails + probe(0x378, 0x08, 0xFF, 0xFF)
-               + QStringList{"M kein Progler gefunden, deshalb:\\r\\rim Weiteren blinder Test an "
-                             "LPT1\\r\\rQuick and Dirty-Progler: O.K. "}
-        << "kein Progler gefunden" << false;
+    QTest::newRow("no board") << false << false
+                              << lpt2Fails + probe(0x378, 0x08, 0xFF, 0xFF)
+            + QStringList{"M kein Progler gefunden, deshalb:\\r\\rim Weiteren blinder Test an "
+                          "LPT1\\r\\rQuick and Dirty-Progler: O.K. "}
+                              << "kein Progler gefunden" << false;
 }
 
 void TesterWindowTest::searchReportsWhereTheBoardAnswered()
@@ -118,7 +114,7 @@ void TesterWindowTest::searchUsesTheTestersBaseValues()
     QFETCH(int, schalter);
     QFETCH(int, base);
     TesterBench bench;
-    bench.link.board.setDataStuck(false); // unplugged feedback: the start-up search fails
+    bench.link.board.setDataStuck(false);  // unplugged feedback: the start-up search fails
     bench.start();
     bench.configure(treiber, schalter);
     bench.link.board.setDataStuck(std::nullopt);
@@ -133,7 +129,7 @@ void TesterWindowTest::searchUsesTheTestersBaseValues()
 void TesterWindowTest::failedSearchLeavesEverySwitchWorkingOnLpt1()
 {
     TesterBench bench;
-    bench.link.board.setDataStuck(false); // feedback never rises: the probe fails
+    bench.link.board.setDataStuck(false);  // feedback never rises: the probe fails
     bench.start();
     QCOMPARE(bench.panel(1), QString("kein Progler gefunden"));
     bench.link.clearTrace();
@@ -149,10 +145,10 @@ void TesterWindowTest::failedSearchLeavesEverySwitchWorkingOnLpt1()
     const sim::PicPins off = bench.link.board.pins();
     QVERIFY(!off.vdd && !off.vpp && !off.clock && !off.data);
 
-    QCOMPARE(bench.trace(), portRmw(0x0B, 0x0B) + portRmw(0x0B, 0x03, 150) + portRmw(0x03, 0x03)
-                                + portRmw(0x03, 0x03) + QStringList{"R 0379 00"}
-                                + portRmw(0x03, 0x02) + QStringList{"R 0379 00"}
-                                + portRmw(0x02, 0x00) + portRmw(0x00, 0x08) + portRmw(0x08, 0x0C));
+    QCOMPARE(bench.trace(),
+             portRmw(0x0B, 0x0B) + portRmw(0x0B, 0x03, 150) + portRmw(0x03, 0x03) + portRmw(0x03, 0x03)
+                 + QStringList{"R 0379 00"} + portRmw(0x03, 0x02) + QStringList{"R 0379 00"} + portRmw(0x02, 0x00)
+                 + portRmw(0x00, 0x08) + portRmw(0x08, 0x0C));
     QVERIFY2(bench.widget<QAbstractButton>("ToolButton3")->isEnabled(), "search may be repeated");
 }
 
@@ -171,8 +167,7 @@ void TesterWindowTest::quickAndDirtyIsFoundOnLpt1WithoutProbing()
 
     bench.click("ToolButton3");
     // The first port access is the idle write: clock and data low; the hand switch asks.
-    QCOMPARE(bench.trace(),
-             QStringList({"R 0378 08", "W 0378 08", "M 12V ausschalten", kFoundLine}));
+    QCOMPARE(bench.trace(), QStringList({"R 0378 08", "W 0378 08", "M 12V ausschalten", kFoundLine}));
     QCOMPARE(bench.panel(1), QString("Progler gefunden an LPT 1"));
     QVERIFY(!bench.widget<QAbstractButton>("ToolButton3")->isEnabled());
 }
@@ -216,8 +211,8 @@ void TesterWindowTest::powerBoxesFollowTheSwitch_data()
 
     QTest::newRow("4066 / npn: set = on")
         << 0 << -1 << portRmw(0x00, 0x04) << portRmw(0x04, 0x0C, 150) << portRmw(0x0C, 0x04) << portRmw(0x04, 0x00);
-    QTest::newRow("pnp: clear = on")
-        << 1 << -1 << portRmw(0x0C, 0x08) << portRmw(0x08, 0x00, 150) << portRmw(0x00, 0x08) << portRmw(0x08, 0x0C);
+    QTest::newRow("pnp: clear = on") << 1 << -1 << portRmw(0x0C, 0x08) << portRmw(0x08, 0x00, 150)
+                                     << portRmw(0x00, 0x08) << portRmw(0x08, 0x0C);
     // Idle leaves bits 2 and 3 alone with the hand switch: start from the npn idle 0x00.
     QTest::newRow("von Hand: Vdd by bit 2, Vpp by prompt only")
         << 2 << 0 << portRmw(0x00, 0x04) << QStringList{"M +12V jetzt einschalten", "S 150"}
@@ -298,7 +293,7 @@ void TesterWindowTest::timerShowsTheFeedbackInput()
     QVERIFY(!bench.checked("FCheckBox"));
     bench.link.clearTrace();
 
-    bench.link.board.setDataStuck(true); // the board's data line rises without a port write
+    bench.link.board.setDataStuck(true);  // the board's data line rises without a port write
     QTRY_VERIFY_WITH_TIMEOUT(bench.checked("FCheckBox"), 2000);
     bench.link.board.setDataStuck(false);
     QTRY_VERIFY_WITH_TIMEOUT(!bench.checked("FCheckBox"), 2000);
@@ -311,7 +306,11 @@ void TesterWindowTest::withoutADriverTheBoxesReachNoPort()
     struct NoDriver : PortIo {
         bool open() override { return false; }
         bool isOpen() const override { return false; }
-        std::uint8_t read(int) override { ++accesses; return 0xFF; }
+        std::uint8_t read(int) override
+        {
+            ++accesses;
+            return 0xFF;
+        }
         void write(int, std::uint8_t) override { ++accesses; }
         void close() override {}
         int accesses = 0;
@@ -330,6 +329,24 @@ void TesterWindowTest::withoutADriverTheBoxesReachNoPort()
     QVERIFY2(!window.findChild<QAbstractButton*>("FCheckBox")->isChecked(), "reads give 0");
     QVERIFY(window.findChild<QAbstractButton*>("ToolButton3")->isEnabled());
     QVERIFY(window.findChild<QLabel*>("StatusPanel1")->text().isEmpty());
+}
+
+void TesterWindowTest::endingSwitchesTheLinesOff()
+{
+    for (bool byEnde : {true, false}) {
+        TesterBench bench;
+        bench.start();
+        for (const char* box : {"VddCheckBox", "VppCheckBox", "TCheckBox", "DCheckBox"})
+            bench.click(box);
+        QVERIFY(bench.link.board.pins().vdd && bench.link.board.pins().vpp);
+        if (byEnde)
+            bench.click("ToolButton5");
+        else
+            bench.window->close();
+        const sim::PicPins pins = bench.link.board.pins();
+        QVERIFY2(!pins.vdd && !pins.vpp, byEnde ? "Ende" : "closing the window");
+        QVERIFY(!pins.clock);
+    }
 }
 
 void TesterWindowTest::infoAndEnde()
