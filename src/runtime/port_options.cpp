@@ -70,6 +70,18 @@ void refuseEmptyValues(CLI::App& app)
             o->check([](const std::string& v) { return v.empty() ? std::string("leerer Wert") : std::string(); });
 }
 
+std::string emptyOptionValue(int argc, const char* const* argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--")
+            break;
+        if (arg.starts_with("--") && arg.size() > 3 && arg.back() == '=')
+            return std::string(arg.substr(0, arg.size() - 1)) + ": leerer Wert";
+    }
+    return {};
+}
+
 std::string parseErrorText(const CLI::ParseError& error)
 {
     // The parser speaks English; its few sentences are given in German here. Checks of our

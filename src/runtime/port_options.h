@@ -32,8 +32,11 @@ void applyPortOptions(PortOptionArgs& args);
 // everything fits.
 std::string portOptionMisfit(const PortOptionArgs& args);
 
-// Every option of app that takes a value refuses an empty one ("--trace=").
+// Every option of app that takes a value refuses an empty one (--trace "").
 void refuseEmptyValues(CLI::App& app);
+// "--name=" with nothing after the sign, which the parser would answer by taking the next
+// argument as the value: a German usage error, or empty when there is none.
+std::string emptyOptionValue(int argc, const char* const* argv);
 // The parser's error in German.
 std::string parseErrorText(const CLI::ParseError& error);
 

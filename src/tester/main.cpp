@@ -23,6 +23,8 @@ int main(int argc, char** argv)
         std::cerr << "kolbrix-tester: " << text << "\nHilfe: kolbrix-tester --help\n";
         return kExitUsage;
     };
+    if (const std::string empty = emptyOptionValue(argc, argv); !empty.empty())
+        return usage(empty);
     // First pass before Qt starts, so --help and bad values need no display; Qt's own
     // options (-platform, ...) pass as extras here.
     cli.allow_extras();

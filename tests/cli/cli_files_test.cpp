@@ -1,0 +1,162 @@
+// The files of a run: one file in two roles, input from a pipe, the simulated chip's state
+// file, and files that do not fit the chip.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <thread>
+
+#include "cli_harness.h"
+#include "link/settings_file.h"
+
+namespace kolbrix::testing {
+namespace {
+
+class FilesTest : public CliTest {
+protected:
+    void SetUp() override
+    {
+        CliTest::SetUp();
+        hex = path("prog.hex");
+        writeText(hex, wordRecord(0, {0x3007, 0x2800}) + kEndRecord);
+    }
+    ino_t inode(const std::string& p) const
+    {
+        struct stat st {};
+        ::stat(p.c_str(), &st);
+        return st.st_ino;
+    }
+    std::string hex;
+};
+
+TEST_F(FilesTest, OneFileInTwoRolesIsRefusedAndEveryFileStaysAsItWas)
+{
+    const std::string state = path("state.hex");
+    const std::string settings = path("k.ini");
+    writeText(state, wordRecord(0, {0x1234}) + kEndRecord);
+    const SettingsBytes record = encodeSettingsRecord(SettingsRecord{});
+    writeText(settings, std::string(record.begin(), record.end()));
+    std::filesystem::create_symlink(hex, path("alias.hex"));
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"trace/input", {"--settings=" + settings, "--trace=" + hex, "program", hex}},
+        {"trace/input by a link", {"--settings=" + settings, "--trace=" + path("alias.hex"), "program", hex}},
+        {"trace/state", {"--settings=" + settings, "--trace=" + state, "--sim-state=" + state, "program", hex}},
+        {"trace/settings", {"--settings=" + settings, "--trace=" + settings, "search"}},
+        {"state/input", {"--settings=" + settings, "--sim-state=" + hex, "program", hex}},
+        {"state/output", {"--settings=" + settings, "--sim-state=" + state, "read", state}},
+    };
+    const std::string hexBefore = readText(hex), stateBefore = readText(state), settingsBefore = readText(settings);
+    for (const Case& c : cases) {
+        const CliResult r = runKolbrix(c.args);
+        EXPECT_EQ(r.code, ExitUsage) << c.name;
+        EXPECT_NE(r.err.find("dieselbe Datei"), std::string::npos) << c.name << "\n" << r.err;
+        EXPECT_EQ(readText(hex), hexBefore) << c.name;
+        EXPECT_EQ(readText(state), stateBefore) << c.name;
+        EXPECT_EQ(readText(settings), settingsBefore) << c.name;
+    }
+}
+
+TEST_F(FilesTest, StateFileIsWrittenOnlyWhenTheChipChanged)
+{
+    const std::string state = path("state.hex");
+    ASSERT_EQ(cli({"--sim-state=" + state, "program", hex}).code, ExitOk);
+    const std::string before = readText(state);
+    const ino_t written = inode(state);
+    for (const char* command : {"detect", "search"}) {
+        ASSERT_EQ(cli({"--sim-state=" + state, command}).code, ExitOk) << command;
+        EXPECT_EQ(readText(state), before) << command;
+        EXPECT_EQ(inode(state), written) << command << ": the file was not even replaced";
+    }
+    ASSERT_EQ(cli({"--sim-state=" + state, "erase"}).code, ExitOk);
+    EXPECT_NE(readText(state), before);
+}
+
+TEST_F(FilesTest, StateFileLargerThanTheChipIsRefusedNotShrunk)
+{
+    const std::string state = path("state.hex");
+    writeText(state, wordRecord(0x7FF, {0x0001}) + kEndRecord);  // a 2K word for a 1K chip
+    const std::string before = readText(state);
+    const CliResult r = cli({"--sim-chip=16F84A", "--sim-state=" + state, "erase"});
+    EXPECT_EQ(r.code, ExitUsage);
+    EXPECT_NE(r.err.find("mehr, als der simulierte PIC 16F84A fasst"), std::string::npos) << r.err;
+    EXPECT_EQ(readText(state), before);
+}
+
+TEST_F(FilesTest, InputFromAPipeIsReadOnceAndProgrammed)
+{
+    const std::string fifo = path("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string content = readText(hex);
+    std::thread writer([&] { std::ofstream(fifo) << content; });
+    const std::string state = path("state.hex");
+    const CliResult r = cli({"--sim-state=" + state, "program", fifo});
+    writer.join();
+    ASSERT_EQ(r.code, ExitOk) << r.out << r.err;
+    EXPECT_EQ(loadCells(state)[1], 0x2800) << "the reload before burning used what was read";
+}
+
+TEST_F(FilesTest, ChipTheListDoesNotKnowStopsWithoutType)
+{
+    const std::string state = path("state.hex");
+    const CliResult r = cli({"--sim-chip=16F628A", "--sim-state=" + state, "program", hex});
+    EXPECT_EQ(r.code, ExitWrongChip);
+    EXPECT_NE(r.err.find("unbekannte Device-ID 0x106"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("O.K."), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(state)) << "the chip was not changed";
+}
+
+TEST_F(FilesTest, FileLargerThanTheTypeIsRefusedWithTheChipUntouched)
+{
+    writeText(hex, wordRecord(0, {0x3007}) + wordRecord(0x7FE, {0x0001, 0x0002}) + kEndRecord);
+    const std::string state = path("state.hex");
+    const std::string trace = path("t.txt");
+    struct Case {
+        const char* name;
+        std::vector<std::string> typeOption;
+        bool portTouched;
+    };
+    const Case cases[] = {
+        {"with --type", {"--type=16f84a"}, false},
+        {"detected", {}, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"--sim-chip=16F84A", "--sim-state=" + state, "--trace=" + trace};
+        args.insert(args.end(), c.typeOption.begin(), c.typeOption.end());
+        args.insert(args.end(), {"program", hex});
+        const CliResult r = cli(args);
+        EXPECT_EQ(r.code, ExitUsage) << c.name;
+        EXPECT_NE(r.err.find("2 Programmwörter und 0 EEPROM-Bytes"), std::string::npos) << c.name << "\n" << r.err;
+        EXPECT_EQ(std::filesystem::exists(trace), c.portTouched) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(state)) << c.name << ": nothing was burnt";
+        std::filesystem::remove(trace);
+    }
+}
+
+TEST_F(FilesTest, OptionMistakesAreUsageErrorsInGerman)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"--trace=", "search"}, "--trace: leerer Wert"},
+        {{"--settings=", "search"}, "--settings: leerer Wert"},
+        {{"--parport=LPT1=/dev/parport3", "search"}, "--parport gilt nur mit --port=ppdev"},
+        {{"--port=ppdev", "--sim-chip=16F84", "search"}, "--sim-chip gilt nur mit --port=sim"},
+        {{"--port=ppdev", "--sim-clock=real", "search"}, "--sim-clock gilt nur mit --port=sim"},
+        {{"--bogus", "search"}, "unerwartetes Argument: --bogus"},
+        {{}, "ein Befehl fehlt"},
+    };
+    for (const Case& c : cases) {
+        const CliResult r = runKolbrix(c.args);
+        EXPECT_EQ(r.code, ExitUsage) << c.says;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+}
+
+}  // namespace
+}  // namespace kolbrix::testing
