@@ -1,4 +1,5 @@
 #include "image/hex_writer.h"
+#include "support/scratch_folder.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -164,36 +165,15 @@ TEST(HexWriter, RoundTripThroughTheReader)
     }
 }
 
-class HexSave : public ::testing::Test {
+class HexSave : public testing::ScratchFolder {
 protected:
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path()
-            / ("kolbrix_hex_writer_" + std::to_string(::getpid()) + "_"
-               + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        ScratchFolder::SetUp();
         chip_ = absentImage();
         chip_[0] = 0x1683;
         chip_[1] = 0x3000;
     }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    static std::string read(const fs::path& p)
-    {
-        std::ifstream in(p, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-    std::vector<std::string> folder() const
-    {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir_))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    fs::path dir_;
     ImageCells chip_;
     const std::string expected_ = ":040000008316003033\r\n:00000001FF\r\n";
 };

@@ -2,6 +2,8 @@
 // temporary files, on a real folder with failures injected through the system-call seam.
 #include "link/safe_save.h"
 
+#include "support/scratch_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -28,40 +30,12 @@ namespace fs = std::filesystem;
 const std::string kNew = "new contents\r\n";
 const std::string kOld = "old contents, longer than the new ones\n";
 
-class SafeSave : public ::testing::Test {
+class SafeSave : public testing::ScratchFolder {
 public:
-    void SetUp() override
-    {
-        dir_ = fs::temp_directory_path()
-            / ("kolbrix_safe_save_" + std::to_string(::getpid()) + "_"
-               + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override
-    {
-        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(dir_);
-    }
-
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
     std::string file(const std::string& name, const std::string& text = kOld) const
     {
         std::ofstream(dir_ / name, std::ios::binary) << text;
         return path(name);
-    }
-    static std::string read(const std::string& p)
-    {
-        std::ifstream in(p, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-    std::vector<std::string> folder() const
-    {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir_))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
     }
     static FileStat statOf(const std::string& p)
     {
@@ -69,8 +43,6 @@ public:
         EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
         return st;
     }
-
-    fs::path dir_;
 };
 
 bool isTemporaryOf(const std::string& name, const std::string& target)
