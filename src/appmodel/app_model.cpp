@@ -1,6 +1,7 @@
 #include "appmodel/app_model.h"
 
 #include <cctype>
+#include <cstdio>
 #include <sstream>
 
 #include "chip/type_switches.h"
@@ -25,6 +26,8 @@ std::unique_ptr<PortDriver> makeDriver(DriverFacade facade, PortIo& io)
     return std::make_unique<ZlPortIo>(io);
 }
 
+constexpr std::string_view kNotARegularFile = "keine gewöhnliche Datei";
+
 constexpr FileDialog kOpenDialog{kHexLoadDialogTitle, kHexFileFilter, "*.hex"};
 constexpr FileDialog kSaveDialog{kHexSaveDialogTitle, kHexFileFilter, "*.hex"};
 
@@ -39,6 +42,30 @@ FileOverflow fileBeyondChip(const ImageCells& hex, const ChipState& chip, bool e
         for (int a = kEepromAddress + chip.LastDataAddress + 1; a < kImageCells; ++a)
             o.eepromBytes += IsPresent(hex, a) ? 1 : 0;
     return o;
+}
+
+std::optional<std::string> fileTooLargeText(const ImageCells& hex, const ChipState& chip, std::optional<bool> eeprom)
+{
+    MemoryImage probe;
+    probe.HexImage = hex;
+    const bool hasEeprom = chip.LastDataAddress >= 0;
+    const bool written = hasEeprom && eeprom.value_or(probe.AnyDataPresent(chip.LastDataAddress));
+    const FileOverflow o = fileBeyondChip(hex, chip, written);
+    if (!o.any())
+        return std::nullopt;
+    return "die HEX-Datei ist größer als der " + std::string(deviceInfo(chip.SelectedType).listText) + ": "
+        + std::to_string(o.programWords) + " Programmwörter und " + std::to_string(o.eepromBytes)
+        + " EEPROM-Bytes liegen hinter seinem Ende";
+}
+
+std::optional<std::string> unknownChipText(std::uint16_t deviceId)
+{
+    const std::uint16_t masked = deviceId & kDeviceIdMask;
+    if (masked == kNoChipId || picTypeFromDeviceId(masked))
+        return std::nullopt;
+    char id[8];
+    std::snprintf(id, sizeof id, "0x%04X", deviceId);
+    return "unbekannte Device-ID " + std::string(id) + ": kein Typ der Liste, bitte --type angeben";
 }
 
 AppModel::AppModel(const BuildProfile& profile, PortIo& io, Clock& clock, Frontend& frontend, AppEvents* events)
@@ -145,7 +172,16 @@ HexLoadResult AppModel::ToolButton1Click()
 HexLoadResult AppModel::loadFile(bool reload)
 {
     HexLoadResult r;
-    if (hexFileContent_) {
+    std::error_code ec;
+    const auto kind = std::filesystem::status(image.HexFileName, ec).type();
+    if (!hexFileContent_ && !image.HexFileName.empty() && std::filesystem::exists(image.HexFileName, ec)
+        && kind != std::filesystem::file_type::regular) {
+        // A pipe or device would give other contents at the reload before "Brennen", a
+        // folder none at all: only a regular file is a HEX file.
+        image.HexFileLoaded = false;
+        r.status = HexLoadStatus::OpenFailed;
+        r.message = HexFileUnreadableText(image.HexFileName, kNotARegularFile);
+    } else if (hexFileContent_) {
         std::istringstream in(*hexFileContent_);
         r = kolbrix::loadFile(image, in);
     } else {

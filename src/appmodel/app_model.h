@@ -38,6 +38,12 @@ struct FileOverflow {
 };
 // eepromWritten: whether the command writes or compares the EEPROM at all.
 FileOverflow fileBeyondChip(const ImageCells& hex, const ChipState& chip, bool eepromWritten);
+// A file that holds more than the type, said in German; nothing when it fits. eeprom: the
+// "incl. DataEEProm" choice, nothing for what loading the file ticks.
+std::optional<std::string> fileTooLargeText(const ImageCells& hex, const ChipState& chip, std::optional<bool> eeprom);
+// A device ID that no entry of the type list has (and that is not the blank of an old
+// 16F84), said in German; nothing for a known one.
+std::optional<std::string> unknownChipText(std::uint16_t deviceId);
 
 // What a program wants to hear of beyond the frontend's boxes and panels; all optional.
 class AppEvents {

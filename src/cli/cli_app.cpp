@@ -183,17 +183,11 @@ int runCli(int argc, char** argv, std::ostream& out, std::ostream& err, std::ist
 
     // Nothing is opened for writing before these checks: a trace over the input would
     // destroy it.
-    const std::filesystem::path settings =
-        req.settingsFile ? std::filesystem::path(*req.settingsFile) : defaultSettingsPath();
-    const RunFile files[] = {{"--trace", req.port.traceFile},
-                             {"--sim-state", req.simState},
-                             {"die Einstellungsdatei", settings.string()},
-                             {"die HEX-Datei", req.file}};
-    if (const auto same = sameFileConflict(files))
-        return usage(*same);
-    if (req.settingsFile)
-        if (const auto problem = settingsFileProblem(settings))
-            return usage(*problem);
+    const RunFileRoles roles{req.port.traceFile, req.simState,
+                             req.settingsFile ? std::filesystem::path(*req.settingsFile) : defaultSettingsPath(),
+                             req.settingsFile.has_value(), req.file};
+    if (const auto problem = runFilesProblem(roles))
+        return usage(*problem);
     if (req.port.port == "sim")
         err << "kolbrix-cli: simulierter Progler mit virtuellem PIC " << req.port.simChip << " (--port=sim)\n";
     return CliSession(std::move(req), out, err, in).run();

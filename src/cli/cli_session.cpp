@@ -124,23 +124,12 @@ bool CliSession::checkFile()
     return true;
 }
 
-bool CliSession::eepromWritten(bool dataInFile) const
-{
-    const bool compared = req_.command == CliCommand::Program || req_.command == CliCommand::Verify;
-    return compared && req_.eeprom.value_or(dataInFile);
-}
-
 bool CliSession::fitsChip(const ImageCells& hex, const ChipState& chip)
 {
-    MemoryImage probe;
-    probe.HexImage = hex;
-    const bool dataInFile = chip.LastDataAddress >= 0 && probe.AnyDataPresent(chip.LastDataAddress);
-    const FileOverflow o = fileBeyondChip(hex, chip, chip.LastDataAddress >= 0 && eepromWritten(dataInFile));
-    if (!o.any())
-        return true;
-    err_ << "kolbrix-cli: die HEX-Datei ist größer als der " << deviceInfo(chip.SelectedType).listText << ": "
-         << o.programWords << " Programmwörter und " << o.eepromBytes << " EEPROM-Bytes liegen hinter seinem Ende\n";
-    return false;
+    const auto tooLarge = fileTooLargeText(hex, chip, req_.eeprom);
+    if (tooLarge)
+        err_ << "kolbrix-cli: " << *tooLarge << '\n';
+    return !tooLarge;
 }
 
 // ---- start-up ----------------------------------------------------------------------------
@@ -254,10 +243,8 @@ int CliSession::command()
         }
         // "Autodetect": the detected type becomes the selected one. A part the list does not
         // know must not be handled as a 16F84.
-        const std::uint16_t id = app_->DetectBTNClick().deviceId;
-        const std::uint16_t masked = id & kDeviceIdMask;
-        if (masked != kNoChipId && !picTypeFromDeviceId(masked)) {
-            err_ << "kolbrix-cli: unbekannte Device-ID " << hex4(id) << ": kein Typ der Liste, bitte --type angeben\n";
+        if (const auto unknown = unknownChipText(app_->DetectBTNClick().deviceId)) {
+            err_ << "kolbrix-cli: " << *unknown << '\n';
             return ExitWrongChip;
         }
         out_ << "PIC-Typ: " << deviceInfo(app_->chip.SelectedType).listText << " (erkannt)\n";

@@ -53,7 +53,6 @@ private:
     bool checkFile();
     // The file's words beyond the selected type; false (reported) when there are any.
     bool fitsChip(const ImageCells& hex, const ChipState& chip);
-    bool eepromWritten(bool dataInFile) const;
     bool loadCommand();
     void applyOptions();
     int runDetect();

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <system_error>
 
+#include <sys/stat.h>
+
 namespace kolbrix {
 
 namespace {
@@ -135,25 +137,36 @@ SettingsReadStatus SettingsFile::read(HardwareSettings& settings)
     return status;
 }
 
+namespace {
+
+// The folders a settings file needs, made for this user only (~/.config/kolbrix).
+void createPrivateFolders(const std::filesystem::path& folder)
+{
+    if (folder.empty())
+        return;
+    std::error_code ec;
+    if (std::filesystem::exists(folder, ec))
+        return;
+    createPrivateFolders(folder.parent_path());
+    ::mkdir(folder.c_str(), 0700);
+}
+
+}  // namespace
+
 bool SettingsFile::write(const HardwareSettings& settings, std::string& error)
 {
     if (path_.empty()) {
         error = "kein Ort für die Einstellungsdatei (HOME nicht gesetzt)";
         return false;
     }
-    std::error_code ec;
-    if (path_.has_parent_path())
-        std::filesystem::create_directories(path_.parent_path(), ec);
+    createPrivateFolders(path_.parent_path());
     const SettingsBytes bytes = encodeSettingsRecord(settingsRecordFor(settings, stored_));
-    std::ofstream out(path_, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        error = path_.string() + ": " + std::strerror(errno);
-        return false;
-    }
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-        error = path_.string() + ": " + std::strerror(errno);
+    // Written beside and renamed over the old file, so a write cut short never leaves a
+    // broken record behind.
+    const SafeSaveResult saved =
+        safeSave(path_.string(), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), calls_);
+    if (!saved.ok()) {
+        error = path_.string() + ": " + saved.reason;
         return false;
     }
     stored_ = settingsRecordFor(settings, stored_);

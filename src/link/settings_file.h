@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "link/hardware_settings.h"
+#include "link/safe_save.h"
 
 namespace kolbrix {
 
@@ -77,7 +78,11 @@ std::filesystem::path defaultSettingsPath();
 // The file of one run: read once at start-up, written by every close of the setup dialog.
 class SettingsFile {
 public:
-    explicit SettingsFile(std::filesystem::path path = defaultSettingsPath()) : path_(std::move(path)) {}
+    explicit SettingsFile(std::filesystem::path path = defaultSettingsPath(),
+                          const FileCalls& calls = systemFileCalls())
+        : path_(std::move(path)), calls_(calls)
+    {
+    }
 
     const std::filesystem::path& path() const { return path_; }
 
@@ -87,12 +92,13 @@ public:
     // was read; its reserved field and alignment byte go back into the next write.
     const SettingsRecord& stored() const { return stored_; }
 
-    // Creates or truncates the file (and its folder) and writes one record; false with a
-    // reason in error when that fails.
+    // Writes one record through the safe save (folders made for this user only when missing;
+    // owner and mode of an old file kept); false with the system's reason in error.
     bool write(const HardwareSettings& settings, std::string& error);
 
 private:
     std::filesystem::path path_;
+    const FileCalls& calls_;
     SettingsRecord stored_{0, 0, 0, 0, false, false, false, 0, 0};
 };
 

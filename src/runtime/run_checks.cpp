@@ -71,6 +71,17 @@ std::optional<std::string> sameFileConflict(std::span<const RunFile> files)
     return std::nullopt;
 }
 
+std::optional<std::string> runFilesProblem(const RunFileRoles& roles)
+{
+    const RunFile files[] = {{"--trace", roles.trace},
+                             {"--sim-state", roles.simState},
+                             {"die Einstellungsdatei", roles.settings.string()},
+                             {"die HEX-Datei", roles.hexFile}};
+    if (auto same = sameFileConflict(files))
+        return same;
+    return roles.settingsNamed ? settingsFileProblem(roles.settings) : std::nullopt;
+}
+
 std::optional<std::string> settingsFileProblem(const std::filesystem::path& path)
 {
     HardwareSettings scratch;

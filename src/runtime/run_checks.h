@@ -21,6 +21,17 @@ struct RunFile {
 // differ. Empty paths are skipped.
 std::optional<std::string> sameFileConflict(std::span<const RunFile> files);
 
+// The files of one run by their roles. The checks a run makes before it opens anything: no
+// file in two roles, and a settings file named on the command line must be usable.
+struct RunFileRoles {
+    std::string trace;
+    std::string simState;
+    std::filesystem::path settings;  // the one in effect, named or the user's own
+    bool settingsNamed = false;
+    std::string hexFile;
+};
+std::optional<std::string> runFilesProblem(const RunFileRoles& roles);
+
 // Why an explicitly named settings file cannot be used, in German; nothing when it is
 // usable or missing (a missing file means the defaults).
 std::optional<std::string> settingsFileProblem(const std::filesystem::path& path);
