@@ -34,10 +34,7 @@ void selectItem(RadioGroupState& group, int item, int itemCount)
 
 }  // namespace
 
-SetupPresets::SetupPresets(SetupVariant variant) : variant_(variant)
-{
-    controls.FACheckBox.visible = hasFA();
-}
+SetupPresets::SetupPresets(SetupVariant variant) : variant_(variant) { controls.FACheckBox.visible = hasFA(); }
 
 int SetupPresets::treiberItemCount() const { return hasFA() ? kTreiberCount : kTreiberCount - 1; }
 
@@ -132,6 +129,46 @@ void SetupPresets::setSchalterRadioGroup(int item)
     selectItem(controls.SchalterRadioGroup, item, schalterItemCount());
     if (controls.SchalterRadioGroup.itemIndex != before)
         SchalterRadioGroupClick();
+}
+
+std::optional<std::string> applySetupChoice(const SetupChoice& choice, HardwareSettings& settings)
+{
+    const bool fa = choice.treiber == TreiberTyp::AN589 || choice.schalter == SchalterTyp::AN589;
+    const bool otherGroup = (choice.treiber && choice.treiber != TreiberTyp::AN589)
+        || (choice.schalter && choice.schalter != SchalterTyp::AN589);
+    if (int(choice.qd) + int(choice.b1) + int(fa) > 1)
+        return std::string("nur eine Voreinstellung: --qd, --b1 oder an589");
+    if ((choice.qd || choice.b1 || fa) && otherGroup)
+        return std::string("eine Voreinstellung legt Treiber und Schalter selbst fest");
+
+    HardwareSettings next = settings;
+    SetupPresets presets(SetupVariant::Programmer);
+    presets.FormCreate(next);
+    if (choice.qd)
+        presets.setQDCheckBox(true);
+    else if (choice.b1)
+        presets.setB1CheckBox(true);
+    else if (fa)
+        presets.setFACheckBox(true);
+    else if (otherGroup) {
+        // As unticking the presets lets the user pick the groups.
+        presets.setQDCheckBox(false);
+        presets.setB1CheckBox(false);
+        presets.setFACheckBox(false);
+        if (choice.treiber)
+            presets.setTreiberRadioGroup(static_cast<int>(*choice.treiber));
+        if (choice.schalter)
+            presets.setSchalterRadioGroup(static_cast<int>(*choice.schalter));
+    }
+    presets.FormClose(next);
+    if (choice.speedPosition) {
+        next.Speed = *choice.speedPosition * 100;
+        next.AutoSpeed = false;
+    } else if (choice.autoSpeed) {
+        next.AutoSpeed = true;
+    }
+    settings = next;
+    return std::nullopt;
 }
 
 }  // namespace kolbrix

@@ -5,6 +5,8 @@
 // items; the tester's reduced dialog has neither. Both run the same rules.
 
 #include <cstddef>
+#include <optional>
+#include <string>
 
 #include "appmodel/config_panel.h"
 #include "link/hardware_settings.h"
@@ -13,15 +15,15 @@ namespace kolbrix {
 
 enum class SetupVariant {
     Programmer,  // presets QD, B1 and FA; AN589 items in both groups
-    Tester,      // presets QD and B1; no AN589 items
+    Tester,  // presets QD and B1; no AN589 items
 };
 
 // The controls the presets read or set, in their design state.
 struct SetupControls {
-    RadioGroupState TreiberRadioGroup;   // "Treiberschaltkreis"
+    RadioGroupState TreiberRadioGroup;  // "Treiberschaltkreis"
     RadioGroupState SchalterRadioGroup;  // "Schalter"
-    CheckBoxState QDCheckBox;            // "Quick and Dirty (LPT1)"
-    CheckBoxState B1CheckBox;            // "Progler1, 3 oder 5"
+    CheckBoxState QDCheckBox;  // "Quick and Dirty (LPT1)"
+    CheckBoxState B1CheckBox;  // "Progler1, 3 oder 5"
     // "AN589 / FA-Progler": no settings field of its own, it follows the two groups.
     // Hidden where the variant has no FA.
     CheckBoxState FACheckBox;
@@ -70,5 +72,21 @@ private:
 
     SetupVariant variant_;
 };
+
+// The setup dialog's choice without the dialog: what is not given stays as stored.
+struct SetupChoice {
+    std::optional<TreiberTyp> treiber;  // a group item; AN589 in either group is the FA preset
+    std::optional<SchalterTyp> schalter;
+    bool qd = false;  // the presets QD and B1
+    bool b1 = false;
+    std::optional<int> speedPosition;  // the trackbar, 0-10: Speed = position x 100, automatic off
+    bool autoSpeed = false;  // automatic speed on; Speed stays
+    bool any() const { return treiber || schalter || qd || b1 || speedPosition || autoSpeed; }
+};
+
+// Applies a choice as the dialog's clicks would and stores it into settings; a German usage
+// error (a preset together with a group, two presets, a group against AN589) leaves the
+// settings alone.
+std::optional<std::string> applySetupChoice(const SetupChoice& choice, HardwareSettings& settings);
 
 }  // namespace kolbrix

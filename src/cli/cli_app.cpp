@@ -7,6 +7,7 @@
 #include "chip/device_table.h"
 #include "chip/type_switches.h"
 #include "cli/cli_session.h"
+#include "cli/cli_setup.h"
 #include "link/settings_file.h"
 #include "runtime/port_options.h"
 #include "runtime/run_checks.h"
@@ -122,8 +123,10 @@ int runCli(int argc, char** argv, std::ostream& out, std::ostream& err, std::ist
         {CliCommand::Verify, "verify", "PIC mit HEX-Datei vergleichen (\"Vergleichen\")", 1},
         {CliCommand::Unprotect, "unprotect", "Codeprotection entfernen (\"CP entfernen\")", 0},
         {CliCommand::Types, "types", "die Einträge der Typliste zeigen", 0},
+        {CliCommand::Setup, "setup", "Hardwareeinstellung ohne Fenster: zeigen oder ändern und speichern", 0},
     };
     std::vector<std::pair<CLI::App*, CliCommand>> parsed;
+    SetupArgs setupArgs;
     for (const Sub& s : subs) {
         CLI::App* sub = app.add_subcommand(s.name, s.help);
         sub->fallthrough();
@@ -131,6 +134,8 @@ int runCli(int argc, char** argv, std::ostream& out, std::ostream& err, std::ist
             sub->add_option("FILE", a.file, "HEX-Datei")->required();
         else if (s.file == 2)
             sub->add_option("FILE", a.file, "HEX-Datei");
+        if (s.command == CliCommand::Setup)
+            addSetupOptions(*sub, setupArgs);
         parsed.emplace_back(sub, s.command);
     }
 
@@ -163,6 +168,8 @@ int runCli(int argc, char** argv, std::ostream& out, std::ostream& err, std::ist
         listTypes(out);
         return ExitOk;
     }
+    if (req.command == CliCommand::Setup)
+        return runSetupCommand(setupArgs, a.settings.empty() ? std::nullopt : std::optional(a.settings), out, err);
     if (!a.simState.empty() && a.port.port.port != "sim")
         return usage("--sim-state gilt nur mit --port=sim");
     if (const std::string misfit = portOptionMisfit(a.port); !misfit.empty())

@@ -21,7 +21,8 @@ enum class CliCommand {
     Read,
     Verify,
     Unprotect,
-    Types
+    Types,
+    Setup
 };
 
 // Everything the command line asked for, checked.
