@@ -58,14 +58,19 @@ std::optional<std::string> fileTooLargeText(const ImageCells& hex, const ChipSta
         + " EEPROM-Bytes liegen hinter seinem Ende";
 }
 
+std::string hexWord(std::uint16_t word)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(word));
+    return text;
+}
+
 std::optional<std::string> unknownChipText(std::uint16_t deviceId)
 {
     const std::uint16_t masked = deviceId & kDeviceIdMask;
     if (masked == kNoChipId || picTypeFromDeviceId(masked))
         return std::nullopt;
-    char id[8];
-    std::snprintf(id, sizeof id, "0x%04X", deviceId);
-    return "unbekannte Device-ID " + std::string(id) + ": kein Typ der Liste, bitte --type angeben";
+    return "unbekannte Device-ID " + hexWord(deviceId) + ": kein Typ der Liste, bitte --type angeben";
 }
 
 AppModel::AppModel(const BuildProfile& profile, PortIo& io, Clock& clock, Frontend& frontend, AppEvents* events)

@@ -1,8 +1,22 @@
 #include "appmodel/setup_presets.h"
 
+#include <algorithm>
+#include <cctype>
+
+#include "link/settings_file.h"
+
 #include <array>
 
 namespace kolbrix {
+
+namespace {
+bool equalsIgnoringCase(std::string_view lower, std::string_view text)
+{
+    return lower.size() == text.size() && std::equal(lower.begin(), lower.end(), text.begin(), [](char a, char b) {
+               return a == std::tolower(static_cast<unsigned char>(b));
+           });
+}
+}  // namespace
 
 namespace {
 
@@ -169,6 +183,59 @@ std::optional<std::string> applySetupChoice(const SetupChoice& choice, HardwareS
     }
     settings = next;
     return std::nullopt;
+}
+
+std::optional<TreiberTyp> treiberByName(std::string_view name)
+{
+    static constexpr std::pair<std::string_view, TreiberTyp> kNames[] = {
+        {"7406", TreiberTyp::T7406}, {"7407", TreiberTyp::T7407}, {"an589", TreiberTyp::AN589}};
+    for (const auto& [n, t] : kNames)
+        if (equalsIgnoringCase(n, name))
+            return t;
+    return std::nullopt;
+}
+
+std::optional<SchalterTyp> schalterByName(std::string_view name)
+{
+    static constexpr std::pair<std::string_view, SchalterTyp> kNames[] = {{"4066", SchalterTyp::Npn4066},
+                                                                          {"pnp", SchalterTyp::Pnp},
+                                                                          {"hand", SchalterTyp::Hand},
+                                                                          {"an589", SchalterTyp::AN589}};
+    for (const auto& [n, s] : kNames)
+        if (equalsIgnoringCase(n, name))
+            return s;
+    return std::nullopt;
+}
+
+SetupRun runSetup(const std::filesystem::path& settingsFile, const SetupChoice& choice)
+{
+    SetupRun run;
+    SettingsFile file(settingsFile);
+    const SettingsReadStatus status = file.read(run.settings);
+    const bool unusable = status != SettingsReadStatus::Applied && status != SettingsReadStatus::Missing;
+    if (!choice.any()) {
+        if (status != SettingsReadStatus::Applied)
+            run.note = "keine verwendbare Einstellungsdatei, es gelten die Voreinstellungen";
+        return run;
+    }
+    if ((run.usageError = applySetupChoice(choice, run.settings)))
+        return run;
+    if (unusable)
+        run.note = "die gespeicherten Einstellungen waren nicht verwendbar und werden überschrieben";
+    std::string error;
+    if (!file.write(run.settings, error))
+        run.writeError = error;
+    return run;
+}
+
+std::string settingsText(const std::filesystem::path& settingsFile, const HardwareSettings& s)
+{
+    const ProgrammerLines lines = ProgrammerLines::of(s);
+    const auto yesNo = [](bool b) { return b ? "ja\n" : "nein\n"; };
+    return "Einstellungsdatei: " + settingsFile.string() + "\nTreiberschaltkreis: " + std::string(lines.driver.name)
+        + "\nSchalter: " + std::string(lines.power.name) + "\nQuick and Dirty (LPT1): " + yesNo(s.QD)
+        + "Progler1, 3 oder 5: " + yesNo(s.B1) + "Speed: " + std::to_string(s.Speed)
+        + (s.AutoSpeed ? " (beim Start gemessen)\n" : " (fest)\n");
 }
 
 }  // namespace kolbrix

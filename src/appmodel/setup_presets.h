@@ -5,8 +5,10 @@
 // items; the tester's reduced dialog has neither. Both run the same rules.
 
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "appmodel/config_panel.h"
 #include "link/hardware_settings.h"
@@ -88,5 +90,22 @@ struct SetupChoice {
 // error (a preset together with a group, two presets, a group against AN589) leaves the
 // settings alone.
 std::optional<std::string> applySetupChoice(const SetupChoice& choice, HardwareSettings& settings);
+
+// The group items by the names the command line uses: "7406", "7407", "an589"; "4066",
+// "pnp", "hand", "an589" (any case).
+std::optional<TreiberTyp> treiberByName(std::string_view name);
+std::optional<SchalterTyp> schalterByName(std::string_view name);
+
+// The dialog's work on a stored record without the dialog: read, apply, write. Nothing
+// chosen only reads. A usage error or a failed write leaves the file as it was.
+struct SetupRun {
+    HardwareSettings settings;
+    std::optional<std::string> note;  // what the user should know about the old file
+    std::optional<std::string> usageError;  // the choice contradicts itself
+    std::optional<std::string> writeError;  // the system's reason
+};
+SetupRun runSetup(const std::filesystem::path& settingsFile, const SetupChoice& choice);
+// The settings as lines of "name: value" for a person.
+std::string settingsText(const std::filesystem::path& settingsFile, const HardwareSettings& settings);
 
 }  // namespace kolbrix

@@ -40,4 +40,13 @@ std::optional<TypeSwitch> typeSwitchByName(std::string_view name)
     return std::nullopt;
 }
 
+std::string typeSwitchNames(PicType type)
+{
+    std::string names;
+    for (const TypeSwitch& s : kSwitches)
+        if (s.type == type)
+            names += (names.empty() ? "" : ", ") + std::string(s.name);
+    return names;
+}
+
 }  // namespace kolbrix

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "chip/device_table.h"
@@ -19,5 +20,8 @@ struct TypeSwitch {
 std::span<const TypeSwitch> typeSwitches();
 // Matched in lower case, as the "/p" switches are; nothing for an unknown name.
 std::optional<TypeSwitch> typeSwitchByName(std::string_view name);
+
+// The switch names that select a type, comma-separated ("16f876, 16f877").
+std::string typeSwitchNames(PicType type);
 
 }  // namespace kolbrix

@@ -57,31 +57,15 @@ struct Args {
 
 std::string checkConfig(const std::string& v)
 {
-    if (v == "file")
-        return {};
-    std::size_t used = 0;
-    unsigned long word = 0;
-    try {
-        word = std::stoul(v, &used, 16);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    const bool prefixed = v.size() > 2 && v[0] == '0' && (v[1] == 'x' || v[1] == 'X');
-    if (!prefixed || used != v.size() || word > 0x3FFF)
-        return "erwartet file oder ein Wort 0x0000 bis 0x3FFF";
-    return {};
+    return v == "file" || parseConfigWord(v) ? std::string() : "erwartet file oder ein Wort 0x0000 bis 0x3FFF";
 }
 
 void listTypes(std::ostream& out)
 {
-    for (const DeviceInfo& d : deviceTable()) {
-        out << static_cast<int>(d.type) << "  " << d.listText;
-        std::string names;
-        for (const TypeSwitch& s : typeSwitches())
-            if (s.type == d.type)
-                names += (names.empty() ? "" : ", ") + std::string(s.name);
-        out << std::string(d.listText.size() < 14 ? 14 - d.listText.size() : 1, ' ') << "--type=" << names << '\n';
-    }
+    for (const DeviceInfo& d : deviceTable())
+        out << static_cast<int>(d.type) << "  " << d.listText
+            << std::string(d.listText.size() < 14 ? 14 - d.listText.size() : 1, ' ')
+            << "--type=" << typeSwitchNames(d.type) << '\n';
 }
 
 }  // namespace
@@ -181,7 +165,7 @@ int runCli(int argc, char** argv, std::ostream& out, std::ostream& err, std::ist
     if (a.eepromOn || a.eepromOff)
         req.eeprom = a.eepromOn;
     if (a.config != "file")
-        req.configWord = static_cast<std::uint16_t>(std::stoul(a.config, nullptr, 16));
+        req.configWord = parseConfigWord(a.config);
     if (!a.settings.empty())
         req.settingsFile = a.settings;
     req.simState = a.simState;

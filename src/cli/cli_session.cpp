@@ -1,7 +1,6 @@
 #include "cli/cli_session.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <ostream>
 #include <sstream>
@@ -16,20 +15,6 @@
 namespace kolbrix {
 
 namespace {
-
-std::string hex4(unsigned value)
-{
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "0x%04X", value & 0xFFFFu);
-    return buf;
-}
-
-std::string trimRight(std::string s)
-{
-    while (!s.empty() && s.back() == ' ')
-        s.pop_back();
-    return s;
-}
 
 bool needsLoadedFile(const CliRequest& r)
 {
@@ -207,8 +192,8 @@ void CliSession::hexFileLoaded(bool reload)
 
 void CliSession::configurationSet()
 {
-    out_ << "Configuration: " << hex4(app_->image.ConfigWord) << '\n';
-    out_ << trimRight(app_->ids.IDLabel) << '\n';
+    out_ << "Configuration: " << hexWord(app_->image.ConfigWord) << '\n';
+    out_ << app_->ids.IDLabel.substr(0, app_->ids.IDLabel.find_last_not_of(' ') + 1) << '\n';
 }
 
 void CliSession::applyOptions()
@@ -269,7 +254,7 @@ int CliSession::runDetect()
     out_ << "PIC-Typ: " << info.listText;
     if (app_->chip.SelectedType == PicType::Pic16F84 && app_->chip.Is16F84A)
         out_ << " (16F84A)";
-    out_ << ", Device-ID " << hex4(d.deviceId) << '\n';
+    out_ << ", Device-ID " << hexWord(d.deviceId) << '\n';
     out_ << "Chip-Revision: " << d.revision << '\n';
     out_ << "Flash: " << (d.flashProtected ? "codeprotected" : "nicht geschützt") << '\n';
     if (info.dataBytes > 0)
