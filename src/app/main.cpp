@@ -1,0 +1,164 @@
+#include <CLI/CLI.hpp>
+
+#include <QApplication>
+
+#include <iostream>
+#include <memory>
+
+#include "app/main_window.h"
+#include "gui/conversions.h"
+#include "link/settings_file.h"
+#include "runtime/port_environment.h"
+#include "runtime/port_options.h"
+#include "runtime/run_checks.h"
+#include "runtime/signals.h"
+#include "runtime/sim_state.h"
+
+using namespace kolbrix;
+
+namespace {
+
+constexpr std::string_view kTitle = "Kolbrix";
+
+// The "/" switches are the program's own; CLI11 sees only the "--" options.
+std::vector<std::string> slashSwitches(int argc, char** argv)
+{
+    std::vector<std::string> out;
+    for (int i = 1; i < argc; ++i)
+        if (argv[i][0] == '/')
+            out.emplace_back(argv[i]);
+    return out;
+}
+
+std::string hexFileOf(const std::vector<std::string>& switches)
+{
+    std::string file;
+    for (const std::string& s : switches)
+        if (s.size() >= 2 && (s[1] == 'f' || s[1] == 'F'))
+            file = s.substr(2);
+    return file;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    CLI::App cli{"kolbrix: PIC16F-Programmer am Druckerport\n"
+                 "Schalter: /f<HEX-Datei>  /p16f84 ... /p16f628  /reass",
+                 "kolbrix"};
+    PortOptionArgs args;
+    std::string settingsFile;
+    std::string simState;
+    addPortOptions(cli, args);
+    cli.add_option("--settings", settingsFile, "Einstellungsdatei des Proglers (24 Byte)");
+    cli.add_option("--sim-state", simState, "HEX-Datei mit dem Inhalt des simulierten PIC");
+    refuseEmptyValues(cli);
+    const auto usage = [](const std::string& text) {
+        std::cerr << "kolbrix: " << text << "\nHilfe: kolbrix --help\n";
+        return kExitUsage;
+    };
+    if (const std::string empty = emptyOptionValue(argc, argv); !empty.empty())
+        return usage(empty);
+    // First pass before Qt starts, so --help and bad values need no display; Qt's own
+    // options and the "/" switches pass as extras here.
+    cli.allow_extras();
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return cli.exit(e);
+    } catch (const CLI::ParseError& e) {
+        return usage(parseErrorText(e));
+    }
+    // Qt's own options have one dash; an unknown "--" option is ours and fails here, before
+    // a display is needed.
+    std::vector<std::string> unknown;
+    for (const std::string& extra : cli.remaining())
+        if (extra.starts_with("--"))
+            unknown.push_back(extra);
+    if (!unknown.empty())
+        return usage(parseErrorText(CLI::ExtrasError(unknown)));
+
+    QApplication app(argc, argv);  // takes Qt's options out of argv
+    QCoreApplication::setApplicationName(gui::qs(kTitle));
+    std::vector<std::string> switches = slashSwitches(argc, argv);
+    std::vector<char*> rest{argv[0]};
+    for (int i = 1; i < argc; ++i)
+        if (argv[i][0] != '/')
+            rest.push_back(argv[i]);
+    cli.allow_extras(false);
+    try {
+        cli.parse(static_cast<int>(rest.size()), rest.data());
+    } catch (const CLI::ParseError& e) {
+        return usage(parseErrorText(e));
+    }
+    applyPortOptions(args);
+    if (!simState.empty() && args.port.port != "sim")
+        return usage("--sim-state gilt nur mit --port=sim");
+    if (const std::string misfit = portOptionMisfit(args); !misfit.empty())
+        return usage(misfit);
+
+    app::WindowOptions options;
+    options.settingsFile = settingsFile.empty() ? defaultSettingsPath() : std::filesystem::path(settingsFile);
+    options.runFiles = {{"--trace", args.port.traceFile},
+                        {"--sim-state", simState},
+                        {"die Einstellungsdatei", options.settingsFile.string()}};
+    std::vector<RunFile> files;
+    for (const auto& [role, path] : options.runFiles)
+        files.push_back({role, path});
+    const std::string commandLineFile = hexFileOf(switches);
+    files.push_back({"die HEX-Datei", commandLineFile});
+    if (const auto same = sameFileConflict(files))
+        return usage(*same);
+    if (!settingsFile.empty())
+        if (const auto problem = settingsFileProblem(options.settingsFile))
+            return usage(*problem);
+    options.arguments = std::move(switches);
+
+    SignalGuard caught;
+    app::DialogFrontend person;
+    std::string error;
+    auto env = PortEnvironment::create(args.port, HardwareSettings{}, person, error);
+    if (!env)
+        return usage(error);
+    if (env->simulated())
+        options.simulatedChip = args.port.simChip;
+    options.settingsChanged = [&env](const HardwareSettings& s) { env->followSettings(s); };
+    options.signalPending = &SignalGuard::pending;
+    // The simulated chip is read before and written after every chip command, under its lock.
+    std::unique_ptr<SimStateFile> state;
+    if (env->pic() && !simState.empty()) {
+        options.beforeChipCommand = [&](std::string& why) {
+            state = std::make_unique<SimStateFile>(simState);
+            if (state->load(*env->pic(), why))
+                return true;
+            why = "--sim-state " + simState + ":\r" + why;
+            state.reset();
+            return false;
+        };
+        options.afterChipCommand = [&](std::string& why) {
+            const bool stored = !state || state->store(*env->pic(), why);
+            state.reset();  // releases the lock
+            if (!stored)
+                why = "--sim-state " + simState + ":\r" + why;
+            return stored;
+        };
+    }
+
+    app::TVUVizar window(env->io(), env->clock(), env->frontend(), std::move(options));
+    person.setParentWidget(&window);
+    if (!env->backendError().empty())
+        std::cerr << "kolbrix: " << env->backendError() << '\n';
+    if (window.endRequested()) {
+        env->flushTrace();
+        return 128 + SignalGuard::pending();
+    }
+    QObject::connect(&window, &app::TVUVizar::programEnded, &app, [] { QCoreApplication::exit(0); });
+    window.show();
+    const int rc = app.exec();
+    if (!env->flushTrace()) {
+        std::cerr << "kolbrix: --trace " << args.port.traceFile << ": Schreibfehler\n";
+        return rc == 0 ? kExitUsage : rc;
+    }
+    const int signal = SignalGuard::pending();
+    return signal != 0 ? 128 + signal : rc;
+}

@@ -1,0 +1,857 @@
+#include "app/main_window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStyleFactory>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <array>
+
+#include "app/gauge.h"
+#include "app/id_editor.h"
+#include "chip/device_table.h"
+#include "gui/conversions.h"
+#include "gui/help_window.h"
+#include "gui/radio_group.h"
+#include "link/programmer_link.h"
+#include "runtime/run_checks.h"
+
+namespace kolbrix::app {
+
+using gui::qs;
+
+namespace {
+
+constexpr int kToolTipDelayMs = 100;
+constexpr int kToolTipShownMs = 10000;
+constexpr int kPaintIntervalMs = 30;
+constexpr int kSignalPollMs = 100;
+
+constexpr std::string_view kQdHint = "Lesen  und Vergleichen mit dem Quick and Dirty Progler nicht möglich";
+constexpr std::string_view kCodeProtected = "codeprotected";
+
+// Help topics of the main window and its controls.
+enum HelpTopicNumber {
+    kHelpMainWindow = 99,
+    kHelpType = 108,
+    kHelpConfiguration = 110,
+    kHelpIds = 111,
+    kHelpProgram = 112,
+    kHelpCompare = 113,
+    kHelpErase = 114,
+    kHelpRead = 115,
+    kHelpUnprotect = 116,
+};
+
+// Tooltips show after 100 ms; Qt takes that from the style.
+class FormStyle final : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_ToolTip_WakeUpDelay)
+            return kToolTipDelayMs;
+        if (hint == SH_ToolTip_FallAsleepDelay)
+            return kToolTipShownMs;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+    // The toolbar's buttons and separators sit edge to edge, as on the form.
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_ToolBarItemSpacing || metric == PM_ToolBarItemMargin || metric == PM_ToolBarFrameWidth)
+            return 0;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+QColor colour(Rgb c) { return QColor(c.r, c.g, c.b); }
+
+void hint(QWidget* w, std::string_view text)
+{
+    w->setToolTip(qs(text));
+    w->setToolTipDuration(kToolTipShownMs);
+}
+
+template <class W>
+W* place(W* w, const char* name, int left, int top, int width, int height)
+{
+    w->setObjectName(name);
+    w->setGeometry(left, top, width, height);
+    return w;
+}
+
+QCheckBox* checkBox(QWidget* parent, const char* name, std::string_view caption, int left, int top, int width,
+                    int height)
+{
+    return place(new QCheckBox(qs(caption), parent), name, left, top, width, height);
+}
+
+QPushButton* button(QWidget* parent, const char* name, std::string_view caption, std::string_view tip, int left,
+                    int top)
+{
+    auto* b = place(new QPushButton(qs(caption), parent), name, left, top, 97, 33);
+    hint(b, tip);
+    return b;
+}
+
+QLabel* label(QWidget* parent, const char* name, std::string_view caption, int left, int top, int width = 90,
+              int height = 16)
+{
+    return place(new QLabel(qs(caption), parent), name, left, top, width, height);
+}
+
+void draw(QCheckBox* box, const CheckBoxState& s)
+{
+    const QSignalBlocker block(box);
+    box->setChecked(s.checked);
+    box->setEnabled(s.enabled);
+    box->setVisible(s.visible);
+}
+
+void draw(gui::TRadioGroup* group, const RadioGroupState& s)
+{
+    const QSignalBlocker block(group);
+    group->setItemIndex(s.itemIndex);
+    group->setEnabled(s.enabled);
+    group->setVisible(s.visible);
+}
+
+void setTextColour(QWidget* w, const QColor& c)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, c);
+    p.setColor(QPalette::ButtonText, c);
+    w->setPalette(p);
+}
+
+bool isUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+    case QEvent::Shortcut:
+    case QEvent::ShortcutOverride:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease: return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+QString simulationSuffix(const std::string& chip)
+{
+    return qs(" — simuliert: kein echter Progler, virtueller PIC " + chip);
+}
+
+// ---- the window's side of the frontend -------------------------------------------------
+
+// Draws what the operations report on the window's displays and passes everything on to
+// the user's boxes (and the trace behind them).
+class TVUVizar::Display final : public ForwardingFrontend {
+public:
+    Display(TVUVizar& window, Frontend& user) : ForwardingFrontend(user), w_(window) {}
+
+    void status(StatusPanel panel, std::string_view text) override
+    {
+        if (QLabel* l = panel == StatusPanel::File ? w_.StatusPanel0 : w_.StatusPanel1)
+            l->setText(qs(text));
+        ForwardingFrontend::status(panel, text);
+        w_.keepPainting(false);
+    }
+    void address(int address) override
+    {
+        if (w_.StatusPanel0)
+            w_.StatusPanel0->setText(QString::number(address));
+        ForwardingFrontend::address(address);
+        w_.keepPainting(false);
+    }
+    void runGauge(const RunGaugeState& s) override
+    {
+        if (TGauge* g = w_.RunGauge) {
+            g->setProgress(s.progress);
+            g->setForeColor(colour(s.colour));
+            g->setVisible(s.visible);
+        }
+        ForwardingFrontend::runGauge(s);
+        w_.keepPainting(false);
+    }
+    void errorStatistics(const ErrorDisplay& d) override
+    {
+        const std::array<QLabel*, 3> labels{w_.Label4, w_.Label5, w_.Label6};
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            if (!labels[i])
+                continue;
+            labels[i]->setText(qs(d.labels[i].text));
+            if (d.labels[i].colour)
+                setTextColour(labels[i], colour(*d.labels[i].colour));
+        }
+        ForwardingFrontend::errorStatistics(d);
+        // The cleared labels are shown before the run starts.
+        w_.keepPainting(true);
+    }
+    void okBlink() override
+    {
+        w_.blink_.OK();
+        w_.OKLabel->setText("O.K.");
+        setTextColour(w_.OKLabel, colour(kGreen));
+        w_.Timer1->start();
+        ForwardingFrontend::okBlink();
+    }
+    void codeProtection(bool flash, bool eeprom) override
+    {
+        if (w_.FCPLabel) {
+            w_.FCPLabel->setText(flash ? qs(kCodeProtected) : QString());
+            w_.ECPLabel->setText(eeprom ? qs(kCodeProtected) : QString());
+        }
+        ForwardingFrontend::codeProtection(flash, eeprom);
+    }
+    std::optional<std::string> chooseOpenFile(const FileDialog& d) override
+    {
+        return checked(ForwardingFrontend::chooseOpenFile(d));
+    }
+    std::optional<std::string> chooseSaveFile(const FileDialog& d) override
+    {
+        return checked(ForwardingFrontend::chooseSaveFile(d));
+    }
+
+private:
+    // A picked file that is also one of the run's own files is refused like a cancel.
+    std::optional<std::string> checked(std::optional<std::string> chosen)
+    {
+        if (!chosen)
+            return chosen;
+        std::vector<RunFile> files;
+        for (const auto& [role, path] : w_.options_.runFiles)
+            files.push_back({role, path});
+        files.push_back({"die HEX-Datei", *chosen});
+        if (const auto conflict = sameFileConflict(files)) {
+            message(*conflict);
+            return std::nullopt;
+        }
+        return chosen;
+    }
+
+    TVUVizar& w_;
+};
+
+// ---- construction ------------------------------------------------------------------------
+
+TVUVizar::TVUVizar(PortIo& io, Clock& clock, Frontend& user, WindowOptions options, QWidget* parent)
+    : QWidget(parent), options_(std::move(options)), display_(std::make_unique<Display>(*this, user)),
+      model_(fullBuild(), io, clock, *display_, this)
+{
+    // The driver runs before anything of the window is built and until it is gone.
+    model_.startDriver();
+    model_.link().setStopCheck([this] { return stopRequest(); });
+    buildControls();
+    FormCreate();
+
+    auto* signalPoll = new QTimer(this);
+    signalPoll->setObjectName("SignalPoll");
+    connect(signalPoll, &QTimer::timeout, this, [this] {
+        if (!busy_ && stopRequest() != 0)
+            close();
+    });
+    signalPoll->start(kSignalPollMs);
+}
+
+TVUVizar::~TVUVizar()
+{
+    if (busy_)
+        qApp->removeEventFilter(this);
+    model_.PortZu();
+}
+
+Frontend& TVUVizar::display() { return *display_; }
+
+void TVUVizar::buildControls()
+{
+    setObjectName("VUVizar");
+    setFixedSize(602, 371);
+    QFont small = font();
+    // The form's 8-point type, 11 pixels high, so the captions fit their design widths.
+    small.setPixelSize(11);
+    small.setFamilies({"Arial", "Liberation Sans", "DejaVu Sans Condensed", small.family()});
+    setFont(small);
+
+    // ---- toolbar, left to right
+    ToolBar1 = place(new QToolBar(this), "ToolBar1", 0, 0, 602, 33);
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+    ToolBar1->setContentsMargins(0, 0, 0, 0);
+    ToolBar1->layout()->setContentsMargins(0, 0, 0, 0);
+    ToolBar1->layout()->setSpacing(0);
+    const auto tool = [this](const char* name, std::string_view tip, QStyle::StandardPixmap icon) {
+        auto* b = new QToolButton(ToolBar1);
+        b->setObjectName(name);
+        b->setFixedSize(24, 23);
+        b->setIcon(style()->standardIcon(icon));
+        b->setAutoRaise(true);
+        hint(b, tip);
+        ToolBar1->addWidget(b);
+        return b;
+    };
+    const auto gap = [this](const char* name, int width) {
+        auto* w = new QWidget(ToolBar1);
+        w->setObjectName(name);
+        w->setFixedSize(width, 23);
+        ToolBar1->addWidget(w);
+    };
+    ToolButton1 = tool("ToolButton1", "HEX-File laden", QStyle::SP_DialogOpenButton);
+    ToolButton2 = tool("ToolButton2", "Hex-File speichern", QStyle::SP_DialogSaveButton);
+    ToolButton3 = tool("ToolButton3", "Progler suchen", QStyle::SP_FileDialogContentsView);
+    ToolButton6 = tool("ToolButton6", "Hardwareeinstellung", QStyle::SP_ComputerIcon);
+    gap("ToolButton4", 32);
+    ToolButton8 = tool("ToolButton8", "grafische Speicherdarstellung", QStyle::SP_FileDialogDetailedView);
+    ToolButton9 = tool("ToolButton9", "HEX-Datei anzeigen", QStyle::SP_FileIcon);
+    ToolButton11 = tool("ToolButton11", "Assembler-Code anzeigen", QStyle::SP_FileDialogListView);
+    ToolButton12 = tool("ToolButton12", "ID Editor", QStyle::SP_FileDialogInfoView);
+    gap("ToolButton10", 305);
+    ToolButton7 = tool("ToolButton7", "Programminfo", QStyle::SP_MessageBoxInformation);
+    ToolButton13 = tool("ToolButton13", "Help", QStyle::SP_DialogHelpButton);
+    ToolButton5 = tool("ToolButton5", "Ende", QStyle::SP_DialogCloseButton);
+    ToolButton2->setEnabled(false);
+    // Their windows are not part of this program yet.
+    for (QToolButton* later : {ToolButton6, ToolButton8, ToolButton9, ToolButton11, ToolButton7})
+        later->setEnabled(false);
+
+    // ---- "PIC-Setup"; the controls over it are the window's own children
+    GroupBox2 = place(new QGroupBox("PIC-Setup", this), "GroupBox2", 8, 40, 577, 209);
+
+    GroupBox5 = place(new QGroupBox("PIC-Typ", this), "GroupBox5", 24, 64, 105, 169);
+    TypComboBox = place(new QComboBox(GroupBox5), "TypComboBox", 8, 32, 89, 21);
+    for (const DeviceInfo& d : deviceTable())
+        TypComboBox->addItem(qs(d.listText));
+    FlashLabel = label(GroupBox5, "FlashLabel", "Flash-ROM", 8, 72);
+    FCPLabel = label(GroupBox5, "FCPLabel", kCodeProtected, 24, 88, 78);
+    EEPROMLabel = label(GroupBox5, "EEPROMLabel", "EEPROM", 8, 104);
+    ECPLabel = label(GroupBox5, "ECPLabel", kCodeProtected, 24, 120, 78);
+    for (QLabel* cp : {FCPLabel, ECPLabel})
+        setTextColour(cp, Qt::red);
+    DetectBTN = place(new QPushButton("Autodetect", GroupBox5), "DetectBTN", 8, 136, 89, 25);
+    hint(DetectBTN, "PIC Typ ermitteln");
+
+    const QStringList four{"LP (min ..200kHz)", "XT (0,1 .. 4MHz)", "HS (4MHz ...max)", "RC"};
+    const QStringList six{"LP (min ..200kHz)", "XT (0,1 .. 4MHz)", "HS (4MHz ...max)",
+                          "EC (->RA7)",        "INTRC (4Mhz)",     "ER (0.01..8MHz)"};
+    TaktRadioGroup = place(new gui::TRadioGroup("Taktgenerator", four, this), "TaktRadioGroup", 144, 64, 113, 169);
+    TaktRadioGroup1 =
+        place(new gui::TRadioGroup("Taktgenerator", six, GroupBox2), "TaktRadioGroup1", 136, 24, 113, 129);
+    RA5CheckBox = checkBox(GroupBox2, "RA5CheckBox", "RA5 = MCLR", 152, 160, 97, 17);
+    RA6CheckBox = checkBox(GroupBox2, "RA6CheckBox", "RA6 = CLKOUT", 152, 176, 97, 17);
+    for (gui::TRadioGroup* g : {TaktRadioGroup, TaktRadioGroup1}) {
+        hint(g, "Taktquelle einstellen");
+        g->layout()->setContentsMargins(6, 4, 2, 2);
+        g->layout()->setSpacing(0);
+    }
+
+    WDTECheckBox = checkBox(this, "WDTECheckBox", "Watchdog on", 280, 56, 145, 25);
+    BODENCheckBox = checkBox(this, "BODENCheckBox", "Brown out Reset enable", 280, 80, 145, 25);
+    PWRTECheckBox = checkBox(this, "PWRTECheckBox", "Power up Timer OFF", 280, 104, 145, 25);
+    WRTCheckBox = checkBox(this, "WRTCheckBox", "ProgMem Write Enable", 280, 128, 145, 25);
+    LVPCheckBox = checkBox(this, "LVPCheckBox", "LV-Programming enable", 280, 152, 145, 25);
+    DEBUGCheckBox = checkBox(this, "DEBUGCheckBox", "Debug OFF", 280, 176, 145, 25);
+    hint(WDTECheckBox, "Watchdog-Timer aktivieren");
+    hint(BODENCheckBox, "Reset bei Betriebsspannungsaussetzern aktiviern");
+    hint(PWRTECheckBox, "72 ms Verzögerung beim Einschalten");
+    hint(WRTCheckBox, "Schreiben in Programmspeicher erlauben");
+    hint(LVPCheckBox, "5-V-Programmierungsbit einschalten (unbedeutend)");
+    hint(DEBUGCheckBox, "Debug-Mode des 16F8xx abschalten");
+
+    GroupBox6 = place(new QGroupBox(this), "GroupBox6", 280, 200, 137, 33);
+    hint(GroupBox6, "ID-Information");
+    IDLabel = label(GroupBox6, "IDLabel", kIdLabelDesignText, 15, 12, 118, 16);
+
+    GroupBox1 = place(new QGroupBox("Codeprotection", this), "GroupBox1", 440, 64, 121, 97);
+    CP1CheckBox = checkBox(this, "CP1CheckBox", "oberer Bereich", 448, 80, 105, 25);
+    CP0CheckBox = checkBox(this, "CP0CheckBox", "unterer Bereich", 448, 104, 105, 25);
+    CPDCheckBox = checkBox(this, "CPDCheckBox", "Data-EEPROM", 448, 128, 105, 25);
+    hint(CP1CheckBox, "1. Hälfte der Programmspeichers schützen (16F84/7x: ganzer Speicher)");
+    hint(CP0CheckBox, "2. Hälfte der Programmspeichers schützen");
+    hint(CPDCheckBox, "Daten-EEPROM schützen");
+
+    GroupBox3 = place(new QGroupBox("aus HEX-File lesen", GroupBox2), "GroupBox3", 432, 128, 121, 65);
+    ConfigCheckBox = checkBox(GroupBox3, "ConfigCheckBox", "Configuration", 8, 16, 105, 17);
+    IDCheckBox = checkBox(GroupBox3, "IDCheckBox", "ID-Locations", 8, 40, 105, 17);
+    hint(ConfigCheckBox, "es gelten, wenn vorhanden, nur die Config Informationen aus dem HEX-File");
+
+    // ---- commands and displays
+    EraseBTN = button(this, "EraseBTN", "Löschen", "PIC löschen", 24, 272);
+    AntiCpBTN = button(this, "AntiCpBTN", "CP entfernen", "Codeprotection entfernen", 24, 312);
+    ReadBTN = button(this, "ReadBTN", "Lesen", "PIC auslesen", 128, 272);
+    CompBTN = button(this, "CompBTN", "Vergleichen", "PIC mit HEX-File vergleichen", 128, 312);
+    QDLabel = label(this, "QDLabel", "QaD", 128, 272, 108, 60);
+    hint(QDLabel, kQdHint);
+    QFont qd("Arial");
+    qd.setPixelSize(44);
+    qd.setBold(true);
+    QDLabel->setFont(qd);
+    setTextColour(QDLabel, QColor(255, 0, 255));
+    QDLabel->hide();
+
+    Label11 = label(this, "Label11", "Programmgröße", 248, 256, 105, 16);
+    ProgGauge = place(new TGauge(this), "ProgGauge", 248, 280, 105, 17);
+    DataGauge = place(new TGauge(this), "DataGauge", 248, 296, 105, 17);
+    RunGauge = place(new TGauge(this), "RunGauge", 248, 328, 105, 17);
+    hint(ProgGauge, "Auslastung des Programmspeichers");
+    hint(DataGauge, "Auslastung des Datenspeichers");
+    hint(RunGauge, "Auslastung des Datenspeichers");
+    RunGauge->setRange(0, RunGaugeState::kMax);
+    RunGauge->setForeColor(colour(kGreen));
+    RunGauge->hide();
+
+    OKLabel = label(this, "OKLabel", "O.K.", 224, 264, 150, 86);
+    QFont ok("Arial");
+    ok.setPixelSize(64);
+    ok.setBold(true);
+    OKLabel->setFont(ok);
+    OKLabel->setAlignment(Qt::AlignCenter);
+    OKLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    setTextColour(OKLabel, colour(kGreen));
+    OKLabel->hide();
+
+    GroupBox4 = place(new QGroupBox("Fehlerstatistik", this), "GroupBox4", 368, 256, 105, 89);
+    Label1 = label(GroupBox4, "Label1", "Program", 8, 20, 58);
+    Label2 = label(GroupBox4, "Label2", "Data", 8, 42, 58);
+    Label3 = label(GroupBox4, "Label3", "Config/ID", 8, 64, 58);
+    Label4 = label(GroupBox4, "Label4", "?", 68, 20, 32);
+    Label5 = label(GroupBox4, "Label5", "?", 68, 42, 32);
+    Label6 = label(GroupBox4, "Label6", "?", 68, 64, 32);
+    for (QLabel* value : {Label4, Label5, Label6}) {
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        setTextColour(value, Qt::black);
+    }
+
+    ProgBTN = button(this, "ProgBTN", "Brennen", "HEX-File neu lesen und in den PIC brennen", 488, 272);
+    QFont bold = ProgBTN->font();
+    bold.setBold(true);
+    ProgBTN->setFont(bold);
+    setTextColour(ProgBTN, Qt::red);
+    DATACheckBox = checkBox(this, "DATACheckBox", "incl. DataEEProm", 488, 312, 105, 25);
+
+    StatusBar1 = place(new QStatusBar(this), "StatusBar1", 0, 352, 602, 19);
+    StatusBar1->setSizeGripEnabled(false);
+    StatusPanel0 = new QLabel(StatusBar1);
+    StatusPanel1 = new QLabel(StatusBar1);
+    StatusPanel0->setObjectName("StatusPanel0");
+    StatusPanel1->setObjectName("StatusPanel1");
+    StatusPanel0->setFixedWidth(150);
+    // The last panel runs to the right edge, as the search texts need.
+    StatusPanel1->setMinimumWidth(50);
+    StatusBar1->addWidget(StatusPanel0);
+    StatusBar1->addWidget(StatusPanel1, 1);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    Timer1->setInterval(OkBlink::kIntervalMs);
+
+    for (QPushButton* device : {EraseBTN, ReadBTN, CompBTN, ProgBTN, AntiCpBTN, DetectBTN})
+        device->setEnabled(false);
+    TypComboBox->setEnabled(false);
+    OKLabel->raise();
+    QDLabel->raise();
+
+    // ---- handlers: a user's click reaches the model, code's changes arrive blocked
+    connect(ToolButton1, &QToolButton::clicked, this, &TVUVizar::ToolButton1Click);
+    connect(ToolButton2, &QToolButton::clicked, this, &TVUVizar::ToolButton2Click);
+    connect(ToolButton3, &QToolButton::clicked, this, &TVUVizar::ToolButton3Click);
+    connect(ToolButton5, &QToolButton::clicked, this, &TVUVizar::ToolButton5Click);
+    connect(ToolButton12, &QToolButton::clicked, this, &TVUVizar::ToolButton12Click);
+    connect(ToolButton13, &QToolButton::clicked, this, &TVUVizar::ToolButton13Click);
+    connect(ProgBTN, &QPushButton::clicked, this, &TVUVizar::ProgBTNClick);
+    connect(ReadBTN, &QPushButton::clicked, this, &TVUVizar::ReadBTNClick);
+    connect(CompBTN, &QPushButton::clicked, this, &TVUVizar::CompBTNClick);
+    connect(EraseBTN, &QPushButton::clicked, this, &TVUVizar::EraseBTNClick);
+    connect(AntiCpBTN, &QPushButton::clicked, this, &TVUVizar::AntiCpBTNClick);
+    connect(DetectBTN, &QPushButton::clicked, this, &TVUVizar::DetectBTNClick);
+    connect(TypComboBox, &QComboBox::activated, this, [this](int index) {
+        model_.panel.TypComboBoxIndex = index;
+        TypComboBoxClick();
+        TypComboBoxChange();
+    });
+    connect(ConfigCheckBox, &QCheckBox::clicked, this, &TVUVizar::ConfigCheckBoxClick);
+    connect(IDCheckBox, &QCheckBox::clicked, this, &TVUVizar::IDCheckBoxClick);
+    connect(DATACheckBox, &QCheckBox::clicked, this, &TVUVizar::DATACheckBoxClick);
+    connect(CP1CheckBox, &QCheckBox::clicked, this, &TVUVizar::CP1CheckBoxClick);
+    connect(TaktRadioGroup1, &gui::TRadioGroup::itemIndexChanged, this, &TVUVizar::TaktRadioGroup1Click);
+    // Boxes without a handler of their own only carry their state into the model.
+    for (QCheckBox* plain : {RA5CheckBox, RA6CheckBox, WDTECheckBox, BODENCheckBox, PWRTECheckBox, WRTCheckBox,
+                             LVPCheckBox, DEBUGCheckBox, CP0CheckBox, CPDCheckBox})
+        connect(plain, &QCheckBox::clicked, this, [this] { copyConfigControls(); });
+    connect(TaktRadioGroup, &gui::TRadioGroup::itemIndexChanged, this, [this] { copyConfigControls(); });
+    connect(Timer1, &QTimer::timeout, this, &TVUVizar::Timer1Timer);
+
+    gui::installHelpKey(this, kHelpMainWindow);
+    gui::installHelpKey(TypComboBox, kHelpType);
+    gui::installHelpKey(DetectBTN, kHelpType);
+    gui::installHelpKey(ConfigCheckBox, kHelpConfiguration);
+    gui::installHelpKey(IDCheckBox, kHelpIds);
+    gui::installHelpKey(ProgBTN, kHelpProgram);
+    gui::installHelpKey(CompBTN, kHelpCompare);
+    gui::installHelpKey(EraseBTN, kHelpErase);
+    gui::installHelpKey(ReadBTN, kHelpRead);
+    gui::installHelpKey(AntiCpBTN, kHelpUnprotect);
+}
+
+void TVUVizar::FormCreate()
+{
+    if (!dynamic_cast<FormStyle*>(QApplication::style()))
+        QApplication::setStyle(new FormStyle(QStyleFactory::create(QApplication::style()->name())));
+    try {
+        model_.FormCreate(options_.settingsFile, options_.arguments);
+    } catch (const CommandStopped&) {
+        // A signal during the search: the chip was never powered; the program ends.
+        endRequested_ = true;
+    }
+    redraw();
+}
+
+// ---- drawing -----------------------------------------------------------------------------
+
+void TVUVizar::redraw()
+{
+    QString title = qs(model_.caption);
+    if (options_.simulatedChip)
+        title += simulationSuffix(*options_.simulatedChip);
+    setWindowTitle(title);
+
+    const bool on = model_.deviceCommandsEnabled;
+    for (QPushButton* device : {EraseBTN, ReadBTN, CompBTN, ProgBTN, AntiCpBTN})
+        device->setEnabled(on);
+    DetectBTN->setEnabled(on && model_.detectEnabled);
+    TypComboBox->setEnabled(on);
+    {
+        const QSignalBlocker block(TypComboBox);
+        TypComboBox->setCurrentIndex(model_.panel.TypComboBoxIndex);
+    }
+    FlashLabel->setText(qs(model_.panel.FlashLabel));
+    EEPROMLabel->setText(qs(model_.panel.EEPROMLabel));
+
+    const ConfigControls& c = model_.panel.controls;
+    draw(TaktRadioGroup, c.TaktRadioGroup);
+    draw(TaktRadioGroup1, c.TaktRadioGroup1);
+    draw(RA5CheckBox, c.RA5CheckBox);
+    draw(RA6CheckBox, c.RA6CheckBox);
+    draw(WDTECheckBox, c.WDTECheckBox);
+    draw(BODENCheckBox, c.BODENCheckBox);
+    draw(PWRTECheckBox, c.PWRTECheckBox);
+    draw(WRTCheckBox, c.WRTCheckBox);
+    draw(LVPCheckBox, c.LVPCheckBox);
+    draw(DEBUGCheckBox, c.DEBUGCheckBox);
+    draw(CP1CheckBox, c.CP1CheckBox);
+    draw(CP0CheckBox, c.CP0CheckBox);
+    draw(CPDCheckBox, c.CPDCheckBox);
+    draw(ConfigCheckBox, c.ConfigCheckBox);
+    draw(DATACheckBox, c.DATACheckBox);
+
+    const IdControls& ids = model_.ids;
+    draw(IDCheckBox, ids.IDCheckBox);
+    IDLabel->setText(qs(ids.IDLabel));
+    IDLabel->setEnabled(ids.IDLabelEnabled);
+    ToolButton12->setEnabled(ids.ToolButton12Enabled);
+
+    ToolButton2->setEnabled(model_.saveEnabled);
+    ToolButton11->setVisible(model_.reassVisible);
+    drawGauges();
+}
+
+void TVUVizar::drawGauges()
+{
+    const MemoryGauges& g = model_.memoryGauges;
+    ProgGauge->setProgress(g.programPercent);
+    ProgGauge->setForeColor(colour(g.programColour));
+    DataGauge->setVisible(g.dataVisible);
+    DataGauge->setProgress(g.dataPercent);
+    DataGauge->setForeColor(colour(g.dataColour));
+}
+
+void TVUVizar::adaptToBoard()
+{
+    const bool qd = model_.settings.QD;
+    ReadBTN->setVisible(!qd);
+    CompBTN->setVisible(!qd);
+    DetectBTN->setVisible(!qd);
+    GroupBox4->setVisible(!qd);
+    QDLabel->setVisible(qd);
+}
+
+void TVUVizar::copyConfigControls()
+{
+    ConfigControls& c = model_.panel.controls;
+    const std::pair<QCheckBox*, CheckBoxState ConfigControls::*> boxes[] = {
+        {RA5CheckBox, &ConfigControls::RA5CheckBox},     {RA6CheckBox, &ConfigControls::RA6CheckBox},
+        {WDTECheckBox, &ConfigControls::WDTECheckBox},   {BODENCheckBox, &ConfigControls::BODENCheckBox},
+        {PWRTECheckBox, &ConfigControls::PWRTECheckBox}, {WRTCheckBox, &ConfigControls::WRTCheckBox},
+        {LVPCheckBox, &ConfigControls::LVPCheckBox},     {DEBUGCheckBox, &ConfigControls::DEBUGCheckBox},
+        {CP1CheckBox, &ConfigControls::CP1CheckBox},     {CP0CheckBox, &ConfigControls::CP0CheckBox},
+        {CPDCheckBox, &ConfigControls::CPDCheckBox},     {ConfigCheckBox, &ConfigControls::ConfigCheckBox},
+        {DATACheckBox, &ConfigControls::DATACheckBox},
+    };
+    for (const auto& [widget, state] : boxes)
+        (c.*state).checked = widget->isChecked();
+    c.TaktRadioGroup.itemIndex = TaktRadioGroup->itemIndex();
+    c.TaktRadioGroup1.itemIndex = TaktRadioGroup1->itemIndex();
+    model_.ids.IDCheckBox.checked = IDCheckBox->isChecked();
+}
+
+void TVUVizar::hexFileLoaded(bool /*reload*/) { drawGauges(); }
+
+void TVUVizar::settingsChanged(const HardwareSettings& settings)
+{
+    if (options_.settingsChanged)
+        options_.settingsChanged(settings);
+    adaptToBoard();
+}
+
+// ---- chip commands -------------------------------------------------------------------------
+
+int TVUVizar::stopRequest() const
+{
+    if (const int signal = options_.signalPending ? options_.signalPending() : 0; signal != 0)
+        return signal;
+    return closeRequested_ ? -1 : 0;
+}
+
+void TVUVizar::keepPainting(bool force)
+{
+    if (!busy_)
+        return;
+    if (!force && paintClock_.isValid() && paintClock_.elapsed() < kPaintIntervalMs)
+        return;
+    paintClock_.restart();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+bool TVUVizar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!busy_ && !draining_)
+        return QWidget::eventFilter(watched, event);
+    if (!isUserInput(event->type()))
+        return false;
+    // The boxes and dialogs a command opens take their answers as usual.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && !draining_)
+        if (auto* target = qobject_cast<QWidget*>(watched); target && (target == modal || modal->isAncestorOf(target)))
+            return false;
+    return true;
+}
+
+void TVUVizar::chipCommand(const std::function<void()>& run)
+{
+    if (busy_)
+        return;
+    std::string error;
+    if (options_.beforeChipCommand && !options_.beforeChipCommand(error)) {
+        display_->message(error);
+        return;
+    }
+    busy_ = true;
+    paintClock_.invalidate();
+    qApp->installEventFilter(this);
+    try {
+        run();
+    } catch (const CommandStopped&) {
+        // The programming-mode guard has switched the chip off on the way out.
+        endRequested_ = true;
+    }
+    if (options_.afterChipCommand && !options_.afterChipCommand(error))
+        display_->message(error);
+    // Input that queued up meanwhile is taken and dropped, never replayed.
+    draining_ = true;
+    QCoreApplication::processEvents();
+    draining_ = false;
+    qApp->removeEventFilter(this);
+    busy_ = false;
+    redraw();
+    if (endRequested_ || closeRequested_ || stopRequest() != 0) {
+        endRequested_ = true;
+        close();
+    }
+}
+
+void TVUVizar::ProgBTNClick()
+{
+    chipCommand([this] { model_.ProgBTNClick(); });
+}
+
+void TVUVizar::CompBTNClick()
+{
+    chipCommand([this] { model_.CompBTNClick(); });
+}
+
+void TVUVizar::ReadBTNClick()
+{
+    bool read = false;
+    chipCommand([this, &read] { read = model_.ReadBTNClick(); });
+    // Every read ends in the save dialog.
+    if (read && !endRequested_)
+        ToolButton2Click();
+}
+
+void TVUVizar::EraseBTNClick()
+{
+    chipCommand([this] { model_.EraseBTNClick(); });
+}
+
+void TVUVizar::AntiCpBTNClick()
+{
+    chipCommand([this] { model_.AntiCpBTNClick(); });
+}
+
+void TVUVizar::DetectBTNClick()
+{
+    DetectBTN->setEnabled(false);
+    chipCommand([this] { model_.DetectBTNClick(); });
+}
+
+// ---- file, search and frame ---------------------------------------------------------------
+
+void TVUVizar::ToolButton1Click()
+{
+    model_.ToolButton1Click();
+    redraw();
+}
+
+void TVUVizar::ToolButton2Click()
+{
+    model_.ToolButton2Click();
+    redraw();
+}
+
+void TVUVizar::ToolButton3Click()
+{
+    chipCommand([this] { model_.ToolButton3Click(); });
+}
+
+void TVUVizar::ToolButton5Click()
+{
+    model_.PortZu();
+    emit programEnded();
+}
+
+void TVUVizar::ToolButton12Click()
+{
+    auto* editor = new TIdEdit(model_, this);
+    editor->setWindowFlag(Qt::Window);
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    connect(editor, &TIdEdit::closed, this, [this] { redraw(); });
+    editor->show();
+}
+
+void TVUVizar::ToolButton13Click() { gui::showHelpContents(this); }
+
+void TVUVizar::closeEvent(QCloseEvent* event)
+{
+    if (busy_) {
+        // Handled at the next frame: the chip is switched off, then the window closes.
+        closeRequested_ = true;
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+// ---- type list and configuration ----------------------------------------------------------
+
+void TVUVizar::TypComboBoxChange()
+{
+    model_.TypComboBoxChange();
+    redraw();
+}
+
+void TVUVizar::TypComboBoxClick()
+{
+    model_.TypComboBoxClick();
+    redraw();
+}
+
+void TVUVizar::ConfigCheckBoxClick()
+{
+    copyConfigControls();
+    model_.ConfigCheckBoxClick();
+    redraw();
+}
+
+void TVUVizar::IDCheckBoxClick()
+{
+    copyConfigControls();
+    model_.IDCheckBoxClick();
+    redraw();
+}
+
+void TVUVizar::DATACheckBoxClick()
+{
+    copyConfigControls();
+    model_.DATACheckBoxClick();
+    redraw();
+}
+
+void TVUVizar::CP1CheckBoxClick()
+{
+    copyConfigControls();
+    model_.panel.CP1CheckBoxClick();
+    redraw();
+}
+
+void TVUVizar::TaktRadioGroup1Click()
+{
+    copyConfigControls();
+    model_.panel.TaktRadioGroup1Click();
+    redraw();
+}
+
+void TVUVizar::Timer1Timer()
+{
+    OKLabel->setVisible(blink_.tick());
+    if (!blink_.running())
+        Timer1->stop();
+}
+
+// ---- the person's side ---------------------------------------------------------------------
+
+void DialogFrontend::setParentWidget(QWidget* parent)
+{
+    parent_ = parent;
+    boxes_.setParentWidget(parent);
+}
+
+void DialogFrontend::showMessage(std::string_view text, std::string_view caption) { boxes_.message(text, caption); }
+
+std::optional<std::string> DialogFrontend::chooseOpenFile(const FileDialog& dialog) { return choose(dialog, false); }
+
+std::optional<std::string> DialogFrontend::chooseSaveFile(const FileDialog& dialog) { return choose(dialog, true); }
+
+std::optional<std::string> DialogFrontend::choose(const FileDialog& dialog, bool save)
+{
+    QFileDialog box(parent_, qs(dialog.title));
+    box.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    box.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    box.setNameFilter(qs(dialog.filter));
+    if (dialog.initialName.find('*') == std::string_view::npos)
+        box.selectFile(qs(dialog.initialName));
+    if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
+        return std::nullopt;
+    return box.selectedFiles().first().toStdString();
+}
+
+}  // namespace kolbrix::app

@@ -1,0 +1,216 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QWidget>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "appmodel/app_model.h"
+#include "device/progress.h"
+#include "gui/message_box_frontend.h"
+#include "link/frontend.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QStatusBar;
+class QTimer;
+class QToolBar;
+class QToolButton;
+
+namespace kolbrix::gui {
+class TRadioGroup;
+}
+
+namespace kolbrix::app {
+
+class TGauge;
+
+// What main tells the window about the run beyond port and clock.
+struct WindowOptions {
+    std::filesystem::path settingsFile;
+    std::vector<std::string> arguments;  // the "/" switches, in order
+    // Set when the board is simulated: the window says so after its caption.
+    std::optional<std::string> simulatedChip;
+    // Files the run already uses, by role; a HEX file the user picks may be none of them.
+    std::vector<std::pair<std::string, std::string>> runFiles;
+    // The simulated board follows the stored wiring.
+    std::function<void(const HardwareSettings&)> settingsChanged;
+    // Around every chip command (the simulated chip's state file): false with a reason
+    // stops the command before it starts, or reports a failed store after it.
+    std::function<bool(std::string& error)> beforeChipCommand;
+    std::function<bool(std::string& error)> afterChipCommand;
+    // A caught SIGINT/SIGTERM/SIGHUP, 0 when none.
+    std::function<int()> signalPending;
+};
+
+// The caption's note while the board is simulated.
+QString simulationSuffix(const std::string& chip);
+
+// The main window: every control at its design place, each handler one call into the
+// application model and a redraw of the controls from its state.
+class TVUVizar : public QWidget, private AppEvents {
+    Q_OBJECT
+public:
+    TVUVizar(PortIo& io, Clock& clock, Frontend& user, WindowOptions options = {}, QWidget* parent = nullptr);
+    ~TVUVizar() override;
+
+    AppModel& model() { return model_; }
+    // The frontend the model reports through: the window's displays, then the user's boxes.
+    Frontend& display();
+    bool commandRunning() const { return busy_; }
+    // A signal or close request stopped the start-up or a command; the window is closing.
+    bool endRequested() const { return endRequested_; }
+
+signals:
+    // "Ende": the driver is closed; the program ends now.
+    void programEnded();
+
+public slots:
+    void ToolButton1Click();
+    void ToolButton2Click();
+    void ToolButton3Click();
+    void ToolButton5Click();
+    void ToolButton12Click();
+    void ToolButton13Click();
+    void ProgBTNClick();
+    void ReadBTNClick();
+    void CompBTNClick();
+    void EraseBTNClick();
+    void AntiCpBTNClick();
+    void DetectBTNClick();
+    void TypComboBoxChange();
+    void TypComboBoxClick();
+    void ConfigCheckBoxClick();
+    void IDCheckBoxClick();
+    void DATACheckBoxClick();
+    void CP1CheckBoxClick();
+    void TaktRadioGroup1Click();
+    void Timer1Timer();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class Display;
+    friend class Display;
+
+    void buildControls();
+    void FormCreate();
+    // Runs one chip command with input held off and the state file around it.
+    void chipCommand(const std::function<void()>& run);
+    // Paints what is pending while a command runs, at most every 30 ms unless forced.
+    void keepPainting(bool force);
+    // Shows the model's state on every control, signals blocked.
+    void redraw();
+    void adaptToBoard();
+    void drawGauges();
+    void copyConfigControls();
+    int stopRequest() const;
+
+    void hexFileLoaded(bool reload) override;
+    void settingsChanged(const HardwareSettings& settings) override;
+
+    WindowOptions options_;
+    std::unique_ptr<Display> display_;
+    AppModel model_;
+    OkBlink blink_;
+    bool busy_ = false;
+    bool draining_ = false;
+    bool closeRequested_ = false;
+    bool endRequested_ = false;
+    QElapsedTimer paintClock_;
+
+public:
+    // The controls, named as on the form.
+    QToolBar* ToolBar1 = nullptr;
+    QToolButton* ToolButton1 = nullptr;
+    QToolButton* ToolButton2 = nullptr;
+    QToolButton* ToolButton3 = nullptr;
+    QToolButton* ToolButton6 = nullptr;
+    QToolButton* ToolButton8 = nullptr;
+    QToolButton* ToolButton9 = nullptr;
+    QToolButton* ToolButton11 = nullptr;
+    QToolButton* ToolButton12 = nullptr;
+    QToolButton* ToolButton7 = nullptr;
+    QToolButton* ToolButton13 = nullptr;
+    QToolButton* ToolButton5 = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    QGroupBox* GroupBox5 = nullptr;
+    QComboBox* TypComboBox = nullptr;
+    QLabel* FlashLabel = nullptr;
+    QLabel* FCPLabel = nullptr;
+    QLabel* EEPROMLabel = nullptr;
+    QLabel* ECPLabel = nullptr;
+    QPushButton* DetectBTN = nullptr;
+    gui::TRadioGroup* TaktRadioGroup = nullptr;
+    gui::TRadioGroup* TaktRadioGroup1 = nullptr;
+    QCheckBox* RA5CheckBox = nullptr;
+    QCheckBox* RA6CheckBox = nullptr;
+    QCheckBox* WDTECheckBox = nullptr;
+    QCheckBox* BODENCheckBox = nullptr;
+    QCheckBox* PWRTECheckBox = nullptr;
+    QCheckBox* WRTCheckBox = nullptr;
+    QCheckBox* LVPCheckBox = nullptr;
+    QCheckBox* DEBUGCheckBox = nullptr;
+    QGroupBox* GroupBox6 = nullptr;
+    QLabel* IDLabel = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QCheckBox* CP1CheckBox = nullptr;
+    QCheckBox* CP0CheckBox = nullptr;
+    QCheckBox* CPDCheckBox = nullptr;
+    QGroupBox* GroupBox3 = nullptr;
+    QCheckBox* ConfigCheckBox = nullptr;
+    QCheckBox* IDCheckBox = nullptr;
+    QPushButton* EraseBTN = nullptr;
+    QPushButton* AntiCpBTN = nullptr;
+    QPushButton* ReadBTN = nullptr;
+    QPushButton* CompBTN = nullptr;
+    QLabel* QDLabel = nullptr;
+    QLabel* Label11 = nullptr;
+    TGauge* ProgGauge = nullptr;
+    TGauge* DataGauge = nullptr;
+    TGauge* RunGauge = nullptr;
+    QLabel* OKLabel = nullptr;
+    QGroupBox* GroupBox4 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QPushButton* ProgBTN = nullptr;
+    QCheckBox* DATACheckBox = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QLabel* StatusPanel0 = nullptr;
+    QLabel* StatusPanel1 = nullptr;
+    QTimer* Timer1 = nullptr;
+};
+
+// The boxes and dialogs a person answers: the plain message box and Qt's file dialogs.
+class DialogFrontend final : public Frontend {
+public:
+    void setParentWidget(QWidget* parent);
+    void status(StatusPanel /*panel*/, std::string_view /*text*/) override {}
+    std::optional<std::string> chooseOpenFile(const FileDialog& dialog) override;
+    std::optional<std::string> chooseSaveFile(const FileDialog& dialog) override;
+
+protected:
+    void showMessage(std::string_view text, std::string_view caption) override;
+
+private:
+    std::optional<std::string> choose(const FileDialog& dialog, bool save);
+    QWidget* parent_ = nullptr;
+    gui::MessageBoxFrontend boxes_;
+};
+
+}  // namespace kolbrix::app

@@ -1,0 +1,180 @@
+#include "gui/help_window.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <array>
+
+// The pages live in a static library, whose resource initialiser the linker may drop.
+static void initHelpResources() { Q_INIT_RESOURCE(help); }
+
+namespace kolbrix::gui {
+
+namespace {
+
+constexpr std::array<HelpTopic, 14> kTopics{{
+    {99, "Das Hauptfenster"},
+    {107, "Hardwareeinstellung"},
+    {108, "PIC-Typ und Autodetect"},
+    {110, "Konfiguration"},
+    {111, "ID-Locations"},
+    {112, "Brennen"},
+    {113, "Vergleichen"},
+    {114, "Löschen"},
+    {115, "Lesen"},
+    {116, "CP entfernen"},
+    {117, "Grafische Speicherdarstellung"},
+    {118, "HEX-Datei anzeigen"},
+    {119, "Assembler-Betrachter"},
+    {120, "ID Location Editor"},
+}};
+
+bool isTopic(int topic)
+{
+    for (const HelpTopic& t : kTopics)
+        if (t.number == topic)
+            return true;
+    return false;
+}
+
+// Every window belongs to the outermost window above it; the help window goes with that.
+QWidget* ownerOf(QWidget* widget)
+{
+    if (widget == nullptr)
+        return nullptr;
+    QWidget* top = widget->window();
+    while (top->parentWidget() != nullptr)
+        top = top->parentWidget()->window();
+    return top;
+}
+
+THelpWindow* helpWindowFor(QWidget* parent)
+{
+    static QPointer<THelpWindow> unowned;
+    QWidget* owner = ownerOf(parent);
+    THelpWindow* window =
+        owner != nullptr ? owner->findChild<THelpWindow*>(QString(), Qt::FindDirectChildrenOnly) : unowned.data();
+    if (window == nullptr) {
+        window = new THelpWindow(owner);
+        if (owner == nullptr)
+            unowned = window;
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+// F1 reaches this filter on the control itself or when a child without a topic ignores it.
+class HelpKey : public QObject {
+public:
+    HelpKey(QWidget* control, int topic) : QObject(control), control_(control), topic_(topic) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
+                showHelp(topic_, control_);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* control_;
+    int topic_;
+};
+
+}  // namespace
+
+std::span<const HelpTopic> helpTopics() { return kTopics; }
+
+QString helpPageUrl(int topic) { return QString("qrc:/help/%1.html").arg(topic); }
+
+QString helpContentsUrl() { return "qrc:/help/Inhalt.html"; }
+
+THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    initHelpResources();
+    setObjectName("HelpWindow");
+    setWindowTitle("Kolbrix-Hilfe");
+    setAttribute(Qt::WA_DeleteOnClose);
+    // An open help window must not keep the program alive after the main window.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    resize(520, 460);
+
+    browser_ = new QTextBrowser(this);
+    browser_->setObjectName("HelpBrowser");
+    browser_->setOpenLinks(true);
+    browser_->setOpenExternalLinks(false);
+    auto* contents = new QPushButton("Inhalt", this);
+    contents->setObjectName("ContentsButton");
+    contents->setToolTip("Inhaltsverzeichnis der Hilfe");
+    auto* back = new QPushButton("Zurück", this);
+    back->setObjectName("BackButton");
+    back->setEnabled(false);
+    auto* closeButton = new QPushButton("Schließen", this);
+    closeButton->setObjectName("CloseButton");
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(contents);
+    buttons->addWidget(back);
+    buttons->addStretch();
+    buttons->addWidget(closeButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(buttons);
+    layout->addWidget(browser_);
+
+    connect(contents, &QPushButton::clicked, this, &THelpWindow::showContents);
+    connect(back, &QPushButton::clicked, browser_, &QTextBrowser::backward);
+    connect(browser_, &QTextBrowser::backwardAvailable, back, &QPushButton::setEnabled);
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(browser_, &QTextBrowser::sourceChanged, this, [this] {
+        const QString title = browser_->documentTitle();
+        setWindowTitle(title.isEmpty() ? QString("Kolbrix-Hilfe") : "Kolbrix-Hilfe - " + title);
+    });
+}
+
+void THelpWindow::showTopic(int topic)
+{
+    if (!isTopic(topic)) {
+        showContents();
+        return;
+    }
+    browser_->setSource(QUrl(helpPageUrl(topic)));
+}
+
+void THelpWindow::showContents() { browser_->setSource(QUrl(helpContentsUrl())); }
+
+int THelpWindow::topic() const
+{
+    bool ok = false;
+    const int number = QFileInfo(browser_->source().path()).baseName().toInt(&ok);
+    return ok ? number : 0;
+}
+
+THelpWindow* showHelp(int topic, QWidget* parent)
+{
+    THelpWindow* window = helpWindowFor(parent);
+    window->showTopic(topic);
+    return window;
+}
+
+THelpWindow* showHelpContents(QWidget* parent)
+{
+    THelpWindow* window = helpWindowFor(parent);
+    window->showContents();
+    return window;
+}
+
+void installHelpKey(QWidget* control, int topic) { control->installEventFilter(new HelpKey(control, topic)); }
+
+}  // namespace kolbrix::gui

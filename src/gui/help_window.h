@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <span>
+
+class QTextBrowser;
+
+namespace kolbrix::gui {
+
+// The help topics by number, as F1 and the windows ask for them.
+struct HelpTopic {
+    int number;
+    const char* title;  // German, as the contents page lists it
+};
+std::span<const HelpTopic> helpTopics();
+
+// The page of a topic inside the program's resources ("qrc:/help/120.html"); the contents
+// page is "qrc:/help/Inhalt.html".
+QString helpPageUrl(int topic);
+QString helpContentsUrl();
+
+// A small browser over the help pages: links between pages work, "Inhalt" leads back.
+class THelpWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit THelpWindow(QWidget* parent = nullptr);
+
+    // Shows the page of the topic; an unknown number shows the contents.
+    void showTopic(int topic);
+    void showContents();
+    // The topic on show, 0 for the contents page.
+    int topic() const;
+    QTextBrowser* browser() const { return browser_; }
+
+private:
+    QTextBrowser* browser_;
+};
+
+// Opens the help window at a topic, or at the contents. One help window is kept per
+// top-level window and reused; it goes with that window.
+THelpWindow* showHelp(int topic, QWidget* parent = nullptr);
+THelpWindow* showHelpContents(QWidget* parent = nullptr);
+
+// F1 on the control, or on anything inside it that has no topic of its own, opens the topic.
+void installHelpKey(QWidget* control, int topic);
+
+}  // namespace kolbrix::gui

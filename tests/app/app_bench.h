@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/main_window.h"
+#include "link/settings_file.h"
+#include "sim/pic_socket.h"
+#include "sim/virtual_pic.h"
+#include "support/link_bench.h"
+
+namespace kolbrix::testing {
+
+// The main window on a simulated board with a virtual PIC, every port access, wait and
+// message traced on virtual time. Boxes and file dialogs are answered by the recorder.
+struct AppBench {
+    struct Setup {
+        std::optional<sim::PicModel> chip = sim::PicModel::P16F628;
+        bool board = true;  // the board answers on LPT1
+        bool qd = false;  // Quick and Dirty board, stored in the settings file
+    };
+
+    AppBench() : AppBench(Setup{}) {}
+    explicit AppBench(Setup setup) : link(1, 1, setup.qd, setup.board ? std::optional<int>(kLpt1Base) : std::nullopt)
+    {
+        link.driver.stop();  // the window's model starts its own
+        if (setup.chip) {
+            pic = std::make_unique<sim::VirtualPic>(*setup.chip);
+            socket = std::make_unique<sim::PicSocket>(*pic);
+            link.board.insert(socket.get());
+        }
+        if (setup.qd) {
+            HardwareSettings s = LinkBench::makeSettings(1, 1, true);
+            std::string error;
+            SettingsFile(settingsPath()).write(s, error);
+        }
+        link.clearTrace();
+    }
+
+    std::filesystem::path settingsPath() const { return dir.filePath("Kolbrix.ini").toStdString(); }
+
+    // Creates the window; its FormCreate runs the command line and the search.
+    void start(std::vector<std::string> arguments = {}, std::optional<std::string> simulated = std::nullopt)
+    {
+        app::WindowOptions o;
+        o.settingsFile = settingsPath();
+        o.arguments = std::move(arguments);
+        o.simulatedChip = std::move(simulated);
+        o.runFiles = {{"die Einstellungsdatei", settingsPath().string()}};
+        o.settingsChanged = [this](const HardwareSettings& s) {
+            link.board.setWiring(*sim::wiringFor(s.Treiber, s.Schalter, s.QD));
+        };
+        o.signalPending = [this] { return signal; };
+        window = std::make_unique<app::TVUVizar>(link.tracedPort, link.tracedClock, link.frontend, std::move(o));
+    }
+
+    template <class T>
+    T* widget(const char* name) const
+    {
+        return window->findChild<T*>(name);
+    }
+    void click(const char* name) { widget<QAbstractButton>(name)->click(); }
+    bool checked(const char* name) const { return widget<QAbstractButton>(name)->isChecked(); }
+    bool enabled(const char* name) const { return widget<QWidget>(name)->isEnabled(); }
+    // Visible as far as the widget itself says, whether or not the window is shown.
+    bool shown(const char* name) const { return !widget<QWidget>(name)->isHidden(); }
+    QString text(const char* name) const { return widget<QLabel>(name)->text(); }
+    QString panel(int index) const { return text(index == 0 ? "StatusPanel0" : "StatusPanel1"); }
+    QStringList messages() const
+    {
+        QStringList out;
+        for (const std::string& m : link.recorder.messages)
+            out << QString::fromStdString(m);
+        return out;
+    }
+
+    // A file in the bench's folder.
+    std::string writeFile(const QString& name, const QByteArray& content)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(content);
+        return path.toStdString();
+    }
+    static std::string example(const char* name) { return std::string(KOLBRIX_SOURCE_DIR) + "/examples/" + name; }
+
+    // Loads a file through "HEX-File laden", the dialog answered with path.
+    void load(const std::string& path)
+    {
+        link.recorder.openAnswer = path;
+        click("ToolButton1");
+    }
+
+    QTemporaryDir dir;
+    LinkBench link;
+    std::unique_ptr<sim::VirtualPic> pic;
+    std::unique_ptr<sim::PicSocket> socket;
+    int signal = 0;  // what the signal guard reports
+    std::unique_ptr<app::TVUVizar> window;
+};
+
+}  // namespace kolbrix::testing
