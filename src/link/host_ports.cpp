@@ -116,6 +116,12 @@ bool PpdevPort::open()
     // Unusable only when ports exist and none of them could be claimed.
     if (fds_.empty() && !error_.empty())
         return false;
+    if (fds_.empty()) {
+        std::string nodes;
+        for (const auto& [base, node] : map_)
+            nodes += (nodes.empty() ? "" : ", ") + node;
+        error_ = "keine Gerätedatei für LPT1 oder LPT2 vorhanden (" + nodes + "); ist das Modul ppdev geladen?";
+    }
     open_ = true;
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "link/port_io.h"
@@ -23,6 +24,9 @@ public:
     virtual std::uint8_t read(int address) = 0;
     virtual void write(int address, std::uint8_t value) = 0;
     virtual std::string_view unusableMessage() const = 0;
+    // Why the port behind the driver cannot be used, in the system's words; empty when
+    // nothing went wrong. The messages above name a Windows driver, this names the cause.
+    virtual std::string reason() const = 0;
 };
 
 // Full build: started once before the main window; PortAuf/PortZu have nothing to do.
@@ -37,6 +41,7 @@ public:
     std::uint8_t read(int address) override;
     void write(int address, std::uint8_t value) override;
     std::string_view unusableMessage() const override { return kZlPortIoMissing; }
+    std::string reason() const override { return io_.lastError(); }
 
 private:
     PortIo& io_;
@@ -55,6 +60,7 @@ public:
     std::uint8_t read(int address) override;
     void write(int address, std::uint8_t value) override;
     std::string_view unusableMessage() const override { return kSmallPortMissing; }
+    std::string reason() const override { return io_.lastError(); }
 
 private:
     PortIo& io_;

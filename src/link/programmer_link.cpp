@@ -191,6 +191,12 @@ bool ProgrammerLink::locateProgrammer(std::uint8_t pattern)
     return probe(kLpt1Base, pattern);
 }
 
+std::string ProgrammerLink::withReason(std::string_view message) const
+{
+    const std::string reason = port_.reason();
+    return reason.empty() ? std::string(message) : std::string(message) + "\r\r" + reason;
+}
+
 bool ProgrammerLink::Sync(const TestPatternTable& patterns)
 {
     const bool found = locateProgrammer(testPattern(patterns));
@@ -200,7 +206,7 @@ bool ProgrammerLink::Sync(const TestPatternTable& patterns)
         frontend_.message(kFoundMessage);
     } else {
         frontend_.status(StatusPanel::Verdict, kNotFoundStatus);
-        frontend_.message(kNotFoundMessage);
+        frontend_.message(withReason(kNotFoundMessage));
         PortZu();
     }
     return found;
@@ -210,7 +216,7 @@ SearchResult ProgrammerLink::searchProgrammer()
 {
     PortAuf();
     if (!PortOpen()) {
-        frontend_.message(port_.unusableMessage());
+        frontend_.message(withReason(port_.unusableMessage()));
         return SearchResult::DriverUnusable;
     }
     return Sync() ? SearchResult::Found : SearchResult::NotFound;

@@ -118,6 +118,8 @@ private:
     // At a frame boundary: when a stop is asked for, the data line is released as RdDaten
     // does and CommandStopped is thrown.
     void frameDone();
+    // A search message followed by the port's own reason, where it has one.
+    std::string withReason(std::string_view message) const;
 
     PortDriver& port_;
     Clock& clock_;

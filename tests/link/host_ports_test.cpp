@@ -127,6 +127,14 @@ TEST_F(PpdevTest, PortHeldByThePrinterDriverLeavesTheOtherOneUsable)
     EXPECT_EQ(kernel.fds.size(), 1u) << "the refused node is closed again";
 }
 
+TEST_F(PpdevTest, NoNodeAtAllIsNamedAsTheReason)
+{
+    PpdevPort port(defaultParportMap(), kFake);  // the fake kernel has no node
+    ASSERT_TRUE(port.open()) << "both ports are empty addresses; the search says not found";
+    EXPECT_NE(port.lastError().find("(/dev/parport1, /dev/parport0)"), std::string::npos) << port.lastError();
+    EXPECT_EQ(port.read(0x379), 0xFF);
+}
+
 TEST(ParportMapping, AcceptsLptAddressesOnly)
 {
     struct Case {

@@ -223,6 +223,16 @@ TEST(Search, SmallPortThatCannotOpenShowsItsMessage)
     ProgrammerLink link(small, clock, fe, s);
     EXPECT_EQ(link.searchProgrammer(), SearchResult::DriverUnusable);
     EXPECT_EQ(fe.messages, (Lines{std::string(kSmallPortMissing)}));
+
+    // The message names a Windows driver; the port's own reason follows it.
+    struct Refused : NoDriver {
+        std::string lastError() const override { return "/dev/parport0: Permission denied (Gruppe lp)"; }
+    } refused;
+    ZlPortIo zl(refused);
+    ProgrammerLink full(zl, clock, fe, s);
+    fe.messages.clear();
+    EXPECT_EQ(full.searchProgrammer(), SearchResult::DriverUnusable);
+    EXPECT_EQ(fe.messages, (Lines{std::string(kZlPortIoMissing) + "\r\r/dev/parport0: Permission denied (Gruppe lp)"}));
 }
 
 TEST(WritePort, NegativeAddressIsRefusedAndNothingIsWritten)
