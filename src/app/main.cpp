@@ -102,20 +102,15 @@ int main(int argc, char** argv)
     options.runFiles = {{"--trace", args.port.traceFile},
                         {"--sim-state", simState},
                         {"die Einstellungsdatei", options.settingsFile.string()}};
-    std::vector<RunFile> files;
-    for (const auto& [role, path] : options.runFiles)
-        files.push_back({role, path});
-    const std::string commandLineFile = hexFileOf(switches);
-    files.push_back({"die HEX-Datei", commandLineFile});
-    if (const auto same = sameFileConflict(files))
-        return usage(*same);
-    if (!settingsFile.empty())
-        if (const auto problem = settingsFileProblem(options.settingsFile))
-            return usage(*problem);
+    const RunFileRoles roles{args.port.traceFile, simState, options.settingsFile, !settingsFile.empty(),
+                             hexFileOf(switches)};
+    if (const auto problem = runFilesProblem(roles))
+        return usage(*problem);
     options.arguments = std::move(switches);
 
     SignalGuard caught;
     app::DialogFrontend person;
+    person.setGiveUpCheck([] { return SignalGuard::pending() != 0; });
     std::string error;
     auto env = PortEnvironment::create(args.port, HardwareSettings{}, person, error);
     if (!env)

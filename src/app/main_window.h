@@ -200,6 +200,7 @@ public:
 class DialogFrontend final : public Frontend {
 public:
     void setParentWidget(QWidget* parent);
+    void setGiveUpCheck(std::function<bool()> check) { boxes_.setGiveUpCheck(std::move(check)); }
     void status(StatusPanel /*panel*/, std::string_view /*text*/) override {}
     std::optional<std::string> chooseOpenFile(const FileDialog& dialog) override;
     std::optional<std::string> chooseSaveFile(const FileDialog& dialog) override;

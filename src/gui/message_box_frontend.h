@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QPointer>
 #include <QWidget>
 
@@ -12,6 +14,9 @@ namespace kolbrix::gui {
 class MessageBoxFrontend final : public Frontend {
 public:
     void setParentWidget(QWidget* parent) { parent_ = parent; }
+    // Asked every 100 ms while a box is open; true closes the box as if answered (a signal
+    // that ends the program must not wait for a person).
+    void setGiveUpCheck(std::function<bool()> check) { giveUp_ = std::move(check); }
     void status(StatusPanel /*panel*/, std::string_view /*text*/) override {}
 
 protected:
@@ -19,6 +24,7 @@ protected:
 
 private:
     QPointer<QWidget> parent_;
+    std::function<bool()> giveUp_;
 };
 
 }  // namespace kolbrix::gui
