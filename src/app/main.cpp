@@ -53,49 +53,20 @@ int main(int argc, char** argv)
     cli.add_option("--settings", settingsFile, "Einstellungsdatei des Proglers (24 Byte)");
     cli.add_option("--sim-state", simState, "HEX-Datei mit dem Inhalt des simulierten PIC");
     refuseEmptyValues(cli);
-    const auto usage = [](const std::string& text) {
-        std::cerr << "kolbrix: " << text << "\nHilfe: kolbrix --help\n";
-        return kExitUsage;
-    };
-    if (const std::string empty = emptyOptionValue(argc, argv); !empty.empty())
-        return usage(empty);
-    // First pass before Qt starts, so --help and bad values need no display; Qt's own
-    // options and the "/" switches pass as extras here.
-    cli.allow_extras();
-    try {
-        cli.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        return cli.exit(e);
-    } catch (const CLI::ParseError& e) {
-        return usage(parseErrorText(e));
-    }
-    // Qt's own options have one dash; an unknown "--" option is ours and fails here, before
-    // a display is needed.
-    std::vector<std::string> unknown;
-    for (const std::string& extra : cli.remaining())
-        if (extra.starts_with("--"))
-            unknown.push_back(extra);
-    if (!unknown.empty())
-        return usage(parseErrorText(CLI::ExtrasError(unknown)));
-
-    QApplication app(argc, argv);  // takes Qt's options out of argv
-    QCoreApplication::setApplicationName(gui::qs(kTitle));
-    std::vector<std::string> switches = slashSwitches(argc, argv);
-    std::vector<char*> rest{argv[0]};
-    for (int i = 1; i < argc; ++i)
-        if (argv[i][0] != '/')
-            rest.push_back(argv[i]);
-    cli.allow_extras(false);
-    try {
-        cli.parse(static_cast<int>(rest.size()), rest.data());
-    } catch (const CLI::ParseError& e) {
-        return usage(parseErrorText(e));
-    }
-    applyPortOptions(args);
+    const auto usage = [](const std::string& text) { return usageError("kolbrix", text); };
+    if (const auto end = parseBeforeQt(cli, argc, argv, "kolbrix"))
+        return *end;
     if (!simState.empty() && args.port.port != "sim")
         return usage("--sim-state gilt nur mit --port=sim");
     if (const std::string misfit = portOptionMisfit(args); !misfit.empty())
         return usage(misfit);
+
+    QApplication app(argc, argv);  // takes Qt's options out of argv
+    QCoreApplication::setApplicationName(gui::qs(kTitle));
+    std::vector<std::string> switches = slashSwitches(argc, argv);
+    if (const auto end = parseAfterQt(cli, argc, argv, "kolbrix"))
+        return *end;
+    applyPortOptions(args);
 
     app::WindowOptions options;
     options.settingsFile = settingsFile.empty() ? defaultSettingsPath() : std::filesystem::path(settingsFile);

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <iostream>
 #include <regex>
 
 #include "sim/pic_models.h"
@@ -101,6 +102,48 @@ std::string parseErrorText(const CLI::ParseError& error)
         if (std::regex_match(what, pattern))
             return std::regex_replace(what, pattern, german);
     return what;
+}
+
+int usageError(std::string_view program, const std::string& text)
+{
+    std::cerr << program << ": " << text << "\nHilfe: " << program << " --help\n";
+    return kExitUsage;
+}
+
+std::optional<int> parseBeforeQt(CLI::App& app, int argc, char** argv, std::string_view program)
+{
+    if (const std::string empty = emptyOptionValue(argc, argv); !empty.empty())
+        return usageError(program, empty);
+    app.allow_extras();
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        return usageError(program, parseErrorText(e));
+    }
+    std::vector<std::string> unknown;
+    for (const std::string& extra : app.remaining())
+        if (extra.starts_with("--"))
+            unknown.push_back(extra);
+    if (!unknown.empty())
+        return usageError(program, parseErrorText(CLI::ExtrasError(unknown)));
+    return std::nullopt;
+}
+
+std::optional<int> parseAfterQt(CLI::App& app, int argc, char** argv, std::string_view program)
+{
+    std::vector<char*> rest{argv[0]};
+    for (int i = 1; i < argc; ++i)
+        if (argv[i][0] != '/')
+            rest.push_back(argv[i]);
+    app.allow_extras(false);
+    try {
+        app.parse(static_cast<int>(rest.size()), rest.data());
+    } catch (const CLI::ParseError& e) {
+        return usageError(program, parseErrorText(e));
+    }
+    return std::nullopt;
 }
 
 }  // namespace kolbrix

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/port_environment.h"
@@ -42,5 +44,16 @@ std::string parseErrorText(const CLI::ParseError& error);
 
 // Exit code of every program for a usage error (bad option, unusable file).
 inline constexpr int kExitUsage = 2;
+
+// A usage error on standard error as every program words it; returns kExitUsage.
+int usageError(std::string_view program, const std::string& text);
+
+// The options of a window program, parsed in two passes around QApplication. Before Qt
+// starts, --help and bad values need no display; Qt's own one-dash options and the "/"
+// switches pass, an unknown "--" option is refused. After Qt took its options, the rest is
+// parsed for good (the "/" switches left out). Each returns an exit code to end with, or
+// nothing to go on.
+std::optional<int> parseBeforeQt(CLI::App& app, int argc, char** argv, std::string_view program);
+std::optional<int> parseAfterQt(CLI::App& app, int argc, char** argv, std::string_view program);
 
 }  // namespace kolbrix

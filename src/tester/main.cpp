@@ -18,35 +18,17 @@ int main(int argc, char** argv)
     PortOptionArgs args;
     addPortOptions(cli, args);
     refuseEmptyValues(cli);
-    // The command line's exit codes and German texts for the same option errors.
-    const auto usage = [](const std::string& text) {
-        std::cerr << "kolbrix-tester: " << text << "\nHilfe: kolbrix-tester --help\n";
-        return kExitUsage;
-    };
-    if (const std::string empty = emptyOptionValue(argc, argv); !empty.empty())
-        return usage(empty);
-    // First pass before Qt starts, so --help and bad values need no display; Qt's own
-    // options (-platform, ...) pass as extras here.
-    cli.allow_extras();
-    try {
-        cli.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        return cli.exit(e);
-    } catch (const CLI::ParseError& e) {
-        return usage(parseErrorText(e));
-    }
+    const auto usage = [](const std::string& text) { return usageError("kolbrix-tester", text); };
+    if (const auto end = parseBeforeQt(cli, argc, argv, "kolbrix-tester"))
+        return *end;
+    if (const std::string misfit = portOptionMisfit(args); !misfit.empty())
+        return usage(misfit);
 
     QApplication app(argc, argv);  // takes Qt's options out of argv
     QCoreApplication::setApplicationName(gui::qs(tester::kTesterTitle));
-    cli.allow_extras(false);
-    try {
-        cli.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        return usage(parseErrorText(e));
-    }
+    if (const auto end = parseAfterQt(cli, argc, argv, "kolbrix-tester"))
+        return *end;
     applyPortOptions(args);
-    if (const std::string misfit = portOptionMisfit(args); !misfit.empty())
-        return usage(misfit);
 
     gui::MessageBoxFrontend boxes;
     std::string error;
