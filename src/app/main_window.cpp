@@ -20,6 +20,7 @@
 
 #include "app/gauge.h"
 #include "app/id_editor.h"
+#include "app/setup_dialog.h"
 #include "chip/device_table.h"
 #include "gui/conversions.h"
 #include "gui/help_window.h"
@@ -333,7 +334,7 @@ void TVUVizar::buildControls()
     ToolButton5 = tool("ToolButton5", "Ende", QStyle::SP_DialogCloseButton);
     ToolButton2->setEnabled(false);
     // Their windows are not part of this program yet.
-    for (QToolButton* later : {ToolButton6, ToolButton8, ToolButton9, ToolButton11, ToolButton7})
+    for (QToolButton* later : {ToolButton8, ToolButton9, ToolButton11, ToolButton7})
         later->setEnabled(false);
 
     // ---- "PIC-Setup"; the controls over it are the window's own children
@@ -477,6 +478,7 @@ void TVUVizar::buildControls()
     connect(ToolButton2, &QToolButton::clicked, this, &TVUVizar::ToolButton2Click);
     connect(ToolButton3, &QToolButton::clicked, this, &TVUVizar::ToolButton3Click);
     connect(ToolButton5, &QToolButton::clicked, this, &TVUVizar::ToolButton5Click);
+    connect(ToolButton6, &QToolButton::clicked, this, [this] { ToolButton6Click(); });
     connect(ToolButton12, &QToolButton::clicked, this, &TVUVizar::ToolButton12Click);
     connect(ToolButton13, &QToolButton::clicked, this, &TVUVizar::ToolButton13Click);
     connect(ProgBTN, &QPushButton::clicked, this, &TVUVizar::ProgBTNClick);
@@ -518,6 +520,11 @@ void TVUVizar::FormCreate()
 {
     if (!dynamic_cast<FormStyle*>(QApplication::style()))
         QApplication::setStyle(new FormStyle(QStyleFactory::create(QApplication::style()->name())));
+    settingsFile_ = std::make_unique<SettingsFile>(
+        options_.settingsFile, options_.settingsCalls ? *options_.settingsCalls : systemFileCalls());
+    // Only for the reserved field and alignment byte the setup dialog writes back as read.
+    HardwareSettings scratch;
+    settingsFile_->read(scratch);
     try {
         model_.FormCreate(options_.settingsFile, options_.arguments);
     } catch (const CommandStopped&) {
@@ -748,6 +755,18 @@ void TVUVizar::ToolButton5Click()
     model_.PortZu();
     emit programEnded();
 }
+
+TSetupDialog* TVUVizar::ToolButton6Click()
+{
+    auto* dialog = new TSetupDialog(model_, *settingsFile_, this);
+    dialog->setWindowFlag(Qt::Window);
+    connect(dialog, &TSetupDialog::settingsStored, this, &TVUVizar::SetupDialogClosed);
+    dialog->move(frameGeometry().topRight() + QPoint(8, 0));
+    dialog->show();
+    return dialog;
+}
+
+void TVUVizar::SetupDialogClosed() { settingsChanged(model_.settings); }
 
 void TVUVizar::ToolButton12Click()
 {

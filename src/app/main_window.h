@@ -15,6 +15,7 @@
 #include "device/progress.h"
 #include "gui/message_box_frontend.h"
 #include "link/frontend.h"
+#include "link/settings_file.h"
 
 class QCheckBox;
 class QComboBox;
@@ -33,10 +34,13 @@ class TRadioGroup;
 namespace kolbrix::app {
 
 class TGauge;
+class TSetupDialog;
 
 // What main tells the window about the run beyond port and clock.
 struct WindowOptions {
     std::filesystem::path settingsFile;
+    // The system calls the setup dialog writes the settings file with (tests make them fail).
+    const FileCalls* settingsCalls = nullptr;
     std::vector<std::string> arguments;  // the "/" switches, in order
     // Set when the board is simulated: the window says so after its caption.
     std::optional<std::string> simulatedChip;
@@ -69,6 +73,10 @@ public:
     bool commandRunning() const { return busy_; }
     // A signal or close request stopped the start-up or a command; the window is closing.
     bool endRequested() const { return endRequested_; }
+    // "Hardwareeinstellung": a new setup window at every click.
+    TSetupDialog* ToolButton6Click();
+    // The setup window stored the settings: adapt to the board.
+    void SetupDialogClosed();
 
 signals:
     // "Ende": the driver is closed; the program ends now.
@@ -121,6 +129,8 @@ private:
     void settingsChanged(const HardwareSettings& settings) override;
 
     WindowOptions options_;
+    // Read at start-up for the fields the setup dialog writes back as they were.
+    std::unique_ptr<SettingsFile> settingsFile_;
     std::unique_ptr<Display> display_;
     AppModel model_;
     OkBlink blink_;

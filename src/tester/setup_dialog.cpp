@@ -4,33 +4,14 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "gui/radio_group.h"
+#include "gui/setup_controls.h"
 
 namespace kolbrix::tester {
 
-namespace {
-
-void showBox(QCheckBox* widget, const CheckBoxState& state)
-{
-    const QSignalBlocker quiet(widget);
-    widget->setChecked(state.checked);
-    widget->setEnabled(state.enabled);
-}
-
-void showGroup(gui::TRadioGroup* widget, const RadioGroupState& state)
-{
-    const QSignalBlocker quiet(widget);
-    widget->setItemIndex(state.itemIndex);
-    widget->setEnabled(state.enabled);
-}
-
-}  // namespace
-
-TSetupDialog::TSetupDialog(HardwareSettings& settings, QWidget* parent)
-    : QDialog(parent), settings_(settings)
+TSetupDialog::TSetupDialog(HardwareSettings& settings, QWidget* parent) : QDialog(parent), settings_(settings)
 {
     setObjectName("SetupDialog");
     setWindowTitle("Setup");
@@ -40,8 +21,8 @@ TSetupDialog::TSetupDialog(HardwareSettings& settings, QWidget* parent)
     TreiberRadioGroup = new gui::TRadioGroup("Treiberschaltkreis", {"7406", "7407 / keine"}, this);
     TreiberRadioGroup->setObjectName("TreiberRadioGroup");
     TreiberRadioGroup->setToolTip("Einstellund des Datenleitungsttreibers");
-    SchalterRadioGroup = new gui::TRadioGroup(
-        "Schalter", {"4066 / npn / pnp+7406", "pnp / pnp+7407", "von Hand"}, this);
+    SchalterRadioGroup =
+        new gui::TRadioGroup("Schalter", {"4066 / npn / pnp+7406", "pnp / pnp+7407", "von Hand"}, this);
     SchalterRadioGroup->setObjectName("SchalterRadioGroup");
     SchalterRadioGroup->setToolTip("Einstellung des Spannungsschaltertyps");
     B1CheckBox = new QCheckBox("Progler1, 3 oder 5", this);
@@ -49,8 +30,7 @@ TSetupDialog::TSetupDialog(HardwareSettings& settings, QWidget* parent)
     B1CheckBox->setToolTip("Tavrik-Progler1 oder 3 ");
     QDCheckBox = new QCheckBox("Quick u. Dirty (LPT1)", this);
     QDCheckBox->setObjectName("QDCheckBox");
-    QDCheckBox->setToolTip(
-        "biliiger Progler ohne Lesefunktion, Treiber oder Schalter (nur an LPT1)");
+    QDCheckBox->setToolTip("biliiger Progler ohne Lesefunktion, Treiber oder Schalter (nur an LPT1)");
     Button1 = new QPushButton("OK", this);
     Button1->setObjectName("Button1");
     Button1->setToolTip("Setup beenden");
@@ -70,10 +50,8 @@ TSetupDialog::TSetupDialog(HardwareSettings& settings, QWidget* parent)
     // changes and show the result.
     connect(QDCheckBox, &QCheckBox::toggled, this, &TSetupDialog::QDCheckBoxClick);
     connect(B1CheckBox, &QCheckBox::toggled, this, &TSetupDialog::B1CheckBoxClick);
-    connect(TreiberRadioGroup, &gui::TRadioGroup::itemIndexChanged, this,
-            &TSetupDialog::TreiberRadioGroupClick);
-    connect(SchalterRadioGroup, &gui::TRadioGroup::itemIndexChanged, this,
-            &TSetupDialog::SchalterRadioGroupClick);
+    connect(TreiberRadioGroup, &gui::TRadioGroup::itemIndexChanged, this, &TSetupDialog::TreiberRadioGroupClick);
+    connect(SchalterRadioGroup, &gui::TRadioGroup::itemIndexChanged, this, &TSetupDialog::SchalterRadioGroupClick);
     connect(Button1, &QPushButton::clicked, this, &TSetupDialog::Button1Click);
 
     FormCreate();
@@ -87,11 +65,7 @@ void TSetupDialog::FormCreate()
 
 void TSetupDialog::showControls()
 {
-    const SetupControls& c = presets_.controls;
-    showGroup(TreiberRadioGroup, c.TreiberRadioGroup);
-    showGroup(SchalterRadioGroup, c.SchalterRadioGroup);
-    showBox(QDCheckBox, c.QDCheckBox);
-    showBox(B1CheckBox, c.B1CheckBox);
+    gui::showSetupControls({TreiberRadioGroup, SchalterRadioGroup, QDCheckBox, B1CheckBox, nullptr}, presets_.controls);
 }
 
 void TSetupDialog::QDCheckBoxClick()

@@ -1,0 +1,217 @@
+#include "app/setup_dialog.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <string>
+
+#include "appmodel/app_model.h"
+#include "gui/conversions.h"
+#include "gui/help_window.h"
+#include "gui/radio_group.h"
+#include "gui/setup_controls.h"
+#include "link/settings_file.h"
+
+namespace kolbrix::app {
+
+namespace {
+
+constexpr int kHelpSetup = 107;
+constexpr int kTrackBarMax = 10;
+constexpr int kSpeedPerStep = 100;
+
+// Trackbar position of a speed: Speed div 100 within the trackbar's range.
+int trackBarPosition(int speed) { return std::clamp(speed / kSpeedPerStep, 0, kTrackBarMax); }
+
+template <class W>
+W* named(W* widget, const char* name, std::string_view hint)
+{
+    widget->setObjectName(name);
+    if (!hint.empty())
+        widget->setToolTip(gui::qs(hint));
+    return widget;
+}
+
+QLabel* colouredLabel(const char* text, const char* name, Qt::GlobalColor colour, QWidget* parent)
+{
+    auto* label = named(new QLabel(gui::qs(text), parent), name, {});
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, colour);
+    label->setPalette(p);
+    return label;
+}
+
+}  // namespace
+
+TSetupDialog::TSetupDialog(AppModel& model, SettingsFile& file, QWidget* parent)
+    : QDialog(parent), model_(model), file_(file)
+{
+    setObjectName("SetupDialog");
+    setWindowTitle("Setup");
+    setModal(false);
+    gui::installHelpKey(this, kHelpSetup);
+
+    TreiberRadioGroup =
+        named(new gui::TRadioGroup(gui::qs("Treiberschaltkreis"), {"7406", "7407 / keine", "AN589 / FA"}, this),
+              "TreiberRadioGroup", "Einstellund des Datenleitungsttreibers");
+    SchalterRadioGroup = named(
+        new gui::TRadioGroup("Schalter", {"4066 / npn / pnp+7406", "pnp / pnp+7407", "von Hand", "AN589 / FA"}, this),
+        "SchalterRadioGroup", "Einstellung des Spannungsschaltertyps");
+    B1CheckBox = named(new QCheckBox("Progler1, 3 oder 5", this), "B1CheckBox", "Tavrik-Progler1, 3 oder 5 ");
+    QDCheckBox = named(new QCheckBox("Quick and Dirty (LPT1)", this), "QDCheckBox",
+                       "biliiger Progler ohne Lesefunktion, Treiber oder Schalter (nur an LPT1)");
+    FACheckBox = named(new QCheckBox("AN589 / FA-Progler", this), "FACheckBox",
+                       "Progler nach AN589 oder der Zeitschrift Funkamateur");
+    CheckBox1 = named(new QCheckBox("auto. Speedregelung", this), "CheckBox1", "automatische Geschwindigkeitsregelung");
+
+    GroupBox1 = named(new QGroupBox("Geschwindigkeit manuell", this), "GroupBox1", {});
+    Label1 = colouredLabel("schnell", "Label1", Qt::red, GroupBox1);
+    Label2 = colouredLabel("sicher", "Label2", Qt::darkGreen, GroupBox1);
+    STrackBar = named(new QSlider(Qt::Horizontal, GroupBox1), "STrackBar", "schnell oder sicher brennen?");
+    STrackBar->setRange(0, kTrackBarMax);
+    STrackBar->setTickPosition(QSlider::TicksBelow);
+    STrackBar->setTickInterval(1);
+    STrackBar->setPageStep(1);
+    STrackBar->setValue(0);
+    SButton = named(new QPushButton("Test", GroupBox1), "SButton", "Geschwindigkeit messen");
+    SButton->setAutoDefault(false);
+    Button1 = named(new QPushButton("OK", this), "Button1", "Setup beenden");
+    Button1->setAutoDefault(false);
+
+    auto* speed = new QGridLayout(GroupBox1);
+    speed->addWidget(Label1, 0, 0, Qt::AlignLeft);
+    speed->addWidget(Label2, 0, 1, Qt::AlignRight);
+    speed->addWidget(STrackBar, 1, 0, 1, 2);
+    speed->addWidget(SButton, 2, 0, 1, 2, Qt::AlignHCenter);
+
+    auto* presets = new QVBoxLayout;
+    presets->addWidget(B1CheckBox);
+    presets->addWidget(QDCheckBox);
+    presets->addWidget(FACheckBox);
+    presets->addWidget(CheckBox1);
+    presets->addWidget(GroupBox1);
+    presets->addStretch();
+    presets->addWidget(Button1, 0, Qt::AlignRight);
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(TreiberRadioGroup);
+    layout->addWidget(SchalterRadioGroup);
+    layout->addLayout(presets);
+
+    // The presets chain their handlers themselves; the widgets only report the user's
+    // changes and show the result.
+    connect(QDCheckBox, &QCheckBox::toggled, this, &TSetupDialog::QDCheckBoxClick);
+    connect(B1CheckBox, &QCheckBox::toggled, this, &TSetupDialog::B1CheckBoxClick);
+    connect(FACheckBox, &QCheckBox::toggled, this, &TSetupDialog::FACheckBoxClick);
+    connect(TreiberRadioGroup, &gui::TRadioGroup::itemIndexChanged, this, &TSetupDialog::TreiberRadioGroupClick);
+    connect(SchalterRadioGroup, &gui::TRadioGroup::itemIndexChanged, this, &TSetupDialog::SchalterRadioGroupClick);
+    connect(CheckBox1, &QCheckBox::toggled, this, &TSetupDialog::CheckBox1Click);
+    connect(SButton, &QPushButton::clicked, this, &TSetupDialog::SButtonClick);
+    connect(Button1, &QPushButton::clicked, this, &TSetupDialog::Button1Click);
+
+    FormCreate();
+}
+
+void TSetupDialog::FormCreate()
+{
+    HardwareSettings& settings = model_.settings;
+    presets_.FormCreate(settings);
+    showControls();
+    // Ticking it from code runs its handler: an automatic speed is measured at once.
+    CheckBox1->setChecked(settings.AutoSpeed);
+    STrackBar->setValue(trackBarPosition(settings.Speed));
+}
+
+void TSetupDialog::showControls()
+{
+    gui::showSetupControls({TreiberRadioGroup, SchalterRadioGroup, QDCheckBox, B1CheckBox, FACheckBox},
+                           presets_.controls);
+}
+
+void TSetupDialog::QDCheckBoxClick()
+{
+    presets_.controls.QDCheckBox.checked = QDCheckBox->isChecked();
+    presets_.QDCheckBoxClick();
+    showControls();
+}
+
+void TSetupDialog::B1CheckBoxClick()
+{
+    presets_.controls.B1CheckBox.checked = B1CheckBox->isChecked();
+    presets_.B1CheckBoxClick();
+    showControls();
+}
+
+void TSetupDialog::FACheckBoxClick()
+{
+    presets_.controls.FACheckBox.checked = FACheckBox->isChecked();
+    presets_.FACheckBoxClick();
+    showControls();
+}
+
+void TSetupDialog::TreiberRadioGroupClick()
+{
+    presets_.controls.TreiberRadioGroup.itemIndex = TreiberRadioGroup->itemIndex();
+    presets_.TreiberRadioGroupClick();
+    showControls();
+}
+
+void TSetupDialog::SchalterRadioGroupClick()
+{
+    presets_.controls.SchalterRadioGroup.itemIndex = SchalterRadioGroup->itemIndex();
+    presets_.SchalterRadioGroupClick();
+    showControls();
+}
+
+void TSetupDialog::CheckBox1Click()
+{
+    const bool automatic = CheckBox1->isChecked();
+    GroupBox1->setVisible(!automatic);
+    model_.settings.AutoSpeed = automatic;
+    if (automatic)
+        SButtonClick();
+}
+
+void TSetupDialog::SButtonClick()
+{
+    model_.link().Bremse();
+    STrackBar->setValue(trackBarPosition(model_.settings.Speed));
+}
+
+void TSetupDialog::Button1Click() { close(); }
+
+// Escape is one more way to close, so it stores like the others.
+void TSetupDialog::reject() { close(); }
+
+bool TSetupDialog::FormClose()
+{
+    HardwareSettings& settings = model_.settings;
+    presets_.FormClose(settings);
+    // Replaces a measured speed also when the automatic speed is on.
+    settings.Speed = STrackBar->value() * kSpeedPerStep;
+    emit settingsStored();
+    model_.link().Anfang();
+    std::string error;
+    if (!file_.write(settings, error)) {
+        model_.frontend().message(error);
+        return false;
+    }
+    return true;
+}
+
+void TSetupDialog::closeEvent(QCloseEvent* event)
+{
+    if (FormClose())
+        event->accept();
+    else
+        event->ignore();
+}
+
+}  // namespace kolbrix::app

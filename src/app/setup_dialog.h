@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QDialog>
+
+#include "appmodel/setup_presets.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QSlider;
+
+namespace kolbrix {
+class AppModel;
+class SettingsFile;
+}  // namespace kolbrix
+
+namespace kolbrix::gui {
+class TRadioGroup;
+}
+
+namespace kolbrix::app {
+
+// The hardware setup: driver, switch, the three board presets and the speed. Modeless;
+// closing it (OK, close box or Escape) stores the settings, emits settingsStored so the main
+// window adapts, puts the lines into their idle state and writes the settings file. When
+// the write fails the window stays open; the settings are already in effect.
+class TSetupDialog : public QDialog {
+    Q_OBJECT
+public:
+    TSetupDialog(AppModel& model, SettingsFile& file, QWidget* parent = nullptr);
+
+signals:
+    void settingsStored();
+
+public slots:
+    void QDCheckBoxClick();
+    void B1CheckBoxClick();
+    void FACheckBoxClick();
+    void TreiberRadioGroupClick();
+    void SchalterRadioGroupClick();
+    void CheckBox1Click();
+    void SButtonClick();
+    void Button1Click();
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+    // False when the file could not be written; the error box has been shown.
+    bool FormClose();
+    void showControls();
+
+    AppModel& model_;
+    SettingsFile& file_;
+    SetupPresets presets_{SetupVariant::Programmer};
+
+public:
+    // The controls, named as on the form.
+    gui::TRadioGroup* TreiberRadioGroup = nullptr;
+    gui::TRadioGroup* SchalterRadioGroup = nullptr;
+    QCheckBox* B1CheckBox = nullptr;
+    QCheckBox* QDCheckBox = nullptr;
+    QCheckBox* FACheckBox = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QLabel* Label1 = nullptr;  // "schnell"
+    QLabel* Label2 = nullptr;  // "sicher"
+    QSlider* STrackBar = nullptr;
+    QPushButton* SButton = nullptr;
+    QPushButton* Button1 = nullptr;
+};
+
+}  // namespace kolbrix::app

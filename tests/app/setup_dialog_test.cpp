@@ -1,0 +1,463 @@
+// The hardware setup window on the real main window and a simulated board: presets, speed,
+// what closing applies, and the settings file it writes and the next start reads.
+#include <fcntl.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QtTest>
+
+#include "app/setup_dialog.h"
+#include "app_bench.h"
+#include "gui/help_window.h"
+#include "gui/radio_group.h"
+
+using namespace kolbrix;
+using namespace kolbrix::testing;
+using app::TSetupDialog;
+
+namespace {
+
+SettingsBytes fileBytes(const std::filesystem::path& path)
+{
+    QFile f(QString::fromStdString(path.string()));
+    SettingsBytes bytes{};
+    if (!f.open(QIODevice::ReadOnly) || f.size() != static_cast<qint64>(bytes.size()))
+        return bytes;
+    const QByteArray data = f.readAll();
+    std::memcpy(bytes.data(), data.constData(), bytes.size());
+    return bytes;
+}
+
+void storeRecord(AppBench& b, const SettingsRecord& record)
+{
+    const SettingsBytes bytes = encodeSettingsRecord(record);
+    b.writeFile("Kolbrix.ini", QByteArray(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+SettingsRecord storedRecord(AppBench& b) { return *decodeSettingsRecord(fileBytes(b.settingsPath())); }
+
+bool prompted(const AppBench& b, const char* text) { return b.messages().contains(QString::fromUtf8(text)); }
+
+// A machine whose timing loop runs faster than the nominal one, once switched on.
+class FastMachine final : public Clock {
+public:
+    explicit FastMachine(Clock& inner) : inner_(inner) {}
+    std::int64_t unitNs = 0;  // 0: the inner clock's unit
+    void delayUnit(int speed) override
+    {
+        if (unitNs == 0)
+            inner_.delayUnit(speed);
+        else
+            offset_ += unitNs;
+    }
+    void sleepMs(int ms) override { inner_.sleepMs(ms); }
+    std::int64_t nowNs() const override { return inner_.nowNs() + offset_; }
+
+private:
+    Clock& inner_;
+    std::int64_t offset_ = 0;
+};
+
+}  // namespace
+
+class SetupDialogTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyControlOfTheForm();
+    void quickAndDirtyClosedAdaptsTheWindow_data();
+    void quickAndDirtyClosedAdaptsTheWindow();
+    void everyClickOpensANewWindow();
+    void storedB1AndQdOpenWithOnlyB1();
+    void untickedFaComesBackWithEitherGroup_data();
+    void untickedFaComesBackWithEitherGroup();
+    void autoSpeedHidesTheGroupAndTheNextStartMeasures();
+    void fastMachineFillsTheTrackbarAndStoresTheMaximum();
+    void wrongMarkerIsIgnoredAndOverwritten();
+    void recordWrittenByOneRunIsReadByTheNext();
+    void unwritableFileKeepsTheWindowOpen_data();
+    void unwritableFileKeepsTheWindowOpen();
+};
+
+void SetupDialogTest::everyControlOfTheForm()
+{
+    AppBench b;
+    b.start();
+    TSetupDialog* d = b.window->ToolButton6Click();
+    QCOMPARE(d->windowTitle(), QString("Setup"));
+    QVERIFY(!d->isModal());
+    QCOMPARE(d->TreiberRadioGroup->title(), QString("Treiberschaltkreis"));
+    QCOMPARE(d->SchalterRadioGroup->title(), QString("Schalter"));
+    const QStringList treiber{"7406", "7407 / keine", "AN589 / FA"};
+    const QStringList schalter{"4066 / npn / pnp+7406", "pnp / pnp+7407", "von Hand", "AN589 / FA"};
+    QCOMPARE(d->TreiberRadioGroup->itemCount(), treiber.size());
+    QCOMPARE(d->SchalterRadioGroup->itemCount(), schalter.size());
+    for (int i = 0; i < treiber.size(); ++i)
+        QCOMPARE(d->TreiberRadioGroup->item(i)->text(), treiber[i]);
+    for (int i = 0; i < schalter.size(); ++i)
+        QCOMPARE(d->SchalterRadioGroup->item(i)->text(), schalter[i]);
+    const struct {
+        QWidget* widget;
+        QString text;
+        QString hint;
+    } rows[] = {
+        {d->TreiberRadioGroup, "", "Einstellund des Datenleitungsttreibers"},
+        {d->SchalterRadioGroup, "", "Einstellung des Spannungsschaltertyps"},
+        {d->B1CheckBox, "Progler1, 3 oder 5", "Tavrik-Progler1, 3 oder 5 "},
+        {d->QDCheckBox, "Quick and Dirty (LPT1)",
+         "biliiger Progler ohne Lesefunktion, Treiber oder Schalter (nur an LPT1)"},
+        {d->FACheckBox, "AN589 / FA-Progler", "Progler nach AN589 oder der Zeitschrift Funkamateur"},
+        {d->CheckBox1, "auto. Speedregelung", "automatische Geschwindigkeitsregelung"},
+        {d->STrackBar, "", "schnell oder sicher brennen?"},
+        {d->SButton, "Test", "Geschwindigkeit messen"},
+        {d->Button1, "OK", "Setup beenden"},
+    };
+    for (const auto& row : rows) {
+        QCOMPARE(row.widget->toolTip(), row.hint);
+        if (auto* button = qobject_cast<QAbstractButton*>(row.widget))
+            QCOMPARE(button->text(), row.text);
+    }
+    QCOMPARE(d->GroupBox1->title(), QString("Geschwindigkeit manuell"));
+    QCOMPARE(d->Label1->text(), QString("schnell"));
+    QCOMPARE(d->Label2->text(), QString("sicher"));
+    QCOMPARE(d->STrackBar->minimum(), 0);
+    QCOMPARE(d->STrackBar->maximum(), 10);
+    QVERIFY(d->STrackBar->tickPosition() != QSlider::NoTicks);
+    QVERIFY(d->GroupBox1->isAncestorOf(d->STrackBar) && d->GroupBox1->isAncestorOf(d->SButton));
+
+    // The defaults: 7407 with pnp under the B1 preset, automatic speed.
+    QVERIFY(d->B1CheckBox->isChecked() && !d->QDCheckBox->isChecked() && !d->FACheckBox->isChecked());
+    QCOMPARE(d->TreiberRadioGroup->itemIndex(), 1);
+    QCOMPARE(d->SchalterRadioGroup->itemIndex(), 1);
+    QVERIFY(!d->TreiberRadioGroup->isEnabled());
+    QVERIFY(d->CheckBox1->isChecked() && d->GroupBox1->isHidden());
+
+    QTest::keyClick(d->Button1, Qt::Key_F1);
+    QList<gui::THelpWindow*> helps;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* help = qobject_cast<gui::THelpWindow*>(w))
+            helps << help;
+    QCOMPARE(helps.size(), 1);
+    QCOMPARE(helps.front()->topic(), 107);
+    helps.front()->close();
+
+    // Manual speed shows the group, "schnell" left of "sicher".
+    d->CheckBox1->click();
+    QVERIFY(!d->GroupBox1->isHidden());
+    d->GroupBox1->layout()->activate();
+    QVERIFY(d->Label1->x() < d->Label2->x());
+    if (const QByteArray dir = qgetenv("KOLBRIX_GRAB_DIR"); !dir.isEmpty())
+        d->grab().save(QString::fromUtf8(dir) + "/setup_dialog.png");
+}
+
+void SetupDialogTest::quickAndDirtyClosedAdaptsTheWindow_data()
+{
+    QTest::addColumn<int>("way");
+    QTest::newRow("OK") << 0;
+    QTest::newRow("close box") << 1;
+    QTest::newRow("Escape") << 2;
+}
+
+void SetupDialogTest::quickAndDirtyClosedAdaptsTheWindow()
+{
+    QFETCH(int, way);
+    AppBench b;
+    b.start();
+    TSetupDialog* d = b.window->ToolButton6Click();
+    d->QDCheckBox->click();
+    QVERIFY(!d->B1CheckBox->isChecked() && !d->FACheckBox->isChecked());
+    QCOMPARE(d->TreiberRadioGroup->itemIndex(), 1);
+    QCOMPARE(d->SchalterRadioGroup->itemIndex(), 2);
+    QVERIFY(!d->TreiberRadioGroup->isEnabled() && !d->SchalterRadioGroup->isEnabled());
+    // Nothing applies before the close.
+    QVERIFY(!b.window->model().settings.QD);
+    QVERIFY(b.shown("ReadBTN"));
+    b.link.recorder.messages.clear();
+
+    if (way == 0)
+        d->Button1->click();
+    else if (way == 1)
+        d->close();
+    else
+        QTest::keyClick(d, Qt::Key_Escape);
+
+    QVERIFY(d->isHidden());
+    const HardwareSettings& s = b.window->model().settings;
+    QCOMPARE(static_cast<int>(s.Treiber), 1);
+    QCOMPARE(static_cast<int>(s.Schalter), 2);
+    QVERIFY(s.QD && !s.B1);
+    for (const char* gone : {"ReadBTN", "CompBTN", "DetectBTN", "GroupBox4"})
+        QVERIFY2(!b.shown(gone), gone);
+    QVERIFY(b.shown("QDLabel"));
+    QCOMPARE(b.text("QDLabel"), QString("QaD"));
+    QVERIFY(prompted(b, "12V ausschalten"));
+    const SettingsRecord r = storedRecord(b);
+    QCOMPARE(r.marker, 5);
+    QCOMPARE(r.Treiber, 1);
+    QCOMPARE(r.Schalter, 2);
+    QVERIFY(r.QD && !r.B1);
+}
+
+void SetupDialogTest::everyClickOpensANewWindow()
+{
+    AppBench b;
+    b.start();
+    b.click("ToolButton6");
+    b.click("ToolButton6");
+    const auto dialogs = b.window->findChildren<TSetupDialog*>();
+    QCOMPARE(dialogs.size(), 2);
+    QVERIFY(dialogs[0] != dialogs[1]);
+    QVERIFY(dialogs[0]->isVisible() && dialogs[1]->isVisible());
+    dialogs[0]->close();
+    // Closed windows stay, hidden.
+    QCOMPARE(b.window->findChildren<TSetupDialog*>().size(), 2);
+    QVERIFY(dialogs[0]->isHidden());
+}
+
+void SetupDialogTest::storedB1AndQdOpenWithOnlyB1()
+{
+    AppBench b;
+    SettingsRecord both;
+    both.QD = true;
+    both.B1 = true;
+    both.AutoSpeed = false;
+    both.Speed = 500;
+    storeRecord(b, both);
+    b.start();
+    QVERIFY(b.window->model().settings.QD && b.window->model().settings.B1);
+
+    TSetupDialog* d = b.window->ToolButton6Click();
+    QVERIFY(d->B1CheckBox->isChecked());
+    QVERIFY(!d->QDCheckBox->isChecked());
+    QVERIFY(!b.window->model().settings.QD);  // at once, before any close
+    d->Button1->click();
+    QVERIFY(!b.window->model().settings.QD && b.window->model().settings.B1);
+    QVERIFY(!storedRecord(b).QD);
+    QVERIFY(b.shown("ReadBTN") && !b.shown("QDLabel"));
+}
+
+void SetupDialogTest::untickedFaComesBackWithEitherGroup_data()
+{
+    QTest::addColumn<bool>("driver");  // which group the user sets back to AN589
+    QTest::newRow("driver group") << true;
+    QTest::newRow("switch group") << false;
+}
+
+void SetupDialogTest::untickedFaComesBackWithEitherGroup()
+{
+    QFETCH(bool, driver);
+    AppBench b;
+    b.start();
+    TSetupDialog* d = b.window->ToolButton6Click();
+    d->FACheckBox->click();
+    QVERIFY(!d->B1CheckBox->isChecked() && !d->QDCheckBox->isChecked());
+    QCOMPARE(d->TreiberRadioGroup->itemIndex(), 2);
+    QCOMPARE(d->SchalterRadioGroup->itemIndex(), 3);
+
+    d->FACheckBox->click();
+    QVERIFY(!d->FACheckBox->isChecked());
+    QCOMPARE(d->TreiberRadioGroup->itemIndex(), 2);
+    QCOMPARE(d->SchalterRadioGroup->itemIndex(), 3);
+    QVERIFY(d->TreiberRadioGroup->isEnabled() && d->SchalterRadioGroup->isEnabled());
+
+    // Moving both away from AN589 leaves the box off.
+    d->TreiberRadioGroup->item(0)->click();
+    d->SchalterRadioGroup->item(1)->click();
+    QVERIFY(!d->FACheckBox->isChecked());
+    QCOMPARE(d->TreiberRadioGroup->itemIndex(), 0);
+    QCOMPARE(d->SchalterRadioGroup->itemIndex(), 1);
+
+    (driver ? d->TreiberRadioGroup->item(2) : d->SchalterRadioGroup->item(3))->click();
+    QVERIFY(d->FACheckBox->isChecked());
+    QCOMPARE(d->TreiberRadioGroup->itemIndex(), 2);
+    QCOMPARE(d->SchalterRadioGroup->itemIndex(), 3);
+    QVERIFY(!d->TreiberRadioGroup->isEnabled() && !d->SchalterRadioGroup->isEnabled());
+    d->Button1->click();
+    QCOMPARE(static_cast<int>(b.window->model().settings.Treiber), 2);
+    QCOMPARE(static_cast<int>(b.window->model().settings.Schalter), 3);
+    QVERIFY(!b.window->model().settings.B1 && !b.window->model().settings.QD);
+}
+
+void SetupDialogTest::autoSpeedHidesTheGroupAndTheNextStartMeasures()
+{
+    AppBench b;
+    SettingsRecord manual;
+    manual.AutoSpeed = false;
+    manual.Speed = 300;
+    storeRecord(b, manual);
+    b.start();
+    QCOMPARE(b.window->model().settings.Speed, 300);
+    TSetupDialog* d = b.window->ToolButton6Click();
+    QVERIFY(!d->CheckBox1->isChecked() && !d->GroupBox1->isHidden());
+    QCOMPARE(d->STrackBar->value(), 3);
+
+    d->CheckBox1->click();
+    QVERIFY(d->GroupBox1->isHidden());
+    const HardwareSettings& s = b.window->model().settings;
+    QVERIFY(s.AutoSpeed);  // at once
+    const int measured = s.Speed;
+    QVERIFY(measured != 300);
+    QCOMPARE(d->STrackBar->value(), std::clamp(measured / 100, 0, 10));
+
+    d->Button1->click();
+    QCOMPARE(s.Speed, d->STrackBar->value() * 100);
+    SettingsRecord r = storedRecord(b);
+    QVERIFY(r.AutoSpeed);
+    QCOMPARE(r.Speed, d->STrackBar->value() * 100);
+
+    // Store a speed the measurement cannot give, to see which one the next start takes.
+    r.Speed = 900;
+    storeRecord(b, r);
+    b.window.reset();
+    b.start();
+    QCOMPARE(b.window->model().settings.Speed, measured);
+    QVERIFY(b.window->model().settings.AutoSpeed);
+}
+
+void SetupDialogTest::fastMachineFillsTheTrackbarAndStoresTheMaximum()
+{
+    AppBench b;
+    SettingsRecord manual;
+    manual.AutoSpeed = false;
+    manual.Speed = 200;
+    storeRecord(b, manual);
+    FastMachine fast(b.link.tracedClock);
+    app::WindowOptions o;
+    o.settingsFile = b.settingsPath();
+    app::TVUVizar window(b.link.tracedPort, fast, b.link.frontend, o);
+    TSetupDialog* d = window.ToolButton6Click();
+    QCOMPARE(d->STrackBar->value(), 2);
+
+    // 10001 units in 26 ms: Speed round(40000 / 26) = 1538.
+    fast.unitNs = 2600;
+    d->SButton->click();
+    QVERIFY2(window.model().settings.Speed > 1000, std::to_string(window.model().settings.Speed).c_str());
+    QCOMPARE(d->STrackBar->value(), 10);
+    d->Button1->click();
+    QCOMPARE(window.model().settings.Speed, 1000);
+    QCOMPARE(storedRecord(b).Speed, 1000);
+}
+
+void SetupDialogTest::wrongMarkerIsIgnoredAndOverwritten()
+{
+    AppBench b;
+    SettingsRecord odd{4, 0x11223344, 0, 0, true, false, false, 7, 700};
+    storeRecord(b, odd);
+    b.start();
+    const HardwareSettings& s = b.window->model().settings;
+    QCOMPARE(static_cast<int>(s.Treiber), 1);
+    QCOMPARE(static_cast<int>(s.Schalter), 1);
+    QVERIFY(!s.QD && s.B1 && s.AutoSpeed);
+
+    TSetupDialog* d = b.window->ToolButton6Click();
+    QVERIFY(d->B1CheckBox->isChecked() && !d->QDCheckBox->isChecked());
+    d->Button1->click();
+    const SettingsRecord r = storedRecord(b);
+    QCOMPARE(r.marker, 5);
+    QCOMPARE(r.Treiber, 1);
+    QCOMPARE(r.Schalter, 1);
+    QVERIFY(!r.QD && r.B1 && r.AutoSpeed);
+    // Reserved field and alignment byte go back as they were read.
+    QCOMPARE(r.reserved, 0x11223344);
+    QCOMPARE(r.alignment, std::uint8_t{7});
+}
+
+void SetupDialogTest::recordWrittenByOneRunIsReadByTheNext()
+{
+    AppBench b;
+    SettingsRecord before;
+    before.reserved = static_cast<std::int32_t>(0xA5B6C7D8);
+    before.alignment = 0x42;
+    storeRecord(b, before);
+    b.start();
+    TSetupDialog* d = b.window->ToolButton6Click();
+    d->B1CheckBox->click();  // off: the groups are free
+    d->TreiberRadioGroup->item(0)->click();
+    d->SchalterRadioGroup->item(0)->click();
+    d->CheckBox1->click();  // manual speed
+    d->STrackBar->setValue(7);
+    d->Button1->click();
+
+    const SettingsBytes expected = {5,    0,    0,    0,  // marker
+                                    0xD8, 0xC7, 0xB6, 0xA5,  // reserved, as read
+                                    0,    0,    0,    0,  // Treiber 7406
+                                    0,    0,    0,    0,  // Schalter 4066
+                                    0,    0,    0,    0x42,  // QD, B1, AutoSpeed, alignment
+                                    0xBC, 0x02, 0,    0};  // Speed 700
+    QCOMPARE(fileBytes(b.settingsPath()), expected);
+
+    b.window.reset();
+    b.start();
+    const HardwareSettings& s = b.window->model().settings;
+    QCOMPARE(static_cast<int>(s.Treiber), 0);
+    QCOMPARE(static_cast<int>(s.Schalter), 0);
+    QVERIFY(!s.QD && !s.B1 && !s.AutoSpeed);
+    QCOMPARE(s.Speed, 700);
+    d = b.window->ToolButton6Click();
+    QVERIFY(!d->B1CheckBox->isChecked() && !d->CheckBox1->isChecked());
+    QCOMPARE(d->TreiberRadioGroup->itemIndex(), 0);
+    QCOMPARE(d->SchalterRadioGroup->itemIndex(), 0);
+    QCOMPARE(d->STrackBar->value(), 7);
+    d->Button1->click();
+    QCOMPARE(fileBytes(b.settingsPath()), expected);
+}
+
+void SetupDialogTest::unwritableFileKeepsTheWindowOpen_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::newRow("EACCES") << EACCES;
+    QTest::newRow("EROFS") << EROFS;
+}
+
+void SetupDialogTest::unwritableFileKeepsTheWindowOpen()
+{
+    QFETCH(int, error);
+    AppBench b;
+    b.start();
+    const SettingsBytes old = encodeSettingsRecord(SettingsRecord{});
+    storeRecord(b, SettingsRecord{});
+    bool failing = true;
+    FileCalls calls = systemFileCalls();
+    calls.open = [&](const char* path, int flags, mode_t mode) {
+        if (failing && (flags & (O_WRONLY | O_RDWR)) != 0) {
+            errno = error;
+            return -1;
+        }
+        return systemFileCalls().open(path, flags, mode);
+    };
+    SettingsFile file(b.settingsPath(), calls);
+    auto* d = new TSetupDialog(b.window->model(), file, b.window.get());
+    d->setWindowFlag(Qt::Window);
+    connect(d, &TSetupDialog::settingsStored, b.window.get(), &app::TVUVizar::SetupDialogClosed);
+    d->show();
+    d->QDCheckBox->click();
+    b.link.recorder.messages.clear();
+    d->Button1->click();
+
+    QVERIFY(d->isVisible());
+    const QString reason = QString::fromUtf8(std::strerror(error));
+    QVERIFY2(std::any_of(b.link.recorder.messages.begin(), b.link.recorder.messages.end(),
+                         [&](const std::string& m) { return QString::fromStdString(m).contains(reason); }),
+             qPrintable(b.messages().join(" | ")));
+    // Steps before the write are in effect; the old file is untouched.
+    QVERIFY(b.window->model().settings.QD);
+    QVERIFY(!b.shown("ReadBTN") && b.shown("QDLabel"));
+    QVERIFY(prompted(b, "12V ausschalten"));
+    QCOMPARE(fileBytes(b.settingsPath()), old);
+
+    // Nothing chosen is lost: once the file may be written, the same window stores it.
+    failing = false;
+    d->Button1->click();
+    QVERIFY(d->isHidden());
+    QVERIFY(storedRecord(b).QD);
+}
+
+QTEST_MAIN(SetupDialogTest)
+#include "setup_dialog_test.moc"
