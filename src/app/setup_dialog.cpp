@@ -107,11 +107,7 @@ TSetupDialog::TSetupDialog(AppModel& model, SettingsFile& file, QWidget* parent)
 
     // The presets chain their handlers themselves; the widgets only report the user's
     // changes and show the result.
-    connect(QDCheckBox, &QCheckBox::toggled, this, &TSetupDialog::QDCheckBoxClick);
-    connect(B1CheckBox, &QCheckBox::toggled, this, &TSetupDialog::B1CheckBoxClick);
-    connect(FACheckBox, &QCheckBox::toggled, this, &TSetupDialog::FACheckBoxClick);
-    connect(TreiberRadioGroup, &gui::TRadioGroup::itemIndexChanged, this, &TSetupDialog::TreiberRadioGroupClick);
-    connect(SchalterRadioGroup, &gui::TRadioGroup::itemIndexChanged, this, &TSetupDialog::SchalterRadioGroupClick);
+    gui::connectSetupControls(this, widgets(), presets_);
     connect(CheckBox1, &QCheckBox::toggled, this, &TSetupDialog::CheckBox1Click);
     connect(SButton, &QPushButton::clicked, this, &TSetupDialog::SButtonClick);
     connect(Button1, &QPushButton::clicked, this, &TSetupDialog::Button1Click);
@@ -129,46 +125,12 @@ void TSetupDialog::FormCreate()
     STrackBar->setValue(trackBarPosition(settings.Speed));
 }
 
-void TSetupDialog::showControls()
+gui::SetupWidgets TSetupDialog::widgets() const
 {
-    gui::showSetupControls({TreiberRadioGroup, SchalterRadioGroup, QDCheckBox, B1CheckBox, FACheckBox},
-                           presets_.controls);
+    return {TreiberRadioGroup, SchalterRadioGroup, QDCheckBox, B1CheckBox, FACheckBox};
 }
 
-void TSetupDialog::QDCheckBoxClick()
-{
-    presets_.controls.QDCheckBox.checked = QDCheckBox->isChecked();
-    presets_.QDCheckBoxClick();
-    showControls();
-}
-
-void TSetupDialog::B1CheckBoxClick()
-{
-    presets_.controls.B1CheckBox.checked = B1CheckBox->isChecked();
-    presets_.B1CheckBoxClick();
-    showControls();
-}
-
-void TSetupDialog::FACheckBoxClick()
-{
-    presets_.controls.FACheckBox.checked = FACheckBox->isChecked();
-    presets_.FACheckBoxClick();
-    showControls();
-}
-
-void TSetupDialog::TreiberRadioGroupClick()
-{
-    presets_.controls.TreiberRadioGroup.itemIndex = TreiberRadioGroup->itemIndex();
-    presets_.TreiberRadioGroupClick();
-    showControls();
-}
-
-void TSetupDialog::SchalterRadioGroupClick()
-{
-    presets_.controls.SchalterRadioGroup.itemIndex = SchalterRadioGroup->itemIndex();
-    presets_.SchalterRadioGroupClick();
-    showControls();
-}
+void TSetupDialog::showControls() { gui::showSetupControls(widgets(), presets_.controls); }
 
 void TSetupDialog::CheckBox1Click()
 {

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include "appmodel/setup_presets.h"
+#include "gui/setup_controls.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -34,11 +35,6 @@ signals:
     void settingsStored();
 
 public slots:
-    void QDCheckBoxClick();
-    void B1CheckBoxClick();
-    void FACheckBoxClick();
-    void TreiberRadioGroupClick();
-    void SchalterRadioGroupClick();
     void CheckBox1Click();
     void SButtonClick();
     void Button1Click();
@@ -51,6 +47,7 @@ private:
     void FormCreate();
     // False when the file could not be written; the error box has been shown.
     bool FormClose();
+    gui::SetupWidgets widgets() const;
     void showControls();
 
     AppModel& model_;

@@ -3,6 +3,7 @@
 #include "appmodel/setup_presets.h"
 
 class QCheckBox;
+class QObject;
 
 namespace kolbrix::gui {
 
@@ -24,5 +25,10 @@ struct SetupWidgets {
 };
 
 void showSetupControls(const SetupWidgets& widgets, const SetupControls& controls);
+
+// A user's change of a widget goes into the model's control state, runs the control's
+// handler there and shows the model again, for every widget of a setup dialog; the
+// connections live as long as context.
+void connectSetupControls(QObject* context, const SetupWidgets& widgets, SetupPresets& presets);
 
 }  // namespace kolbrix::gui

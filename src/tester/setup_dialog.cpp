@@ -48,10 +48,7 @@ TSetupDialog::TSetupDialog(HardwareSettings& settings, QWidget* parent) : QDialo
 
     // The presets chain their handlers themselves; the widgets only report the user's
     // changes and show the result.
-    connect(QDCheckBox, &QCheckBox::toggled, this, &TSetupDialog::QDCheckBoxClick);
-    connect(B1CheckBox, &QCheckBox::toggled, this, &TSetupDialog::B1CheckBoxClick);
-    connect(TreiberRadioGroup, &gui::TRadioGroup::itemIndexChanged, this, &TSetupDialog::TreiberRadioGroupClick);
-    connect(SchalterRadioGroup, &gui::TRadioGroup::itemIndexChanged, this, &TSetupDialog::SchalterRadioGroupClick);
+    gui::connectSetupControls(this, widgets(), presets_);
     connect(Button1, &QPushButton::clicked, this, &TSetupDialog::Button1Click);
 
     FormCreate();
@@ -63,38 +60,12 @@ void TSetupDialog::FormCreate()
     showControls();
 }
 
-void TSetupDialog::showControls()
+gui::SetupWidgets TSetupDialog::widgets() const
 {
-    gui::showSetupControls({TreiberRadioGroup, SchalterRadioGroup, QDCheckBox, B1CheckBox, nullptr}, presets_.controls);
+    return {TreiberRadioGroup, SchalterRadioGroup, QDCheckBox, B1CheckBox, nullptr};
 }
 
-void TSetupDialog::QDCheckBoxClick()
-{
-    presets_.controls.QDCheckBox.checked = QDCheckBox->isChecked();
-    presets_.QDCheckBoxClick();
-    showControls();
-}
-
-void TSetupDialog::B1CheckBoxClick()
-{
-    presets_.controls.B1CheckBox.checked = B1CheckBox->isChecked();
-    presets_.B1CheckBoxClick();
-    showControls();
-}
-
-void TSetupDialog::TreiberRadioGroupClick()
-{
-    presets_.controls.TreiberRadioGroup.itemIndex = TreiberRadioGroup->itemIndex();
-    presets_.TreiberRadioGroupClick();
-    showControls();
-}
-
-void TSetupDialog::SchalterRadioGroupClick()
-{
-    presets_.controls.SchalterRadioGroup.itemIndex = SchalterRadioGroup->itemIndex();
-    presets_.SchalterRadioGroupClick();
-    showControls();
-}
+void TSetupDialog::showControls() { gui::showSetupControls(widgets(), presets_.controls); }
 
 void TSetupDialog::Button1Click() { close(); }
 

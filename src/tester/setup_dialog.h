@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include "appmodel/setup_presets.h"
+#include "gui/setup_controls.h"
 #include "link/hardware_settings.h"
 
 class QCheckBox;
@@ -25,10 +26,6 @@ signals:
     void settingsStored();
 
 public slots:
-    void QDCheckBoxClick();
-    void B1CheckBoxClick();
-    void TreiberRadioGroupClick();
-    void SchalterRadioGroupClick();
     void Button1Click();
     // Escape closes like every other way out, so the settings are stored too.
     void reject() override;
@@ -40,6 +37,7 @@ private:
     void FormCreate();
     void FormClose();
     // The presets' state onto the widgets, without running the handlers again.
+    gui::SetupWidgets widgets() const;
     void showControls();
 
     HardwareSettings& settings_;
