@@ -522,11 +522,8 @@ void TVUVizar::FormCreate()
         QApplication::setStyle(new FormStyle(QStyleFactory::create(QApplication::style()->name())));
     settingsFile_ = std::make_unique<SettingsFile>(
         options_.settingsFile, options_.settingsCalls ? *options_.settingsCalls : systemFileCalls());
-    // Only for the reserved field and alignment byte the setup dialog writes back as read.
-    HardwareSettings scratch;
-    settingsFile_->read(scratch);
     try {
-        model_.FormCreate(options_.settingsFile, options_.arguments);
+        model_.FormCreate(*settingsFile_, options_.arguments);
     } catch (const CommandStopped&) {
         // A signal during the search: the chip was never powered; the program ends.
         endRequested_ = true;

@@ -101,6 +101,12 @@ void AppModel::startDriver()
 
 SearchResult AppModel::FormCreate(const std::filesystem::path& settingsFile, std::span<const std::string> arguments)
 {
+    SettingsFile file(settingsFile);
+    return FormCreate(file, arguments);
+}
+
+SearchResult AppModel::FormCreate(SettingsFile& settingsFile, std::span<const std::string> arguments)
+{
     frontend_.codeProtection(false, false);
     link_->Bremse();
     image = MemoryImage{};
@@ -109,7 +115,7 @@ SearchResult AppModel::FormCreate(const std::filesystem::path& settingsFile, std
     const std::int32_t measured = settings.Speed;
     settings = HardwareSettings{};
     settings.Speed = measured;
-    SettingsFile(settingsFile).read(settings);
+    settingsFile.read(settings);
     events_->settingsChanged(settings);
     image.IdValues.fill(kAbsentId);
     image.EditorIdValues.fill(kAbsentId);

@@ -26,6 +26,7 @@
 #include "link/hardware_settings.h"
 #include "link/port_driver.h"
 #include "link/programmer_link.h"
+#include "link/settings_file.h"
 
 namespace kolbrix {
 
@@ -75,6 +76,9 @@ public:
     void startDriver();
     // The main window's creation in its order: speed, image, first type, settings, command
     // line ("/" switches), search. settingsFile: where the 24-byte record lives.
+    // The file object is the one the setup dialog writes later, so the record's reserved
+    // bytes go back as they were read.
+    SearchResult FormCreate(SettingsFile& settingsFile, std::span<const std::string> arguments);
     SearchResult FormCreate(const std::filesystem::path& settingsFile, std::span<const std::string> arguments);
     // The command line, argument by argument: "/f<path>", "/p<type>", "/reass".
     void interpretCommandLine(std::span<const std::string> arguments);
