@@ -80,28 +80,6 @@ void BM_Simulated16F877Full(benchmark::State& state)
 }
 BENCHMARK(BM_Simulated16F877Full)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Counts what an operation asks for: its sleeps and its timing units.
-class PrescribedTime : public Clock {
-public:
-    explicit PrescribedTime(Clock& inner) : inner_(inner) {}
-    void delayUnit(int speed) override
-    {
-        ++units;
-        inner_.delayUnit(speed);
-    }
-    void sleepMs(int ms) override
-    {
-        sleptMs += ms;
-        inner_.sleepMs(ms);
-    }
-    std::int64_t nowNs() const override { return inner_.nowNs(); }
-    std::int64_t units = 0;
-    std::int64_t sleptMs = 0;
-
-private:
-    Clock& inner_;
-};
-
 // Wall time of "Brennen" on a 16F84A against the time it prescribes itself.
 void BM_RealClockOverhead(benchmark::State& state)
 {
