@@ -30,7 +30,6 @@
 namespace kolbrix {
 namespace {
 
-
 // Times every top-level event delivery, so the report can say what the GUI costs.
 class TimedApplication : public QApplication {
 public:
