@@ -1,0 +1,79 @@
+#include "viewers/memory_map.h"
+
+#include <array>
+#include <cstdio>
+
+namespace kolbrix {
+
+namespace {
+
+Rgb cellColour(std::uint16_t value, unsigned shade, bool beyondChip)
+{
+    const auto g = static_cast<std::uint8_t>(shade);
+    Rgb colour{g, g, g};
+    if ((value & 0x8000) != 0)
+        colour.g = 0x80;
+    if (beyondChip)
+        colour.r = 0x80;
+    return colour;
+}
+
+}  // namespace
+
+Rgb programCellColour(const ImageCells& hexImage, int address, int lastProgramAddress)
+{
+    const std::uint16_t v = hexImage[address];
+    return cellColour(v, (v & 0x3FFFu) >> 6, address > lastProgramAddress);
+}
+
+Rgb eepromCellColour(const ImageCells& hexImage, int offset, int lastDataAddress)
+{
+    const std::uint16_t v = hexImage[kEepromAddress + offset];
+    return cellColour(v, v & 0xFFu, offset > lastDataAddress);
+}
+
+MapSquare programSquare(int address)
+{
+    const int k = address % kMapPageWords;
+    return {address / kMapPageWords, 4 * (k % 32), 4 * (k / 32), 4};
+}
+
+MapSquare eepromSquare(int offset) { return {0, 8 * (offset % 64), 8 * (offset / 64), 8}; }
+
+std::string programMemoryCaption(int lastProgramAddress)
+{
+    char number[32];
+    std::snprintf(number, sizeof number, "%g", (lastProgramAddress + 1) / 1024.0);
+    return std::string(number) + " k Flash-Programmspeicher";
+}
+
+std::string eepromCaption(int lastDataAddress)
+{
+    return std::to_string(lastDataAddress + 1) + " Byte EEPROM-Datenspeicher";
+}
+
+std::string typeLabel(PicType type)
+{
+    static constexpr std::array<const char*, kPicTypeCount> labels{
+        "PIC 16F 84/84A", "PIC 16F 876/877", "PIC 16F 873/874", "PIC 16F 870/871",
+        "PIC 16F 76/77",  "PIC 16F 73/74",   "PIC 16F 627",     "PIC 16F 628"};
+    return labels[static_cast<std::size_t>(type)];
+}
+
+std::string configLabel(const ImageCells& hexImage)
+{
+    if (!IsPresent(hexImage, kConfigAddress))
+        return "Config: nicht im Hex-File";
+    return "Config: " + word_to_hex(hexImage[kConfigAddress]);
+}
+
+std::string word_to_hex(unsigned value)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string text(4, '0');
+    for (int i = 3; i >= 0; --i, value >>= 4)
+        text[static_cast<std::size_t>(i)] = digits[value & 0xF];
+    return text;
+}
+
+}  // namespace kolbrix
