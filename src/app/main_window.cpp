@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -15,11 +16,13 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 
 #include <array>
 
 #include "app/gauge.h"
 #include "app/id_editor.h"
+#include "app/memory_map_window.h"
 #include "app/setup_dialog.h"
 #include "chip/device_table.h"
 #include "gui/conversions.h"
@@ -334,7 +337,7 @@ void TVUVizar::buildControls()
     ToolButton5 = tool("ToolButton5", "Ende", QStyle::SP_DialogCloseButton);
     ToolButton2->setEnabled(false);
     // Their windows are not part of this program yet.
-    for (QToolButton* later : {ToolButton8, ToolButton9, ToolButton11, ToolButton7})
+    for (QToolButton* later : {ToolButton9, ToolButton11, ToolButton7})
         later->setEnabled(false);
 
     // ---- "PIC-Setup"; the controls over it are the window's own children
@@ -479,6 +482,7 @@ void TVUVizar::buildControls()
     connect(ToolButton3, &QToolButton::clicked, this, &TVUVizar::ToolButton3Click);
     connect(ToolButton5, &QToolButton::clicked, this, &TVUVizar::ToolButton5Click);
     connect(ToolButton6, &QToolButton::clicked, this, [this] { ToolButton6Click(); });
+    connect(ToolButton8, &QToolButton::clicked, this, [this] { ToolButton8Click(); });
     connect(ToolButton12, &QToolButton::clicked, this, &TVUVizar::ToolButton12Click);
     connect(ToolButton13, &QToolButton::clicked, this, &TVUVizar::ToolButton13Click);
     connect(ProgBTN, &QPushButton::clicked, this, &TVUVizar::ProgBTNClick);
@@ -765,6 +769,13 @@ TSetupDialog* TVUVizar::ToolButton6Click()
 
 void TVUVizar::SetupDialogClosed() { settingsChanged(model_.settings); }
 
+TMem* TVUVizar::ToolButton8Click()
+{
+    auto* map = new TMem(model_, this);
+    map->show();
+    return map;
+}
+
 void TVUVizar::ToolButton12Click()
 {
     auto* editor = new TIdEdit(model_, this);
@@ -856,6 +867,8 @@ void DialogFrontend::showMessage(std::string_view text, std::string_view caption
 std::optional<std::string> DialogFrontend::chooseOpenFile(const FileDialog& dialog) { return choose(dialog, false); }
 
 std::optional<std::string> DialogFrontend::chooseSaveFile(const FileDialog& dialog) { return choose(dialog, true); }
+
+void DialogFrontend::openWebAddress(std::string_view address) { QDesktopServices::openUrl(QUrl(qs(address))); }
 
 std::optional<std::string> DialogFrontend::choose(const FileDialog& dialog, bool save)
 {

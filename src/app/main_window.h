@@ -27,6 +27,10 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 
+namespace kolbrix {
+class TMem;
+}
+
 namespace kolbrix::gui {
 class TRadioGroup;
 }
@@ -75,6 +79,8 @@ public:
     bool endRequested() const { return endRequested_; }
     // "Hardwareeinstellung": a new setup window at every click.
     TSetupDialog* ToolButton6Click();
+    // The viewers: a new window at every click, living until the program ends.
+    TMem* ToolButton8Click();
     // The setup window stored the settings: adapt to the board.
     void SetupDialogClosed();
 
@@ -214,6 +220,7 @@ public:
     void status(StatusPanel /*panel*/, std::string_view /*text*/) override {}
     std::optional<std::string> chooseOpenFile(const FileDialog& dialog) override;
     std::optional<std::string> chooseSaveFile(const FileDialog& dialog) override;
+    void openWebAddress(std::string_view address) override;
 
 protected:
     void showMessage(std::string_view text, std::string_view caption) override;

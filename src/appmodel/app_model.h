@@ -138,6 +138,7 @@ public:
     bool deviceCommandsEnabled = false;  // the six chip buttons and the type list
     bool detectEnabled = true;  // "Autodetect" is off while it runs
     bool saveEnabled = false;  // "Hex-File speichern"
+    bool FirstInfoShow = true;  // the info window of the start has not been shown yet
     bool reassVisible = true;  // the disassembler button ("/reass")
     bool CmdLineFilePending = false;
     std::string CmdLineFileName;

@@ -87,6 +87,8 @@ public:
     // The file dialogs; nothing when cancelled. Programs without dialogs cancel.
     virtual std::optional<std::string> chooseOpenFile(const FileDialog& /*dialog*/) { return std::nullopt; }
     virtual std::optional<std::string> chooseSaveFile(const FileDialog& /*dialog*/) { return std::nullopt; }
+    // Hands a web address to the desktop's browser; the outcome is not reported.
+    virtual void openWebAddress(std::string_view /*address*/) {}
 
 protected:
     virtual void showMessage(std::string_view text, std::string_view caption) = 0;
@@ -105,6 +107,7 @@ public:
     void codeProtection(bool flash, bool eeprom) override { inner_.codeProtection(flash, eeprom); }
     std::optional<std::string> chooseOpenFile(const FileDialog& d) override { return inner_.chooseOpenFile(d); }
     std::optional<std::string> chooseSaveFile(const FileDialog& d) override { return inner_.chooseSaveFile(d); }
+    void openWebAddress(std::string_view address) override { inner_.openWebAddress(address); }
 
 protected:
     void showMessage(std::string_view text, std::string_view caption) override { inner_.message(text, caption); }

@@ -1,24 +1,47 @@
-// Draws the main window after loading an example on the simulated board and saves it as
-// PNG: the picture in the README. Usage: kolbrix-grab OUT.png
+// Draws a window after loading an example on the simulated board and saves it as PNG: the
+// pictures in the README and docs/. Usage: kolbrix-grab OUT.png [main|map]
 #include <QApplication>
+#include <QEvent>
 #include <QPixmap>
 
+#include <functional>
+#include <map>
+
+#include "app/memory_map_window.h"
 #include "app_bench.h"
 
 using namespace kolbrix;
 using namespace kolbrix::testing;
 
+namespace {
+
+QWidget* activated(QWidget* w)
+{
+    w->show();
+    QEvent activation(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(w, &activation);
+    return w;
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName("Kolbrix");
-    if (argc != 2)
+    const std::map<std::string, std::function<QWidget*(app::TVUVizar&)>> windows{
+        {"main", [](app::TVUVizar& w) { return &w; }},
+        {"map", [](app::TVUVizar& w) { return activated(w.ToolButton8Click()); }},
+    };
+    const auto which = windows.find(argc > 2 ? argv[2] : "main");
+    if (argc < 2 || argc > 3 || which == windows.end())
         return 2;
     AppBench b;
     b.link.quiet();
     b.start({"/p16f628", "/f" + AppBench::example("blink16f628.hex")}, "16F628");
     b.window->show();
+    QWidget* shown = which->second(*b.window);
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents();
-    return b.window->grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+    return shown->grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
 }

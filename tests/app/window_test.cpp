@@ -172,7 +172,7 @@ void WindowTest::toolbarRunsInItsOrder()
     QCOMPARE(b.widget<QWidget>("ToolButton8")->x() - b.widget<QWidget>("ToolButton6")->x(), 24 + 32);
     QCOMPARE(b.widget<QWidget>("ToolButton7")->x() - b.widget<QWidget>("ToolButton12")->x(), 24 + 305);
     QVERIFY(b.widget<QWidget>("ToolButton5")->geometry().right() < 602);
-    for (const char* later : {"ToolButton8", "ToolButton9", "ToolButton11", "ToolButton7"})
+    for (const char* later : {"ToolButton9", "ToolButton11", "ToolButton7"})
         QVERIFY2(!b.enabled(later), later);
 }
 

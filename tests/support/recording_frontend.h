@@ -37,12 +37,15 @@ public:
         return saveAnswer;
     }
 
+    void openWebAddress(std::string_view address) override { webAddresses.emplace_back(address); }
+
     bool keepStatuses = true;
     std::optional<std::string> openAnswer;
     std::optional<std::string> saveAnswer;
     int openDialogs = 0;
     int saveDialogs = 0;
     std::vector<std::string> messages;
+    std::vector<std::string> webAddresses;
     std::vector<std::pair<int, std::string>> statuses;
 
 protected:

@@ -1,0 +1,170 @@
+#include "app/memory_map_window.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+
+#include "appmodel/app_model.h"
+#include "chip/device_table.h"
+#include "gui/conversions.h"
+#include "gui/help_window.h"
+#include "viewers/memory_map.h"
+
+namespace kolbrix {
+
+using gui::qs;
+
+namespace {
+
+constexpr int kHelpTopic = 117;
+constexpr QSize kPageSize{128, 256};
+constexpr QSize kEepromSize{512, 32};
+
+QColor qColour(Rgb c) { return QColor(c.r, c.g, c.b); }
+
+void setBigBold(QWidget* w)
+{
+    QFont f = w->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.25);
+    w->setFont(f);
+}
+
+// Children of a big bold frame keep the window's normal font.
+void setPlain(QWidget* w)
+{
+    QFont f = w->font();
+    f.setBold(false);
+    f.setPointSizeF(QApplication::font().pointSizeF());
+    w->setFont(f);
+}
+
+// One legend line: its swatches (narrow when there are several) and its label.
+void legendLine(QGroupBox* box, int y, std::initializer_list<Rgb> swatches, const char* text)
+{
+    const int width = swatches.size() == 1 ? 32 : 8;
+    int x = 12;
+    for (Rgb c : swatches) {
+        auto* swatch = new QLabel(box);
+        swatch->setGeometry(x, y, width, 16);
+        swatch->setAutoFillBackground(true);
+        QPalette p = swatch->palette();
+        p.setColor(QPalette::Window, qColour(c));
+        swatch->setPalette(p);
+        x += width;
+    }
+    auto* label = new QLabel(text, box);
+    label->setGeometry(52, y, 140, 16);
+}
+
+}  // namespace
+
+TMem::TMem(AppModel& model, QWidget* parent) : QWidget(parent, Qt::Window), app_(model)
+{
+    setObjectName("Mem");
+    setWindowTitle("Speicher-Belegung");
+    setFixedSize(795, 472);
+    gui::installHelpKey(this, kHelpTopic);
+
+    PGroupBox = new QGroupBox("Flash-Programmspeicher", this);
+    PGroupBox->setObjectName("PGroupBox");
+    PGroupBox->setGeometry(8, 8, 568, 316);
+    setBigBold(PGroupBox);
+    for (int page = 0; page < kMapPages; ++page) {
+        const int x = 16 + page * 136;
+        auto* caption = new QLabel(QString("Page %1").arg(page), PGroupBox);
+        setPlain(caption);
+        caption->setGeometry(x, 32, 128, 16);
+        QLabel* image = PImage[static_cast<std::size_t>(page)] = new QLabel(PGroupBox);
+        image->setObjectName(QString("P%1Image").arg(page));
+        image->setGeometry(x, 48, kPageSize.width(), kPageSize.height());
+        setPlain(image);
+        const int first = page * kMapPageWords;
+        image->setToolTip(QString("Programm von %1 bis %2")
+                              .arg(qs(word_to_hex(static_cast<unsigned>(first))))
+                              .arg(qs(word_to_hex(static_cast<unsigned>(first + kMapPageWords - 1)))));
+    }
+
+    EGroupBox = new QGroupBox("Daten-EEPROM", this);
+    EGroupBox->setObjectName("EGroupBox");
+    EGroupBox->setGeometry(8, 336, 568, 80);
+    setBigBold(EGroupBox);
+    EImage = new QLabel(EGroupBox);
+    EImage->setObjectName("EImage");
+    EImage->setGeometry(16, 36, kEepromSize.width(), kEepromSize.height());
+
+    PLabel = new QLabel("PIC-Typ", this);
+    PLabel->setObjectName("PLabel");
+    PLabel->setGeometry(592, 16, 195, 24);
+    setBigBold(PLabel);
+
+    GroupBox1 = new QGroupBox("Legende", this);
+    GroupBox1->setObjectName("GroupBox1");
+    GroupBox1->setGeometry(592, 56, 195, 132);
+    legendLine(GroupBox1, 28, {{0xFF, 0xFF, 0xFF}, {0xD0, 0xD0, 0xD0}, {0x90, 0x90, 0x90}, {0, 0, 0}}, "Programmcode");
+    legendLine(GroupBox1, 52, {{0xFF, 0x80, 0xFF}}, "freier Speicher");
+    legendLine(GroupBox1, 76, {{0x80, 0x80, 0xFF}}, "nicht vorhanden");
+    legendLine(GroupBox1, 100, {{0x80, 0xFF, 0xFF}, {0x80, 0x00, 0x00}, {0xFF, 0x00, 0x00}, {0x00, 0xAE, 0xAE}},
+               "Konflikte !");
+
+    CLabel = new QLabel("Config:", this);
+    CLabel->setObjectName("CLabel");
+    CLabel->setGeometry(600, 204, 187, 20);
+
+    Button1 = new QPushButton("Schließen", this);
+    Button1->setObjectName("Button1");
+    Button1->setGeometry(680, 432, 97, 25);
+    connect(Button1, &QPushButton::clicked, this, &QWidget::close);
+}
+
+bool TMem::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
+    return QWidget::event(event);
+}
+
+void TMem::FormActivate()
+{
+    const ImageCells& image = app_.image.HexImage;
+    const DeviceInfo& type = deviceInfo(app_.chip.SelectedType);
+    setWindowTitle("Speicher-Belegung  -  " + qs(app_.image.HexFileName));
+
+    std::array<QImage, kMapPages> pages;
+    std::array<QPainter, kMapPages> painters;
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        pages[p] = QImage(kPageSize, QImage::Format_RGB32);
+        painters[p].begin(&pages[p]);
+    }
+    for (int i = 0; i < kMapPages * kMapPageWords; ++i) {
+        const MapSquare s = programSquare(i);
+        painters[static_cast<std::size_t>(s.picture)].fillRect(
+            s.x, s.y, s.size, s.size, qColour(programCellColour(image, i, type.lastProgramAddress())));
+    }
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        painters[p].end();
+        PImage[p]->setPixmap(QPixmap::fromImage(pages[p]));
+    }
+    PGroupBox->setTitle(qs(programMemoryCaption(type.lastProgramAddress())));
+
+    QImage eeprom(kEepromSize, QImage::Format_RGB32);
+    {
+        QPainter painter(&eeprom);
+        for (int j = 0; j < kMapEepromBytes; ++j) {
+            const MapSquare s = eepromSquare(j);
+            painter.fillRect(s.x, s.y, s.size, s.size, qColour(eepromCellColour(image, j, type.lastDataAddress())));
+        }
+    }
+    EImage->setPixmap(QPixmap::fromImage(eeprom));
+    EGroupBox->setTitle(qs(eepromCaption(type.lastDataAddress())));
+
+    PLabel->setText(qs(typeLabel(type.type)));
+    CLabel->setText(qs(configLabel(image)));
+}
+
+}  // namespace kolbrix

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+namespace kolbrix {
+
+class AppModel;
+
+// "Speicher-Belegung": the loaded HEX image as coloured squares, redrawn from the model's
+// image and selected type every time the window becomes active.
+class TMem : public QWidget {
+    Q_OBJECT
+public:
+    explicit TMem(AppModel& model, QWidget* parent = nullptr);
+
+    void FormActivate();
+
+    QGroupBox* PGroupBox = nullptr;
+    std::array<QLabel*, 4> PImage{};  // P0Image ... P3Image
+    QGroupBox* EGroupBox = nullptr;
+    QLabel* EImage = nullptr;
+    QLabel* PLabel = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QLabel* CLabel = nullptr;
+    QPushButton* Button1 = nullptr;
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    AppModel& app_;
+};
+
+}  // namespace kolbrix
