@@ -4,11 +4,11 @@
 
 #include <ostream>
 
-#include "chip/device_table.h"
-#include "chip/type_switches.h"
 #include "cli/cli_session.h"
 #include "cli/cli_setup.h"
 #include "link/settings_file.h"
+#include "runtime/offline_commands.h"
+#include "runtime/option_checks.h"
 #include "runtime/port_options.h"
 #include "runtime/run_checks.h"
 
@@ -55,19 +55,6 @@ struct Args {
     std::string file;
 };
 
-std::string checkConfig(const std::string& v)
-{
-    return v == "file" || parseConfigWord(v) ? std::string() : "erwartet file oder ein Wort 0x0000 bis 0x3FFF";
-}
-
-void listTypes(std::ostream& out)
-{
-    for (const DeviceInfo& d : deviceTable())
-        out << static_cast<int>(d.type) << "  " << d.listText
-            << std::string(d.listText.size() < 14 ? 14 - d.listText.size() : 1, ' ')
-            << "--type=" << typeSwitchNames(d.type) << '\n';
-}
-
 }  // namespace
 
 int runCli(int argc, char** argv, std::ostream& out, std::ostream& err, std::istream& in, bool progressBar)
@@ -78,14 +65,12 @@ int runCli(int argc, char** argv, std::ostream& out, std::ostream& err, std::ist
     Args a;
     addPortOptions(app, a.port);
     app.add_option("--type", a.type, "PIC-Typ wie die /p-Schalter, z.B. 16f628 oder 16f84a; ohne: erkennen")
-        ->check([](const std::string& v) {
-            return typeSwitchByName(v) ? std::string() : "unbekannter PIC-Typ (Liste: kolbrix-cli types)";
-        });
+        ->check(typeOptionProblem);
     CLI::Option* eeOn = app.add_flag("--eeprom", a.eepromOn, "Daten-EEPROM einbeziehen (\"incl. DataEEProm\")");
     CLI::Option* eeOff = app.add_flag("--no-eeprom", a.eepromOff, "Daten-EEPROM nicht einbeziehen");
     eeOn->excludes(eeOff);
     app.add_option("--config", a.config, "Configuration-Wort: file oder 0xNNNN")
-        ->check(checkConfig)
+        ->check(configOptionProblem)
         ->capture_default_str();
     app.add_option("--settings", a.settings, "Einstellungsdatei des Proglers (24 Byte)");
     app.add_option("--sim-state", a.simState, "HEX-Datei mit dem Inhalt des simulierten PIC");
@@ -108,6 +93,8 @@ int runCli(int argc, char** argv, std::ostream& out, std::ostream& err, std::ist
         {CliCommand::Unprotect, "unprotect", "Codeprotection entfernen (\"CP entfernen\")", 0},
         {CliCommand::Types, "types", "die Einträge der Typliste zeigen", 0},
         {CliCommand::Setup, "setup", "Hardwareeinstellung ohne Fenster: zeigen oder ändern und speichern", 0},
+        {CliCommand::Disasm, "disasm",
+         "Assembler-Listing der HEX-Datei wie im Fenster, Zeilen mit CR LF; ohne --type bis 0x3FF; ohne Progler", 1},
     };
     std::vector<std::pair<CLI::App*, CliCommand>> parsed;
     SetupArgs setupArgs;
@@ -149,8 +136,15 @@ int runCli(int argc, char** argv, std::ostream& out, std::ostream& err, std::ist
         if (sub->parsed())
             req.command = command;
     if (req.command == CliCommand::Types) {
-        listTypes(out);
+        out << typeListText();
         return ExitOk;
+    }
+    if (req.command == CliCommand::Disasm) {
+        const FileListing listed = listHexFile(a.file, a.type);
+        for (const std::string& note : listed.notes)
+            err << "kolbrix-cli: " << note << '\n';
+        out << listed.text.value_or("");
+        return listed.text ? ExitOk : ExitUsage;
     }
     if (req.command == CliCommand::Setup)
         return runSetupCommand(setupArgs, a.settings.empty() ? std::nullopt : std::optional(a.settings), out, err);

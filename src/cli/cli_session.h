@@ -22,7 +22,8 @@ enum class CliCommand {
     Verify,
     Unprotect,
     Types,
-    Setup
+    Setup,
+    Disasm
 };
 
 // Everything the command line asked for, checked.

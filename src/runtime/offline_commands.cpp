@@ -1,0 +1,72 @@
+#include "runtime/offline_commands.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sstream>
+
+#include "appmodel/app_model.h"
+#include "chip/type_switches.h"
+#include "image/hex_reader.h"
+#include "runtime/run_checks.h"
+#include "viewers/disassembler.h"
+
+namespace kolbrix {
+
+namespace {
+
+// Message boxes separate their lines with CR; a terminal wants LF.
+std::string lines(std::string text)
+{
+    for (char& c : text)
+        if (c == '\r')
+            c = '\n';
+    return text;
+}
+
+}  // namespace
+
+std::string typeListText()
+{
+    std::string text;
+    for (const DeviceInfo& d : deviceTable())
+        text += std::to_string(static_cast<int>(d.type)) + "  " + std::string(d.listText)
+            + std::string(d.listText.size() < 14 ? 14 - d.listText.size() : 1, ' ')
+            + "--type=" + typeSwitchNames(d.type) + '\n';
+    return text;
+}
+
+FileListing listHexFile(const std::string& fileName, std::string_view typeName)
+{
+    FileListing result;
+    std::string content;
+    if (const int error = readInputOnce(fileName, content); error != 0) {
+        result.notes.push_back(std::string(kFileLoadErrorText) + "\n"
+                               + (error == ENOENT || error == EISDIR
+                                      ? HexFileNotFoundText(fileName)
+                                      : HexFileUnreadableText(fileName, std::strerror(error))));
+        return result;
+    }
+    ImageCells cells;
+    cells.fill(AbsentMark);
+    std::istringstream in(content);
+    const HexLoadResult loaded = OpenHexfile(in, cells);
+    if (!loaded.ok()) {
+        result.notes.push_back(lines(loaded.message));
+        return result;
+    }
+    if (!loaded.checksumWarnings.empty())
+        result.notes.push_back(lines(ChecksumReportText(loaded.checksumWarnings)));
+
+    ChipState chip;
+    const auto chosen = typeName.empty() ? std::nullopt : typeSwitchByName(typeName);
+    chip.applyType(chosen ? chosen->type : PicType::Pic16F84);
+    if (const int beyond = fileBeyondChip(cells, chip, false).programWords; beyond > 0)
+        result.notes.push_back("Hinweis: " + std::to_string(beyond)
+                               + " Programmwörter der Datei liegen hinter dem Ende des "
+                               + std::string(deviceInfo(chip.SelectedType).listText)
+                               + " und fehlen im Listing (--type wählt einen größeren PIC)");
+    result.text = listing(cells, chip.LastProgramAddress, fileName);
+    return result;
+}
+
+}  // namespace kolbrix

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kolbrix {
+
+// The commands that need neither the port nor a chip.
+
+// The type list, one line per entry: index, list text and the --type names.
+std::string typeListText();
+
+// The disassembler listing of a HEX file.
+struct FileListing {
+    // The listing exactly as the window's listing file holds it (CR LF line ends); nothing
+    // when the file could not be loaded.
+    std::optional<std::string> text;
+    // For the user, one entry each, in German: why the file could not be loaded, checksum
+    // warnings, program words beyond the listed range.
+    std::vector<std::string> notes;
+};
+
+// Reads fileName once (a pipe or FIFO too) and lists words 0 up to the last program address
+// of the type named by a "/p" switch name; an empty name lists the 16F84's range, as the
+// window does after start-up. The listing's file name line is fileName as given.
+FileListing listHexFile(const std::string& fileName, std::string_view typeName);
+
+}  // namespace kolbrix

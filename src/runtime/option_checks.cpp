@@ -1,0 +1,18 @@
+#include "runtime/option_checks.h"
+
+#include "appmodel/config_panel.h"
+#include "chip/type_switches.h"
+
+namespace kolbrix {
+
+std::string typeOptionProblem(const std::string& value)
+{
+    return typeSwitchByName(value) ? std::string() : "unbekannter PIC-Typ (Liste: kolbrix-cli types)";
+}
+
+std::string configOptionProblem(const std::string& value)
+{
+    return value == "file" || parseConfigWord(value) ? std::string() : "erwartet file oder ein Wort 0x0000 bis 0x3FFF";
+}
+
+}  // namespace kolbrix

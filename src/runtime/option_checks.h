@@ -1,0 +1,14 @@
+#pragma once
+// Checks of option values as the option parser calls them: an empty text when the value is
+// good, else why not, in German.
+
+#include <string>
+
+namespace kolbrix {
+
+// --type: a name of the "/p" type switches.
+std::string typeOptionProblem(const std::string& value);
+// --config: "file" or a word 0x0000-0x3FFF.
+std::string configOptionProblem(const std::string& value);
+
+}  // namespace kolbrix

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "image/memory_image.h"
+
+namespace kolbrix {
+
+// The assembler listing of program words 0..lastProgramAddress of a HEX image, as the
+// disassembler window and `kolbrix-cli disasm` show it: header, labelled instruction lines,
+// "end of file"; every line ends with CR LF. The image itself is not changed: jump and call
+// targets are marked in a working copy. A last address beyond 0x1FFF lists up to 0x1FFF.
+std::string listing(const ImageCells& hexImage, int lastProgramAddress, std::string_view hexFileName);
+
+}  // namespace kolbrix
