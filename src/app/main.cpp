@@ -90,24 +90,11 @@ int main(int argc, char** argv)
         options.simulatedChip = args.port.simChip;
     options.settingsChanged = [&env](const HardwareSettings& s) { env->followSettings(s); };
     options.signalPending = &SignalGuard::pending;
-    // The simulated chip is read before and written after every chip command, under its lock.
-    std::unique_ptr<SimStateFile> state;
+    std::unique_ptr<SimStateTurns> state;
     if (env->pic() && !simState.empty()) {
-        options.beforeChipCommand = [&](std::string& why) {
-            state = std::make_unique<SimStateFile>(simState);
-            if (state->load(*env->pic(), why))
-                return true;
-            why = "--sim-state " + simState + ":\r" + why;
-            state.reset();
-            return false;
-        };
-        options.afterChipCommand = [&](std::string& why) {
-            const bool stored = !state || state->store(*env->pic(), why);
-            state.reset();  // releases the lock
-            if (!stored)
-                why = "--sim-state " + simState + ":\r" + why;
-            return stored;
-        };
+        state = std::make_unique<SimStateTurns>(simState, *env->pic());
+        options.beforeChipCommand = [&state](std::string& why) { return state->before(why); };
+        options.afterChipCommand = [&state](std::string& why) { return state->after(why); };
     }
 
     app::TVUVizar window(env->io(), env->clock(), env->frontend(), std::move(options));

@@ -112,6 +112,25 @@ bool SimStateFile::store(const sim::VirtualPic& pic, std::string& error)
     return saveSimState(fileName_, pic, error);
 }
 
+bool SimStateTurns::before(std::string& error)
+{
+    file_ = std::make_unique<SimStateFile>(fileName_);
+    if (file_->load(pic_, error))
+        return true;
+    file_.reset();
+    error = "--sim-state " + fileName_ + ":\r" + error;
+    return false;
+}
+
+bool SimStateTurns::after(std::string& error)
+{
+    const bool stored = !file_ || file_->store(pic_, error);
+    file_.reset();  // releases the lock
+    if (!stored)
+        error = "--sim-state " + fileName_ + ":\r" + error;
+    return stored;
+}
+
 bool saveSimState(const std::string& fileName, const sim::VirtualPic& pic, std::string& error)
 {
     const HexSaveResult r = saveHexFile(fileName, simStateImage(pic), pic.info().programWords - 1);

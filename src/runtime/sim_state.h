@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "image/memory_image.h"
@@ -42,6 +43,21 @@ private:
     std::string fileName_;
     int lockFd_ = -1;
     ImageCells loaded_{};
+};
+
+// The state file of a window that runs many commands: loaded under the lock before each one,
+// stored and unlocked after it, so other runs on the same file take their turns in between.
+// Errors name the option and the file.
+class SimStateTurns {
+public:
+    SimStateTurns(std::string fileName, sim::VirtualPic& pic) : fileName_(std::move(fileName)), pic_(pic) {}
+    bool before(std::string& error);
+    bool after(std::string& error);
+
+private:
+    std::string fileName_;
+    sim::VirtualPic& pic_;
+    std::unique_ptr<SimStateFile> file_;
 };
 
 }  // namespace kolbrix

@@ -12,6 +12,7 @@
 
 #include "app/main_window.h"
 #include "link/settings_file.h"
+#include "runtime/sim_state.h"
 #include "sim/pic_socket.h"
 #include "sim/virtual_pic.h"
 #include "support/link_bench.h"
@@ -58,6 +59,11 @@ struct AppBench {
             link.board.setWiring(*sim::wiringFor(s.Treiber, s.Schalter, s.QD));
         };
         o.signalPending = [this] { return signal; };
+        if (!simStateFile.empty() && pic) {
+            simState = std::make_unique<SimStateTurns>(simStateFile, *pic);
+            o.beforeChipCommand = [this](std::string& why) { return simState->before(why); };
+            o.afterChipCommand = [this](std::string& why) { return simState->after(why); };
+        }
         window = std::make_unique<app::TVUVizar>(link.tracedPort, link.tracedClock, link.frontend, std::move(o));
     }
 
@@ -104,6 +110,8 @@ struct AppBench {
     std::unique_ptr<sim::VirtualPic> pic;
     std::unique_ptr<sim::PicSocket> socket;
     int signal = 0;  // what the signal guard reports
+    std::string simStateFile;  // --sim-state: the chip is loaded and stored around each command
+    std::unique_ptr<SimStateTurns> simState;
     std::unique_ptr<app::TVUVizar> window;
 };
 

@@ -56,6 +56,9 @@ private slots:
     void burnThenCompareEndsWithoutErrors();
     void failedIdTurnsOnlyItsRowRed();
     void readEnablesSaveAndOpensTheSaveDialog();
+    void failedSaveMarksTheFilePanel();
+    void simulatedChipStateFollowsEveryCommand();
+    void unusableStateFileStopsTheCommand();
     void commandLineSwitches_data();
     void commandLineSwitches();
     void missingCommandLineFileStillSearches();
@@ -450,6 +453,68 @@ void WindowTest::readEnablesSaveAndOpensTheSaveDialog()
     QCOMPARE(b.text("Label5"), QString("?"));
     b.click("ToolButton2");
     QCOMPARE(b.link.recorder.saveDialogs, 2);
+}
+
+// A file that cannot be created only marks panel 0; the chip image stays for another try.
+void WindowTest::failedSaveMarksTheFilePanel()
+{
+    AppBench b;
+    b.start({"/p16f628"});
+    b.link.quiet();
+    b.link.recorder.messages.clear();
+    b.link.recorder.saveAnswer = b.dir.filePath("fehlt/gelesen.hex").toStdString();
+    b.click("ReadBTN");
+    QCOMPARE(b.panel(0), QString("!! file save ERROR !!"));
+    QVERIFY(b.messages().isEmpty());
+    QVERIFY(b.enabled("ToolButton2"));
+    b.link.recorder.saveAnswer = b.dir.filePath("gelesen.hex").toStdString();
+    b.click("ToolButton2");
+    QCOMPARE(b.panel(0), QString());
+    QVERIFY(QFile::exists(b.dir.filePath("gelesen.hex")));
+}
+
+// The chip is read from the state file before each command and written back after it, so a
+// second run on the same file finds what the first one burnt.
+void WindowTest::simulatedChipStateFollowsEveryCommand()
+{
+    QTemporaryDir dir;
+    const std::string state = dir.filePath("chip.hex").toStdString();
+    {
+        AppBench b;
+        b.simStateFile = state;
+        b.start({"/p16f628"});
+        QVERIFY(!QFile::exists(QString::fromStdString(state)));  // start-up does not write it
+        b.load(AppBench::example("blink16f628.hex"));
+        b.link.quiet();
+        b.click("ProgBTN");
+        QVERIFY(QFile::exists(QString::fromStdString(state)));
+    }
+    AppBench b;
+    b.simStateFile = state;
+    b.start({"/p16f628"});
+    b.load(AppBench::example("blink16f628.hex"));
+    b.link.quiet();
+    QCOMPARE(b.pic->programWord(0), 0x3FFF);  // erased until a command loads the state
+    b.click("CompBTN");
+    QCOMPARE(b.pic->programWord(0), 0x3007);
+    for (const char* label : {"Label4", "Label5", "Label6"})
+        QCOMPARE(b.text(label), QString("0"));
+}
+
+void WindowTest::unusableStateFileStopsTheCommand()
+{
+    AppBench b;
+    b.simStateFile = b.writeFile("chip.hex", ":zz\n");
+    b.start({"/p16f628"});
+    b.load(AppBench::example("blink16f628.hex"));
+    b.link.quiet();
+    b.link.recorder.messages.clear();
+    b.click("ProgBTN");
+    QCOMPARE(b.messages().size(), 1);
+    QVERIFY2(b.messages()[0].startsWith(QString::fromStdString("--sim-state " + b.simStateFile)),
+             qPrintable(b.messages()[0]));
+    QCOMPARE(b.pic->programWord(0), 0x3FFF);
+    QVERIFY(!b.window->commandRunning());
 }
 
 // ---- command line ------------------------------------------------------------------------
