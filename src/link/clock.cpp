@@ -21,8 +21,17 @@ void RealClock::delayUnit(int speed) { busyLoop(speed); }
 
 void RealClock::sleepMs(int ms)
 {
-    if (ms > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    using namespace std::chrono;
+    if (ms <= 0)
+        return;
+    // The scheduler wakes a sleeper tens of microseconds late; over a thousand programming
+    // waits of a few milliseconds that adds percent to a burn. Sleep to just before the
+    // deadline and spin the rest: a wait is never shorter, and hardly ever longer.
+    constexpr auto kSpin = microseconds(300);
+    const auto deadline = steady_clock::now() + milliseconds(ms);
+    std::this_thread::sleep_until(deadline - kSpin);
+    while (steady_clock::now() < deadline) {
+    }
 }
 
 std::int64_t RealClock::nowNs() const
