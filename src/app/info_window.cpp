@@ -1,0 +1,187 @@
+#include "app/info_window.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include "gui/conversions.h"
+#include "link/frontend.h"
+
+// The logo is compiled into the program; a static library needs it named once.
+static void initLogoResource() { Q_INIT_RESOURCE(logo); }
+
+namespace kolbrix {
+
+using gui::qs;
+
+namespace {
+
+// The form's sans-serif face, or the nearest narrow one, so texts fit their design widths.
+QFont formFont(QFont f)
+{
+    f.setFamilies({"Arial", "Liberation Sans", "DejaVu Sans Condensed", f.family()});
+    f.setStyleHint(QFont::SansSerif);
+    return f;
+}
+
+// A static text at its design place. Where this system's face draws the text wider than the
+// design width (another face than the form's, or the web address), the text grows to both
+// sides of the same centre, so it is shown whole and stays lined up with the others.
+QLabel* staticText(QWidget* parent, const char* name, const QString& text, QRect place, const QFont& font)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignCenter);
+    const int needed = QFontMetrics(font).horizontalAdvance(text) + 4;
+    if (needed > place.width())
+        place.adjust(-(needed - place.width()) / 2, 0, (needed - place.width() + 1) / 2, 0);
+    label->setGeometry(place);
+    return label;
+}
+
+}  // namespace
+
+TStartForm::TStartForm(QWidget* mainWindow, bool& FirstInfoShow, Frontend& user)
+    : QWidget(mainWindow,
+              Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                  | Qt::WindowCloseButtonHint),
+      mainWindow_(mainWindow), user_(user)
+{
+    initLogoResource();
+    setObjectName("StartForm");
+    setWindowTitle(qs(kInfoCaption));
+    // Hiding it before the main window is up must not end the program.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setFixedSize(523, 215);
+    QFont small = formFont(font());
+    small.setPixelSize(11);
+    setFont(small);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName("Image1");
+    Image1->setGeometry(8, 8, 201, 201);
+    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Image1->setPixmap(QPixmap(":/logo.jpg"));
+
+    QFont title = formFont(font());
+    title.setPointSize(16);
+    title.setBold(true);
+    StaticText1 = staticText(this, "StaticText1", "Progler für PIC-Prozessoren", {216, 32, 294, 28}, title);
+    QPalette red = StaticText1->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    StaticText1->setPalette(red);
+
+    QFont version = formFont(font());
+    version.setPointSize(12);
+    StaticText2 = staticText(this, "StaticText2", "Version 2.2 (24.05.02)", {272, 80, 160, 24}, version);
+
+    QFont link = formFont(font());
+    link.setPointSize(10);
+    link.setUnderline(true);
+    StaticText3 = staticText(this, "StaticText3", qs(kWebAddress), {320, 128, 82, 20}, link);
+    StaticText3->setCursor(Qt::PointingHandCursor);
+    StaticText3->installEventFilter(this);
+
+    Button1 = new QPushButton("Schließen", this);
+    Button1->setObjectName("Button1");
+    Button1->setGeometry(456, 184, 57, 25);
+    connect(Button1, &QPushButton::clicked, this, &TStartForm::Button1Click);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    connect(Timer1, &QTimer::timeout, this, &TStartForm::Timer1Timer);
+
+    FormCreate(FirstInfoShow);
+    show();
+    // Once shown, the frame is known as far as the window system has told it.
+    centreOverMainWindow();
+}
+
+void TStartForm::FormCreate(bool& FirstInfoShow)
+{
+    Timer1->setInterval(FirstInfoShow ? kFirstInfoMs : kLaterInfoMs);
+    FirstInfoShow = false;
+    Timer1->start();
+}
+
+void TStartForm::centreOverMainWindow()
+{
+    // Before its first showing the main window has no place yet: then the screen's centre.
+    QRect over;
+    if (mainWindow_ && mainWindow_->isVisible())
+        over = mainWindow_->frameGeometry();
+    else if (QScreen* screen = mainWindow_ ? mainWindow_->screen() : QGuiApplication::primaryScreen())
+        over = screen->availableGeometry();
+    if (over.isValid())
+        move(pos() + over.center() - frameGeometry().center());
+}
+
+void TStartForm::showMainWindow()
+{
+    if (mainWindow_)
+        mainWindow_->setVisible(true);
+}
+
+void TStartForm::Timer1Timer()
+{
+    Timer1->stop();
+    showMainWindow();
+    hide();
+    deleteLater();
+}
+
+void TStartForm::FormClick()
+{
+    showMainWindow();
+    close();
+}
+
+void TStartForm::Button1Click()
+{
+    showMainWindow();
+    close();
+}
+
+void TStartForm::StaticText3Click() { user_.openWebAddress(kWebAddress); }
+
+// A click on the free area: pressed and released there, on no control.
+void TStartForm::mousePressEvent(QMouseEvent* event)
+{
+    pressed_ = event->button() == Qt::LeftButton && childAt(event->position().toPoint()) == nullptr;
+    QWidget::mousePressEvent(event);
+}
+
+void TStartForm::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(at) && childAt(at) == nullptr;
+    pressed_ = false;
+    QWidget::mouseReleaseEvent(event);
+    if (click)
+        FormClick();
+}
+
+bool TStartForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != StaticText3)
+        return QWidget::eventFilter(watched, event);
+    // The address takes its own clicks; they do not reach the window behind it.
+    if (event->type() == QEvent::MouseButtonPress)
+        return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        if (StaticText3->rect().contains(mouse->position().toPoint()))
+            StaticText3Click();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace kolbrix

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <string_view>
+
+class QLabel;
+class QPushButton;
+class QTimer;
+
+namespace kolbrix {
+
+class Frontend;
+
+// The project's web address, as the info window shows and opens it.
+inline constexpr std::string_view kWebAddress = "https://kolbrix.example.org";
+inline constexpr std::string_view kInfoCaption = "Kolbrix Info";
+// How long the info window stays: the one of the program start, and every later one.
+inline constexpr int kFirstInfoMs = 1000;
+inline constexpr int kLaterInfoMs = 5000;
+
+// "Kolbrix Info": logo, product line, version and web address, on top and centred over the
+// main window. It shows itself when made and removes itself when its timer fires; a click on
+// the window or "Schließen" only hides it earlier, the timer keeps running. The first one of
+// the program (FirstInfoShow still true) stays 1 s, every later one 5 s; it clears
+// FirstInfoShow. Any number may exist at once.
+class TStartForm : public QWidget {
+    Q_OBJECT
+public:
+    TStartForm(QWidget* mainWindow, bool& FirstInfoShow, Frontend& user);
+
+    QLabel* Image1 = nullptr;
+    QLabel* StaticText1 = nullptr;
+    QLabel* StaticText2 = nullptr;
+    QLabel* StaticText3 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QTimer* Timer1 = nullptr;
+
+public slots:
+    void Timer1Timer();
+    void FormClick();
+    void Button1Click();
+    void StaticText3Click();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate(bool& FirstInfoShow);
+    void centreOverMainWindow();
+    void showMainWindow();
+
+    QPointer<QWidget> mainWindow_;
+    Frontend& user_;
+    bool pressed_ = false;
+};
+
+}  // namespace kolbrix

@@ -1,0 +1,144 @@
+#include "app/reass_window.h"
+
+#include <fcntl.h>
+
+#include <QDir>
+#include <QEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryFile>
+
+#include <cerrno>
+
+#include "appmodel/app_model.h"
+#include "chip/device_table.h"
+#include "gui/conversions.h"
+#include "gui/help_window.h"
+#include "link/frontend.h"
+#include "viewers/disassembler.h"
+
+namespace kolbrix {
+
+using gui::qs;
+
+namespace {
+
+// 0 when every byte went out, else the errno of the failed write.
+int writeAll(int fd, std::string_view bytes, const FileCalls& calls)
+{
+    while (!bytes.empty()) {
+        const long n = calls.write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
+        bytes.remove_prefix(std::size_t(n));
+    }
+    return 0;
+}
+
+std::string writeErrorText(const std::string& fileName, int error)
+{
+    return "Fehler beim Schreiben der Datei " + fileName + ": " + systemErrorText(error);
+}
+
+}  // namespace
+
+TReass::TReass(AppModel& model, Frontend& display, QWidget* parent, const FileCalls& calls)
+    : QWidget(parent, Qt::Window), app_(model), display_(display), calls_(calls)
+{
+    setObjectName("Reass");
+    setWindowTitle(qs(kReassCaption));
+    setFixedSize(550, 448);
+    gui::installHelpKey(this, kHelpTopic);
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName("Memo1");
+    Memo1->setGeometry(24, 16, 497, 353);
+    Memo1->setFont(viewerFont(10, 0));
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    Button1 = new QPushButton("Schließen", this);
+    Button1->setObjectName("Button1");
+    Button1->setGeometry(408, 384, 121, 25);
+    connect(Button1, &QPushButton::clicked, this, &QWidget::close);
+
+    FormCreate();
+}
+
+TReass::~TReass() { FormDestroy(); }
+
+void TReass::FormCreate()
+{
+    // Made by the system (O_EXCL, mode 0600) under a name nobody else holds; empty for now.
+    QTemporaryFile file(QDir::tempPath() + "/$XXXXXX.tmp");
+    file.setAutoRemove(false);
+    if (file.open())
+        listingFile_ = QFile::encodeName(file.fileName()).toStdString();
+}
+
+void TReass::FormDestroy()
+{
+    if (!listingFile_.empty())
+        calls_.unlink(listingFile_.c_str());
+}
+
+bool TReass::event(QEvent* event)
+{
+    if (activation_.activates(event))
+        FormActivate();
+    return QWidget::event(event);
+}
+
+void TReass::FormActivate()
+{
+    if (!Reassembler())
+        return;
+    setWindowTitle(qs(kReassCaption) + "  -  " + qs(app_.image.HexFileName));
+    Memo1->clear();
+    const std::optional<QString> text = viewerText(listingFile_, kListingLimit, false, calls_);
+    if (!text) {
+        activation_.message(display_, kListingLoadError, "Problem");
+        return;
+    }
+    Memo1->setPlainText(*text);
+    Memo1->moveCursor(QTextCursor::Start);
+    Memo1->verticalScrollBar()->setValue(0);
+}
+
+bool TReass::Reassembler()
+{
+    // No link is followed and nothing but a regular file is written: the name sits in a
+    // folder everyone may write to. O_NONBLOCK keeps a FIFO put there from holding the open.
+    int fd = listingFile_.empty()
+        ? -1
+        : calls_.open(listingFile_.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        FileStat st{};
+        if (calls_.fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || calls_.truncate(fd, 0) != 0) {
+            calls_.close(fd);
+            fd = -1;
+        }
+    }
+    if (fd < 0) {
+        display_.status(StatusPanel::File, kListingSaveError);
+        activation_.message(display_, kListingNotSaved, "Problem");
+        return true;
+    }
+
+    const std::string text =
+        listing(app_.image.HexImage, deviceInfo(app_.chip.SelectedType).lastProgramAddress(), app_.image.HexFileName);
+    int error = writeAll(fd, text, calls_);
+    if (error != 0)
+        calls_.close(fd);
+    else if (calls_.close(fd) != 0)
+        error = errno;
+    if (error != 0) {
+        activation_.message(display_, writeErrorText(listingFile_, error), {});
+        return false;
+    }
+    return true;
+}
+
+}  // namespace kolbrix

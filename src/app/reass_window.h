@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QWidget>
+
+#include <string>
+#include <string_view>
+
+#include "app/hex_viewer.h"
+#include "link/safe_save.h"
+
+class QPlainTextEdit;
+class QPushButton;
+
+namespace kolbrix {
+
+class AppModel;
+class Frontend;
+
+inline constexpr std::string_view kReassCaption = "Assembler-Betrachter";
+inline constexpr std::string_view kListingSaveError = "!! file save ERROR !!";
+inline constexpr std::string_view kListingNotSaved = "Datei nicht zwischengespeichert werden";
+inline constexpr std::string_view kListingLoadError = "Datei fehlerhaft oder zu groß";
+// A listing of 8192 words stays far below; anything larger in the file is not ours.
+inline constexpr qint64 kListingLimit = 8 * 1024 * 1024;
+
+// "Assembler-Betrachter": the program words of HexImage as an assembler listing. Every
+// activation writes the listing of the current image to the window's own temporary file
+// ("$..." in the system's temporary folder, made when the window is made and removed with
+// it) and loads that file into the text view. Closing only hides the window; it goes with
+// its parent, which is the main window, so the file is removed when the program ends.
+class TReass : public QWidget {
+    Q_OBJECT
+public:
+    TReass(AppModel& model, Frontend& display, QWidget* parent = nullptr, const FileCalls& calls = systemFileCalls());
+    ~TReass() override;
+
+    static constexpr int kHelpTopic = 119;
+
+    // Listing, caption, then the file into the emptied view, scrolled to the top.
+    void FormActivate();
+    // Writes the listing to the listing file. False when a write broke off (reported);
+    // a file that cannot be opened is reported and counts as written.
+    bool Reassembler();
+    const std::string& listingFile() const { return listingFile_; }
+
+    QPlainTextEdit* Memo1 = nullptr;
+    QPushButton* Button1 = nullptr;
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormDestroy();
+
+    AppModel& app_;
+    Frontend& display_;
+    const FileCalls& calls_;
+    ViewerActivation activation_;
+    std::string listingFile_;
+};
+
+}  // namespace kolbrix
