@@ -107,6 +107,7 @@ int main(int argc, char** argv)
     }
     QObject::connect(&window, &app::TVUVizar::programEnded, &app, [] { QCoreApplication::exit(0); });
     window.show();
+    window.ToolButton7Click();  // the info window of the start, one second over the window
     const int rc = app.exec();
     if (!env->flushTrace()) {
         std::cerr << "kolbrix: --trace " << args.port.traceFile << ": Schreibfehler\n";

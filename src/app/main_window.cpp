@@ -21,8 +21,11 @@
 #include <array>
 
 #include "app/gauge.h"
+#include "app/hex_viewer.h"
 #include "app/id_editor.h"
+#include "app/info_window.h"
 #include "app/memory_map_window.h"
+#include "app/reass_window.h"
 #include "app/setup_dialog.h"
 #include "chip/device_table.h"
 #include "gui/conversions.h"
@@ -336,9 +339,6 @@ void TVUVizar::buildControls()
     ToolButton13 = tool("ToolButton13", "Help", QStyle::SP_DialogHelpButton);
     ToolButton5 = tool("ToolButton5", "Ende", QStyle::SP_DialogCloseButton);
     ToolButton2->setEnabled(false);
-    // Their windows are not part of this program yet.
-    for (QToolButton* later : {ToolButton9, ToolButton11, ToolButton7})
-        later->setEnabled(false);
 
     // ---- "PIC-Setup"; the controls over it are the window's own children
     GroupBox2 = place(new QGroupBox("PIC-Setup", this), "GroupBox2", 8, 40, 577, 209);
@@ -482,7 +482,10 @@ void TVUVizar::buildControls()
     connect(ToolButton3, &QToolButton::clicked, this, &TVUVizar::ToolButton3Click);
     connect(ToolButton5, &QToolButton::clicked, this, &TVUVizar::ToolButton5Click);
     connect(ToolButton6, &QToolButton::clicked, this, [this] { ToolButton6Click(); });
+    connect(ToolButton7, &QToolButton::clicked, this, [this] { ToolButton7Click(); });
     connect(ToolButton8, &QToolButton::clicked, this, [this] { ToolButton8Click(); });
+    connect(ToolButton9, &QToolButton::clicked, this, [this] { ToolButton9Click(); });
+    connect(ToolButton11, &QToolButton::clicked, this, [this] { ToolButton11Click(); });
     connect(ToolButton12, &QToolButton::clicked, this, &TVUVizar::ToolButton12Click);
     connect(ToolButton13, &QToolButton::clicked, this, &TVUVizar::ToolButton13Click);
     connect(ProgBTN, &QPushButton::clicked, this, &TVUVizar::ProgBTNClick);
@@ -769,12 +772,26 @@ TSetupDialog* TVUVizar::ToolButton6Click()
 
 void TVUVizar::SetupDialogClosed() { settingsChanged(model_.settings); }
 
-TMem* TVUVizar::ToolButton8Click()
+namespace {
+
+// The viewers fill themselves when they become active.
+template <class Window>
+Window* shownActive(Window* w)
 {
-    auto* map = new TMem(model_, this);
-    map->show();
-    return map;
+    w->show();
+    w->activateWindow();
+    return w;
 }
+
+}  // namespace
+
+TStartForm* TVUVizar::ToolButton7Click() { return new TStartForm(this, model_.FirstInfoShow, display()); }
+
+TMem* TVUVizar::ToolButton8Click() { return shownActive(new TMem(model_, this)); }
+
+THexdatei* TVUVizar::ToolButton9Click() { return shownActive(new THexdatei(model_, display(), this)); }
+
+TReass* TVUVizar::ToolButton11Click() { return shownActive(new TReass(model_, display(), this)); }
 
 void TVUVizar::ToolButton12Click()
 {

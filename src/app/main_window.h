@@ -28,8 +28,11 @@ class QToolBar;
 class QToolButton;
 
 namespace kolbrix {
+class THexdatei;
 class TMem;
-}
+class TReass;
+class TStartForm;
+}  // namespace kolbrix
 
 namespace kolbrix::gui {
 class TRadioGroup;
@@ -79,8 +82,12 @@ public:
     bool endRequested() const { return endRequested_; }
     // "Hardwareeinstellung": a new setup window at every click.
     TSetupDialog* ToolButton6Click();
-    // The viewers: a new window at every click, living until the program ends.
+    // The viewers: a new window at every click, living until the program ends; the info
+    // window removes itself after its time.
+    TStartForm* ToolButton7Click();
     TMem* ToolButton8Click();
+    THexdatei* ToolButton9Click();
+    TReass* ToolButton11Click();
     // The setup window stored the settings: adapt to the board.
     void SetupDialogClosed();
 

@@ -1,5 +1,5 @@
 // Draws a window after loading an example on the simulated board and saves it as PNG: the
-// pictures in the README and docs/. Usage: kolbrix-grab OUT.png [main|map]
+// pictures in the README and docs/. Usage: kolbrix-grab OUT.png [main|map|hex|asm|info]
 #include <QApplication>
 #include <QEvent>
 #include <QPixmap>
@@ -7,7 +7,10 @@
 #include <functional>
 #include <map>
 
+#include "app/hex_viewer.h"
+#include "app/info_window.h"
 #include "app/memory_map_window.h"
+#include "app/reass_window.h"
 #include "app_bench.h"
 
 using namespace kolbrix;
@@ -32,6 +35,9 @@ int main(int argc, char** argv)
     const std::map<std::string, std::function<QWidget*(app::TVUVizar&)>> windows{
         {"main", [](app::TVUVizar& w) { return &w; }},
         {"map", [](app::TVUVizar& w) { return activated(w.ToolButton8Click()); }},
+        {"hex", [](app::TVUVizar& w) { return activated(w.ToolButton9Click()); }},
+        {"asm", [](app::TVUVizar& w) { return activated(w.ToolButton11Click()); }},
+        {"info", [](app::TVUVizar& w) -> QWidget* { return w.ToolButton7Click(); }},
     };
     const auto which = windows.find(argc > 2 ? argv[2] : "main");
     if (argc < 2 || argc > 3 || which == windows.end())

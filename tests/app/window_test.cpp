@@ -57,6 +57,7 @@ private slots:
     void failedIdTurnsOnlyItsRowRed();
     void readEnablesSaveAndOpensTheSaveDialog();
     void failedSaveMarksTheFilePanel();
+    void viewerButtonsOpenANewWindowAtEveryClick();
     void simulatedChipStateFollowsEveryCommand();
     void unusableStateFileStopsTheCommand();
     void commandLineSwitches_data();
@@ -175,8 +176,8 @@ void WindowTest::toolbarRunsInItsOrder()
     QCOMPARE(b.widget<QWidget>("ToolButton8")->x() - b.widget<QWidget>("ToolButton6")->x(), 24 + 32);
     QCOMPARE(b.widget<QWidget>("ToolButton7")->x() - b.widget<QWidget>("ToolButton12")->x(), 24 + 305);
     QVERIFY(b.widget<QWidget>("ToolButton5")->geometry().right() < 602);
-    for (const char* later : {"ToolButton9", "ToolButton11", "ToolButton7"})
-        QVERIFY2(!b.enabled(later), later);
+    for (const char* viewer : {"ToolButton8", "ToolButton9", "ToolButton11", "ToolButton7"})
+        QVERIFY2(b.enabled(viewer), viewer);
 }
 
 // ---- start-up ----------------------------------------------------------------------------
@@ -453,6 +454,33 @@ void WindowTest::readEnablesSaveAndOpensTheSaveDialog()
     QCOMPARE(b.text("Label5"), QString("?"));
     b.click("ToolButton2");
     QCOMPARE(b.link.recorder.saveDialogs, 2);
+}
+
+void WindowTest::viewerButtonsOpenANewWindowAtEveryClick()
+{
+    AppBench b;
+    b.start();
+    b.load(AppBench::example("blink16f84a.hex"));
+    const auto count = [&](const QString& title) {
+        int n = 0;
+        for (QWidget* w : b.window->findChildren<QWidget*>())
+            n += w->isWindow() && w->windowTitle().startsWith(title);
+        return n;
+    };
+    const struct {
+        const char* button;
+        QString title;
+    } viewers[] = {{"ToolButton8", "Speicher-Belegung"},
+                   {"ToolButton9", "Hexdatei-Betrachter"},
+                   {"ToolButton11", "Assembler-Betrachter"},
+                   {"ToolButton7", "Kolbrix Info"}};
+    for (const auto& v : viewers) {
+        b.click(v.button);
+        b.click(v.button);
+        QVERIFY(QTest::qWaitFor([&] { return count(v.title) == 2; }, 2000));
+    }
+    // A viewer that became active shows the loaded file.
+    QVERIFY(QTest::qWaitFor([&] { return count("Assembler-Betrachter  -  ") > 0; }, 2000));
 }
 
 // A file that cannot be created only marks panel 0; the chip image stays for another try.
