@@ -4,34 +4,63 @@ namespace kolbrix {
 
 namespace {
 
-constexpr std::array<DriverLines, kTreiberCount> kDrivers{{
-    {"7406", true, rmw(0xFF, 0x03), rmw(0xFF, 0x03), kNoChange, rmw(0xFE, 0x00), kNoChange},
-    {"7407 / keine", false, rmw(0xFC, 0x00), rmw(0xFC, 0x00), kNoChange, rmw(0xFF, 0x01), kNoChange},
-    {"AN589 / FA", false, rmw(0xDC, 0x04), rmw(0xD8, 0x00), rmw(0xDB, 0x00), rmw(0xDE, 0x04), rmw(0xFF, 0x24)},
-}};
+constexpr DriverLines k7406{"7406", true, rmw(0xFF, 0x03), rmw(0xFF, 0x03), kNoChange, rmw(0xFE, 0x00), kNoChange};
+constexpr DriverLines k7407{"7407 / keine", false,           rmw(0xFC, 0x00), rmw(0xFC, 0x00),
+                            kNoChange,      rmw(0xFF, 0x01), kNoChange};
+constexpr DriverLines kAn589Driver{"AN589 / FA",    false,           rmw(0xDC, 0x04), rmw(0xD8, 0x00),
+                                   rmw(0xDB, 0x00), rmw(0xDE, 0x04), rmw(0xFF, 0x24)};
 
-constexpr std::array<SwitchLines, kSchalterCount> kSwitches{{
-    {"4066 / npn / pnp+7406",
-     {rmw(0xF3, 0x00)},
-     {rmw(0xFF, 0x04)},
-     {rmw(0xFF, 0x08)},
-     {rmw(0xF7, 0x00)},
-     {rmw(0xFB, 0x00)}},
-    {"pnp / pnp+7407", {rmw(0xFF, 0x0C)}, {rmw(0xFB, 0x00)}, {rmw(0xF7, 0x00)}, {rmw(0xFF, 0x08)}, {rmw(0xFF, 0x04)}},
-    {"von Hand",
-     {kNoChange, PowerPrompt::Idle12VOff},
-     {},
-     {kNoChange, PowerPrompt::VppOn},
-     {kNoChange, PowerPrompt::VppOff},
-     {}},
-    {"AN589 / FA", {rmw(0xF7, 0x10)}, {rmw(0xF7, 0x10)}, {rmw(0xEF, 0x08)}, {rmw(0xF7, 0x10)}, {}},
-}};
+constexpr SwitchLines kNpn{"4066 / npn / pnp+7406", {rmw(0xF3, 0x00)}, {rmw(0xFF, 0x04)},
+                           {rmw(0xFF, 0x08)},       {rmw(0xF7, 0x00)}, {rmw(0xFB, 0x00)}};
+constexpr SwitchLines kPnp{"pnp / pnp+7407",  {rmw(0xFF, 0x0C)}, {rmw(0xFB, 0x00)},
+                           {rmw(0xF7, 0x00)}, {rmw(0xFF, 0x08)}, {rmw(0xFF, 0x04)}};
+constexpr SwitchLines kHand{"von Hand",
+                            {kNoChange, PowerPrompt::Idle12VOff},
+                            {},
+                            {kNoChange, PowerPrompt::VppOn},
+                            {kNoChange, PowerPrompt::VppOff},
+                            {}};
+constexpr SwitchLines kAn589Switch{"AN589 / FA",      {rmw(0xF7, 0x10)}, {rmw(0xF7, 0x10)},
+                                   {rmw(0xEF, 0x08)}, {rmw(0xF7, 0x10)}, {}};
 
-constexpr TestPatternTable kPatterns{{
-    {0x08, 0x04, 0x00, 0x00},
-    {0x04, 0x08, 0x00, 0x00},
-    {0x00, 0x00, 0x00, 0x30},
-}};
+// The earlier build drives bit 2 as Vdd (set = on) for every switch but pnp, so the hand
+// switch gets its supply from the program too; its idle state stays the full build's.
+constexpr SwitchLines kEarlyHand{"von Hand",
+                                 {kNoChange, PowerPrompt::Idle12VOff},
+                                 {rmw(0xFF, 0x04)},
+                                 {kNoChange, PowerPrompt::VppOn},
+                                 {kNoChange, PowerPrompt::VppOff},
+                                 {rmw(0xFB, 0x00)}};
+// A stored AN589 switch: Vdd as above, Vpp neither switched nor asked for. Idle is Vdd off,
+// the state every other switch is left in.
+constexpr SwitchLines kEarlyAn589{"AN589 / FA", {rmw(0xFB, 0x00)}, {rmw(0xFF, 0x04)}, {}, {}, {rmw(0xFB, 0x00)}};
+
+// The earlier build's pattern comes from Treiber + Schalter. Sums above 3 only come from a
+// full-build file; they get 0x00, which switches no supply on during the probe.
+constexpr TestPatternTable patternsBySum(std::array<std::uint8_t, 4> bySum)
+{
+    TestPatternTable table{};
+    for (std::size_t t = 0; t < table.size(); ++t)
+        for (std::size_t s = 0; s < table[t].size(); ++s)
+            table[t][s] = t + s < bySum.size() ? bySum[t + s] : std::uint8_t{0x00};
+    return table;
+}
+
+constexpr LineRules kFullBuild{
+    {k7406, k7407, kAn589Driver},
+    {kNpn, kPnp, kHand, kAn589Switch},
+    {{
+        {0x08, 0x04, 0x00, 0x00},
+        {0x04, 0x08, 0x00, 0x00},
+        {0x00, 0x00, 0x00, 0x30},
+    }},
+};
+
+constexpr LineRules kEarlyBuild{
+    {k7406, k7407, k7406},
+    {kNpn, kPnp, kEarlyHand, kEarlyAn589},
+    patternsBySum({0x08, 0x04, 0x08, 0x00}),
+};
 
 // The data-register bits a step clears or sets.
 constexpr std::uint8_t bitsOf(const LineChange& c)
@@ -53,8 +82,10 @@ constexpr std::uint8_t bitsOf(const SwitchLines& s)
 
 }  // namespace
 
-const std::array<SwitchLines, kSchalterCount>& switchLines() { return kSwitches; }
-const TestPatternTable& proglerTestPatterns() { return kPatterns; }
+const LineRules& fullBuildLines() { return kFullBuild; }
+const LineRules& earlyBuildLines() { return kEarlyBuild; }
+const std::array<SwitchLines, kSchalterCount>& switchLines() { return kFullBuild.switches; }
+const TestPatternTable& proglerTestPatterns() { return kFullBuild.testPatterns; }
 
 std::optional<TreiberTyp> treiberFromIndex(int index)
 {
@@ -70,12 +101,12 @@ std::optional<SchalterTyp> schalterFromIndex(int index)
     return static_cast<SchalterTyp>(index);
 }
 
-std::optional<std::string> wiringConflict(const HardwareSettings& s)
+std::optional<std::string> wiringConflict(const HardwareSettings& s, const LineRules& rules)
 {
-    if (indexOf(s.Treiber) >= kDrivers.size() || indexOf(s.Schalter) >= kSwitches.size())
+    if (indexOf(s.Treiber) >= rules.drivers.size() || indexOf(s.Schalter) >= rules.switches.size())
         return std::nullopt;
-    const DriverLines& driver = kDrivers[indexOf(s.Treiber)];
-    const SwitchLines& power = kSwitches[indexOf(s.Schalter)];
+    const DriverLines& driver = rules.drivers[indexOf(s.Treiber)];
+    const SwitchLines& power = rules.switches[indexOf(s.Schalter)];
     const unsigned shared = bitsOf(driver) & bitsOf(power);
     if (shared == 0)
         return std::nullopt;
@@ -94,9 +125,9 @@ std::optional<std::string> wiringConflict(const HardwareSettings& s)
         + (count == 1 ? "Bit " : "Bits ") + bits + " des Druckerports";
 }
 
-ProgrammerLines ProgrammerLines::of(const HardwareSettings& s)
+ProgrammerLines ProgrammerLines::of(const HardwareSettings& s, const LineRules& rules)
 {
-    return {kDrivers.at(indexOf(s.Treiber)), kSwitches.at(indexOf(s.Schalter))};
+    return {rules.drivers.at(indexOf(s.Treiber)), rules.switches.at(indexOf(s.Schalter))};
 }
 
 }  // namespace kolbrix

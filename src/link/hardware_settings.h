@@ -84,24 +84,41 @@ struct SwitchLines {
     SwitchStep vddOff;
 };
 
-// The switch table, indexed by Schalter.
-const std::array<SwitchLines, kSchalterCount>& switchLines();
-
 // The search's loop-back base pattern, by Treiber and Schalter.
 using TestPatternTable = std::array<std::array<std::uint8_t, kSchalterCount>, kTreiberCount>;
+
+// How one build drives the board: the driver row and the switch row each selector value
+// takes, and the search's test patterns. Every value a settings file can hold has a row,
+// so a file written by the other build is driven by this build's own rules.
+struct LineRules {
+    std::array<DriverLines, kTreiberCount> drivers;
+    std::array<SwitchLines, kSchalterCount> switches;
+    TestPatternTable testPatterns;
+};
+// The full build: every driver and switch of the setup dialog, AN589 included.
+const LineRules& fullBuildLines();
+// The earlier build knows no AN589 board: every driver but "7407 / keine" takes the 7406
+// steps, "von Hand" switches Vdd by bit 2 like the npn switch, a stored AN589 switch
+// switches only Vdd, and the test pattern follows Treiber + Schalter.
+const LineRules& earlyBuildLines();
+
+// The full build's switch table, indexed by Schalter.
+const std::array<SwitchLines, kSchalterCount>& switchLines();
+// The full build's test patterns.
 const TestPatternTable& proglerTestPatterns();
 
 // Why the chosen driver and switch cannot be wired together: both drive the same port bit
 // (the AN589 driver keeps its DataOut enable on bit 2, where npn and pnp switch Vdd). A German
 // text naming the two and the bits; nothing when they fit or a selector is outside its table.
 // The settings stay usable as they are; the text is a warning.
-std::optional<std::string> wiringConflict(const HardwareSettings& s);
+std::optional<std::string> wiringConflict(const HardwareSettings& s, const LineRules& rules = fullBuildLines());
 
-// The signals of the current settings; throws std::out_of_range for a selector outside its table.
+// The signals of the current settings under a build's rules; throws std::out_of_range for a
+// selector outside its table.
 struct ProgrammerLines {
     const DriverLines& driver;
     const SwitchLines& power;
-    static ProgrammerLines of(const HardwareSettings& s);
+    static ProgrammerLines of(const HardwareSettings& s, const LineRules& rules = fullBuildLines());
 };
 
 }  // namespace kolbrix

@@ -34,7 +34,7 @@ void ProgrammerLink::run(const SwitchStep& step)
 void ProgrammerLink::setLine(std::uint8_t bit, bool high)
 {
     // The 7406 inverts: a set bit pulls the line low.
-    bool set = high != ProgrammerLines::of(settings_).driver.inverting;
+    bool set = high != lines().driver.inverting;
     change(set ? rmw(0xFF, bit) : rmw(static_cast<std::uint8_t>(~bit), 0x00));
 }
 
@@ -42,9 +42,9 @@ void ProgrammerLink::Anfang()
 {
     if (!PortOpen())
         return;
-    const ProgrammerLines lines = ProgrammerLines::of(settings_);
-    change(lines.driver.idle);
-    run(lines.power.idle);
+    const ProgrammerLines signals = lines();
+    change(signals.driver.idle);
+    run(signals.power.idle);
 }
 
 void ProgrammerLink::Bremse()
@@ -69,7 +69,7 @@ void ProgrammerLink::Bremse()
 
 void ProgrammerLink::sendBit(bool bit)
 {
-    if (!ProgrammerLines::of(settings_).driver.inverting)
+    if (!lines().driver.inverting)
         Delay();
     setLine(kClockBit, true);
     Delay();
@@ -81,7 +81,7 @@ void ProgrammerLink::sendBit(bool bit)
 
 void ProgrammerLink::Kommando(std::uint16_t code)
 {
-    change(ProgrammerLines::of(settings_).driver.beforeSend);
+    change(lines().driver.beforeSend);
     for (int i = 0; i < 6; ++i) {
         sendBit(code & 1);
         code >>= 1;
@@ -96,13 +96,13 @@ void ProgrammerLink::frameDone()
     const int signal = stopCheck_();
     if (signal == 0)
         return;
-    change(ProgrammerLines::of(settings_).driver.releaseData);
+    change(lines().driver.releaseData);
     throw CommandStopped(signal > 0 ? signal : 0, "Befehl unterbrochen");
 }
 
 void ProgrammerLink::WrDaten(std::uint16_t value)
 {
-    change(ProgrammerLines::of(settings_).driver.beforeSend);
+    change(lines().driver.beforeSend);
     std::uint16_t frame = static_cast<std::uint16_t>((value << 1) | 0x8001);
     for (int i = 0; i < 16; ++i) {
         sendBit(frame & 1);
@@ -113,9 +113,9 @@ void ProgrammerLink::WrDaten(std::uint16_t value)
 
 std::uint16_t ProgrammerLink::RdDaten()
 {
-    const ProgrammerLines lines = ProgrammerLines::of(settings_);
+    const ProgrammerLines signals = lines();
     Delay();
-    change(lines.driver.releaseData);
+    change(signals.driver.releaseData);
     Delay();
     std::uint16_t acc = 0;
     for (int i = 0; i < 16; ++i) {
@@ -124,7 +124,7 @@ std::uint16_t ProgrammerLink::RdDaten()
         Delay();
         ReadPort(settings_.PortBase + kStatusOffset);
         const bool fb = (ReadPort(settings_.PortBase + kStatusOffset) & kFeedbackBit) != 0;
-        acc |= (fb != lines.driver.inverting) ? 1 : 0;
+        acc |= (fb != signals.driver.inverting) ? 1 : 0;
         Delay();
         setLine(kClockBit, false);
         Delay();
@@ -140,21 +140,21 @@ std::uint16_t ProgrammerLink::RdDaten()
 
 void ProgrammerLink::StartProgmode()
 {
-    const ProgrammerLines lines = ProgrammerLines::of(settings_);
-    change(lines.driver.progmodeLow);
-    run(lines.power.vddOn);
+    const ProgrammerLines signals = lines();
+    change(signals.driver.progmodeLow);
+    run(signals.power.vddOn);
     clock_.sleepMs(kSettleMs);
-    run(lines.power.vppOn);
+    run(signals.power.vppOn);
     clock_.sleepMs(kStartupMs);
 }
 
 void ProgrammerLink::EndProgmode()
 {
-    const ProgrammerLines lines = ProgrammerLines::of(settings_);
-    run(lines.power.vppOff);
+    const ProgrammerLines signals = lines();
+    run(signals.power.vppOff);
     clock_.sleepMs(kSettleMs);
-    run(lines.power.vddOff);
-    change(lines.driver.afterProgmode);
+    run(signals.power.vddOff);
+    change(signals.driver.afterProgmode);
     clock_.sleepMs(kStartupMs);
 }
 

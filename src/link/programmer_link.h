@@ -57,10 +57,17 @@ std::string_view foundStatus(int portBase);
 // data register; nothing here keeps a copy of it.
 class ProgrammerLink {
 public:
-    ProgrammerLink(PortDriver& port, Clock& clock, Frontend& frontend, HardwareSettings& settings)
-        : port_(port), clock_(clock), frontend_(frontend), settings_(settings)
+    ProgrammerLink(PortDriver& port, Clock& clock, Frontend& frontend, HardwareSettings& settings,
+                   const LineRules& rules = fullBuildLines())
+        : port_(port), clock_(clock), frontend_(frontend), settings_(settings), rules_(&rules)
     {
     }
+
+    // The build's wiring tables; every line change looks the settings up in them.
+    const LineRules& lineRules() const { return *rules_; }
+    void setLineRules(const LineRules& rules) { rules_ = &rules; }
+    // The signals of the current settings under these rules.
+    ProgrammerLines lines() const { return ProgrammerLines::of(settings_, *rules_); }
 
     HardwareSettings& settings() { return settings_; }
     const HardwareSettings& settings() const { return settings_; }
@@ -107,8 +114,10 @@ public:
     // Checked after each command and data frame; see CommandStopped.
     void setStopCheck(StopCheck check) { stopCheck_ = std::move(check); }
 
-    // Finds the board (LPT2 first, then LPT1) and reports it; sets PortBase.
-    bool Sync(const TestPatternTable& patterns = proglerTestPatterns());
+    // Finds the board (LPT2 first, then LPT1) and reports it; sets PortBase. Without a
+    // table the rules' test patterns are used.
+    bool Sync() { return Sync(rules_->testPatterns); }
+    bool Sync(const TestPatternTable& patterns);
     // The "Progler suchen" action: driver check, then Sync.
     SearchResult searchProgrammer();
 
@@ -125,6 +134,7 @@ private:
     Clock& clock_;
     Frontend& frontend_;
     HardwareSettings& settings_;
+    const LineRules* rules_;
     StopCheck stopCheck_;
 };
 
