@@ -21,17 +21,18 @@ constexpr std::uint16_t kBlank = 0x3FFF;
 constexpr std::uint16_t kDisableWord = 0x3FF0;
 constexpr std::uint16_t kIdFill = 0x3F80;
 
-constexpr std::string_view kProgramFailed = "Programmbrennen wegen eines Fehlers abgebrochen!  ";
-constexpr std::string_view kProgramFailed7x = "Programmbrennen wegen eines Fehlers abgebrochen!";
-constexpr std::string_view kEepromFailed = "EEPROM-Brennen wegen eines Fehlers abgebrochen!  ";
-constexpr std::string_view kIdFailed = "Brennen der ID fehlgeschlagen!  ";
-constexpr std::string_view kConfigFailed = "Brennen der Configuration fehlgeschlagen!  ";
+constexpr int kIdLocations = 4;
+constexpr int kConfigOffset = kConfigAddress - kIdAddress;
+
+constexpr MismatchMessage kProgramFailed7x{"Programmbrennen wegen eines Fehlers abgebrochen!", true};
+constexpr MismatchMessage kIdFailed{"Brennen der ID fehlgeschlagen!  ", true};
 }  // namespace
 
-void ChipOperations::report(std::string_view text, int address, long expected, long got)
+void ChipOperations::report(const MismatchMessage& message, int address, long expected, long got)
 {
-    std::string m(text);
-    m += std::to_string(address) + ": " + std::to_string(expected) + " -> " + std::to_string(got);
+    std::string m(message.text);
+    if (message.withValues)
+        m += std::to_string(address) + ": " + std::to_string(expected) + " -> " + std::to_string(got);
     link_.frontend().message(m);
 }
 
@@ -127,7 +128,7 @@ void ChipOperations::WriteProgram()
             if (!qd && chipImage[a] != hex[a]) {
                 ++errors_.ProgramErrors;
                 gauge_.setColour(kRed);
-                report(kProgramFailed, a, hex[a], chipImage[a]);
+                report(rules_->programMismatch, a, hex[a], chipImage[a]);
                 return;
             }
             showAddress(a);
@@ -192,7 +193,7 @@ void ChipOperations::WriteData()
                 image_.ChipImage[a] = read(ReadDataData) & 0xFF;
                 if (image_.ChipImage[a] != (cell & 0xFF)) {
                     ++errors_.DataErrors;
-                    report(kEepromFailed, a, cell, image_.ChipImage[a]);
+                    report(rules_->eepromMismatch, a, cell, image_.ChipImage[a]);
                     return;
                 }
             }
@@ -252,17 +253,32 @@ void ChipOperations::WriteIDs()
     }
 }
 
+void ChipOperations::passIds(int waitMs)
+{
+    for (int i = 0; i < kConfigOffset; ++i) {
+        increment();
+        if (waitMs > 0)
+            sleep(waitMs);
+    }
+}
+
 void ChipOperations::WriteConfiguration()
 {
     load(LoadConfiguration, image_.ConfigWord);
-    WriteIDs();
+    if (rules_->idLocations)
+        WriteIDs();
+    else
+        passIds(kStepMs);
     sleep(kStepMs);
-    load(LoadDataProgram, image_.ConfigWord);
-    command(BeginEraseProgramming);
     if (is7x()) {
+        load(LoadDataProgram, image_.ConfigWord);
+        command(BeginEraseProgramming);
         sleep(k7xCycleMs);
         command(EndProgramming);
     } else {
+        if (rules_->configLoadBeforeCycle)
+            load(LoadDataProgram, image_.ConfigWord);
+        command(BeginEraseProgramming);
         sleep(kConfigCycleMs);
     }
     if (quickAndDirty())
@@ -273,7 +289,7 @@ void ChipOperations::WriteConfiguration()
     } else {
         link_.frontend().status(StatusPanel::Verdict, kConfigNotOk);
         ++errors_.ConfigIdErrors;
-        report(kConfigFailed, kConfigAddress, image_.ConfigWord, image_.ChipImage[kConfigAddress]);
+        report(rules_->configMismatch, kConfigAddress, image_.ConfigWord, image_.ChipImage[kConfigAddress]);
     }
 }
 
@@ -302,13 +318,17 @@ void ChipOperations::ReadData()
 void ChipOperations::ReadConfiguration()
 {
     load(LoadConfiguration, 0);
-    for (int i = 0; i < 4; ++i) {
-        image_.ChipImage[kIdAddress + i] = read(ReadDataProgram) & 0x0F;
-        increment();
-        sleep(kStepMs);
+    if (rules_->idLocations) {
+        for (int i = 0; i < kIdLocations; ++i) {
+            image_.ChipImage[kIdAddress + i] = read(ReadDataProgram) & 0x0F;
+            increment();
+            sleep(kStepMs);
+        }
+        for (int i = kIdLocations; i < kConfigOffset; ++i)
+            increment();
+    } else {
+        passIds(0);
     }
-    for (int i = 0; i < 3; ++i)
-        increment();
     sleep(kStepMs);
     image_.ChipImage[kConfigAddress] = read(ReadDataProgram);
 }
@@ -325,7 +345,7 @@ void ChipOperations::countDifferences()
         for (int a = kEepromAddress; a <= kEepromAddress + chip_.LastDataAddress; ++a)
             if (IsPresent(hex, a) && (got[a] & 0xFF) != (hex[a] & 0xFF))
                 ++errors_.DataErrors;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < (rules_->idLocations ? kIdLocations : 0); ++i) {
         const std::int32_t id = image_.IdValues[i];
         if ((id & 0x8000) == 0 && (got[kIdAddress + i] & 0x0F) != (id & 0x0F))
             ++errors_.ConfigIdErrors;
@@ -347,17 +367,24 @@ Detection ChipOperations::Autodetect()
             sleep(kStepMs);
         }
         d.deviceId = read(ReadDataProgram);
-        increment();
-        sleep(kStepMs);
-        d.configWord = read(ReadDataProgram);
+        if (rules_->detectionReadsConfig) {
+            increment();
+            sleep(kStepMs);
+            d.configWord = read(ReadDataProgram);
+            d.configRead = true;
+        }
     }
 
     const std::uint16_t masked = d.deviceId & kDeviceIdMask;
     d.revision = std::to_string(d.deviceId & kRevisionMask);
     chip_.Is16F84A = isPic16F84AId(masked);
-    link_.frontend().status(StatusPanel::Verdict, "");
+    if (rules_->detectionClearsVerdict)
+        link_.frontend().status(StatusPanel::Verdict, "");
     if (masked == kNoChipId) {
-        link_.frontend().status(StatusPanel::Verdict, kNoChipDetected);
+        if (rules_->noChipInMessageBox)
+            link_.frontend().message(kNoChipDetected);
+        else
+            link_.frontend().status(StatusPanel::Verdict, kNoChipDetected);
         d.type = PicType::Pic16F84;
         d.revision = "?";
     } else if (auto t = picTypeFromDeviceId(masked)) {
@@ -368,6 +395,8 @@ Detection ChipOperations::Autodetect()
     }
     chip_.DetectedType = d.type;
     link_.frontend().status(StatusPanel::File, "Chip-Revision: " + d.revision);
+    if (!d.configRead)
+        return d;
     d.flashProtected = is7xFamily(d.type) ? (d.configWord & 0x10) != 0x10 : (d.configWord & 0x3000) != 0x3000;
     const PicFamily family = deviceInfo(d.type).family;
     d.eepromProtected = (family == PicFamily::F87x || family == PicFamily::F62x) && (d.configWord & 0x100) != 0x100;

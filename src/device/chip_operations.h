@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "chip/device_table.h"
+#include "device/operation_rules.h"
 #include "device/progress.h"
 #include "image/memory_image.h"
 #include "link/programmer_link.h"
@@ -19,7 +20,8 @@ inline constexpr std::string_view kConfigNotOk = "Configuration nicht OK";
 // What one detection found.
 struct Detection {
     std::uint16_t deviceId = 0;
-    std::uint16_t configWord = 0;
+    std::uint16_t configWord = 0;  // only when configRead
+    bool configRead = false;
     PicType type = PicType::Pic16F84;
     std::string revision;
     bool flashProtected = false;
@@ -30,10 +32,15 @@ struct Detection {
 // Talks to the chip only through the link and to a person only through the frontend.
 class ChipOperations {
 public:
-    ChipOperations(ProgrammerLink& link, MemoryImage& image, ChipState& chip, ErrorStatistics& errors, RunGauge& gauge)
-        : link_(link), image_(image), chip_(chip), errors_(errors), gauge_(gauge)
+    ChipOperations(ProgrammerLink& link, MemoryImage& image, ChipState& chip, ErrorStatistics& errors, RunGauge& gauge,
+                   const OperationRules& rules = fullBuildOperations())
+        : link_(link), image_(image), chip_(chip), errors_(errors), gauge_(gauge), rules_(&rules)
     {
     }
+
+    // What the build does differently; see OperationRules.
+    const OperationRules& rules() const { return *rules_; }
+    void setRules(const OperationRules& rules) { rules_ = &rules; }
 
     // State of the "incl. DataEEProm" box: whether EEPROM takes part in erase and compare.
     bool dataEeprom = false;
@@ -76,10 +83,12 @@ private:
     void increment() { link_.Kommando(CommandCode::IncrementAddress); }
     void sleep(int ms) { link_.clock().sleepMs(ms); }
     void showAddress(int a) { link_.frontend().address(a); }
-    void report(std::string_view text, int address, long expected, long got);
+    void report(const MismatchMessage& message, int address, long expected, long got);
     bool quickAndDirty() const { return link_.settings().QD; }
     bool is7x() const { return is7xFamily(chip_.SelectedType); }
     void WriteIDs();
+    // From 0x2000 to the configuration word past the IDs, untouched: seven increments.
+    void passIds(int waitMs);
     // Setup1, Setup2, a cycle, Setup1, Setup2: the erase of the older parts.
     void setupEraseCycle();
 
@@ -88,6 +97,7 @@ private:
     ChipState& chip_;
     ErrorStatistics& errors_;
     RunGauge& gauge_;
+    const OperationRules* rules_;
 };
 
 }  // namespace kolbrix

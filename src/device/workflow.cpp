@@ -50,7 +50,8 @@ bool Workflow::read()
         return false;
     ClearFehler();
     inProgmode([&] { ops_.ReadProgram(1); });
-    inProgmode([&] { ops_.ReadData(); });
+    if (ops_.rules().readTakesEepromAlways || ops_.dataEeprom)
+        inProgmode([&] { ops_.ReadData(); });
     inProgmode([&] { ops_.ReadConfiguration(); });
     ShowFehler();
     return true;

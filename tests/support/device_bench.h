@@ -47,6 +47,13 @@ struct DeviceBench : LinkBench {
     {
         return Workflow(ops, link, chip, errors, {[] { return true; }, [] {}});
     }
+    // The earlier build's rules for lines and operations, as its program constructs them.
+    void useEarlyBuild()
+    {
+        link.setLineRules(earlyBuildLines());
+        ops.setRules(earlyBuildOperations());
+    }
+
     bool program() { return workflow().program(); }
     bool read() { return workflow().read(); }
     bool compare() { return workflow().compare(); }

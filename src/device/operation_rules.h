@@ -1,0 +1,43 @@
+#pragma once
+// The few ways in which the builds' chip operations differ, as one value per build. The
+// operations ask it where the difference lies; everything else is shared.
+
+#include <string_view>
+
+namespace kolbrix {
+
+// A verification message: its text, and whether address ": " expected " -> " read follow.
+struct MismatchMessage {
+    std::string_view text;
+    bool withValues;
+};
+
+struct OperationRules {
+    // The ID locations 0x2000-0x2003 are written, read and compared. Without them writing
+    // and reading reach the configuration word by seven Increment Address steps.
+    bool idLocations;
+    // Before the configuration word's Begin Erase Programming Cycle (all but the 16F7x) a
+    // Load Data for Program Memory latches ConfigWord again; without it the cycle programs
+    // the word that Load Configuration latched.
+    bool configLoadBeforeCycle;
+    MismatchMessage programMismatch;  // WriteProgram; WriteProgram7x has its own in both builds
+    MismatchMessage eepromMismatch;
+    MismatchMessage configMismatch;
+    // "Lesen" reads the data EEPROM also while "incl. DataEEProm" is clear.
+    bool readTakesEepromAlways;
+    // Detection reads the configuration word after the device ID and shows the code
+    // protection it finds there.
+    bool detectionReadsConfig;
+    // Detection clears the verdict panel before it evaluates the device ID.
+    bool detectionClearsVerdict;
+    // "kein PIC erkannt, wähle PIC16F84" comes as a message box instead of in the verdict panel.
+    bool noChipInMessageBox;
+};
+
+// The full build: IDs, values in every message, detection with code protection.
+const OperationRules& fullBuildOperations();
+// The earlier build: no IDs, short messages, EEPROM read only when ticked, detection of
+// the device ID alone.
+const OperationRules& earlyBuildOperations();
+
+}  // namespace kolbrix
