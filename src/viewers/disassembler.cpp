@@ -176,9 +176,9 @@ void pad(std::string& out, std::size_t from, std::size_t width)
 // The state that lives through both passes of one listing.
 class Lister {
 public:
-    Lister(const ImageCells& image, int lastAddress, std::string_view fileName)
+    Lister(const ImageCells& image, int lastAddress, std::string_view fileName, ListingOptions options)
         : copy_(std::make_unique<ImageCells>(image)), last_(std::clamp(lastAddress, -1, kIdAddress - 1)),
-          fileName_(fileName)
+          fileName_(fileName), options_(options)
     {
     }
 
@@ -211,8 +211,10 @@ private:
 
     void header(std::string& out) const
     {
-        line(out, "PIC-Assembler-Listing by Tavrik 2001");
-        line(out, "");
+        if (options_.titleLine) {
+            line(out, "PIC-Assembler-Listing by Tavrik 2001");
+            line(out, "");
+        }
         line(out, fileName_);
         line(out, "");
         line(out, " Adr. Code Marke  Mnemonic  ");
@@ -345,6 +347,7 @@ private:
     std::unique_ptr<ImageCells> copy_;
     int last_;
     std::string_view fileName_;
+    ListingOptions options_;
     bool interrupt_ = false;
     bool gap_ = false;
     int skipFollow_ = -1;
@@ -353,9 +356,10 @@ private:
 
 }  // namespace
 
-std::string listing(const ImageCells& hexImage, int lastProgramAddress, std::string_view hexFileName)
+std::string listing(const ImageCells& hexImage, int lastProgramAddress, std::string_view hexFileName,
+                    ListingOptions options)
 {
-    return Lister(hexImage, lastProgramAddress, hexFileName).run();
+    return Lister(hexImage, lastProgramAddress, hexFileName, options).run();
 }
 
 }  // namespace kolbrix

@@ -321,6 +321,26 @@ TEST(Disassembler, ExampleListingsMatchTheReviewedFiles)
     }
 }
 
+TEST(Disassembler, WithoutTheTitleTheHeaderStartsWithTheFileName)
+{
+    const std::string title = "PIC-Assembler-Listing by Tavrik 2001\r\n\r\n";
+    const ListingOptions untitled{.titleLine = false};
+    EXPECT_EQ(listing(imageOf({}), k16F84End, "prog.hex", untitled),
+              "prog.hex\r\n"
+              "\r\n"
+              " Adr. Code Marke  Mnemonic  \r\n"
+              "================================\r\n"
+              "end of file\r\n");
+    // Everything after the title is the same listing, labels and all.
+    for (const Example& e : kExamples) {
+        const ImageCells cells = loadExample(std::string(e.name) + ".hex");
+        const std::string name = std::string(e.name) + ".hex";
+        const std::string titled = listing(cells, e.last, name);
+        ASSERT_TRUE(titled.starts_with(title)) << e.name;
+        EXPECT_EQ(listing(cells, e.last, name, untitled), titled.substr(title.size())) << e.name;
+    }
+}
+
 // ---- agreement with gputils' disassembler ----------------------------------------------
 
 std::string findGpdasm()
