@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "appmodel/build_profile.h"
+
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -13,8 +15,6 @@ namespace kolbrix {
 
 class Frontend;
 
-// The project's web address, as the info window shows and opens it.
-inline constexpr std::string_view kWebAddress = "https://kolbrix.example.org";
 inline constexpr std::string_view kInfoCaption = "Kolbrix Info";
 // How long the info window stays: the one of the program start, and every later one.
 inline constexpr int kFirstInfoMs = 1000;

@@ -266,7 +266,7 @@ private:
 
 TVUVizar::TVUVizar(PortIo& io, Clock& clock, Frontend& user, WindowOptions options, QWidget* parent)
     : QWidget(parent), options_(std::move(options)), display_(std::make_unique<Display>(*this, user)),
-      model_(fullBuild(), io, clock, *display_, this)
+      model_(*options_.build, io, clock, *display_, this)
 {
     // The driver runs before anything of the window is built and until it is gone.
     model_.startDriver();
@@ -295,7 +295,8 @@ Frontend& TVUVizar::display() { return *display_; }
 void TVUVizar::buildControls()
 {
     setObjectName("VUVizar");
-    setFixedSize(602, 371);
+    const int width = build().mainWindowWidth;
+    setFixedSize(width, 371);
     QFont small = font();
     // The form's 8-point type, 11 pixels high, so the captions fit their design widths.
     small.setPixelSize(11);
@@ -303,7 +304,7 @@ void TVUVizar::buildControls()
     setFont(small);
 
     // ---- toolbar, left to right
-    ToolBar1 = place(new QToolBar(this), "ToolBar1", 0, 0, 602, 33);
+    ToolBar1 = place(new QToolBar(this), "ToolBar1", 0, 0, width, 33);
     ToolBar1->setMovable(false);
     ToolBar1->setFloatable(false);
     ToolBar1->setContentsMargins(0, 0, 0, 0);
@@ -348,11 +349,13 @@ void TVUVizar::buildControls()
     for (const DeviceInfo& d : deviceTable())
         TypComboBox->addItem(qs(d.listText));
     FlashLabel = label(GroupBox5, "FlashLabel", "Flash-ROM", 8, 72);
-    FCPLabel = label(GroupBox5, "FCPLabel", kCodeProtected, 24, 88, 78);
     EEPROMLabel = label(GroupBox5, "EEPROMLabel", "EEPROM", 8, 104);
-    ECPLabel = label(GroupBox5, "ECPLabel", kCodeProtected, 24, 120, 78);
-    for (QLabel* cp : {FCPLabel, ECPLabel})
-        setTextColour(cp, Qt::red);
+    if (build().codeProtectMarkers) {
+        FCPLabel = label(GroupBox5, "FCPLabel", kCodeProtected, 24, 88, 78);
+        ECPLabel = label(GroupBox5, "ECPLabel", kCodeProtected, 24, 120, 78);
+        for (QLabel* cp : {FCPLabel, ECPLabel})
+            setTextColour(cp, Qt::red);
+    }
     DetectBTN = place(new QPushButton("Autodetect", GroupBox5), "DetectBTN", 8, 136, 89, 25);
     hint(DetectBTN, "PIC Typ ermitteln");
 
@@ -395,9 +398,15 @@ void TVUVizar::buildControls()
     hint(CP0CheckBox, "2. Hälfte der Programmspeichers schützen");
     hint(CPDCheckBox, "Daten-EEPROM schützen");
 
-    GroupBox3 = place(new QGroupBox("aus HEX-File lesen", GroupBox2), "GroupBox3", 432, 128, 121, 65);
-    ConfigCheckBox = checkBox(GroupBox3, "ConfigCheckBox", "Configuration", 8, 16, 105, 17);
+    // Without IDs the group holds the one box, and the two swap their captions.
+    const bool ids = build().idLocations;
+    GroupBox3 =
+        place(new QGroupBox(ids ? "aus HEX-File lesen" : "Configuration", GroupBox2), "GroupBox3", 432, 128, 121, 65);
+    ConfigCheckBox =
+        checkBox(GroupBox3, "ConfigCheckBox", ids ? "Configuration" : "aus HEX-File lesen", 8, 16, 105, 17);
     IDCheckBox = checkBox(GroupBox3, "IDCheckBox", "ID-Locations", 8, 40, 105, 17);
+    GroupBox6->setVisible(ids);
+    showTool(ToolButton12, ids);
     hint(ConfigCheckBox, "es gelten, wenn vorhanden, nur die Config Informationen aus dem HEX-File");
 
     // ---- commands and displays
@@ -438,7 +447,7 @@ void TVUVizar::buildControls()
     GroupBox4 = place(new QGroupBox("Fehlerstatistik", this), "GroupBox4", 368, 256, 105, 89);
     Label1 = label(GroupBox4, "Label1", "Program", 8, 20, 58);
     Label2 = label(GroupBox4, "Label2", "Data", 8, 42, 58);
-    Label3 = label(GroupBox4, "Label3", "Config/ID", 8, 64, 58);
+    Label3 = label(GroupBox4, "Label3", build().configErrorCaption, 8, 64, 58);
     Label4 = label(GroupBox4, "Label4", "?", 68, 20, 32);
     Label5 = label(GroupBox4, "Label5", "?", 68, 42, 32);
     Label6 = label(GroupBox4, "Label6", "?", 68, 64, 32);
@@ -452,9 +461,9 @@ void TVUVizar::buildControls()
     bold.setBold(true);
     ProgBTN->setFont(bold);
     setTextColour(ProgBTN, Qt::red);
-    DATACheckBox = checkBox(this, "DATACheckBox", "incl. DataEEProm", 488, 312, 105, 25);
+    DATACheckBox = checkBox(this, "DATACheckBox", build().dataCheckBoxCaption, 488, 312, 105, 25);
 
-    StatusBar1 = place(new QStatusBar(this), "StatusBar1", 0, 352, 602, 19);
+    StatusBar1 = place(new QStatusBar(this), "StatusBar1", 0, 352, width, 19);
     StatusBar1->setSizeGripEnabled(false);
     StatusPanel0 = new QLabel(StatusBar1);
     StatusPanel1 = new QLabel(StatusBar1);
@@ -496,12 +505,16 @@ void TVUVizar::buildControls()
     connect(DetectBTN, &QPushButton::clicked, this, &TVUVizar::DetectBTNClick);
     connect(TypComboBox, &QComboBox::activated, this, [this](int index) {
         model_.panel.TypComboBoxIndex = index;
-        TypComboBoxClick();
+        if (build().codeProtectMarkers)
+            TypComboBoxClick();
         TypComboBoxChange();
     });
     connect(ConfigCheckBox, &QCheckBox::clicked, this, &TVUVizar::ConfigCheckBoxClick);
     connect(IDCheckBox, &QCheckBox::clicked, this, &TVUVizar::IDCheckBoxClick);
-    connect(DATACheckBox, &QCheckBox::clicked, this, &TVUVizar::DATACheckBoxClick);
+    if (build().dataCheckBoxHandler)
+        connect(DATACheckBox, &QCheckBox::clicked, this, &TVUVizar::DATACheckBoxClick);
+    else
+        connect(DATACheckBox, &QCheckBox::clicked, this, [this] { copyConfigControls(); });
     connect(CP1CheckBox, &QCheckBox::clicked, this, &TVUVizar::CP1CheckBoxClick);
     connect(TaktRadioGroup1, &gui::TRadioGroup::itemIndexChanged, this, &TVUVizar::TaktRadioGroup1Click);
     // Boxes without a handler of their own only carry their state into the model.
@@ -511,6 +524,9 @@ void TVUVizar::buildControls()
     connect(TaktRadioGroup, &gui::TRadioGroup::itemIndexChanged, this, [this] { copyConfigControls(); });
     connect(Timer1, &QTimer::timeout, this, &TVUVizar::Timer1Timer);
 
+    showTool(ToolButton13, build().help);
+    if (!build().help)
+        return;
     gui::installHelpKey(this, kHelpMainWindow);
     gui::installHelpKey(TypComboBox, kHelpType);
     gui::installHelpKey(DetectBTN, kHelpType);
@@ -529,12 +545,14 @@ void TVUVizar::FormCreate()
         QApplication::setStyle(new FormStyle(QStyleFactory::create(QApplication::style()->name())));
     settingsFile_ = std::make_unique<SettingsFile>(
         options_.settingsFile, options_.settingsCalls ? *options_.settingsCalls : systemFileCalls());
+    starting_ = true;
     try {
         model_.FormCreate(*settingsFile_, options_.arguments);
     } catch (const CommandStopped&) {
         // A signal during the search: the chip was never powered; the program ends.
         endRequested_ = true;
     }
+    starting_ = false;
     redraw();
 }
 
@@ -578,13 +596,22 @@ void TVUVizar::redraw()
 
     const IdControls& ids = model_.ids;
     draw(IDCheckBox, ids.IDCheckBox);
+    IDCheckBox->setVisible(build().idLocations);
     IDLabel->setText(qs(ids.IDLabel));
     IDLabel->setEnabled(ids.IDLabelEnabled);
     ToolButton12->setEnabled(ids.ToolButton12Enabled);
 
     ToolButton2->setEnabled(model_.saveEnabled);
-    ToolButton11->setVisible(model_.reassVisible);
+    showTool(ToolButton11, model_.reassVisible);
     drawGauges();
+}
+
+// A toolbar shows or hides its widgets through their actions only.
+void TVUVizar::showTool(QToolButton* button, bool visible)
+{
+    for (QAction* action : ToolBar1->actions())
+        if (ToolBar1->widgetForAction(action) == button)
+            action->setVisible(visible);
 }
 
 void TVUVizar::drawGauges()
@@ -599,11 +626,15 @@ void TVUVizar::drawGauges()
 
 void TVUVizar::adaptToBoard()
 {
+    // The smaller build leaves the controls as they are when start-up found no usable file.
+    if (starting_ && build().qdNeedsSettingsFile && !model_.settingsFileRead)
+        return;
     const bool qd = model_.settings.QD;
     ReadBTN->setVisible(!qd);
     CompBTN->setVisible(!qd);
     DetectBTN->setVisible(!qd);
-    GroupBox4->setVisible(!qd);
+    if (build().qdHidesErrorStatistics)
+        GroupBox4->setVisible(!qd);
     QDLabel->setVisible(qd);
 }
 
@@ -714,8 +745,7 @@ void TVUVizar::ReadBTNClick()
 {
     bool read = false;
     chipCommand([this, &read] { read = model_.ReadBTNClick(); });
-    // Every read ends in the save dialog.
-    if (read && !endRequested_)
+    if (read && !endRequested_ && build().readOpensSaveDialog)
         ToolButton2Click();
 }
 
@@ -785,7 +815,14 @@ Window* shownActive(Window* w)
 
 }  // namespace
 
-TStartForm* TVUVizar::ToolButton7Click() { return new TStartForm(this, model_.FirstInfoShow, display()); }
+TStartForm* TVUVizar::ToolButton7Click()
+{
+    if (!build().infoWindow) {
+        display_->message(std::string(build().programInfoText) + std::string(kWebAddress));
+        return nullptr;
+    }
+    return new TStartForm(this, model_.FirstInfoShow, display());
+}
 
 TMem* TVUVizar::ToolButton8Click() { return shownActive(new TMem(model_, this)); }
 

@@ -45,6 +45,7 @@ class TSetupDialog;
 
 // What main tells the window about the run beyond port and clock.
 struct WindowOptions {
+    const BuildProfile* build = &fullBuild();
     std::filesystem::path settingsFile;
     // The system calls the setup dialog writes the settings file with (tests make them fail).
     const FileCalls* settingsCalls = nullptr;
@@ -134,7 +135,9 @@ private:
     // Shows the model's state on every control, signals blocked.
     void redraw();
     void adaptToBoard();
+    const BuildProfile& build() const { return model_.profile(); }
     void drawGauges();
+    void showTool(QToolButton* button, bool visible);
     void copyConfigControls();
     int stopRequest() const;
 
@@ -151,6 +154,7 @@ private:
     bool draining_ = false;
     bool closeRequested_ = false;
     bool endRequested_ = false;
+    bool starting_ = false;
     QElapsedTimer paintClock_;
 
 public:

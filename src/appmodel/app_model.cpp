@@ -74,8 +74,9 @@ std::optional<std::string> unknownChipText(std::uint16_t deviceId)
 }
 
 AppModel::AppModel(const BuildProfile& profile, PortIo& io, Clock& clock, Frontend& frontend, AppEvents* events)
-    : panel(image, chip, profile.configVerdictsInBoxes), caption(profile.mainCaption), profile_(profile),
-      frontend_(frontend), events_(events ? events : &noEvents_), driver_(makeDriver(profile.driver, io)),
+    : panel(image, chip, profile.configVerdictsInBoxes), caption(profile.mainCaption),
+      reassVisible(profile.reassAlwaysVisible), profile_(profile), frontend_(frontend),
+      events_(events ? events : &noEvents_), driver_(makeDriver(profile.driver, io)),
       link_(std::make_unique<ProgrammerLink>(*driver_, clock, frontend, settings)),
       gauge_(std::make_unique<RunGauge>(clock, frontend)),
       ops_(std::make_unique<ChipOperations>(*link_, image, chip, errors, *gauge_))
@@ -107,7 +108,8 @@ SearchResult AppModel::FormCreate(const std::filesystem::path& settingsFile, std
 
 SearchResult AppModel::FormCreate(SettingsFile& settingsFile, std::span<const std::string> arguments)
 {
-    frontend_.codeProtection(false, false);
+    if (profile_.codeProtectMarkers)
+        frontend_.codeProtection(false, false);
     link_->Bremse();
     image = MemoryImage{};
     selectType(PicType::Pic16F84);
@@ -115,7 +117,7 @@ SearchResult AppModel::FormCreate(SettingsFile& settingsFile, std::span<const st
     const std::int32_t measured = settings.Speed;
     settings = HardwareSettings{};
     settings.Speed = measured;
-    settingsFile.read(settings);
+    settingsFileRead = settingsFile.read(settings) == SettingsReadStatus::Applied;
     events_->settingsChanged(settings);
     image.IdValues.fill(kAbsentId);
     image.EditorIdValues.fill(kAbsentId);
@@ -173,6 +175,8 @@ HexLoadResult AppModel::ToolButton1Click()
     caption = std::string(profile_.fileCaptionPrefix) + image.HexFileName;
     frontend_.status(StatusPanel::File, image.HexFileName);
     const HexLoadResult r = loadFile(false);
+    if (!profile_.loadTicksBoxes)
+        return r;
     show(panel.setConfigCheckBox(true));
     show(SetIDCheckBox(image, ids, true));
     panel.controls.DATACheckBox.checked = true;
@@ -216,9 +220,10 @@ HexLoadResult AppModel::loadFile(bool reload)
     events_->hexFileLoaded(reload);
     if (panel.controls.ConfigCheckBox.checked)
         show(panel.UpdateConfigButtons());
-    if (ids.IDCheckBox.checked)
+    if (profile_.idLocations && ids.IDCheckBox.checked)
         show(UpdateID(image, ids));
-    frontend_.status(StatusPanel::File, "");
+    if (profile_.clearsFilePanel)
+        frontend_.status(StatusPanel::File, "");
     return r;
 }
 
@@ -245,7 +250,8 @@ HexSaveResult AppModel::saveChipImage(const std::string& fileName)
             frontend_.message(saved.message);
         return saved;
     }
-    frontend_.status(StatusPanel::File, "");
+    if (profile_.clearsFilePanel)
+        frontend_.status(StatusPanel::File, "");
     return saved;
 }
 

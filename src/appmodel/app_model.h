@@ -139,7 +139,8 @@ public:
     bool detectEnabled = true;  // "Autodetect" is off while it runs
     bool saveEnabled = false;  // "Hex-File speichern"
     bool FirstInfoShow = true;  // the info window of the start has not been shown yet
-    bool reassVisible = true;  // the disassembler button ("/reass")
+    bool reassVisible;  // the disassembler button ("/reass")
+    bool settingsFileRead = false;  // start-up took the settings from the file
     bool CmdLineFilePending = false;
     std::string CmdLineFileName;
 

@@ -5,9 +5,63 @@ namespace kolbrix {
 const BuildProfile& fullBuild()
 {
     static constexpr BuildProfile kFull{
-        "ParallelportProgler Version 2.2 (Tavrik)", "Kolbrix", "Kolbrix  ", DriverFacade::OpenedAtStart, false,
+        .mainCaption = "ParallelportProgler Version 2.2 (Tavrik)",
+        .applicationTitle = "Kolbrix",
+        .fileCaptionPrefix = "Kolbrix  ",
+        .dataCheckBoxCaption = "incl. DataEEProm",
+        .configErrorCaption = "Config/ID",
+        .programInfoText = "",
+        .driver = DriverFacade::OpenedAtStart,
+        .configVerdictsInBoxes = false,
+        .idLocations = true,
+        .loadTicksBoxes = true,
+        .clearsFilePanel = true,
+        .readOpensSaveDialog = true,
+        .qdNeedsSettingsFile = false,
+        .qdHidesErrorStatistics = true,
+        .mainWindowWidth = 602,
+        .infoWindow = true,
+        .help = true,
+        .codeProtectMarkers = true,
+        .dataCheckBoxHandler = true,
+        .reassAlwaysVisible = true,
+        .an589 = true,
+        .memoryMapHints = true,
+        .listingTitle = true,
+        .listingLoadError = "Datei fehlerhaft oder zu groß",
     };
     return kFull;
+}
+
+const BuildProfile& earlyBuild()
+{
+    static constexpr BuildProfile kEarly{
+        .mainCaption = "ParallelportProgler Version 1.8d  (Tavrik)",
+        .applicationTitle = "Kolbrix",
+        .fileCaptionPrefix = "Kolbrix  ",
+        .dataCheckBoxCaption = "Incl. DataEEProm",
+        .configErrorCaption = "Config",
+        .programInfoText = "Quelm-Progler für PIC-Prozessoren\r         Version 1.8d (11.02.02)\r               ",
+        .driver = DriverFacade::OpenedBySearch,
+        .configVerdictsInBoxes = true,
+        .idLocations = false,
+        .loadTicksBoxes = false,
+        .clearsFilePanel = false,
+        .readOpensSaveDialog = false,
+        .qdNeedsSettingsFile = true,
+        .qdHidesErrorStatistics = false,
+        .mainWindowWidth = 606,
+        .infoWindow = false,
+        .help = false,
+        .codeProtectMarkers = false,
+        .dataCheckBoxHandler = false,
+        .reassAlwaysVisible = false,
+        .an589 = false,
+        .memoryMapHints = false,
+        .listingTitle = false,
+        .listingLoadError = "Datei nicht geladen oder fehlerhaft",
+    };
+    return kEarly;
 }
 
 }  // namespace kolbrix

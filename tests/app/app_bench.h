@@ -51,6 +51,7 @@ struct AppBench {
     void start(std::vector<std::string> arguments = {}, std::optional<std::string> simulated = std::nullopt)
     {
         app::WindowOptions o;
+        o.build = build;
         o.settingsFile = settingsPath();
         o.arguments = std::move(arguments);
         o.simulatedChip = std::move(simulated);
@@ -110,6 +111,7 @@ struct AppBench {
     std::unique_ptr<sim::VirtualPic> pic;
     std::unique_ptr<sim::PicSocket> socket;
     int signal = 0;  // what the signal guard reports
+    const BuildProfile* build = &fullBuild();
     std::string simStateFile;  // --sim-state: the chip is loaded and stored around each command
     std::unique_ptr<SimStateTurns> simState;
     std::unique_ptr<app::TVUVizar> window;

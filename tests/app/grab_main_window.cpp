@@ -1,5 +1,5 @@
 // Draws a window after loading an example on the simulated board and saves it as PNG: the
-// pictures in the README and docs/. Usage: kolbrix-grab OUT.png [main|map|hex|asm|info]
+// pictures in the README and docs/. Usage: kolbrix-grab OUT.png [main|map|hex|asm|info][18]
 #include <QApplication>
 #include <QEvent>
 #include <QPixmap>
@@ -39,10 +39,17 @@ int main(int argc, char** argv)
         {"asm", [](app::TVUVizar& w) { return activated(w.ToolButton11Click()); }},
         {"info", [](app::TVUVizar& w) -> QWidget* { return w.ToolButton7Click(); }},
     };
-    const auto which = windows.find(argc > 2 ? argv[2] : "main");
+    // "main18" and the like: the window of the smaller build.
+    std::string name = argc > 2 ? argv[2] : "main";
+    const bool early = name.ends_with("18");
+    if (early)
+        name.resize(name.size() - 2);
+    const auto which = windows.find(name);
     if (argc < 2 || argc > 3 || which == windows.end())
         return 2;
     AppBench b;
+    if (early)
+        b.build = &earlyBuild();
     b.link.quiet();
     b.start({"/p16f628", "/f" + AppBench::example("blink16f628.hex")}, "16F628");
     b.window->show();

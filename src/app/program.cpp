@@ -1,0 +1,122 @@
+#include <CLI/CLI.hpp>
+
+#include <QApplication>
+
+#include <iostream>
+#include <memory>
+
+#include "app/program.h"
+
+#include "app/main_window.h"
+#include "gui/conversions.h"
+#include "link/settings_file.h"
+#include "runtime/port_environment.h"
+#include "runtime/port_options.h"
+#include "runtime/run_checks.h"
+#include "runtime/signals.h"
+#include "runtime/sim_state.h"
+
+namespace kolbrix::app {
+namespace {
+
+// The "/" switches are the program's own; CLI11 sees only the "--" options.
+std::vector<std::string> slashSwitches(int argc, char** argv)
+{
+    std::vector<std::string> out;
+    for (int i = 1; i < argc; ++i)
+        if (argv[i][0] == '/')
+            out.emplace_back(argv[i]);
+    return out;
+}
+
+std::string hexFileOf(const std::vector<std::string>& switches)
+{
+    std::string file;
+    for (const std::string& s : switches)
+        if (s.size() >= 2 && (s[1] == 'f' || s[1] == 'F'))
+            file = s.substr(2);
+    return file;
+}
+
+}  // namespace
+
+int runProgrammer(int argc, char** argv, const BuildProfile& build, const char* program)
+{
+    CLI::App cli{std::string(program)
+                     + ": PIC16F-Programmer am Druckerport\n"
+                       "Schalter: /f<HEX-Datei>  /p16f84 ... /p16f628  /reass",
+                 program};
+    PortOptionArgs args;
+    std::string settingsFile;
+    std::string simState;
+    addPortOptions(cli, args);
+    cli.add_option("--settings", settingsFile, "Einstellungsdatei des Proglers (24 Byte)");
+    cli.add_option("--sim-state", simState, "HEX-Datei mit dem Inhalt des simulierten PIC");
+    refuseEmptyValues(cli);
+    const auto usage = [program](const std::string& text) { return usageError(program, text); };
+    if (const auto end = parseBeforeQt(cli, argc, argv, program))
+        return *end;
+    if (!simState.empty() && args.port.port != "sim")
+        return usage("--sim-state gilt nur mit --port=sim");
+    if (const std::string misfit = portOptionMisfit(args); !misfit.empty())
+        return usage(misfit);
+
+    QApplication app(argc, argv);  // takes Qt's options out of argv
+    QCoreApplication::setApplicationName(gui::qs(build.applicationTitle));
+    std::vector<std::string> switches = slashSwitches(argc, argv);
+    if (const auto end = parseAfterQt(cli, argc, argv, program))
+        return *end;
+    applyPortOptions(args);
+
+    WindowOptions options;
+    options.build = &build;
+    options.settingsFile = settingsFile.empty() ? defaultSettingsPath() : std::filesystem::path(settingsFile);
+    options.runFiles = {{"--trace", args.port.traceFile},
+                        {"--sim-state", simState},
+                        {"die Einstellungsdatei", options.settingsFile.string()}};
+    const RunFileRoles roles{args.port.traceFile, simState, options.settingsFile, !settingsFile.empty(),
+                             hexFileOf(switches)};
+    if (const auto problem = runFilesProblem(roles))
+        return usage(*problem);
+    options.arguments = std::move(switches);
+
+    SignalGuard caught;
+    DialogFrontend person;
+    person.setGiveUpCheck([] { return SignalGuard::pending() != 0; });
+    std::string error;
+    auto env = PortEnvironment::create(args.port, HardwareSettings{}, person, error);
+    if (!env)
+        return usage(error);
+    if (env->simulated())
+        options.simulatedChip = args.port.simChip;
+    options.settingsChanged = [&env](const HardwareSettings& s) { env->followSettings(s); };
+    options.signalPending = &SignalGuard::pending;
+    std::unique_ptr<SimStateTurns> state;
+    if (env->pic() && !simState.empty()) {
+        state = std::make_unique<SimStateTurns>(simState, *env->pic());
+        options.beforeChipCommand = [&state](std::string& why) { return state->before(why); };
+        options.afterChipCommand = [&state](std::string& why) { return state->after(why); };
+    }
+
+    TVUVizar window(env->io(), env->clock(), env->frontend(), std::move(options));
+    person.setParentWidget(&window);
+    if (!env->backendError().empty())
+        std::cerr << program << ": " << env->backendError() << '\n';
+    if (window.endRequested()) {
+        env->flushTrace();
+        return 128 + SignalGuard::pending();
+    }
+    QObject::connect(&window, &TVUVizar::programEnded, &app, [] { QCoreApplication::exit(0); });
+    window.show();
+    if (window.model().profile().infoWindow)
+        window.ToolButton7Click();  // the info window of the start, one second over the window
+    const int rc = app.exec();
+    if (!env->flushTrace()) {
+        std::cerr << program << ": --trace " << args.port.traceFile << ": Schreibfehler\n";
+        return rc == 0 ? kExitUsage : rc;
+    }
+    const int signal = SignalGuard::pending();
+    return signal != 0 ? 128 + signal : rc;
+}
+
+}  // namespace kolbrix::app
