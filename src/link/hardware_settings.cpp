@@ -4,24 +4,32 @@ namespace kolbrix {
 
 namespace {
 
-constexpr DriverLines k7406{"7406", true, rmw(0xFF, 0x03), rmw(0xFF, 0x03), kNoChange, rmw(0xFE, 0x00), kNoChange};
-constexpr DriverLines k7407{"7407 / keine", false,           rmw(0xFC, 0x00), rmw(0xFC, 0x00),
-                            kNoChange,      rmw(0xFF, 0x01), kNoChange};
-constexpr DriverLines kAn589Driver{"AN589 / FA",    false,           rmw(0xDC, 0x04), rmw(0xD8, 0x00),
-                                   rmw(0xDB, 0x00), rmw(0xDE, 0x04), rmw(0xFF, 0x24)};
+// The full build's rows, one for every item of the setup dialog.
+constexpr std::array<DriverLines, kTreiberCount> kDrivers{{
+    {"7406", true, rmw(0xFF, 0x03), rmw(0xFF, 0x03), kNoChange, rmw(0xFE, 0x00), kNoChange},
+    {"7407 / keine", false, rmw(0xFC, 0x00), rmw(0xFC, 0x00), kNoChange, rmw(0xFF, 0x01), kNoChange},
+    {"AN589 / FA", false, rmw(0xDC, 0x04), rmw(0xD8, 0x00), rmw(0xDB, 0x00), rmw(0xDE, 0x04), rmw(0xFF, 0x24)},
+}};
 
-constexpr SwitchLines kNpn{"4066 / npn / pnp+7406", {rmw(0xF3, 0x00)}, {rmw(0xFF, 0x04)},
-                           {rmw(0xFF, 0x08)},       {rmw(0xF7, 0x00)}, {rmw(0xFB, 0x00)}};
-constexpr SwitchLines kPnp{"pnp / pnp+7407",  {rmw(0xFF, 0x0C)}, {rmw(0xFB, 0x00)},
-                           {rmw(0xF7, 0x00)}, {rmw(0xFF, 0x08)}, {rmw(0xFF, 0x04)}};
-constexpr SwitchLines kHand{"von Hand",
-                            {kNoChange, PowerPrompt::Idle12VOff},
-                            {},
-                            {kNoChange, PowerPrompt::VppOn},
-                            {kNoChange, PowerPrompt::VppOff},
-                            {}};
-constexpr SwitchLines kAn589Switch{"AN589 / FA",      {rmw(0xF7, 0x10)}, {rmw(0xF7, 0x10)},
-                                   {rmw(0xEF, 0x08)}, {rmw(0xF7, 0x10)}, {}};
+constexpr std::array<SwitchLines, kSchalterCount> kSwitches{{
+    {"4066 / npn / pnp+7406",
+     {rmw(0xF3, 0x00)},
+     {rmw(0xFF, 0x04)},
+     {rmw(0xFF, 0x08)},
+     {rmw(0xF7, 0x00)},
+     {rmw(0xFB, 0x00)}},
+    {"pnp / pnp+7407", {rmw(0xFF, 0x0C)}, {rmw(0xFB, 0x00)}, {rmw(0xF7, 0x00)}, {rmw(0xFF, 0x08)}, {rmw(0xFF, 0x04)}},
+    {"von Hand",
+     {kNoChange, PowerPrompt::Idle12VOff},
+     {},
+     {kNoChange, PowerPrompt::VppOn},
+     {kNoChange, PowerPrompt::VppOff},
+     {}},
+    {"AN589 / FA", {rmw(0xF7, 0x10)}, {rmw(0xF7, 0x10)}, {rmw(0xEF, 0x08)}, {rmw(0xF7, 0x10)}, {}},
+}};
+
+constexpr const DriverLines& driverRow(TreiberTyp t) { return kDrivers[indexOf(t)]; }
+constexpr const SwitchLines& switchRow(SchalterTyp s) { return kSwitches[indexOf(s)]; }
 
 // The earlier build drives bit 2 as Vdd (set = on) for every switch but pnp, so the hand
 // switch gets its supply from the program too; its idle state stays the full build's.
@@ -47,8 +55,8 @@ constexpr TestPatternTable patternsBySum(std::array<std::uint8_t, 4> bySum)
 }
 
 constexpr LineRules kFullBuild{
-    {k7406, k7407, kAn589Driver},
-    {kNpn, kPnp, kHand, kAn589Switch},
+    kDrivers,
+    kSwitches,
     {{
         {0x08, 0x04, 0x00, 0x00},
         {0x04, 0x08, 0x00, 0x00},
@@ -57,8 +65,8 @@ constexpr LineRules kFullBuild{
 };
 
 constexpr LineRules kEarlyBuild{
-    {k7406, k7407, k7406},
-    {kNpn, kPnp, kEarlyHand, kEarlyAn589},
+    {driverRow(TreiberTyp::T7406), driverRow(TreiberTyp::T7407), driverRow(TreiberTyp::T7406)},
+    {switchRow(SchalterTyp::Npn4066), switchRow(SchalterTyp::Pnp), kEarlyHand, kEarlyAn589},
     patternsBySum({0x08, 0x04, 0x08, 0x00}),
 };
 
