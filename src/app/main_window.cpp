@@ -399,7 +399,7 @@ void TVUVizar::buildControls()
     hint(CPDCheckBox, "Daten-EEPROM schützen");
 
     // Without IDs the group holds the one box, and the two swap their captions.
-    const bool ids = build().idLocations;
+    const bool ids = build().idLocations();
     GroupBox3 =
         place(new QGroupBox(ids ? "aus HEX-File lesen" : "Configuration", GroupBox2), "GroupBox3", 432, 128, 121, 65);
     ConfigCheckBox =
@@ -596,7 +596,7 @@ void TVUVizar::redraw()
 
     const IdControls& ids = model_.ids;
     draw(IDCheckBox, ids.IDCheckBox);
-    IDCheckBox->setVisible(build().idLocations);
+    IDCheckBox->setVisible(build().idLocations());
     IDLabel->setText(qs(ids.IDLabel));
     IDLabel->setEnabled(ids.IDLabelEnabled);
     ToolButton12->setEnabled(ids.ToolButton12Enabled);

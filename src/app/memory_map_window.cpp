@@ -85,9 +85,10 @@ TMem::TMem(AppModel& model, QWidget* parent) : QWidget(parent, Qt::Window), app_
         image->setGeometry(x, 48, kPageSize.width(), kPageSize.height());
         setPlain(image);
         const int first = page * kMapPageWords;
-        image->setToolTip(QString("Programm von %1 bis %2")
-                              .arg(qs(word_to_hex(static_cast<unsigned>(first))))
-                              .arg(qs(word_to_hex(static_cast<unsigned>(first + kMapPageWords - 1)))));
+        if (model.profile().memoryMapHints)
+            image->setToolTip(QString("Programm von %1 bis %2")
+                                  .arg(qs(word_to_hex(static_cast<unsigned>(first))))
+                                  .arg(qs(word_to_hex(static_cast<unsigned>(first + kMapPageWords - 1)))));
     }
 
     EGroupBox = new QGroupBox("Daten-EEPROM", this);

@@ -99,7 +99,7 @@ void TReass::FormActivate()
     Memo1->clear();
     const std::optional<QString> text = viewerText(listingFile_, kListingLimit, false, calls_);
     if (!text) {
-        activation_.message(display_, kListingLoadError, "Problem");
+        activation_.message(display_, app_.profile().listingLoadError, "Problem");
         return;
     }
     Memo1->setPlainText(*text);
@@ -127,8 +127,8 @@ bool TReass::Reassembler()
         return true;
     }
 
-    const std::string text =
-        listing(app_.image.HexImage, deviceInfo(app_.chip.SelectedType).lastProgramAddress(), app_.image.HexFileName);
+    const std::string text = listing(app_.image.HexImage, deviceInfo(app_.chip.SelectedType).lastProgramAddress(),
+                                     app_.image.HexFileName, {.titleLine = app_.profile().listingTitle});
     int error = writeAll(fd, text, calls_);
     if (error != 0)
         calls_.close(fd);

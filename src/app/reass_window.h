@@ -19,7 +19,6 @@ class Frontend;
 inline constexpr std::string_view kReassCaption = "Assembler-Betrachter";
 inline constexpr std::string_view kListingSaveError = "!! file save ERROR !!";
 inline constexpr std::string_view kListingNotSaved = "Datei nicht zwischengespeichert werden";
-inline constexpr std::string_view kListingLoadError = "Datei fehlerhaft oder zu groß";
 // A listing of 8192 words stays far below; anything larger in the file is not ours.
 inline constexpr qint64 kListingLimit = 8 * 1024 * 1024;
 

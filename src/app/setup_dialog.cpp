@@ -52,24 +52,31 @@ QLabel* colouredLabel(const char* text, const char* name, Qt::GlobalColor colour
 }  // namespace
 
 TSetupDialog::TSetupDialog(AppModel& model, SettingsFile& file, QWidget* parent)
-    : QDialog(parent), model_(model), file_(file)
+    : QDialog(parent), model_(model), file_(file),
+      presets_(model.profile().an589 ? SetupVariant::WithFA : SetupVariant::WithoutFA)
 {
     setObjectName("SetupDialog");
     setWindowTitle("Setup");
     setModal(false);
-    gui::installHelpKey(this, kHelpSetup);
+    if (model.profile().help)
+        gui::installHelpKey(this, kHelpSetup);
 
-    TreiberRadioGroup =
-        named(new gui::TRadioGroup(gui::qs("Treiberschaltkreis"), {"7406", "7407 / keine", "AN589 / FA"}, this),
-              "TreiberRadioGroup", "Einstellund des Datenleitungsttreibers");
-    SchalterRadioGroup = named(
-        new gui::TRadioGroup("Schalter", {"4066 / npn / pnp+7406", "pnp / pnp+7407", "von Hand", "AN589 / FA"}, this),
-        "SchalterRadioGroup", "Einstellung des Spannungsschaltertyps");
-    B1CheckBox = named(new QCheckBox("Progler1, 3 oder 5", this), "B1CheckBox", "Tavrik-Progler1, 3 oder 5 ");
+    // Without FA the AN589 item, the last of each group, is missing.
+    QStringList treiber{"7406", "7407 / keine", "AN589 / FA"};
+    QStringList schalter{"4066 / npn / pnp+7406", "pnp / pnp+7407", "von Hand", "AN589 / FA"};
+    treiber = treiber.mid(0, presets_.treiberItemCount());
+    schalter = schalter.mid(0, presets_.schalterItemCount());
+    TreiberRadioGroup = named(new gui::TRadioGroup(gui::qs("Treiberschaltkreis"), treiber, this), "TreiberRadioGroup",
+                              "Einstellund des Datenleitungsttreibers");
+    SchalterRadioGroup = named(new gui::TRadioGroup("Schalter", schalter, this), "SchalterRadioGroup",
+                               "Einstellung des Spannungsschaltertyps");
+    B1CheckBox = named(new QCheckBox("Progler1, 3 oder 5", this), "B1CheckBox",
+                       presets_.hasFA() ? "Tavrik-Progler1, 3 oder 5 " : "Tavrik-Progler1 oder 3 ");
     QDCheckBox = named(new QCheckBox("Quick and Dirty (LPT1)", this), "QDCheckBox",
                        "biliiger Progler ohne Lesefunktion, Treiber oder Schalter (nur an LPT1)");
-    FACheckBox = named(new QCheckBox("AN589 / FA-Progler", this), "FACheckBox",
-                       "Progler nach AN589 oder der Zeitschrift Funkamateur");
+    if (presets_.hasFA())
+        FACheckBox = named(new QCheckBox("AN589 / FA-Progler", this), "FACheckBox",
+                           "Progler nach AN589 oder der Zeitschrift Funkamateur");
     CheckBox1 = named(new QCheckBox("auto. Speedregelung", this), "CheckBox1", "automatische Geschwindigkeitsregelung");
 
     GroupBox1 = named(new QGroupBox("Geschwindigkeit manuell", this), "GroupBox1", {});
@@ -95,7 +102,8 @@ TSetupDialog::TSetupDialog(AppModel& model, SettingsFile& file, QWidget* parent)
     auto* presets = new QVBoxLayout;
     presets->addWidget(B1CheckBox);
     presets->addWidget(QDCheckBox);
-    presets->addWidget(FACheckBox);
+    if (FACheckBox)
+        presets->addWidget(FACheckBox);
     presets->addWidget(CheckBox1);
     presets->addWidget(GroupBox1);
     presets->addStretch();

@@ -52,7 +52,7 @@ private:
 
     AppModel& model_;
     SettingsFile& file_;
-    SetupPresets presets_{SetupVariant::Programmer};
+    SetupPresets presets_;
 
 public:
     // The controls, named as on the form.

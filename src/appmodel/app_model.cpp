@@ -77,9 +77,9 @@ AppModel::AppModel(const BuildProfile& profile, PortIo& io, Clock& clock, Fronte
     : panel(image, chip, profile.configVerdictsInBoxes), caption(profile.mainCaption),
       reassVisible(profile.reassAlwaysVisible), profile_(profile), frontend_(frontend),
       events_(events ? events : &noEvents_), driver_(makeDriver(profile.driver, io)),
-      link_(std::make_unique<ProgrammerLink>(*driver_, clock, frontend, settings)),
+      link_(std::make_unique<ProgrammerLink>(*driver_, clock, frontend, settings, profile.lines())),
       gauge_(std::make_unique<RunGauge>(clock, frontend)),
-      ops_(std::make_unique<ChipOperations>(*link_, image, chip, errors, *gauge_))
+      ops_(std::make_unique<ChipOperations>(*link_, image, chip, errors, *gauge_, profile.operations()))
 {
     Workflow::Hooks hooks;
     hooks.loadHexFile = [this] { return reloadForCommand(); };
@@ -220,7 +220,7 @@ HexLoadResult AppModel::loadFile(bool reload)
     events_->hexFileLoaded(reload);
     if (panel.controls.ConfigCheckBox.checked)
         show(panel.UpdateConfigButtons());
-    if (profile_.idLocations && ids.IDCheckBox.checked)
+    if (profile_.idLocations() && ids.IDCheckBox.checked)
         show(UpdateID(image, ids));
     if (profile_.clearsFilePanel)
         frontend_.status(StatusPanel::File, "");

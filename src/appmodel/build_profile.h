@@ -5,6 +5,9 @@
 
 #include <string_view>
 
+#include "device/operation_rules.h"
+#include "link/hardware_settings.h"
+
 namespace kolbrix {
 
 // The project's web address, as the info window and the "Programminfo" boxes show it.
@@ -27,8 +30,9 @@ struct BuildProfile {
 
     // ---- the application model
     DriverFacade driver;
+    const LineRules& (*lines)();  // the board's wiring tables and search patterns
+    const OperationRules& (*operations)();  // how the chip operations differ
     bool configVerdictsInBoxes;  // configuration verdicts as message boxes, not status texts
-    bool idLocations;  // ID editor, "ID-Locations", and the IDs in every chip command
     bool loadTicksBoxes;  // "HEX-File laden" ticks "aus HEX-File lesen" and "incl. DataEEProm"
     bool clearsFilePanel;  // a good load or save clears status panel 0
     bool readOpensSaveDialog;  // "Lesen" ends in the save dialog
@@ -46,6 +50,9 @@ struct BuildProfile {
     bool memoryMapHints;  // hints on the memory map's page pictures
     bool listingTitle;  // the listing's first line
     std::string_view listingLoadError;  // box when the listing cannot be shown
+
+    // ID editor, "ID-Locations", and the IDs in every chip command.
+    bool idLocations() const { return operations().idLocations; }
 };
 
 // The full build, version 2.2.

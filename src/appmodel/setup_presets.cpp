@@ -156,7 +156,7 @@ std::optional<std::string> applySetupChoice(const SetupChoice& choice, HardwareS
         return std::string("eine Voreinstellung legt Treiber und Schalter selbst fest");
 
     HardwareSettings next = settings;
-    SetupPresets presets(SetupVariant::Programmer);
+    SetupPresets presets(SetupVariant::WithFA);
     presets.FormCreate(next);
     if (choice.qd)
         presets.setQDCheckBox(true);

@@ -1,8 +1,8 @@
 #pragma once
 
 // The board presets of the hardware setup dialog and how they tie the driver and switch
-// groups, without widgets. The programmer's dialog offers the AN589/FA preset and the AN589
-// items; the tester's reduced dialog has neither. Both run the same rules.
+// groups, without widgets. The full programmer's dialog offers the AN589/FA preset and the
+// AN589 items; the tester's and the earlier build's dialogs have neither. All run the same rules.
 
 #include <cstddef>
 #include <filesystem>
@@ -16,8 +16,8 @@
 namespace kolbrix {
 
 enum class SetupVariant {
-    Programmer,  // presets QD, B1 and FA; AN589 items in both groups
-    Tester,  // presets QD and B1; no AN589 items
+    WithFA,  // presets QD, B1 and FA; AN589 items in both groups (the full programmer)
+    WithoutFA,  // presets QD and B1; no AN589 items (the tester and the earlier build)
 };
 
 // The controls the presets read or set, in their design state.
@@ -41,7 +41,7 @@ public:
 
     SetupControls controls;
 
-    bool hasFA() const { return variant_ == SetupVariant::Programmer; }
+    bool hasFA() const { return variant_ == SetupVariant::WithFA; }
     // Radio items in the order of TreiberTyp and SchalterTyp; without FA the AN589 item,
     // the last of each group, is missing.
     int treiberItemCount() const;

@@ -41,7 +41,7 @@ private:
     void showControls();
 
     HardwareSettings& settings_;
-    SetupPresets presets_{SetupVariant::Tester};
+    SetupPresets presets_{SetupVariant::WithoutFA};
     gui::TRadioGroup* TreiberRadioGroup;
     gui::TRadioGroup* SchalterRadioGroup;
     QCheckBox* B1CheckBox;

@@ -77,8 +77,8 @@ struct InterplayCase {
 
 TEST(SetupPresetsTest, PresetsAndGroupsFollowTheInterplayTable)
 {
-    constexpr auto P = SetupVariant::Programmer;
-    constexpr auto Tst = SetupVariant::Tester;
+    constexpr auto P = SetupVariant::WithFA;
+    constexpr auto Tst = SetupVariant::WithoutFA;
     const InterplayCase cases[] = {
         // Opening the dialog.
         {"defaults open with B1", P, kDefaults, {}, "T1 S1 QD0 B11 FA0 locked"},
@@ -141,19 +141,19 @@ TEST(SetupPresetsTest, PresetsAndGroupsFollowTheInterplayTable)
 TEST(SetupPresetsTest, OpeningWithB1AndQdDropsQdFromTheSettings)
 {
     HardwareSettings settings = stored(TreiberTyp::T7407, SchalterTyp::Hand, true, true);
-    SetupPresets(SetupVariant::Programmer).FormCreate(settings);
+    SetupPresets(SetupVariant::WithFA).FormCreate(settings);
     EXPECT_FALSE(settings.QD);
     EXPECT_TRUE(settings.B1);
 
     // Without B1, QD stays as it was.
     settings = stored(TreiberTyp::T7407, SchalterTyp::Hand, true, false);
-    SetupPresets(SetupVariant::Programmer).FormCreate(settings);
+    SetupPresets(SetupVariant::WithFA).FormCreate(settings);
     EXPECT_TRUE(settings.QD);
 }
 
 TEST(SetupPresetsTest, ClosingStoresGroupsAndBoxesOnly)
 {
-    SetupPresets presets(SetupVariant::Programmer);
+    SetupPresets presets(SetupVariant::WithFA);
     HardwareSettings settings;
     settings.AutoSpeed = false;
     settings.Speed = 700;
@@ -181,7 +181,7 @@ TEST(SetupPresetsTest, ClosingStoresGroupsAndBoxesOnly)
 TEST(SetupPresetsTest, AGroupWithoutSelectionKeepsItsField)
 {
     // The tester cannot show AN589, so closing must not turn it into another board.
-    SetupPresets presets(SetupVariant::Tester);
+    SetupPresets presets(SetupVariant::WithoutFA);
     HardwareSettings settings = stored(TreiberTyp::AN589, SchalterTyp::AN589, false, false);
     presets.FormCreate(settings);
     click(presets, "QD");
@@ -190,7 +190,7 @@ TEST(SetupPresetsTest, AGroupWithoutSelectionKeepsItsField)
     EXPECT_EQ(settings.Treiber, TreiberTyp::T7407);
     EXPECT_EQ(settings.Schalter, SchalterTyp::Hand);
 
-    SetupPresets untouched(SetupVariant::Tester);
+    SetupPresets untouched(SetupVariant::WithoutFA);
     settings = stored(TreiberTyp::AN589, SchalterTyp::AN589, false, false);
     untouched.FormCreate(settings);
     untouched.FormClose(settings);
@@ -200,7 +200,7 @@ TEST(SetupPresetsTest, AGroupWithoutSelectionKeepsItsField)
 
 TEST(SetupPresetsTest, SettingFromCodeRunsTheHandlerOnlyOnAChange)
 {
-    SetupPresets presets(SetupVariant::Programmer);
+    SetupPresets presets(SetupVariant::WithFA);
     HardwareSettings settings = kAn589;
     presets.FormCreate(settings);
     click(presets, "FA");  // free, AN589 items kept
@@ -222,8 +222,8 @@ TEST(SetupPresetsTest, SettingFromCodeRunsTheHandlerOnlyOnAChange)
 
 TEST(SetupPresetsTest, TesterHasNoFaBoxAndNoAn589Items)
 {
-    SetupPresets tester(SetupVariant::Tester);
-    SetupPresets programmer(SetupVariant::Programmer);
+    SetupPresets tester(SetupVariant::WithoutFA);
+    SetupPresets programmer(SetupVariant::WithFA);
     EXPECT_FALSE(tester.hasFA());
     EXPECT_FALSE(tester.controls.FACheckBox.visible);
     EXPECT_TRUE(programmer.controls.FACheckBox.visible);
