@@ -1,5 +1,7 @@
 #include "tester/tester_window.h"
 
+#include "appmodel/build_profile.h"
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -169,7 +171,7 @@ void TVUVizar::SetupDialogClosed()
     link_.Anfang();
 }
 
-void TVUVizar::ToolButton7Click() { panels_.message(kTesterInfo); }
+void TVUVizar::ToolButton7Click() { panels_.message(std::string(kTesterInfo) + std::string(kWebAddress)); }
 
 void TVUVizar::switchOff()
 {

@@ -29,8 +29,8 @@ inline constexpr std::string_view kTesterNotFoundStatus = "kein Progler gefunden
 inline constexpr std::string_view kTesterNotFoundMessage =
     "kein Progler gefunden, deshalb:\r\rim Weiteren blinder Test an LPT1\r\rQuick and "
     "Dirty-Progler: O.K. ";
-inline constexpr std::string_view kTesterInfo =
-    "  Quelm-Progler-Tester\rVersion 1.1  (02.10.01)\r     https://kolbrix.example.org";
+// "Programminfo", followed by the project's web address.
+inline constexpr std::string_view kTesterInfo = "  Quelm-Progler-Tester\rVersion 1.1  (02.10.01)\r     ";
 
 // The tester's loop-back base values: the application's, except that the 7406 with the
 // hand switch also holds bit 3 high.
