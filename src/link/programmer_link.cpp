@@ -219,7 +219,11 @@ SearchResult ProgrammerLink::searchProgrammer()
         frontend_.message(withReason(port_.unusableMessage()));
         return SearchResult::DriverUnusable;
     }
-    return Sync() ? SearchResult::Found : SearchResult::NotFound;
+    if (Sync())
+        return SearchResult::Found;
+    // A driver the search opens is closed again; the next search opens it anew.
+    PortZu();
+    return SearchResult::NotFound;
 }
 
 Progmode::Progmode(ProgrammerLink& link) : link_(link)

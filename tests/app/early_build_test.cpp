@@ -61,6 +61,18 @@ private slots:
         QCOMPARE(b.text("Label3"), QString("Config"));
     }
 
+    // The search opens the port driver and closes it again when no board answers.
+    void failedSearchClosesThePortDriver()
+    {
+        AppBench b(AppBench::Setup{.board = false});
+        startEarly(b);
+        QVERIFY(!b.window->model().link().PortOpen());
+        QVERIFY(!b.enabled("ProgBTN"));
+        AppBench found;
+        startEarly(found);
+        QVERIFY(found.window->model().link().PortOpen());
+    }
+
     void reassSwitchShowsTheDisassemblerButton()
     {
         AppBench b;
