@@ -1,7 +1,9 @@
-// Draws the info window's logo, resources/logo.jpg: a 200 x 200 DIP chip with a "K".
+// Draws the info window's logo, resources/logo.jpg (and the menu icon resources/kolbrix.png):
+// a 200 x 200 DIP chip with a "K".
 // Build and run from the repository's top folder:
 //   g++ -std=c++20 -fPIC scripts/draw-logo.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/draw-logo
 //   QT_QPA_PLATFORM=offscreen /tmp/draw-logo resources/logo.jpg
+//   QT_QPA_PLATFORM=offscreen /tmp/draw-logo resources/kolbrix.png
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -75,5 +77,6 @@ int main(int argc, char** argv)
     p.drawPolyline(pulse);
     p.end();
 
-    return image.save(out, "JPEG", 92) ? 0 : 1;
+    // The window shows the JPEG; the desktop menus want a PNG.
+    return image.save(out, out.endsWith(".png") ? "PNG" : "JPEG", 92) ? 0 : 1;
 }

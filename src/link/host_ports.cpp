@@ -89,6 +89,13 @@ PpdevPort::PpdevPort(ParportMap map, const PortCalls& sys) : map_(std::move(map)
 
 PpdevPort::~PpdevPort() { close(); }
 
+void PpdevPort::noteError(const std::string& node, int err)
+{
+    if (!error_.empty())
+        error_ += '\n';
+    error_ += errnoText(node, err);
+}
+
 bool PpdevPort::open()
 {
     if (open_)
@@ -100,12 +107,12 @@ bool PpdevPort::open()
         int fd = sys_.open(node.c_str(), O_RDWR);
         if (fd < 0) {
             // This port stays an empty address; the search goes on at the other one.
-            error_ += (error_.empty() ? "" : "\n") + errnoText(node, errno);
+            noteError(node, errno);
             continue;
         }
         // Exclusive before claim, so no printer driver shares the lines mid-transfer.
         if (sys_.ioctl(fd, PPEXCL, nullptr) != 0 || sys_.ioctl(fd, PPCLAIM, nullptr) != 0) {
-            error_ += (error_.empty() ? "" : "\n") + errnoText(node, errno);
+            noteError(node, errno);
             sys_.close(fd);
             continue;
         }

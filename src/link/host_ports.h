@@ -42,6 +42,8 @@ public:
 private:
     // fd of the claimed node serving address, and the register offset; fd -1 when absent.
     std::pair<int, int> route(int address) const;
+    // Adds a node's failure to the reasons, one line each.
+    void noteError(const std::string& node, int err);
 
     ParportMap map_;
     const PortCalls& sys_;
