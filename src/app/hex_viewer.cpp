@@ -126,7 +126,8 @@ THexdatei::THexdatei(AppModel& model, Frontend& display, QWidget* parent, const 
     setObjectName("Hexdatei");
     setWindowTitle(qs(kHexViewerCaption));
     setFixedSize(519, 469);
-    gui::installHelpKey(this, kHelpTopic);
+    if (app_.profile().help)
+        gui::installHelpKey(this, kHelpTopic);
 
     Memo1 = new QPlainTextEdit("Memo1", this);
     Memo1->setObjectName("Memo1");

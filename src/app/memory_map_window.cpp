@@ -69,7 +69,8 @@ TMem::TMem(AppModel& model, QWidget* parent) : QWidget(parent, Qt::Window), app_
     setObjectName("Mem");
     setWindowTitle("Speicher-Belegung");
     setFixedSize(795, 472);
-    gui::installHelpKey(this, kHelpTopic);
+    if (app_.profile().help)
+        gui::installHelpKey(this, kHelpTopic);
 
     PGroupBox = new QGroupBox("Flash-Programmspeicher", this);
     PGroupBox->setObjectName("PGroupBox");

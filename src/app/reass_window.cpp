@@ -51,7 +51,8 @@ TReass::TReass(AppModel& model, Frontend& display, QWidget* parent, const FileCa
     setObjectName("Reass");
     setWindowTitle(qs(kReassCaption));
     setFixedSize(550, 448);
-    gui::installHelpKey(this, kHelpTopic);
+    if (app_.profile().help)
+        gui::installHelpKey(this, kHelpTopic);
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName("Memo1");

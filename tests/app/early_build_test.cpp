@@ -10,6 +10,7 @@
 #include "app/reass_window.h"
 #include "app/setup_dialog.h"
 #include "app_bench.h"
+#include "gui/help_window.h"
 #include "gui/radio_group.h"
 #include <QPlainTextEdit>
 
@@ -166,6 +167,9 @@ private slots:
         b.load(AppBench::example("blink16f628.hex"));
         TMem* map = b.window->ToolButton8Click();
         QVERIFY(map->PImage[0]->toolTip().isEmpty());
+        // No help at all: F1 opens nothing.
+        QTest::keyClick(map, Qt::Key_F1);
+        QVERIFY(b.window->findChild<gui::THelpWindow*>() == nullptr);
         TReass* listing = b.window->ToolButton11Click();
         QEvent activation(QEvent::WindowActivate);
         QCoreApplication::sendEvent(listing, &activation);
