@@ -545,14 +545,12 @@ void TVUVizar::FormCreate()
         QApplication::setStyle(new FormStyle(QStyleFactory::create(QApplication::style()->name())));
     settingsFile_ = std::make_unique<SettingsFile>(
         options_.settingsFile, options_.settingsCalls ? *options_.settingsCalls : systemFileCalls());
-    starting_ = true;
     try {
         model_.FormCreate(*settingsFile_, options_.arguments);
     } catch (const CommandStopped&) {
         // A signal during the search: the chip was never powered; the program ends.
         endRequested_ = true;
     }
-    starting_ = false;
     redraw();
 }
 
@@ -626,10 +624,7 @@ void TVUVizar::drawGauges()
 
 void TVUVizar::adaptToBoard()
 {
-    // The smaller build leaves the controls as they are when start-up found no usable file.
-    if (starting_ && build().qdNeedsSettingsFile && !model_.settingsFileRead)
-        return;
-    const bool qd = model_.settings.QD;
+    const bool qd = model_.qdControls;
     ReadBTN->setVisible(!qd);
     CompBTN->setVisible(!qd);
     DetectBTN->setVisible(!qd);
@@ -800,7 +795,7 @@ TSetupDialog* TVUVizar::ToolButton6Click()
     return dialog;
 }
 
-void TVUVizar::SetupDialogClosed() { settingsChanged(model_.settings); }
+void TVUVizar::SetupDialogClosed() { model_.settingsStored(); }
 
 namespace {
 

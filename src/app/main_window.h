@@ -154,7 +154,6 @@ private:
     bool draining_ = false;
     bool closeRequested_ = false;
     bool endRequested_ = false;
-    bool starting_ = false;
     QElapsedTimer paintClock_;
 
 public:

@@ -117,12 +117,21 @@ SearchResult AppModel::FormCreate(SettingsFile& settingsFile, std::span<const st
     const std::int32_t measured = settings.Speed;
     settings = HardwareSettings{};
     settings.Speed = measured;
-    settingsFileRead = settingsFile.read(settings) == SettingsReadStatus::Applied;
+    const bool read = settingsFile.read(settings) == SettingsReadStatus::Applied;
+    // The smaller build leaves the controls as designed when no usable file was read.
+    if (read || !profile_.qdNeedsSettingsFile)
+        qdControls = settings.QD;
     events_->settingsChanged(settings);
     image.IdValues.fill(kAbsentId);
     image.EditorIdValues.fill(kAbsentId);
     interpretCommandLine(arguments);
     return ToolButton3Click();
+}
+
+void AppModel::settingsStored()
+{
+    qdControls = settings.QD;
+    events_->settingsChanged(settings);
 }
 
 void AppModel::interpretCommandLine(std::span<const std::string> arguments)

@@ -80,6 +80,8 @@ public:
     // bytes go back as they were read.
     SearchResult FormCreate(SettingsFile& settingsFile, std::span<const std::string> arguments);
     SearchResult FormCreate(const std::filesystem::path& settingsFile, std::span<const std::string> arguments);
+    // The setup window stored the settings: the controls follow the board.
+    void settingsStored();
     // The command line, argument by argument: "/f<path>", "/p<type>", "/reass".
     void interpretCommandLine(std::span<const std::string> arguments);
     // "Progler suchen": driver check and board search; the device commands follow the result.
@@ -140,7 +142,8 @@ public:
     bool saveEnabled = false;  // "Hex-File speichern"
     bool FirstInfoShow = true;  // the info window of the start has not been shown yet
     bool reassVisible;  // the disassembler button ("/reass")
-    bool settingsFileRead = false;  // start-up took the settings from the file
+    // The controls show the Quick and Dirty board: no reading, comparing or detecting.
+    bool qdControls = false;
     bool CmdLineFilePending = false;
     std::string CmdLineFileName;
 
