@@ -18,7 +18,35 @@ namespace kolbrix {
 
 using gui::qs;
 
-// ---- what the text viewers share ------------------------------------------------------------
+// ---- what the viewers share -------------------------------------------------------------------
+
+void setUpViewerWindow(QWidget* window, const char* name, const QString& caption, QSize size, int helpTopic, bool help)
+{
+    window->setObjectName(name);
+    window->setWindowTitle(caption);
+    window->setFixedSize(size);
+    if (help)
+        gui::installHelpKey(window, helpTopic);
+}
+
+QPushButton* closeButton(QWidget* window, QRect geometry)
+{
+    auto* button = new QPushButton("Schließen", window);
+    button->setObjectName("Button1");
+    button->setGeometry(geometry);
+    QObject::connect(button, &QPushButton::clicked, window, &QWidget::close);
+    return button;
+}
+
+QPlainTextEdit* viewerMemo(QWidget* window, const QString& text, QRect geometry, const QFont& font)
+{
+    auto* memo = new QPlainTextEdit(text, window);
+    memo->setObjectName("Memo1");
+    memo->setGeometry(geometry);
+    memo->setFont(font);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    return memo;
+}
 
 namespace {
 
@@ -123,22 +151,9 @@ void ViewerActivation::message(Frontend& display, std::string_view text, std::st
 THexdatei::THexdatei(AppModel& model, Frontend& display, QWidget* parent, const FileCalls& calls)
     : QWidget(parent, Qt::Window), app_(model), display_(display), calls_(calls)
 {
-    setObjectName("Hexdatei");
-    setWindowTitle(qs(kHexViewerCaption));
-    setFixedSize(519, 469);
-    if (app_.profile().help)
-        gui::installHelpKey(this, kHelpTopic);
-
-    Memo1 = new QPlainTextEdit("Memo1", this);
-    Memo1->setObjectName("Memo1");
-    Memo1->setGeometry(24, 16, 473, 361);
-    Memo1->setFont(viewerFont(0, 13));
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-
-    Button1 = new QPushButton("Schließen", this);
-    Button1->setObjectName("Button1");
-    Button1->setGeometry(376, 400, 121, 25);
-    connect(Button1, &QPushButton::clicked, this, &QWidget::close);
+    setUpViewerWindow(this, "Hexdatei", qs(kHexViewerCaption), {519, 469}, kHelpTopic, app_.profile().help);
+    Memo1 = viewerMemo(this, "Memo1", {24, 16, 473, 361}, viewerFont(0, 13));
+    Button1 = closeButton(this, {376, 400, 121, 25});
 }
 
 bool THexdatei::event(QEvent* event)

@@ -19,7 +19,15 @@ namespace kolbrix {
 class AppModel;
 class Frontend;
 
-// ---- what the text viewers share ------------------------------------------------------------
+// ---- what the viewers share -------------------------------------------------------------------
+
+// The frame of a viewer window: object name, caption, fixed client size, and F1 on its help
+// topic where the build has help.
+void setUpViewerWindow(QWidget* window, const char* name, const QString& caption, QSize size, int helpTopic, bool help);
+// "Schließen" at its place: closing only hides a viewer, which lives on with the main window.
+QPushButton* closeButton(QWidget* window, QRect geometry);
+// A text view in the given font, its scroll bar always shown.
+QPlainTextEdit* viewerMemo(QWidget* window, const QString& text, QRect geometry, const QFont& font);
 
 // The text of a file as a viewer shows it: UTF-8, or Latin-1 where the bytes are no UTF-8;
 // CR LF, CR and LF each end a line, and the last line end adds no empty line. Nothing when

@@ -7,12 +7,11 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
-#include <QPushButton>
 
+#include "app/hex_viewer.h"
 #include "appmodel/app_model.h"
 #include "chip/device_table.h"
 #include "gui/conversions.h"
-#include "gui/help_window.h"
 #include "viewers/memory_map.h"
 
 namespace kolbrix {
@@ -66,11 +65,7 @@ void legendLine(QGroupBox* box, int y, std::initializer_list<Rgb> swatches, cons
 
 TMem::TMem(AppModel& model, QWidget* parent) : QWidget(parent, Qt::Window), app_(model)
 {
-    setObjectName("Mem");
-    setWindowTitle("Speicher-Belegung");
-    setFixedSize(795, 472);
-    if (app_.profile().help)
-        gui::installHelpKey(this, kHelpTopic);
+    setUpViewerWindow(this, "Mem", "Speicher-Belegung", {795, 472}, kHelpTopic, app_.profile().help);
 
     PGroupBox = new QGroupBox("Flash-Programmspeicher", this);
     PGroupBox->setObjectName("PGroupBox");
@@ -118,10 +113,7 @@ TMem::TMem(AppModel& model, QWidget* parent) : QWidget(parent, Qt::Window), app_
     CLabel->setObjectName("CLabel");
     CLabel->setGeometry(600, 204, 187, 20);
 
-    Button1 = new QPushButton("Schließen", this);
-    Button1->setObjectName("Button1");
-    Button1->setGeometry(680, 432, 97, 25);
-    connect(Button1, &QPushButton::clicked, this, &QWidget::close);
+    Button1 = closeButton(this, {680, 432, 97, 25});
 }
 
 bool TMem::event(QEvent* event)

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryFile>
 
@@ -14,7 +13,6 @@
 #include "appmodel/app_model.h"
 #include "chip/device_table.h"
 #include "gui/conversions.h"
-#include "gui/help_window.h"
 #include "link/frontend.h"
 #include "viewers/disassembler.h"
 
@@ -48,23 +46,9 @@ std::string writeErrorText(const std::string& fileName, int error)
 TReass::TReass(AppModel& model, Frontend& display, QWidget* parent, const FileCalls& calls)
     : QWidget(parent, Qt::Window), app_(model), display_(display), calls_(calls)
 {
-    setObjectName("Reass");
-    setWindowTitle(qs(kReassCaption));
-    setFixedSize(550, 448);
-    if (app_.profile().help)
-        gui::installHelpKey(this, kHelpTopic);
-
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName("Memo1");
-    Memo1->setGeometry(24, 16, 497, 353);
-    Memo1->setFont(viewerFont(10, 0));
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-
-    Button1 = new QPushButton("Schließen", this);
-    Button1->setObjectName("Button1");
-    Button1->setGeometry(408, 384, 121, 25);
-    connect(Button1, &QPushButton::clicked, this, &QWidget::close);
-
+    setUpViewerWindow(this, "Reass", qs(kReassCaption), {550, 448}, kHelpTopic, app_.profile().help);
+    Memo1 = viewerMemo(this, {}, {24, 16, 497, 353}, viewerFont(10, 0));
+    Button1 = closeButton(this, {408, 384, 121, 25});
     FormCreate();
 }
 
