@@ -10,13 +10,7 @@
 
 namespace kolbrix {
 
-std::string TerminalFrontend::toLines(std::string_view text)
-{
-    std::string out;
-    for (char c : text)
-        out += (c == '\r') ? '\n' : c;
-    return out;
-}
+std::string TerminalFrontend::toLines(std::string_view text) { return boxTextLines(text); }
 
 std::string TerminalFrontend::progressLine(const RunGaugeState& state, long address)
 {

@@ -2,6 +2,15 @@
 
 namespace kolbrix {
 
+std::string boxTextLines(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        if (c == '\r')
+            c = '\n';
+    return out;
+}
+
 std::string_view promptText(PowerPrompt prompt)
 {
     switch (prompt) {

@@ -55,6 +55,8 @@ inline constexpr std::string_view kPromptIdle12V = "12V ausschalten";
 inline constexpr std::string_view kPromptVppOn = "+12V jetzt einschalten";
 inline constexpr std::string_view kPromptVppOff = "+12V jetzt ausschalten";
 std::string_view promptText(PowerPrompt prompt);
+// A box text for a terminal: its '\r' line breaks become '\n'.
+std::string boxTextLines(std::string_view text);
 
 // An open or save dialog: its title, filter and initial file name.
 struct FileDialog {

@@ -12,19 +12,6 @@
 
 namespace kolbrix {
 
-namespace {
-
-// Message boxes separate their lines with CR; a terminal wants LF.
-std::string lines(std::string text)
-{
-    for (char& c : text)
-        if (c == '\r')
-            c = '\n';
-    return text;
-}
-
-}  // namespace
-
 std::string typeListText()
 {
     std::string text;
@@ -51,11 +38,11 @@ FileListing listHexFile(const std::string& fileName, std::string_view typeName)
     std::istringstream in(content);
     const HexLoadResult loaded = OpenHexfile(in, cells);
     if (!loaded.ok()) {
-        result.notes.push_back(lines(loaded.message));
+        result.notes.push_back(boxTextLines(loaded.message));
         return result;
     }
     if (!loaded.checksumWarnings.empty())
-        result.notes.push_back(lines(ChecksumReportText(loaded.checksumWarnings)));
+        result.notes.push_back(boxTextLines(ChecksumReportText(loaded.checksumWarnings)));
 
     ChipState chip;
     const auto chosen = typeName.empty() ? std::nullopt : typeSwitchByName(typeName);
