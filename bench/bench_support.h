@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "link/clock.h"
-#include "link/frontend.h"
+#include "base/frontend.h"
 
 namespace kolbrix {
 

@@ -1,17 +1,19 @@
 # Which source folders each folder may include from ("folder/file.h"). A folder may always
 # include its own files. Only gui, app and tester may include Qt.
-set(KOLBRIX_LAYERS_link     "")
-set(KOLBRIX_LAYERS_chip     "link")
-set(KOLBRIX_LAYERS_image    "link;chip")
-set(KOLBRIX_LAYERS_device   "link;chip;image")
-set(KOLBRIX_LAYERS_sim      "link")
-set(KOLBRIX_LAYERS_viewers  "link;chip;image")
-set(KOLBRIX_LAYERS_appmodel "link;chip;image;device")
-set(KOLBRIX_LAYERS_runtime  "link;chip;image;device;appmodel;sim;viewers")
-set(KOLBRIX_LAYERS_gui      "link;chip;image;device;appmodel")
-set(KOLBRIX_LAYERS_cli      "link;chip;image;device;appmodel;runtime;viewers")
-set(KOLBRIX_LAYERS_tester   "link;chip;image;device;appmodel;runtime;gui")
-set(KOLBRIX_LAYERS_app      "link;chip;image;device;appmodel;runtime;gui;viewers")
+set(KOLBRIX_LAYERS_base     "")
+set(KOLBRIX_LAYERS_link     "base")
+set(KOLBRIX_LAYERS_chip     "base")
+# The image and what is computed from it know the chip, never the wire.
+set(KOLBRIX_LAYERS_image    "base;chip")
+set(KOLBRIX_LAYERS_device   "base;link;chip;image")
+set(KOLBRIX_LAYERS_sim      "base;link")
+set(KOLBRIX_LAYERS_viewers  "base;chip;image")
+set(KOLBRIX_LAYERS_appmodel "base;link;chip;image;device")
+set(KOLBRIX_LAYERS_runtime  "base;link;chip;image;device;appmodel;sim;viewers")
+set(KOLBRIX_LAYERS_gui      "base;link;chip;image;device;appmodel")
+set(KOLBRIX_LAYERS_cli      "base;link;chip;image;device;appmodel;runtime;viewers")
+set(KOLBRIX_LAYERS_tester   "base;link;chip;image;device;appmodel;runtime;gui")
+set(KOLBRIX_LAYERS_app      "base;link;chip;image;device;appmodel;runtime;gui;viewers")
 set(KOLBRIX_QT_FOLDERS "gui;app;tester")
 # Single headers a folder may not use although their folder is allowed: the simulator
 # never reaches a host port.

@@ -12,7 +12,7 @@
 #include "appmodel/app_model.h"
 #include "gui/conversions.h"
 #include "gui/help_window.h"
-#include "link/frontend.h"
+#include "base/frontend.h"
 
 namespace kolbrix {
 

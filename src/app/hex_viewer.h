@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "link/safe_save.h"
+#include "base/safe_save.h"
 
 class QEvent;
 class QPlainTextEdit;

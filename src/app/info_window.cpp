@@ -9,7 +9,7 @@
 #include <QTimer>
 
 #include "gui/conversions.h"
-#include "link/frontend.h"
+#include "base/frontend.h"
 
 // The logo is compiled into the program; a static library needs it named once.
 static void initLogoResource() { Q_INIT_RESOURCE(logo); }

@@ -14,7 +14,7 @@
 #include "appmodel/app_model.h"
 #include "device/progress.h"
 #include "gui/message_box_frontend.h"
-#include "link/frontend.h"
+#include "base/frontend.h"
 #include "link/settings_file.h"
 
 class QCheckBox;

@@ -13,7 +13,7 @@
 #include "appmodel/app_model.h"
 #include "chip/device_table.h"
 #include "gui/conversions.h"
-#include "link/frontend.h"
+#include "base/frontend.h"
 #include "viewers/disassembler.h"
 
 namespace kolbrix {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "app/hex_viewer.h"
-#include "link/safe_save.h"
+#include "base/safe_save.h"
 
 class QPlainTextEdit;
 class QPushButton;

@@ -7,7 +7,7 @@
 
 #include "chip/type_switches.h"
 #include "cli/cli_app.h"
-#include "link/safe_save.h"
+#include "base/safe_save.h"
 #include "link/settings_file.h"
 #include "runtime/run_checks.h"
 #include "runtime/signals.h"

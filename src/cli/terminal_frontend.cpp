@@ -4,7 +4,7 @@
 #include <istream>
 #include <ostream>
 
-#include "link/frontend.h"
+#include "base/frontend.h"
 #include "link/programmer_link.h"
 #include "runtime/signals.h"
 

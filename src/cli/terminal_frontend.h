@@ -3,7 +3,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "link/frontend.h"
+#include "base/frontend.h"
 
 namespace kolbrix {
 

@@ -5,7 +5,7 @@
 #include "chip/device_table.h"
 #include "image/memory_image.h"
 #include "link/clock.h"
-#include "link/frontend.h"
+#include "base/frontend.h"
 
 namespace kolbrix {
 

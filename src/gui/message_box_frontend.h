@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "link/frontend.h"
+#include "base/frontend.h"
 
 namespace kolbrix::gui {
 

@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "link/frontend.h"
+#include "base/frontend.h"
 
 namespace kolbrix::gui {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "image/memory_image.h"
-#include "link/safe_save.h"
+#include "base/safe_save.h"
 
 namespace kolbrix {
 

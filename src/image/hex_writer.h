@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "image/memory_image.h"
-#include "link/safe_save.h"
+#include "base/safe_save.h"
 
 namespace kolbrix {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "link/frontend.h"
+#include "base/frontend.h"
 #include "link/port_io.h"
 
 namespace kolbrix {

@@ -8,7 +8,7 @@
 
 #include "link/clock.h"
 #include "link/command_code.h"
-#include "link/frontend.h"
+#include "base/frontend.h"
 #include "link/hardware_settings.h"
 #include "link/port_driver.h"
 

@@ -19,7 +19,7 @@
 #include <string_view>
 
 #include "link/hardware_settings.h"
-#include "link/safe_save.h"
+#include "base/safe_save.h"
 
 namespace kolbrix {
 

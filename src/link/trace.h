@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "link/clock.h"
-#include "link/frontend.h"
+#include "base/frontend.h"
 #include "link/port_io.h"
 
 namespace kolbrix {

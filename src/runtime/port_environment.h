@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "link/clock.h"
-#include "link/frontend.h"
+#include "base/frontend.h"
 #include "link/hardware_settings.h"
 #include "link/host_ports.h"
 #include "link/port_io.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/frontend.h"
+#include "base/frontend.h"
 #include "sim/virtual_board.h"
 
 namespace kolbrix::sim {

@@ -7,7 +7,7 @@
 
 #include "gui/panel_frontend.h"
 #include "link/clock.h"
-#include "link/frontend.h"
+#include "base/frontend.h"
 #include "link/hardware_settings.h"
 #include "link/port_driver.h"
 #include "link/programmer_link.h"

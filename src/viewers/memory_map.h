@@ -4,7 +4,7 @@
 
 #include "chip/device_table.h"
 #include "image/memory_image.h"
-#include "link/frontend.h"
+#include "base/colour.h"
 
 namespace kolbrix {
 

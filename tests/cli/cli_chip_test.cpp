@@ -314,7 +314,7 @@ TEST_F(ChipTest, ProgressBarOnlyWhenAsked)
 TEST_F(ChipTest, ExamplesProgramAndVerifyOnTheirChips)
 {
     const std::filesystem::path examples =
-        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "examples";
+        std::filesystem::path(KOLBRIX_SOURCE_DIR) / "examples";
     struct Case {
         const char* file;
         const char* model;

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "link/frontend.h"
+#include "base/frontend.h"
 
 namespace kolbrix::testing {
 

@@ -1,4 +1,4 @@
-#include "link/frontend.h"
+#include "base/frontend.h"
 
 namespace kolbrix {
 

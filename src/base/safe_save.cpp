@@ -1,4 +1,4 @@
-#include "link/safe_save.h"
+#include "base/safe_save.h"
 
 #include <fcntl.h>
 #include <limits.h>

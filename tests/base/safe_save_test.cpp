@@ -1,6 +1,6 @@
 // Saving over what is there: refusals, links, owner and mode, the in-place fallback and the
 // temporary files, on a real folder with failures injected through the system-call seam.
-#include "link/safe_save.h"
+#include "base/safe_save.h"
 
 #include "support/scratch_folder.h"
 
