@@ -1,6 +1,6 @@
 # Installs the build into a scratch prefix and checks that every program, menu entry, icon
 # and document lands where the package expects it, and that each menu entry starts an
-# installed program. Run as `cmake -DBUILD=<build> -DGUI=ON|OFF -P check_install.cmake`.
+# installed program: the real board unless the entry is the simulator's. Run as `cmake -DBUILD=<build> -DGUI=ON|OFF -P check_install.cmake`.
 cmake_minimum_required(VERSION 3.25)
 set(prefix ${BUILD}/install-check)
 file(REMOVE_RECURSE ${prefix})
@@ -14,7 +14,7 @@ set(expected bin/kolbrix-cli share/doc/kolbrix/README.md share/doc/kolbrix/docs/
 if(GUI)
   list(APPEND expected bin/kolbrix bin/kolbrix18 bin/kolbrix-tester share/pixmaps/kolbrix.png
        share/applications/kolbrix.desktop share/applications/kolbrix18.desktop
-       share/applications/kolbrix-tester.desktop)
+       share/applications/kolbrix-tester.desktop share/applications/kolbrix-sim.desktop)
 endif()
 foreach(f ${expected})
   if(NOT EXISTS ${prefix}/${f})
@@ -27,6 +27,15 @@ foreach(entry ${entries})
   string(REGEX REPLACE "^Exec=([^ ]+).*" "\\1" program "${exec}")
   if(NOT EXISTS ${prefix}/bin/${program})
     message(FATAL_ERROR "${entry} starts ${program}, which is not installed")
+  endif()
+  file(STRINGS ${entry} name REGEX "^Name=")
+  string(FIND "${exec}" "--port=sim" sim)
+  if(name STREQUAL "Name=Kolbrix (Simulator)")
+    if(sim EQUAL -1)
+      message(FATAL_ERROR "${entry} does not start the simulated board")
+    endif()
+  elseif(NOT sim EQUAL -1)
+    message(FATAL_ERROR "${entry} starts the simulated board, not the real port")
   endif()
 endforeach()
 file(REMOVE_RECURSE ${prefix})

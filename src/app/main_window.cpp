@@ -32,6 +32,7 @@
 #include "gui/help_window.h"
 #include "gui/radio_group.h"
 #include "link/programmer_link.h"
+#include "runtime/port_environment.h"
 #include "runtime/run_checks.h"
 
 namespace kolbrix::app {
@@ -168,7 +169,7 @@ bool isUserInput(QEvent::Type type)
 
 QString simulationSuffix(const std::string& chip)
 {
-    return qs(" — simuliert: kein echter Progler, virtueller PIC " + chip);
+    return qs(simulationCaption(chip));
 }
 
 // ---- the window's side of the frontend -------------------------------------------------

@@ -173,8 +173,12 @@ int runCli(int argc, char** argv, std::ostream& out, std::ostream& err, std::ist
                              req.settingsFile.has_value(), req.file};
     if (const auto problem = runFilesProblem(roles))
         return usage(*problem);
-    if (req.port.port == "sim")
-        err << "kolbrix-cli: simulierter Progler mit virtuellem PIC " << req.port.simChip << " (--port=sim)\n";
+    if (req.port.port == "sim") {
+        // On both streams: a script that reads only standard output must not take it for a real burn.
+        const std::string notice = "simulierter Progler mit virtuellem PIC " + req.port.simChip + " (--port=sim)";
+        out << notice << '\n';
+        err << "kolbrix-cli: " << notice << '\n';
+    }
     return CliSession(std::move(req), out, err, in).run();
 }
 

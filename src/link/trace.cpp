@@ -20,6 +20,13 @@ void TraceLog::flush()
 {
     flushDelays();
     out_.flush();
+    lastFlush_ = std::chrono::steady_clock::now();
+}
+
+void TraceLog::lineDone(bool frameEnd)
+{
+    if (frameEnd || std::chrono::steady_clock::now() - lastFlush_ >= std::chrono::milliseconds(kFlushIntervalMs))
+        flush();
 }
 
 namespace {
@@ -36,12 +43,14 @@ void TraceLog::portWrite(int address, std::uint8_t value)
 {
     flushDelays();
     portLine(out_, 'W', address, value);
+    lineDone(false);
 }
 
 void TraceLog::portRead(int address, std::uint8_t value)
 {
     flushDelays();
     portLine(out_, 'R', address, value);
+    lineDone(false);
 }
 
 void TraceLog::delayUnit() { ++pendingDelays_; }
@@ -50,6 +59,7 @@ void TraceLog::sleep(int ms)
 {
     flushDelays();
     out_ << "S " << ms << '\n';
+    lineDone(true);
 }
 
 void TraceLog::message(std::string_view text)
@@ -65,6 +75,7 @@ void TraceLog::message(std::string_view text)
             out_ << c;
     }
     out_ << '\n';
+    lineDone(true);
 }
 
 std::uint8_t TracingPort::read(int address)

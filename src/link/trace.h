@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <ostream>
 #include <string_view>
@@ -14,6 +15,9 @@ namespace kolbrix {
 //   W 0378 0A   data written      R 0379 40   data read
 //   D 3         Delay units       S 100       millisecond sleep
 //   M text      message shown, CR written as \r
+// Whole lines reach the file as the run goes: at every wait and message (the frame
+// boundaries of a chip command) and at least every kFlushIntervalMs, so a crash or kill -9
+// keeps what ran until then.
 class TraceLog {
 public:
     explicit TraceLog(std::ostream& out);
@@ -25,10 +29,15 @@ public:
     void message(std::string_view text);
     void flush();
 
+    static constexpr std::int64_t kFlushIntervalMs = 50;
+
 private:
     void flushDelays();
+    // Flushes when forced or when the last flush is kFlushIntervalMs ago.
+    void lineDone(bool frameEnd);
     std::ostream& out_;
     std::int64_t pendingDelays_ = 0;
+    std::chrono::steady_clock::time_point lastFlush_ = std::chrono::steady_clock::now();
 };
 
 class TracingPort final : public PortIo {

@@ -24,7 +24,20 @@ bool parseSimLpt(const std::string& text, std::optional<int>& base)
     return true;
 }
 
+std::string simulationCaption(std::string_view chip)
+{
+    return " — simuliert: kein echter Progler, virtueller PIC " + std::string(chip);
+}
+
 PortEnvironment::~PortEnvironment() { flushTrace(); }
+
+std::string PortEnvironment::backendError() const
+{
+    const std::string reason = io_ ? io_->lastError() : std::string();
+    if (reason.empty())
+        return reason;
+    return reason + "\nOhne Hardware ausprobieren: mit --port=sim arbeitet das Programm an einem simulierten Progler";
+}
 
 bool PortEnvironment::buildSimulated(PortEnvironment& env, const PortOptions& options, const HardwareSettings& settings,
                                      Frontend& user, std::string& error)

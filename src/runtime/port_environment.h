@@ -23,7 +23,7 @@ namespace kolbrix {
 // The options every program shares for reaching a port: which backend, where the
 // simulated board answers, which chip sits in it, node mapping, trace file.
 struct PortOptions {
-    std::string port = "sim";
+    std::string port = "ppdev";  // the real board; the simulated one only when asked for
     std::optional<int> simLpt = kLpt1Base;  // nothing: the board answers on neither port
     std::string simChip = "16F628";
     ParportMap parports = defaultParportMap();
@@ -35,6 +35,9 @@ struct PortOptions {
 bool parseSimLpt(const std::string& text, std::optional<int>& base);
 
 class PortEnvironment;
+
+// What a program adds to its caption on the simulated board, so nobody takes it for a real one.
+std::string simulationCaption(std::string_view chip);
 
 // One row of the backend table: --port=NAME builds its clock and port (and, for the
 // simulator, board and chip) into the environment; false with a reason in error.
@@ -68,7 +71,9 @@ public:
     sim::VirtualPic* pic() { return pic_.get(); }
     // Keeps the simulated board wired as the settings describe it.
     void followSettings(const HardwareSettings& settings);
-    std::string backendError() const { return io_ ? io_->lastError() : std::string(); }
+    // Why the port is not (fully) usable, with how to try the simulated board instead;
+    // empty when nothing failed.
+    std::string backendError() const;
     // False when the trace could not be written completely.
     bool flushTrace();
 

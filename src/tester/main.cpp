@@ -8,6 +8,7 @@
 #include "gui/message_box_frontend.h"
 #include "runtime/port_environment.h"
 #include "runtime/port_options.h"
+#include "runtime/signals.h"
 #include "tester/tester_window.h"
 
 using namespace kolbrix;
@@ -30,7 +31,9 @@ int main(int argc, char** argv)
         return *end;
     applyPortOptions(args);
 
+    SignalGuard caught;
     gui::MessageBoxFrontend boxes;
+    boxes.setGiveUpCheck([] { return SignalGuard::pending() != 0; });
     std::string error;
     auto env = PortEnvironment::create(args.port, HardwareSettings{}, boxes, error);
     if (!env) {
@@ -41,8 +44,17 @@ int main(int argc, char** argv)
                             [&env](const HardwareSettings& s) { env->followSettings(s); });
     if (!window.smallPort().Opened() && !env->backendError().empty())
         std::cerr << "kolbrix-tester: " << env->backendError() << '\n';
+    if (env->simulated())
+        window.setWindowTitle(window.windowTitle() + gui::qs(simulationCaption(args.port.simChip)));
     boxes.setParentWidget(&window);
     QObject::connect(&window, &tester::TVUVizar::programEnded, &app, [] { QCoreApplication::exit(0); });
+    window.endOnSignal(&SignalGuard::pending);
     window.show();
-    return app.exec();
+    const int rc = app.exec();
+    if (!env->flushTrace()) {
+        std::cerr << "kolbrix-tester: --trace " << args.port.traceFile << ": Schreibfehler\n";
+        return rc == 0 ? kExitUsage : rc;
+    }
+    const int signal = SignalGuard::pending();
+    return signal != 0 ? 128 + signal : rc;
 }

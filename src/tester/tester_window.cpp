@@ -23,6 +23,7 @@ namespace {
 constexpr int kLineSettleMs = 100;
 constexpr int kVppOnSettleMs = 150;
 constexpr int kFeedbackIntervalMs = 100;
+constexpr int kSignalPollMs = 50;
 
 QToolButton* toolButton(QToolBar* bar, const char* name, const char* hint, QStyle::StandardPixmap icon)
 {
@@ -184,6 +185,19 @@ void TVUVizar::ToolButton5Click()
     switchOff();
     link_.PortZu();
     emit programEnded();
+}
+
+void TVUVizar::endOnSignal(std::function<int()> pending)
+{
+    auto* poll = new QTimer(this);
+    poll->setObjectName("SignalPoll");
+    connect(poll, &QTimer::timeout, this, [this, poll, pending = std::move(pending)] {
+        if (pending() == 0)
+            return;
+        poll->stop();
+        ToolButton5Click();
+    });
+    poll->start(kSignalPollMs);
 }
 
 void TVUVizar::closeEvent(QCloseEvent* event)

@@ -50,6 +50,9 @@ public:
 
     const HardwareSettings& settings() const { return settings_; }
     const SmallPort& smallPort() const { return SmallPort1; }
+    // Ends the program as "Ende" does as soon as pending() reports a signal (non-zero), so
+    // no signal leaves the board powered.
+    void endOnSignal(std::function<int()> pending);
 
 signals:
     // "Ende": the driver is closed; the program ends now.

@@ -13,7 +13,7 @@ for ((a = 0; a < 0x1000; a += 0x20)); do
   printf ':20%04X00%s%02X\n' "$a" "$zeros" $(((256 - (0x20 + (a >> 8) + (a & 0xFF)) % 256) % 256))
 done >"$example"
 echo ':00000001FF' >>"$example"
-common=(--sim-chip=16F628 --settings="$work/none.ini" --yes)
+common=(--port=sim --sim-chip=16F628 --settings="$work/none.ini" --yes)
 
 "$cli" "${common[@]}" --trace="$work/finished.trace" program "$example" >/dev/null 2>&1
 finished_end=$(tail -n 6 "$work/finished.trace")

@@ -51,7 +51,9 @@ TEST_F(FilesTest, OneFileInTwoRolesIsRefusedAndEveryFileStaysAsItWas)
     };
     const std::string hexBefore = readText(hex), stateBefore = readText(state), settingsBefore = readText(settings);
     for (const Case& c : cases) {
-        const CliResult r = runKolbrix(c.args);
+        std::vector<std::string> args{"--port=sim"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CliResult r = runKolbrix(args);
         EXPECT_EQ(r.code, ExitUsage) << c.name;
         EXPECT_NE(r.err.find("dieselbe Datei"), std::string::npos) << c.name << "\n" << r.err;
         EXPECT_EQ(readText(hex), hexBefore) << c.name;
@@ -145,7 +147,7 @@ TEST_F(FilesTest, OptionMistakesAreUsageErrorsInGerman)
     const Case cases[] = {
         {{"--trace=", "search"}, "--trace: leerer Wert"},
         {{"--settings=", "search"}, "--settings: leerer Wert"},
-        {{"--parport=LPT1=/dev/parport3", "search"}, "--parport gilt nur mit --port=ppdev"},
+        {{"--port=sim", "--parport=LPT1=/dev/parport3", "search"}, "--parport gilt nur mit --port=ppdev"},
         {{"--port=ppdev", "--sim-chip=16F84", "search"}, "--sim-chip gilt nur mit --port=sim"},
         {{"--port=ppdev", "--sim-clock=real", "search"}, "--sim-clock gilt nur mit --port=sim"},
         {{"--bogus", "search"}, "unerwartetes Argument: --bogus"},

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -91,7 +92,7 @@ inline ImageCells loadCells(const std::filesystem::path& p)
 }
 
 // A scratch folder per test; every run reads a settings file that does not exist, so the
-// user's own settings never leak in.
+// user's own settings never leak in, and runs on the simulated board unless it names a port.
 class CliTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -111,6 +112,8 @@ protected:
 
     CliResult cli(std::vector<std::string> args, bool progressBar = false)
     {
+        if (std::none_of(args.begin(), args.end(), [](const std::string& a) { return a.starts_with("--port="); }))
+            args.insert(args.begin(), "--port=sim");
         args.insert(args.begin(), "--settings=" + path("no-settings.ini"));
         return runKolbrix(args, progressBar);
     }

@@ -9,7 +9,7 @@ class SetupTest : public CliTest {
 protected:
     CliResult setup(std::vector<std::string> options)
     {
-        std::vector<std::string> args{"--settings=" + path("k.ini"), "--trace=" + path("t.txt"), "setup"};
+        std::vector<std::string> args{"--port=sim", "--settings=" + path("k.ini"), "--trace=" + path("t.txt"), "setup"};
         args.insert(args.end(), options.begin(), options.end());
         return runKolbrix(args);
     }
@@ -64,7 +64,7 @@ TEST_F(SetupTest, MistakesAndUnwritablePlacesAreUsageErrors)
         EXPECT_EQ(r.code, ExitUsage) << options.front();
         EXPECT_FALSE(std::filesystem::exists(path("k.ini"))) << options.front();
     }
-    const CliResult r = runKolbrix({"--settings=/proc/kolbrix/k.ini", "setup", "--b1"});
+    const CliResult r = runKolbrix({"--port=sim", "--settings=/proc/kolbrix/k.ini", "setup", "--b1"});
     EXPECT_EQ(r.code, ExitUsage);
     EXPECT_NE(r.err.find("/proc/kolbrix/k.ini"), std::string::npos) << r.err;
 }

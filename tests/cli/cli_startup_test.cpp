@@ -35,6 +35,26 @@ TEST_F(StartupTest, NoBoardEndsWithTheNotFoundTexts)
     EXPECT_EQ(r.out.find("PIC-Typ"), std::string::npos);
 }
 
+// Without --port the real board is used: no simulated board answers, and the user learns
+// why the port is unusable and how to try the simulator.
+TEST_F(StartupTest, TheRealPortIsTheDefault)
+{
+    writeText(path("p.hex"), wordRecord(0, {0x3FFF}) + kEndRecord);
+    const CliResult real = runKolbrix({"--settings=" + path("k.ini"), "--parport=LPT1=" + path("none0"),
+                                       "--parport=LPT2=" + path("none1"), "program", path("p.hex")});
+    EXPECT_EQ(real.code, ExitNoProgrammer) << real.err;
+    EXPECT_NE(real.err.find("keine Gerätedatei für LPT1 oder LPT2"), std::string::npos) << real.err;
+    EXPECT_NE(real.err.find("--port=sim"), std::string::npos) << real.err;
+    EXPECT_EQ((real.out + real.err).find("virtuellem PIC"), std::string::npos) << real.out << real.err;
+    EXPECT_EQ(real.out.find("O.K."), std::string::npos) << real.out;
+
+    const CliResult sim = cli({"search"});
+    EXPECT_EQ(sim.code, ExitOk);
+    const std::string notice = "simulierter Progler mit virtuellem PIC 16F628 (--port=sim)\n";
+    EXPECT_TRUE(sim.out.starts_with(notice)) << "a script reading only standard output knows too:\n" << sim.out;
+    EXPECT_EQ(sim.err, "kolbrix-cli: " + notice);
+}
+
 TEST_F(StartupTest, ExitCodesOfTheCommandLine)
 {
     const std::string hex = path("p.hex");
@@ -145,12 +165,12 @@ TEST_F(StartupTest, SettingsFileDecidesTheBoardByTheStartupRule)
     std::filesystem::create_directories(dir / "config" / "kolbrix");
     for (const Case& c : cases) {
         writeText(dir / "config" / "kolbrix" / "Kolbrix.ini", c.bytes);
-        const CliResult own = runWithUserSettings(dir / "config", {"search"});
+        const CliResult own = runWithUserSettings(dir / "config", {"--port=sim", "search"});
         EXPECT_EQ(own.code, ExitOk) << c.name << "\n" << own.err;
         EXPECT_EQ(own.out.find(kPromptIdle12V) != std::string::npos, c.handSwitched) << c.name << "\n" << own.out;
 
         writeText(path("k.ini"), c.bytes);
-        const CliResult named = runKolbrix({"--settings=" + path("k.ini"), "--trace=" + path("t.txt"), "search"});
+        const CliResult named = runKolbrix({"--port=sim", "--settings=" + path("k.ini"), "--trace=" + path("t.txt"), "search"});
         EXPECT_EQ(named.code, c.handSwitched ? ExitOk : ExitUsage) << c.name << "\n" << named.err;
         if (!c.handSwitched) {
             EXPECT_NE(named.err.find("Einstellungsdatei " + path("k.ini")), std::string::npos) << named.err;
@@ -159,7 +179,7 @@ TEST_F(StartupTest, SettingsFileDecidesTheBoardByTheStartupRule)
         std::filesystem::remove(path("t.txt"));
     }
     // A named file that does not exist yet means the defaults: the setup creates it.
-    EXPECT_EQ(runKolbrix({"--settings=" + path("neu.ini"), "search"}).code, ExitOk);
+    EXPECT_EQ(runKolbrix({"--port=sim", "--settings=" + path("neu.ini"), "search"}).code, ExitOk);
 }
 
 TEST_F(StartupTest, SettingsAreReadBeforeTheSearch)
@@ -171,7 +191,7 @@ TEST_F(StartupTest, SettingsAreReadBeforeTheSearch)
     an589.Schalter = 3;
     writeText(path("k.ini"), settingsBytes(an589));
     const CliResult r =
-        runKolbrix({"--settings=" + path("k.ini"), "--sim-lpt=2", "--trace=" + path("t.txt"), "search"});
+        runKolbrix({"--port=sim", "--settings=" + path("k.ini"), "--sim-lpt=2", "--trace=" + path("t.txt"), "search"});
     EXPECT_EQ(r.code, ExitOk) << r.out;
     const std::string trace = readText(path("t.txt"));
     EXPECT_EQ(trace.substr(trace.find("W "), 10), "W 0278 32\n") << trace;
@@ -183,17 +203,17 @@ TEST_F(StartupTest, UnbuildableWiringIsWarnedAboutAndUsedAsStored)
     conflict.Treiber = 2;  // AN589
     conflict.Schalter = 1;  // pnp: both want bit 2
     writeText(path("k.ini"), settingsBytes(conflict));
-    const CliResult r = runKolbrix({"--settings=" + path("k.ini"), "search"});
+    const CliResult r = runKolbrix({"--port=sim", "--settings=" + path("k.ini"), "search"});
     EXPECT_NE(r.err.find("Warnung: Treiber AN589 / FA und Schalter pnp / pnp+7407"), std::string::npos) << r.err;
     writeText(path("k.ini"), settingsBytes(handSwitch()));
-    EXPECT_EQ(runKolbrix({"--settings=" + path("k.ini"), "search"}).err.find("Warnung"), std::string::npos);
+    EXPECT_EQ(runKolbrix({"--port=sim", "--settings=" + path("k.ini"), "search"}).err.find("Warnung"), std::string::npos);
 }
 
 TEST_F(StartupTest, WithoutTheOptionTheUsersSettingsFileCounts)
 {
     std::filesystem::create_directories(dir / "config" / "kolbrix");
     writeText(dir / "config" / "kolbrix" / "Kolbrix.ini", settingsBytes(handSwitch()));
-    const CliResult r = runWithUserSettings(dir / "config", {"search"});
+    const CliResult r = runWithUserSettings(dir / "config", {"--port=sim", "search"});
     EXPECT_EQ(r.code, ExitOk);
     EXPECT_NE(r.out.find(kPromptIdle12V), std::string::npos) << r.out;
 }
@@ -206,7 +226,7 @@ TEST_F(StartupTest, QuickAndDirtyBoardCannotReadOrDetect)
     qd.Schalter = 2;
     writeText(path("k.ini"), settingsBytes(qd));
     for (const char* command : {"detect", "read"}) {
-        std::vector<std::string> args{"--settings=" + path("k.ini"), command};
+        std::vector<std::string> args{"--port=sim", "--settings=" + path("k.ini"), command};
         if (std::string(command) == "read")
             args.push_back(path("r.hex"));
         const CliResult r = runKolbrix(args);

@@ -4,6 +4,9 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <csignal>
+#include <string_view>
+
 #include "tester_bench.h"
 
 using namespace kolbrix;
@@ -333,18 +336,26 @@ void TesterWindowTest::withoutADriverTheBoxesReachNoPort()
 
 void TesterWindowTest::endingSwitchesTheLinesOff()
 {
-    for (bool byEnde : {true, false}) {
+    for (const char* way : {"Ende", "closing the window", "a signal"}) {
         TesterBench bench;
         bench.start();
+        int pending = 0;
+        bench.window->endOnSignal([&pending] { return pending; });
+        QSignalSpy ended(bench.window.get(), &tester::TVUVizar::programEnded);
         for (const char* box : {"VddCheckBox", "VppCheckBox", "TCheckBox", "DCheckBox"})
             bench.click(box);
         QVERIFY(bench.link.board.pins().vdd && bench.link.board.pins().vpp);
-        if (byEnde)
+        if (way == std::string_view("Ende"))
             bench.click("ToolButton5");
-        else
+        else if (way == std::string_view("a signal")) {
+            QTest::qWait(120);
+            QVERIFY2(bench.link.board.pins().vdd, "nothing ends before the signal");
+            pending = SIGTERM;
+            QTRY_COMPARE(ended.count(), 1);
+        } else
             bench.window->close();
         const sim::PicPins pins = bench.link.board.pins();
-        QVERIFY2(!pins.vdd && !pins.vpp, byEnde ? "Ende" : "closing the window");
+        QVERIFY2(!pins.vdd && !pins.vpp, way);
         QVERIFY(!pins.clock);
     }
 }
