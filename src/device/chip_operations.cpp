@@ -36,14 +36,23 @@ void ChipOperations::report(const MismatchMessage& message, int address, long ex
     link_.frontend().message(m);
 }
 
+void ChipOperations::stepWait()
+{
+    if (!link_.fast())
+        sleep(kStepMs);
+}
+
 // ---- erase -------------------------------------------------------------------------------
 
-void ChipOperations::setupEraseCycle()
+void ChipOperations::setupEraseCycle(std::int64_t fastNs)
 {
     command(BulkEraseSetup1);
     command(BulkEraseSetup2);
     command(BeginEraseProgramming);
-    sleep(kOldEraseMs);
+    if (fastNs > 0)
+        waitMinimum(fastNs);
+    else
+        sleep(kOldEraseMs);
     command(BulkEraseSetup1);
     command(BulkEraseSetup2);
 }
@@ -137,46 +146,69 @@ void ChipOperations::WriteProgram()
     }
 }
 
-void ChipOperations::WriteProgram7x()
+int ChipOperations::burnLast() const
+{
+    int last = HighestPresent(image_.HexImage, chip_.LastProgramAddress, 1);
+    if (is7x() && last % 2 == 0)
+        ++last;
+    return last;
+}
+
+void ChipOperations::writePairs(int last, const std::function<void()>& cycle)
 {
     const bool qd = quickAndDirty();
-    gauge_.setColour(kGreen);
-    int last = HighestPresent(image_.HexImage, chip_.LastProgramAddress, 1);
-    if (last % 2 == 0)
-        ++last;
     auto& hex = image_.HexImage;
-    command(BulkEraseProgram);
-    sleep(kBulkEraseMs);
     for (int a = 0; a <= last;) {
         load(LoadDataProgram, hex[a] & 0x3FFF);
         increment();
         ++a;
         load(LoadDataProgram, hex[a] & 0x3FFF);
-        command(BeginEraseProgramming);
-        sleep(k7xCycleMs);
-        command(EndProgramming);
+        cycle();
         increment();
         ++a;
         gauge_.UpdateRunGauge(qd ? a : a / 2, last);
         showAddress(a);
     }
-    if (qd)
+}
+
+void ChipOperations::WriteProgram7x()
+{
+    gauge_.setColour(kGreen);
+    const int last = burnLast();
+    command(BulkEraseProgram);
+    sleep(kBulkEraseMs);
+    writePairs(last, [this] {
+        command(BeginEraseProgramming);
+        sleep(k7xCycleMs);
+        command(EndProgramming);
+    });
+    if (quickAndDirty())
         return;
     // The verify pass needs the address counter back at 0: only a new entry does that.
     link_.EndProgmode();
     link_.StartProgmode();
+    verifyProgram(last, true);
+}
+
+void ChipOperations::verifyProgram(int last, bool pairs)
+{
+    const auto& hex = image_.HexImage;
     for (int a = 0; a <= last; ++a) {
+        if (!pairs && !IsPresent(hex, a)) {
+            increment();
+            continue;
+        }
         image_.ChipImage[a] = read(ReadDataProgram);
         const double n = std::nearbyint(a / 2.0 + last / 2.0);
         gauge_.UpdateRunGauge(static_cast<std::int32_t>(n), last);
-        if (image_.ChipImage[a] != (hex[a] & 0x3FFF)) {
+        if (image_.ChipImage[a] != (pairs ? hex[a] & 0x3FFF : hex[a])) {
             ++errors_.ProgramErrors;
             gauge_.setColour(kRed);
-            report(kProgramFailed7x, a, hex[a], image_.ChipImage[a]);
+            report(pairs ? kProgramFailed7x : rules_->programMismatch, a, hex[a], image_.ChipImage[a]);
             return;
         }
         increment();
-        showAddress(a + 1);
+        showAddress(pairs ? a + 1 : a);
     }
 }
 
@@ -203,18 +235,46 @@ void ChipOperations::WriteData()
     }
 }
 
+std::uint16_t ChipOperations::idWord(int i) const
+{
+    const std::int32_t id = image_.IdValues[i];
+    return static_cast<std::uint16_t>((id & 0x8000) == 0 ? (id | kIdFill) & 0xFFFF : 0x3F8F);
+}
+
+void ChipOperations::checkId(int i, std::uint16_t got)
+{
+    const std::int32_t id = image_.IdValues[i];
+    image_.ChipImage[kIdAddress + i] = got & 0x0F;
+    if ((got & 0x0F) == (id & 0x0F)) {
+        link_.frontend().status(StatusPanel::Verdict, "");
+    } else {
+        link_.frontend().status(StatusPanel::Verdict, kIdNotOk);
+        ++errors_.ConfigIdErrors;
+        report(kIdFailed, kIdAddress + i, id, got & 0x0F);
+    }
+}
+
+void ChipOperations::checkConfig()
+{
+    image_.ChipImage[kConfigAddress] = read(ReadDataProgram);
+    if (image_.ChipImage[kConfigAddress] == image_.ConfigWord) {
+        link_.frontend().status(StatusPanel::Verdict, "");
+    } else {
+        link_.frontend().status(StatusPanel::Verdict, kConfigNotOk);
+        ++errors_.ConfigIdErrors;
+        report(rules_->configMismatch, kConfigAddress, image_.ConfigWord, image_.ChipImage[kConfigAddress]);
+    }
+}
+
 void ChipOperations::WriteIDs()
 {
     const auto& ids = image_.IdValues;
     auto present = [](std::int32_t v) { return (v & 0x8000) == 0; };
     if (is7x()) {
-        auto word = [&](int i) {
-            return static_cast<std::uint16_t>(present(ids[i]) ? (ids[i] | kIdFill) & 0xFFFF : 0x3F8F);
-        };
         // Configuration space takes one word per cycle: a pair loaded into both latches
         // would leave the even ID unwritten.
         for (int i = 0; i < 4; ++i) {
-            load(LoadDataProgram, word(i));
+            load(LoadDataProgram, idWord(i));
             command(BeginEraseProgramming);
             sleep(k7xCycleMs);
             command(EndProgramming);
@@ -229,20 +289,11 @@ void ChipOperations::WriteIDs()
     const bool qd = quickAndDirty();
     for (int i = 0; i < 4; ++i) {
         if (present(ids[i])) {
-            load(LoadDataProgram, static_cast<std::uint16_t>((ids[i] | kIdFill) & 0xFFFF));
+            load(LoadDataProgram, idWord(i));
             command(BeginEraseProgramming);
             sleep(kIdCycleMs);
-            if (!qd) {
-                const std::uint16_t got = read(ReadDataProgram);
-                image_.ChipImage[kIdAddress + i] = got & 0x0F;
-                if ((got & 0x0F) == (ids[i] & 0x0F)) {
-                    link_.frontend().status(StatusPanel::Verdict, "");
-                } else {
-                    link_.frontend().status(StatusPanel::Verdict, kIdNotOk);
-                    ++errors_.ConfigIdErrors;
-                    report(kIdFailed, kIdAddress + i, ids[i], got & 0x0F);
-                }
-            }
+            if (!qd)
+                checkId(i, read(ReadDataProgram));
         }
         increment();
         sleep(kStepMs);
@@ -281,16 +332,8 @@ void ChipOperations::WriteConfiguration()
         command(BeginEraseProgramming);
         sleep(kConfigCycleMs);
     }
-    if (quickAndDirty())
-        return;
-    image_.ChipImage[kConfigAddress] = read(ReadDataProgram);
-    if (image_.ChipImage[kConfigAddress] == image_.ConfigWord) {
-        link_.frontend().status(StatusPanel::Verdict, "");
-    } else {
-        link_.frontend().status(StatusPanel::Verdict, kConfigNotOk);
-        ++errors_.ConfigIdErrors;
-        report(rules_->configMismatch, kConfigAddress, image_.ConfigWord, image_.ChipImage[kConfigAddress]);
-    }
+    if (!quickAndDirty())
+        checkConfig();
 }
 
 // ---- read and compare --------------------------------------------------------------------
@@ -322,14 +365,14 @@ void ChipOperations::ReadConfiguration()
         for (int i = 0; i < kIdLocations; ++i) {
             image_.ChipImage[kIdAddress + i] = read(ReadDataProgram) & 0x0F;
             increment();
-            sleep(kStepMs);
+            stepWait();
         }
         for (int i = kIdLocations; i < kConfigOffset; ++i)
             increment();
     } else {
         passIds(0);
     }
-    sleep(kStepMs);
+    stepWait();
     image_.ChipImage[kConfigAddress] = read(ReadDataProgram);
 }
 
@@ -364,12 +407,12 @@ Detection ChipOperations::Autodetect()
         load(LoadConfiguration, 0);
         for (int i = 0; i < 6; ++i) {
             increment();
-            sleep(kStepMs);
+            stepWait();
         }
         d.deviceId = read(ReadDataProgram);
         if (rules_->detectionReadsConfig) {
             increment();
-            sleep(kStepMs);
+            stepWait();
             d.configWord = read(ReadDataProgram);
             d.configRead = true;
         }

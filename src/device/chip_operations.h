@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "chip/device_table.h"
+#include "device/chip_times.h"
 #include "device/operation_rules.h"
 #include "device/progress.h"
 #include "image/memory_image.h"
@@ -56,6 +58,17 @@ public:
     void WriteData();
     void WriteConfiguration();
 
+    // "Brennen" in "Schnell", each step in a programming-mode period of its own: one erase
+    // that takes IDs, configuration word and protection along; program memory and EEPROM
+    // written without a read before or after; one read pass over both, while no protection
+    // can hide them yet; then IDs and configuration word, read back as Normal does.
+    void eraseForBurn();
+    void writeProgramFast();
+    void writeDataFast();
+    void verifyProgramFast();
+    void verifyData();
+    void writeConfigurationFast();
+
     void ReadProgram(int full);
     void ReadData();
     void ReadConfiguration();
@@ -82,6 +95,26 @@ private:
     }
     void increment() { link_.Kommando(CommandCode::IncrementAddress); }
     void sleep(int ms) { link_.clock().sleepMs(ms); }
+    // Schnell's wait: the chip's minimum plus the margin, on the monotonic clock.
+    void waitMinimum(std::int64_t ns) { link_.clock().waitNs(withMargin(ns)); }
+    // The 1 ms pauses Normal makes between address steps; the chip needs none.
+    void stepWait();
+    const ChipTimes& times() const { return chipTimes(chip_.SelectedType, chip_.Is16F84A); }
+    // The program-memory range a burn covers: up to the last word used, at least 1; on the
+    // 16F7x up to the end of its pair.
+    int burnLast() const;
+    // Pairs of the 16F7x from 0 to last, each closed by cycle().
+    void writePairs(int last, const std::function<void()>& cycle);
+    // Reads 0 to last back; the first word that differs is counted and reported and ends
+    // the pass. pairs: the 16F7x way, every word compared masked.
+    void verifyProgram(int last, bool pairs);
+    // Schnell's programming cycle of the loaded word (7x: Begin to End Programming).
+    void fastCycle();
+    // The word an ID location is written with.
+    std::uint16_t idWord(int i) const;
+    // A read-back ID or configuration word against the image: verdict, count, message.
+    void checkId(int i, std::uint16_t got);
+    void checkConfig();
     void showAddress(int a) { link_.frontend().address(a); }
     void report(const MismatchMessage& message, int address, long expected, long got);
     bool quickAndDirty() const { return link_.settings().QD; }
@@ -89,8 +122,9 @@ private:
     void WriteIDs();
     // From 0x2000 to the configuration word past the IDs, untouched: seven increments.
     void passIds(int waitMs);
-    // Setup1, Setup2, a cycle, Setup1, Setup2: the erase of the older parts.
-    void setupEraseCycle();
+    // Setup1, Setup2, a cycle, Setup1, Setup2: the erase of the older parts. fastNs: the
+    // cycle's wait in Schnell; nothing: Normal's 20 ms.
+    void setupEraseCycle(std::int64_t fastNs = 0);
 
     ProgrammerLink& link_;
     MemoryImage& image_;

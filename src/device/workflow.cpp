@@ -31,6 +31,11 @@ bool Workflow::program()
 {
     if (!checkTypeAndLoad())
         return false;
+    if (link_.fast()) {
+        burnFast();
+        ShowFehler();
+        return true;
+    }
     inProgmode([&] {
         if (is7xFamily(chip_.SelectedType))
             ops_.WriteProgram7x();
@@ -42,6 +47,21 @@ bool Workflow::program()
     inProgmode([&] { ops_.WriteConfiguration(); });
     ShowFehler();
     return true;
+}
+
+void Workflow::burnFast()
+{
+    inProgmode([&] { ops_.eraseForBurn(); });
+    inProgmode([&] { ops_.writeProgramFast(); });
+    if (ops_.dataEeprom)
+        inProgmode([&] { ops_.writeDataFast(); });
+    // Read back before the configuration word is written: protection would hide both.
+    if (!link_.settings().QD) {
+        inProgmode([&] { ops_.verifyProgramFast(); });
+        if (ops_.dataEeprom)
+            inProgmode([&] { ops_.verifyData(); });
+    }
+    inProgmode([&] { ops_.writeConfigurationFast(); });
 }
 
 bool Workflow::read()

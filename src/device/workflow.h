@@ -23,7 +23,8 @@ public:
     {
     }
 
-    // "Brennen": false when the type check or the file stopped it before any write.
+    // "Brennen": false when the type check or the file stopped it before any write. The
+    // link's timing profile chooses Normal's sequences or Schnell's (see ChipOperations).
     bool program();
     // "Lesen" up to the save dialog: the whole chip into ChipImage.
     bool read();
@@ -36,6 +37,7 @@ public:
 private:
     // Type check, file, counters and configuration word: the start of "Brennen" and "Vergleichen".
     bool checkTypeAndLoad();
+    void burnFast();
 
     template <typename F>
     void inProgmode(F&& step)

@@ -19,19 +19,33 @@ void busyLoop(int speed)
 
 void RealClock::delayUnit(int speed) { busyLoop(speed); }
 
-void RealClock::sleepMs(int ms)
+namespace {
+
+// The scheduler wakes a sleeper tens of microseconds late; over a thousand programming
+// waits of a few milliseconds that adds percent to a burn. Sleep to just before the
+// deadline and spin the rest: a wait is never shorter, and hardly ever longer.
+void waitUntil(std::chrono::steady_clock::time_point deadline)
 {
     using namespace std::chrono;
-    if (ms <= 0)
-        return;
-    // The scheduler wakes a sleeper tens of microseconds late; over a thousand programming
-    // waits of a few milliseconds that adds percent to a burn. Sleep to just before the
-    // deadline and spin the rest: a wait is never shorter, and hardly ever longer.
     constexpr auto kSpin = microseconds(300);
-    const auto deadline = steady_clock::now() + milliseconds(ms);
-    std::this_thread::sleep_until(deadline - kSpin);
+    if (deadline - steady_clock::now() > kSpin)
+        std::this_thread::sleep_until(deadline - kSpin);
     while (steady_clock::now() < deadline) {
     }
+}
+
+}  // namespace
+
+void RealClock::sleepMs(int ms)
+{
+    if (ms > 0)
+        waitUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(ms));
+}
+
+void RealClock::waitNs(std::int64_t ns)
+{
+    if (ns > 0)
+        waitUntil(std::chrono::steady_clock::now() + std::chrono::nanoseconds(ns));
 }
 
 std::int64_t RealClock::nowNs() const
@@ -41,6 +55,12 @@ std::int64_t RealClock::nowNs() const
 }
 
 void SimClock::delayUnit(int /*speed*/) { now_ += kNominalUnitNs; }
+
+void SimClock::waitNs(std::int64_t ns)
+{
+    if (ns > 0)
+        now_ += ns;
+}
 
 void SimClock::sleepMs(int ms)
 {

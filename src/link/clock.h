@@ -12,6 +12,9 @@ public:
     // One timing unit: Speed + 1 passes of the calibrated loop.
     virtual void delayUnit(int speed) = 0;
     virtual void sleepMs(int ms) = 0;
+    // Waits at least ns on the monotonic clock, independent of the calibrated loop. A clock
+    // that only knows milliseconds rounds up: a wait is never shorter than asked.
+    virtual void waitNs(std::int64_t ns) { sleepMs(static_cast<int>((ns + 999'999) / 1'000'000)); }
     // Monotonic nanoseconds since an arbitrary origin.
     virtual std::int64_t nowNs() const = 0;
     std::int64_t monotonicMs() const { return nowNs() / 1'000'000; }
@@ -23,6 +26,9 @@ class RealClock : public Clock {
 public:
     void delayUnit(int speed) override;
     void sleepMs(int ms) override;
+    // Spins on the steady clock, so load on the machine cannot shorten it and a fast
+    // machine does not make it shorter either; long waits sleep the most of it.
+    void waitNs(std::int64_t ns) override;
     std::int64_t nowNs() const override;
 };
 
@@ -36,6 +42,7 @@ public:
 
     void delayUnit(int speed) override;
     void sleepMs(int ms) override;
+    void waitNs(std::int64_t ns) override;
     std::int64_t nowNs() const override { return now_; }
 
 private:

@@ -18,6 +18,7 @@ enum class CommandCode : std::uint16_t {
     BulkEraseProgram = 0x09,
     BulkEraseData = 0x0B,
     EndProgramming = 0x0E,  // 16F7x only
+    BeginProgrammingOnly = 0x18,  // no erase first; not on the 16F7x and the older 16F84
 };
 
 }  // namespace kolbrix

@@ -62,12 +62,14 @@ constexpr LineRules kFullBuild{
         {0x04, 0x08, 0x00, 0x00},
         {0x00, 0x00, 0x00, 0x30},
     }},
+    true,
 };
 
 constexpr LineRules kEarlyBuild{
     {driverRow(TreiberTyp::T7406), driverRow(TreiberTyp::T7407), driverRow(TreiberTyp::T7406)},
     {switchRow(SchalterTyp::Npn4066), switchRow(SchalterTyp::Pnp), kEarlyHand, kEarlyAn589},
     patternsBySum({0x08, 0x04, 0x08, 0x00}),
+    false,
 };
 
 // The data-register bits a step clears or sets.

@@ -34,6 +34,14 @@ constexpr std::size_t indexOf(SchalterTyp s) { return static_cast<std::size_t>(s
 std::optional<TreiberTyp> treiberFromIndex(int index);
 std::optional<SchalterTyp> schalterFromIndex(int index);
 
+// How a build drives the chip. "Normal" paces every edge with Delay and keeps the long waits
+// that have always worked; "Schnell" keeps the chips' own minimum times. The numbers are
+// those of the settings record.
+enum class TimingProfile : std::uint8_t {
+    Normal = 0,
+    Schnell = 1,
+};
+
 // The programmer board as the user described it; process-wide, passed by reference.
 struct HardwareSettings {
     TreiberTyp Treiber = TreiberTyp::T7407;
@@ -43,6 +51,7 @@ struct HardwareSettings {
     bool AutoSpeed = true;
     std::int32_t Speed = 0;  // loop count of Delay
     std::int32_t PortBase = kLpt1Base;
+    TimingProfile Timing = TimingProfile::Normal;
 };
 
 // One read-modify-write of the data register: AND, then OR. An inactive step touches nothing.
@@ -94,6 +103,8 @@ struct LineRules {
     std::array<DriverLines, kTreiberCount> drivers;
     std::array<SwitchLines, kSchalterCount> switches;
     TestPatternTable testPatterns;
+    // The build offers "Schnell"; without it every run is "Normal", whatever the settings say.
+    bool fastTiming;
 };
 // The full build: every driver and switch of the setup dialog, AN589 included.
 const LineRules& fullBuildLines();

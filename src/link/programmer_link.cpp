@@ -14,6 +14,15 @@ constexpr int kProbeMs = 100;
 constexpr int kCalibrationRounds = 10001;
 constexpr double kCalibrationTargetMs = 400.0;
 constexpr int kCalibrationSpeed = 100;
+// Schnell's time per clock edge. The chip asks for 100 ns of data setup and hold and 1 us
+// between a command and the next clock (plus a quarter margin: 1.25 us); the board's
+// open-collector lines rise through their pull-ups and the cable in about a microsecond.
+// Two microseconds cover both, on every machine, as they are spun on the monotonic clock.
+constexpr std::int64_t kFastEdgeNs = 2'000;
+// Schnell's wait after a supply step. The chip needs 5 us after Vpp (THLD0, 6.25 us with the
+// margin); the board's switch transistors and decoupling capacitors take longer to settle,
+// and a millisecond per step is still a hundredth of Normal's waits.
+constexpr std::int64_t kFastSupplyNs = 1'000'000;
 }  // namespace
 
 void ProgrammerLink::change(const LineChange& c)
@@ -67,16 +76,34 @@ void ProgrammerLink::Bremse()
     settings_.Speed = static_cast<std::int32_t>(std::lround(speed));
 }
 
+void ProgrammerLink::pace(bool settles)
+{
+    if (!fast())
+        Delay();
+    else if (settles)
+        clock_.waitNs(kFastEdgeNs);
+}
+
+void ProgrammerLink::settle(int normalMs)
+{
+    if (fast())
+        clock_.waitNs(kFastSupplyNs);
+    else
+        clock_.sleepMs(normalMs);
+}
+
 void ProgrammerLink::sendBit(bool bit)
 {
     if (!lines().driver.inverting)
-        Delay();
+        pace(false);
     setLine(kClockBit, true);
-    Delay();
+    pace(false);
+    // Schnell moves the data line while the clock is high: it has an edge time to settle
+    // before the falling edge latches it, and another to hold after it.
     setLine(kDataOutBit, bit);
-    Delay();
+    pace(true);
     setLine(kClockBit, false);
-    Delay();
+    pace(true);
 }
 
 void ProgrammerLink::Kommando(std::uint16_t code)
@@ -114,20 +141,20 @@ void ProgrammerLink::WrDaten(std::uint16_t value)
 std::uint16_t ProgrammerLink::RdDaten()
 {
     const ProgrammerLines signals = lines();
-    Delay();
+    pace(true);
     change(signals.driver.releaseData);
-    Delay();
+    pace(true);
     std::uint16_t acc = 0;
     for (int i = 0; i < 16; ++i) {
         acc = static_cast<std::uint16_t>(acc << 1);
         setLine(kClockBit, true);
-        Delay();
+        pace(true);
         ReadPort(settings_.PortBase + kStatusOffset);
         const bool fb = (ReadPort(settings_.PortBase + kStatusOffset) & kFeedbackBit) != 0;
         acc |= (fb != signals.driver.inverting) ? 1 : 0;
-        Delay();
+        pace(false);
         setLine(kClockBit, false);
-        Delay();
+        pace(true);
     }
     // The first bit received sits in bit 15: reverse, drop the start bit, keep 14 bits.
     std::uint16_t reversed = 0;
@@ -143,19 +170,19 @@ void ProgrammerLink::StartProgmode()
     const ProgrammerLines signals = lines();
     change(signals.driver.progmodeLow);
     run(signals.power.vddOn);
-    clock_.sleepMs(kSettleMs);
+    settle(kSettleMs);
     run(signals.power.vppOn);
-    clock_.sleepMs(kStartupMs);
+    settle(kStartupMs);
 }
 
 void ProgrammerLink::EndProgmode()
 {
     const ProgrammerLines signals = lines();
     run(signals.power.vppOff);
-    clock_.sleepMs(kSettleMs);
+    settle(kSettleMs);
     run(signals.power.vddOff);
     change(signals.driver.afterProgmode);
-    clock_.sleepMs(kStartupMs);
+    settle(kStartupMs);
 }
 
 bool ProgrammerLink::probe(int base, std::uint8_t pattern)

@@ -87,6 +87,8 @@ public:
 
     void Anfang();
     void Delay() { clock_.delayUnit(settings_.Speed); }
+    // "Schnell" is chosen and this build offers it: chip times instead of Delay and the long waits.
+    bool fast() const { return rules_->fastTiming && settings_.Timing == TimingProfile::Schnell; }
     void Bremse();
 
     void Kommando(std::uint16_t code);
@@ -124,6 +126,11 @@ public:
 private:
     void change(const LineChange& c);
     void sendBit(bool bit);
+    // One step of a bit: Normal paces every step with Delay; Schnell waits one edge time,
+    // and only where a line must settle before the chip or the host looks at it.
+    void pace(bool settles);
+    // After a supply step: Normal's long wait, or Schnell's short one.
+    void settle(int normalMs);
     // At a frame boundary: when a stop is asked for, the data line is released as RdDaten
     // does and CommandStopped is thrown.
     void frameDone();

@@ -8,17 +8,21 @@ TraceLog::TraceLog(std::ostream& out) : out_(out) { out_ << "# kolbrix trace 1\n
 
 TraceLog::~TraceLog() { flush(); }
 
-void TraceLog::flushDelays()
+void TraceLog::flushTiming()
 {
     if (pendingDelays_ > 0) {
         out_ << "D " << pendingDelays_ << '\n';
         pendingDelays_ = 0;
     }
+    if (pendingWaitNs_ > 0) {
+        out_ << "T " << pendingWaitNs_ << '\n';
+        pendingWaitNs_ = 0;
+    }
 }
 
 void TraceLog::flush()
 {
-    flushDelays();
+    flushTiming();
     out_.flush();
     lastFlush_ = std::chrono::steady_clock::now();
 }
@@ -41,30 +45,42 @@ void portLine(std::ostream& out, char kind, int address, std::uint8_t value)
 
 void TraceLog::portWrite(int address, std::uint8_t value)
 {
-    flushDelays();
+    flushTiming();
     portLine(out_, 'W', address, value);
     lineDone(false);
 }
 
 void TraceLog::portRead(int address, std::uint8_t value)
 {
-    flushDelays();
+    flushTiming();
     portLine(out_, 'R', address, value);
     lineDone(false);
 }
 
-void TraceLog::delayUnit() { ++pendingDelays_; }
+void TraceLog::delayUnit()
+{
+    if (pendingWaitNs_ > 0)
+        flushTiming();
+    ++pendingDelays_;
+}
+
+void TraceLog::wait(std::int64_t ns)
+{
+    if (pendingDelays_ > 0)
+        flushTiming();
+    pendingWaitNs_ += ns;
+}
 
 void TraceLog::sleep(int ms)
 {
-    flushDelays();
+    flushTiming();
     out_ << "S " << ms << '\n';
     lineDone(true);
 }
 
 void TraceLog::message(std::string_view text)
 {
-    flushDelays();
+    flushTiming();
     out_ << "M ";
     for (char c : text) {
         if (c == '\r')
@@ -95,6 +111,12 @@ void TracingClock::delayUnit(int speed)
 {
     log_.delayUnit();
     inner_.delayUnit(speed);
+}
+
+void TracingClock::waitNs(std::int64_t ns)
+{
+    log_.wait(ns);
+    inner_.waitNs(ns);
 }
 
 void TracingClock::sleepMs(int ms)

@@ -70,6 +70,27 @@ enum : unsigned {
 
 }  // namespace
 
+PicOptions strictPicOptions()
+{
+    PicOptions o;
+    o.f84AcceptsNewCommands = false;
+    o.f87xAcceptsBulkErase = false;
+    o.f7xBulkEraseAtProgramClearsConfig = false;
+    o.f62xBulkEraseClearsConfig = false;
+    o.bulkEraseRefusedWhenProtected = true;
+    o.f84aCodeProtectCoversEeprom = true;
+    o.entryOrder = EntryOrderRule::RefuseIfRunning;
+    o.programOnlyAndsEeprom = true;
+    o.programSpaceAliases = false;
+    o.configSpaceAliases = false;
+    o.eepromReadHighBits = 0x3F;
+    o.f7xDischargeNs = 100'000;
+    o.f7xEraseFinishesUnderCommands = false;
+    o.f84EepromNeeds20ms = true;
+    o.checkEdgeTiming = true;
+    return o;
+}
+
 std::string_view picEventKindName(PicEventKind kind)
 {
     switch (kind) {

@@ -115,6 +115,14 @@ struct PicOptions {
     bool checkEdgeTiming = false;
 };
 
+// The strict chip: every switch set the way that refuses what a real part may refuse
+// (disputed commands, bulk erase of a protected part, program-only EEPROM bytes ANDed,
+// aliases, EEPROM read bits above the byte), the 16F84's 20 ms EEPROM byte, a 100 us
+// quiet time after a 16F7x End Programming, a 16F7x erase cut short by a command, and the
+// edge timing checked. A 62x whose stored configuration lets it run refuses Vdd-first entry;
+// the board's supply order is otherwise only reported, as hand-switched boards cannot help it.
+PicOptions strictPicOptions();
+
 // Initial memory. Missing entries are erased; extra ones are dropped.
 struct PicContents {
     std::vector<std::uint16_t> program;

@@ -1,0 +1,125 @@
+// "Brennen" in "Schnell": the chip operations at the parts' own timing. Normal's sequences
+// stay as they are in chip_operations.cpp.
+
+#include "device/chip_operations.h"
+
+namespace kolbrix {
+
+namespace {
+using enum CommandCode;
+
+constexpr std::uint16_t kBlank = 0x3FFF;
+constexpr int kIdLocations = 4;
+constexpr int kConfigOffset = kConfigAddress - kIdAddress;
+}  // namespace
+
+void ChipOperations::fastCycle()
+{
+    const ChipTimes& t = times();
+    if (is7x()) {
+        // Begin Programming on these parts: it runs until End Programming, timed by us.
+        command(BeginEraseProgramming);
+        waitMinimum(t.programNs);
+        command(EndProgramming);
+        waitMinimum(t.dischargeNs);
+        return;
+    }
+    command(t.programOnly ? BeginProgrammingOnly : BeginEraseProgramming);
+    waitMinimum(t.programNs);
+}
+
+void ChipOperations::eraseForBurn()
+{
+    // With the counter in configuration space the erase takes the IDs and the configuration
+    // word too, and with the word the code protection.
+    load(LoadConfiguration, kBlank);
+    if (is7x()) {
+        command(BulkEraseProgram);
+        waitMinimum(times().eraseNs);
+        return;
+    }
+    // At the configuration word, Setup 1/2 erase the whole chip, also a protected one (the
+    // bulk erase commands refuse those), and then write the latched 0x3FFF there.
+    passIds(0);
+    setupEraseCycle(times().eraseNs);
+}
+
+void ChipOperations::writeProgramFast()
+{
+    gauge_.setColour(kGreen);
+    const int last = burnLast();
+    if (is7x()) {
+        writePairs(last, [this] { fastCycle(); });
+        return;
+    }
+    const auto& hex = image_.HexImage;
+    for (int a = 0; a <= last; ++a) {
+        // The erase left every word at 0x3FFF: those need no cycle.
+        if (IsPresent(hex, a) && hex[a] != kBlank) {
+            load(LoadDataProgram, hex[a]);
+            fastCycle();
+        }
+        increment();
+        if (IsPresent(hex, a)) {
+            gauge_.UpdateRunGauge(quickAndDirty() ? a : a / 2, last);
+            showAddress(a);
+        }
+    }
+}
+
+void ChipOperations::verifyProgramFast() { verifyProgram(burnLast(), is7x()); }
+
+void ChipOperations::writeDataFast()
+{
+    for (int a = kEepromAddress; a <= kEepromAddress + chip_.LastDataAddress; ++a) {
+        if (IsPresent(image_.HexImage, a)) {
+            load(LoadDataData, image_.HexImage[a]);
+            command(BeginEraseProgramming);
+            waitMinimum(times().eepromNs);
+        }
+        increment();
+        showAddress(a);
+    }
+}
+
+void ChipOperations::verifyData()
+{
+    for (int a = kEepromAddress; a <= kEepromAddress + chip_.LastDataAddress; ++a) {
+        const std::uint16_t cell = image_.HexImage[a];
+        if (IsPresent(image_.HexImage, a)) {
+            image_.ChipImage[a] = read(ReadDataData) & 0xFF;
+            if (image_.ChipImage[a] != (cell & 0xFF)) {
+                ++errors_.DataErrors;
+                report(rules_->eepromMismatch, a, cell, image_.ChipImage[a]);
+                return;
+            }
+        }
+        increment();
+        showAddress(a);
+    }
+}
+
+void ChipOperations::writeConfigurationFast()
+{
+    const bool readBack = !quickAndDirty();
+    load(LoadConfiguration, image_.ConfigWord);
+    // The erase left the IDs at 0x3FFF; absent ones stay so, except on the 16F7x, which
+    // writes all four as Normal does.
+    for (int i = 0; i < (rules_->idLocations ? kIdLocations : 0); ++i) {
+        if (is7x() || (image_.IdValues[i] & 0x8000) == 0) {
+            load(LoadDataProgram, idWord(i));
+            fastCycle();
+            if (readBack && !is7x())
+                checkId(i, read(ReadDataProgram));
+        }
+        increment();
+    }
+    for (int i = rules_->idLocations ? kIdLocations : 0; i < kConfigOffset; ++i)
+        increment();
+    load(LoadDataProgram, image_.ConfigWord);
+    fastCycle();
+    if (readBack)
+        checkConfig();
+}
+
+}  // namespace kolbrix
