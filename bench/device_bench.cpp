@@ -2,15 +2,11 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_support.h"
+#include "sim_rig.h"
 
 #include <chrono>
 #include <ctime>
 
-#include "device/chip_operations.h"
-#include "device/workflow.h"
-#include "link/port_driver.h"
-#include "sim/pic_socket.h"
-#include "sim/virtual_board.h"
 
 namespace kolbrix {
 namespace {
@@ -21,42 +17,6 @@ double cpuSeconds()
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
-
-// One chip on a board, wired to whatever clock the benchmark brings.
-struct Rig {
-    Rig(Clock& clock, sim::PicModel model, PicType type)
-        : board(sim::BoardWiring{}, clock), pic(model), socket(pic), io(board, kLpt1Base), driver(io),
-          link(driver, clock, fe, settings), gauge(clock, fe), ops(link, image, chip, errors, gauge)
-    {
-        settings.Speed = 100;
-        board.insert(&socket);
-        driver.start();
-        link.Anfang();
-        chip.applyType(type);
-    }
-    bool program()
-    {
-        return Workflow(ops, link, chip, errors, {[] { return true; }, [] {}}).program();
-    }
-    bool compare()
-    {
-        return Workflow(ops, link, chip, errors, {[] { return true; }, [] {}}).compare();
-    }
-
-    HardwareSettings settings;
-    SilentFrontend fe;
-    sim::VirtualBoard board;
-    sim::VirtualPic pic;
-    sim::PicSocket socket;
-    sim::SimulatedPort io;
-    ZlPortIo driver;
-    ProgrammerLink link;
-    MemoryImage image;
-    ChipState chip;
-    ErrorStatistics errors;
-    RunGauge gauge;
-    ChipOperations ops;
-};
 
 // Program and verify a full 8K-word 16F877 image: words per second of host CPU.
 void BM_Simulated16F877Full(benchmark::State& state)

@@ -562,6 +562,9 @@ void TVUVizar::redraw()
     QString title = qs(model_.caption);
     if (options_.simulatedChip)
         title += simulationSuffix(*options_.simulatedChip);
+    // Which timing burns the chip must never be a guess.
+    if (model_.link().fast())
+        title += qs(std::string(" – ") + std::string(kSchnellName));
     setWindowTitle(title);
 
     const bool on = model_.deviceCommandsEnabled;
@@ -796,7 +799,11 @@ TSetupDialog* TVUVizar::ToolButton6Click()
     return dialog;
 }
 
-void TVUVizar::SetupDialogClosed() { model_.settingsStored(); }
+void TVUVizar::SetupDialogClosed()
+{
+    model_.settingsStored();
+    redraw();  // the caption names the timing profile
+}
 
 namespace {
 

@@ -78,6 +78,10 @@ TSetupDialog::TSetupDialog(AppModel& model, SettingsFile& file, QWidget* parent)
         FACheckBox = named(new QCheckBox("AN589 / FA-Progler", this), "FACheckBox",
                            "Progler nach AN589 oder der Zeitschrift Funkamateur");
     CheckBox1 = named(new QCheckBox("auto. Speedregelung", this), "CheckBox1", "automatische Geschwindigkeitsregelung");
+    if (model.link().lineRules().fastTiming)
+        FastCheckBox = named(new QCheckBox(gui::qs(kSchnellName), this), "FastCheckBox",
+                             "mit den Mindestzeiten aus den Datenblättern brennen statt mit den langen, "
+                             "erprobten Wartezeiten");
 
     GroupBox1 = named(new QGroupBox("Geschwindigkeit manuell", this), "GroupBox1", {});
     Label1 = colouredLabel("schnell", "Label1", Qt::red, GroupBox1);
@@ -106,6 +110,8 @@ TSetupDialog::TSetupDialog(AppModel& model, SettingsFile& file, QWidget* parent)
         presets->addWidget(FACheckBox);
     presets->addWidget(CheckBox1);
     presets->addWidget(GroupBox1);
+    if (FastCheckBox)
+        presets->addWidget(FastCheckBox);
     presets->addStretch();
     presets->addWidget(Button1, 0, Qt::AlignRight);
     auto* layout = new QHBoxLayout(this);
@@ -131,6 +137,8 @@ void TSetupDialog::FormCreate()
     // Ticking it from code runs its handler: an automatic speed is measured at once.
     CheckBox1->setChecked(settings.AutoSpeed);
     STrackBar->setValue(trackBarPosition(settings.Speed));
+    if (FastCheckBox)
+        FastCheckBox->setChecked(settings.Timing == TimingProfile::Schnell);
 }
 
 gui::SetupWidgets TSetupDialog::widgets() const
@@ -166,6 +174,8 @@ bool TSetupDialog::FormClose()
     presets_.FormClose(settings);
     // Replaces a measured speed also when the automatic speed is on.
     settings.Speed = STrackBar->value() * kSpeedPerStep;
+    if (FastCheckBox)
+        settings.Timing = FastCheckBox->isChecked() ? TimingProfile::Schnell : TimingProfile::Normal;
     emit settingsStored();
     model_.link().Anfang();
     std::string error;

@@ -62,6 +62,8 @@ public:
     QCheckBox* QDCheckBox = nullptr;
     QCheckBox* FACheckBox = nullptr;
     QCheckBox* CheckBox1 = nullptr;
+    // "Schnell (Datenblattzeiten)": the timing profile; absent where the build has none.
+    QCheckBox* FastCheckBox = nullptr;
     QGroupBox* GroupBox1 = nullptr;
     QLabel* Label1 = nullptr;  // "schnell"
     QLabel* Label2 = nullptr;  // "sicher"

@@ -181,6 +181,8 @@ std::optional<std::string> applySetupChoice(const SetupChoice& choice, HardwareS
     } else if (choice.autoSpeed) {
         next.AutoSpeed = true;
     }
+    if (choice.timing)
+        next.Timing = *choice.timing;
     settings = next;
     return std::nullopt;
 }
@@ -235,7 +237,8 @@ std::string settingsText(const std::filesystem::path& settingsFile, const Hardwa
     return "Einstellungsdatei: " + settingsFile.string() + "\nTreiberschaltkreis: " + std::string(lines.driver.name)
         + "\nSchalter: " + std::string(lines.power.name) + "\nQuick and Dirty (LPT1): " + yesNo(s.QD)
         + "Progler1, 3 oder 5: " + yesNo(s.B1) + "Speed: " + std::to_string(s.Speed)
-        + (s.AutoSpeed ? " (beim Start gemessen)\n" : " (fest)\n");
+        + (s.AutoSpeed ? " (beim Start gemessen)\n" : " (fest)\n") + "Zeitprofil: " + std::string(timingName(s.Timing))
+        + "\n";
 }
 
 }  // namespace kolbrix

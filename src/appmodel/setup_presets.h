@@ -15,6 +15,11 @@
 
 namespace kolbrix {
 
+// The timing profiles as the user sees them: the setup dialog's check box and every report.
+inline constexpr std::string_view kSchnellName = "Schnell (Datenblattzeiten)";
+inline constexpr std::string_view kNormalName = "Normal";
+constexpr std::string_view timingName(TimingProfile t) { return t == TimingProfile::Schnell ? kSchnellName : kNormalName; }
+
 enum class SetupVariant {
     WithFA,  // presets QD, B1 and FA; AN589 items in both groups (the full programmer)
     WithoutFA,  // presets QD and B1; no AN589 items (the tester and the earlier build)
@@ -83,7 +88,8 @@ struct SetupChoice {
     bool b1 = false;
     std::optional<int> speedPosition;  // the trackbar, 0-10: Speed = position x 100, automatic off
     bool autoSpeed = false;  // automatic speed on; Speed stays
-    bool any() const { return treiber || schalter || qd || b1 || speedPosition || autoSpeed; }
+    std::optional<TimingProfile> timing;  // "Schnell (Datenblattzeiten)" ticked or not
+    bool any() const { return treiber || schalter || qd || b1 || speedPosition || autoSpeed || timing; }
 };
 
 // Applies a choice as the dialog's clicks would and stores it into settings; a German usage

@@ -31,6 +31,11 @@ vorher den PIC-Typ.
 --settings: Einstellungsdatei (24 Byte, wie sie der Setup-Dialog schreibt);
         ohne Angabe $XDG_CONFIG_HOME/kolbrix/Kolbrix.ini bzw.
         ~/.config/kolbrix/Kolbrix.ini; fehlt sie, gelten die Voreinstellungen.
+--fast, --normal: das Zeitprofil dieses Aufrufs; ohne Angabe gilt das gespeicherte
+        (setup --fast oder --normal; Voreinstellung Normal). Schnell brennt mit den
+        Mindestzeiten der PICs plus 25 %; Normal mit den erprobten langen Wartezeiten.
+--sim-strict: der simulierte PIC prüft jede Wartezeit und Flanke; was er bemängelt,
+        steht nach dem Befehl auf stderr.
 --sim-state: Inhalt des simulierten PIC (Programm, EEPROM, IDs, Config) als HEX-Datei,
         vor jedem Befehl gelesen und danach geschrieben; fehlt sie, ist der PIC leer.
 
@@ -52,6 +57,8 @@ struct Args {
     std::string settings;
     std::string simState;
     bool yes = false;
+    bool fast = false;
+    bool normal = false;
     std::string file;
 };
 
@@ -75,6 +82,11 @@ int runCli(int argc, char** argv, std::ostream& out, std::ostream& err, std::ist
     app.add_option("--settings", a.settings, "Einstellungsdatei des Proglers (24 Byte)");
     app.add_option("--sim-state", a.simState, "HEX-Datei mit dem Inhalt des simulierten PIC");
     app.add_flag("--yes", a.yes, "Aufforderungen ohne Warten bestätigen");
+    CLI::Option* fast = app.add_flag("--fast", a.fast,
+                                     "für diesen Aufruf \"Schnell (Datenblattzeiten)\": Brennen mit den "
+                                     "Mindestzeiten der PICs");
+    CLI::Option* normal = app.add_flag("--normal", a.normal, "für diesen Aufruf das Zeitprofil \"Normal\"");
+    fast->excludes(normal);
 
     struct Sub {
         CliCommand command;
@@ -146,8 +158,14 @@ int runCli(int argc, char** argv, std::ostream& out, std::ostream& err, std::ist
         out << listed.text.value_or("");
         return listed.text ? ExitOk : ExitUsage;
     }
-    if (req.command == CliCommand::Setup)
+    if (req.command == CliCommand::Setup) {
+        // "kolbrix-cli --fast setup" means the same as "kolbrix-cli setup --fast".
+        setupArgs.fast = setupArgs.fast || a.fast;
+        setupArgs.normal = setupArgs.normal || a.normal;
+        if (setupArgs.fast && setupArgs.normal)
+            return usage("--fast und --normal schließen sich aus");
         return runSetupCommand(setupArgs, a.settings.empty() ? std::nullopt : std::optional(a.settings), out, err);
+    }
     if (!a.simState.empty() && a.port.port.port != "sim")
         return usage("--sim-state gilt nur mit --port=sim");
     if (const std::string misfit = portOptionMisfit(a.port); !misfit.empty())
@@ -164,6 +182,8 @@ int runCli(int argc, char** argv, std::ostream& out, std::ostream& err, std::ist
         req.settingsFile = a.settings;
     req.simState = a.simState;
     req.yes = a.yes;
+    if (a.fast || a.normal)
+        req.timing = a.fast ? TimingProfile::Schnell : TimingProfile::Normal;
     req.progressBar = progressBar;
 
     // Nothing is opened for writing before these checks: a trace over the input would

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "appmodel/setup_presets.h"
 #include "chip/type_switches.h"
 #include "cli/cli_app.h"
 #include "base/safe_save.h"
@@ -57,6 +58,7 @@ int CliSession::run()
     } catch (const CommandStopped& stop) {
         rc = stopped(stop.signal());
     }
+    reportChipEvents();
     // The simulated chip keeps what was done to it, also when the command was stopped.
     if (!storeSimState() && rc == ExitOk)
         rc = ExitUsage;
@@ -149,6 +151,8 @@ int CliSession::startUp()
         switches.push_back("/p" + *req_.type);
     const SearchResult found = app_->FormCreate(
         req_.settingsFile ? std::filesystem::path(*req_.settingsFile) : defaultSettingsPath(), switches);
+    if (req_.timing)
+        app_->settings.Timing = *req_.timing;
     // Also when the board was found elsewhere: a port that could not be claimed is worth
     // knowing about.
     if (!env_->backendError().empty())
@@ -237,6 +241,8 @@ int CliSession::command()
     if (needsLoadedFile(req_) && !loadCommand())
         return ExitUsage;
     applyOptions();
+    if (app_->link().fast())
+        out_ << "Zeitprofil: " << kSchnellName << '\n';
     switch (cmd) {
     case CliCommand::Erase: return runErase(false);
     case CliCommand::Unprotect: return runErase(true);
@@ -294,6 +300,14 @@ int CliSession::runRead()
     }
     out_ << "gespeichert: " << req_.file << '\n';
     return rc;
+}
+
+void CliSession::reportChipEvents()
+{
+    if (!env_ || !req_.port.simStrict)
+        return;
+    for (const std::string& complaint : env_->chipComplaints())
+        err_ << "kolbrix-cli: " << complaint << '\n';
 }
 
 bool CliSession::storeSimState()

@@ -37,6 +37,7 @@ struct CliRequest {
     std::optional<std::string> settingsFile;  // --settings; nothing: the user's file
     std::string simState;  // --sim-state
     bool yes = false;
+    std::optional<TimingProfile> timing;  // --fast / --normal; nothing: as stored
     bool progressBar = false;
 };
 
@@ -62,6 +63,8 @@ private:
     int runWorkflow(bool (AppModel::*click)());
     int runRead();
     bool storeSimState();
+    // What the strict simulated chip objected to, on stderr.
+    void reportChipEvents();
     // The exit of a command stopped by a signal or by the end of input at a prompt.
     int stopped(int signal);
 

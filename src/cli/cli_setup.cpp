@@ -24,6 +24,9 @@ void addSetupOptions(CLI::App& setup, SetupArgs& args)
     setup.add_flag("--b1", args.b1, "Voreinstellung \"Progler1, 3 oder 5\"");
     setup.add_option("--speed", args.speed, "auto oder die Stellung des Reglers, 0 bis 10 (Speed = N x 100)")
         ->check(CLI::IsMember({"auto", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
+    CLI::Option* fast = setup.add_flag("--fast", args.fast, "Zeitprofil \"Schnell (Datenblattzeiten)\" speichern");
+    CLI::Option* normal = setup.add_flag("--normal", args.normal, "Zeitprofil \"Normal\" speichern");
+    fast->excludes(normal);
 }
 
 int runSetupCommand(const SetupArgs& args, const std::optional<std::string>& settingsFile, std::ostream& out,
@@ -42,6 +45,8 @@ int runSetupCommand(const SetupArgs& args, const std::optional<std::string>& set
     choice.autoSpeed = args.speed == "auto";
     if (!args.speed.empty() && !choice.autoSpeed)
         choice.speedPosition = std::stoi(args.speed);
+    if (args.fast || args.normal)
+        choice.timing = args.fast ? TimingProfile::Schnell : TimingProfile::Normal;
     const SetupRun run = runSetup(path, choice);
     if (run.usageError || run.writeError) {
         err << "kolbrix-cli: setup: " << (run.usageError ? *run.usageError : *run.writeError) << '\n';

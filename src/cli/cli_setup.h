@@ -17,6 +17,8 @@ struct SetupArgs {
     bool qd = false;
     bool b1 = false;
     std::string speed;
+    bool fast = false;
+    bool normal = false;
 };
 
 void addSetupOptions(CLI::App& setup, SetupArgs& args);

@@ -221,18 +221,23 @@ void ChipOperations::WriteData()
             load(LoadDataData, cell);
             command(BeginEraseProgramming);
             sleep(kEepromCycleMs);
-            if (!qd) {
-                image_.ChipImage[a] = read(ReadDataData) & 0xFF;
-                if (image_.ChipImage[a] != (cell & 0xFF)) {
-                    ++errors_.DataErrors;
-                    report(rules_->eepromMismatch, a, cell, image_.ChipImage[a]);
-                    return;
-                }
-            }
+            if (!qd && !checkDataByte(a))
+                return;
         }
         increment();
         showAddress(a);
     }
+}
+
+bool ChipOperations::checkDataByte(int a)
+{
+    const std::uint16_t cell = image_.HexImage[a];
+    image_.ChipImage[a] = read(ReadDataData) & 0xFF;
+    if (image_.ChipImage[a] == (cell & 0xFF))
+        return true;
+    ++errors_.DataErrors;
+    report(rules_->eepromMismatch, a, cell, image_.ChipImage[a]);
+    return false;
 }
 
 std::uint16_t ChipOperations::idWord(int i) const

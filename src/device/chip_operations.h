@@ -114,6 +114,8 @@ private:
     std::uint16_t idWord(int i) const;
     // A read-back ID or configuration word against the image: verdict, count, message.
     void checkId(int i, std::uint16_t got);
+    // Reads the EEPROM byte of image address a back; false when it differs (counted, reported).
+    bool checkDataByte(int a);
     void checkConfig();
     void showAddress(int a) { link_.frontend().address(a); }
     void report(const MismatchMessage& message, int address, long expected, long got);

@@ -85,15 +85,8 @@ void ChipOperations::writeDataFast()
 void ChipOperations::verifyData()
 {
     for (int a = kEepromAddress; a <= kEepromAddress + chip_.LastDataAddress; ++a) {
-        const std::uint16_t cell = image_.HexImage[a];
-        if (IsPresent(image_.HexImage, a)) {
-            image_.ChipImage[a] = read(ReadDataData) & 0xFF;
-            if (image_.ChipImage[a] != (cell & 0xFF)) {
-                ++errors_.DataErrors;
-                report(rules_->eepromMismatch, a, cell, image_.ChipImage[a]);
-                return;
-            }
-        }
+        if (IsPresent(image_.HexImage, a) && !checkDataByte(a))
+            return;
         increment();
         showAddress(a);
     }

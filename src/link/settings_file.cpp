@@ -27,6 +27,11 @@ std::int32_t get32(std::span<const std::uint8_t> b, std::size_t at)
     return static_cast<std::int32_t>(u);
 }
 
+TimingProfile timingOfRecord(std::uint8_t byte)
+{
+    return byte == static_cast<std::uint8_t>(TimingProfile::Schnell) ? TimingProfile::Schnell : TimingProfile::Normal;
+}
+
 }  // namespace
 
 SettingsBytes encodeSettingsRecord(const SettingsRecord& r)
@@ -39,7 +44,7 @@ SettingsBytes encodeSettingsRecord(const SettingsRecord& r)
     b[16] = r.QD ? 1 : 0;
     b[17] = r.B1 ? 1 : 0;
     b[18] = r.AutoSpeed ? 1 : 0;
-    b[19] = r.alignment;
+    b[19] = r.timing;
     put32(b, 20, r.Speed);
     return b;
 }
@@ -56,7 +61,7 @@ std::optional<SettingsRecord> decodeSettingsRecord(std::span<const std::uint8_t>
     r.QD = b[16] != 0;
     r.B1 = b[17] != 0;
     r.AutoSpeed = b[18] != 0;
-    r.alignment = b[19];
+    r.timing = b[19];
     r.Speed = get32(b, 20);
     return r;
 }
@@ -84,6 +89,7 @@ void applySettingsRecord(const SettingsRecord& r, HardwareSettings& s)
     s.QD = r.QD;
     s.B1 = r.B1;
     s.AutoSpeed = r.AutoSpeed;
+    s.Timing = timingOfRecord(r.timing);
     if (!r.AutoSpeed)
         s.Speed = r.Speed;
 }
@@ -97,6 +103,8 @@ SettingsRecord settingsRecordFor(const HardwareSettings& s, SettingsRecord base)
     base.B1 = s.B1;
     base.AutoSpeed = s.AutoSpeed;
     base.Speed = s.Speed;
+    if (timingOfRecord(base.timing) != s.Timing)
+        base.timing = static_cast<std::uint8_t>(s.Timing);
     return base;
 }
 

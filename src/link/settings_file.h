@@ -6,8 +6,12 @@
 //   0  4  format marker, always 5        16 1  QD
 //   4  4  reserved (kept as read)        17 1  B1
 //   8  4  Treiber (0-2)                  18 1  AutoSpeed
-//  12  4  Schalter (0-3)                 19 1  alignment byte (kept as read)
+//  12  4  Schalter (0-3)                 19 1  timing profile (see below)
 //                                        20 4  Speed (signed)
+//
+// Byte 19 was an alignment byte that every build writes back as it read it, and that is 0
+// in every record written before the profile existed: 1 is "Schnell", anything else
+// "Normal". A value is only replaced when the profile it means changes.
 
 #include <array>
 #include <cstddef>
@@ -36,7 +40,7 @@ struct SettingsRecord {
     bool QD = false;
     bool B1 = true;
     bool AutoSpeed = true;
-    std::uint8_t alignment = 0;
+    std::uint8_t timing = 0;
     std::int32_t Speed = 0;
     bool operator==(const SettingsRecord&) const = default;
 };
@@ -63,12 +67,13 @@ enum class SettingsReadStatus {
 // Applied for a record start-up may take, else the reason it is ignored.
 SettingsReadStatus settingsUsable(const SettingsRecord& record);
 
-// The start-up rule on a usable record: Treiber, Schalter, QD, B1 and AutoSpeed are taken;
-// Speed only when the stored AutoSpeed is false (otherwise the measured speed stays).
+// The start-up rule on a usable record: Treiber, Schalter, QD, B1, AutoSpeed and the timing
+// profile are taken; Speed only when the stored AutoSpeed is false (otherwise the measured
+// speed stays).
 void applySettingsRecord(const SettingsRecord& record, HardwareSettings& settings);
 
-// The record the setup dialog stores: marker 5 and the six settings over `base`, whose
-// reserved field and alignment byte are kept.
+// The record the setup dialog stores: marker 5, the six settings and the timing profile over
+// `base`, whose reserved field is kept, and its byte 19 too while it means the same profile.
 SettingsRecord settingsRecordFor(const HardwareSettings& settings, SettingsRecord base = {});
 
 // $XDG_CONFIG_HOME/kolbrix/Kolbrix.ini, else ~/.config/kolbrix/Kolbrix.ini; empty when
@@ -89,7 +94,7 @@ public:
     // Start-up: reads one record and applies it when usable; silent, the status says why not.
     SettingsReadStatus read(HardwareSettings& settings);
     // The record as last read in full (any marker), or the zero-filled default when nothing
-    // was read; its reserved field and alignment byte go back into the next write.
+    // was read; its reserved field and byte 19 go back into the next write.
     const SettingsRecord& stored() const { return stored_; }
 
     // Writes one record through the safe save (folders made for this user only when missing;

@@ -1,5 +1,6 @@
 #include "runtime/port_environment.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace kolbrix {
@@ -53,7 +54,7 @@ bool PortEnvironment::buildSimulated(PortEnvironment& env, const PortOptions& op
     else
         clock = std::make_unique<SimClock>();
     env.board_ = std::make_unique<sim::VirtualBoard>(wiringOrDefault(settings), *clock);
-    env.pic_ = std::make_unique<sim::VirtualPic>(*model);
+    env.pic_ = std::make_unique<sim::VirtualPic>(*model, options.simStrict ? sim::strictPicOptions() : sim::PicOptions{});
     env.socket_ = std::make_unique<sim::PicSocket>(*env.pic_);
     env.board_->insert(env.socket_.get());
     env.io_ = std::make_unique<sim::SimulatedPort>(*env.board_, options.simLpt);
@@ -123,6 +124,25 @@ std::unique_ptr<PortEnvironment> PortEnvironment::create(const PortOptions& opti
         env->tracedFrontend_ = std::make_unique<TracingFrontend>(*env->userFrontend_, *env->trace_);
     }
     return env;
+}
+
+std::vector<std::string> PortEnvironment::chipComplaints() const
+{
+    std::vector<std::string> lines;
+    if (!pic_)
+        return lines;
+    for (std::size_t k = 0; k < sim::kPicEventKinds; ++k) {
+        const auto kind = static_cast<sim::PicEventKind>(k);
+        if (kind == sim::PicEventKind::ModeEntryOrder || !pic_->hasEvent(kind))
+            continue;
+        const auto& events = pic_->events();
+        const auto first =
+            std::find_if(events.begin(), events.end(), [kind](const sim::PicEvent& e) { return e.kind == kind; });
+        lines.push_back("simulierter PIC bemängelt " + std::to_string(pic_->eventCount(kind)) + "x "
+                        + std::string(sim::picEventKindName(kind))
+                        + (first != events.end() ? ", zuerst: " + first->text : std::string()));
+    }
+    return lines;
 }
 
 void PortEnvironment::followSettings(const HardwareSettings& settings)

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "link/clock.h"
 #include "base/frontend.h"
@@ -29,6 +30,7 @@ struct PortOptions {
     ParportMap parports = defaultParportMap();
     std::string traceFile;
     bool realTimeSimulation = false;  // the simulated board waits as a real one would
+    bool simStrict = false;  // the simulated chip in its strict setting (sim::strictPicOptions)
 };
 
 // Parses the value of --sim-lpt: "1", "2" or "none" (no port answers); false otherwise.
@@ -69,6 +71,9 @@ public:
     sim::VirtualBoard* board() { return board_.get(); }
     // The chip in the simulated socket; nothing on a real port.
     sim::VirtualPic* pic() { return pic_.get(); }
+    // What the simulated chip objected to, one German line a kind with its count and first
+    // text; the supply order, which the board decides, left out. Empty on a real port.
+    std::vector<std::string> chipComplaints() const;
     // Keeps the simulated board wired as the settings describe it.
     void followSettings(const HardwareSettings& settings);
     // Why the port is not (fully) usable, with how to try the simulated board instead;

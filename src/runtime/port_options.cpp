@@ -32,6 +32,9 @@ void addPortOptions(CLI::App& app, PortOptionArgs& args)
                        "Zeit des simulierten Proglers: virtual (sofort) oder real (wartet wie ein echter)")
             ->check(CLI::IsMember({"virtual", "real"}))
             ->capture_default_str());
+    args.simOptions.push_back(
+        app.add_flag("--sim-strict", args.port.simStrict,
+                     "simulierter PIC in seiner strengen Einstellung: prüft jede Wartezeit und Flanke"));
     args.parportOption = app.add_option("--parport", args.parports,
                                         "Gerätedatei für LPT1/LPT2, z.B. --parport=0x378=/dev/parport2 (mehrfach)")
                              ->check([](const std::string& v) {

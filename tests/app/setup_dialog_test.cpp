@@ -84,6 +84,7 @@ private slots:
     void recordWrittenByOneRunIsReadByTheNext();
     void unwritableFileKeepsTheWindowOpen_data();
     void unwritableFileKeepsTheWindowOpen();
+    void fastProfileIsStoredAndNamedInTheCaption();
 };
 
 void SetupDialogTest::everyControlOfTheForm()
@@ -364,9 +365,9 @@ void SetupDialogTest::wrongMarkerIsIgnoredAndOverwritten()
     QCOMPARE(r.Treiber, 1);
     QCOMPARE(r.Schalter, 1);
     QVERIFY(!r.QD && r.B1 && r.AutoSpeed);
-    // Reserved field and alignment byte go back as they were read.
+    // Reserved field and byte 19 go back as they were read.
     QCOMPARE(r.reserved, 0x11223344);
-    QCOMPARE(r.alignment, std::uint8_t{7});
+    QCOMPARE(r.timing, std::uint8_t{7});
 }
 
 void SetupDialogTest::recordWrittenByOneRunIsReadByTheNext()
@@ -374,7 +375,7 @@ void SetupDialogTest::recordWrittenByOneRunIsReadByTheNext()
     AppBench b;
     SettingsRecord before;
     before.reserved = static_cast<std::int32_t>(0xA5B6C7D8);
-    before.alignment = 0x42;
+    before.timing = 0x42;
     storeRecord(b, before);
     b.start();
     TSetupDialog* d = b.window->ToolButton6Click();
@@ -389,7 +390,7 @@ void SetupDialogTest::recordWrittenByOneRunIsReadByTheNext()
                                     0xD8, 0xC7, 0xB6, 0xA5,  // reserved, as read
                                     0,    0,    0,    0,  // Treiber 7406
                                     0,    0,    0,    0,  // Schalter 4066
-                                    0,    0,    0,    0x42,  // QD, B1, AutoSpeed, alignment
+                                    0,    0,    0,    0x42,  // QD, B1, AutoSpeed, byte 19
                                     0xBC, 0x02, 0,    0};  // Speed 700
     QCOMPARE(fileBytes(b.settingsPath()), expected);
 
@@ -457,6 +458,45 @@ void SetupDialogTest::unwritableFileKeepsTheWindowOpen()
     d->Button1->click();
     QVERIFY(d->isHidden());
     QVERIFY(storedRecord(b).QD);
+}
+
+void SetupDialogTest::fastProfileIsStoredAndNamedInTheCaption()
+{
+    AppBench b;
+    b.start();
+    QVERIFY(!b.window->windowTitle().contains("Schnell"));
+    TSetupDialog* d = b.window->ToolButton6Click();
+    QVERIFY(d->FastCheckBox);
+    QCOMPARE(d->FastCheckBox->text(), QString("Schnell (Datenblattzeiten)"));
+    QVERIFY(!d->FastCheckBox->isChecked());
+    d->FastCheckBox->click();
+    d->Button1->click();
+    QCOMPARE(storedRecord(b).timing, std::uint8_t{1});
+    QVERIFY(b.window->windowTitle().endsWith(QString::fromUtf8(" – Schnell (Datenblattzeiten)")));
+
+    // The next start takes it from the file and the dialog shows it ticked.
+    b.window.reset();
+    b.start();
+    QVERIFY(b.window->windowTitle().contains("Schnell"));
+    d = b.window->ToolButton6Click();
+    QVERIFY(d->FastCheckBox->isChecked());
+    d->FastCheckBox->click();
+    d->Button1->click();
+    QCOMPARE(storedRecord(b).timing, std::uint8_t{0});
+    QVERIFY(!b.window->windowTitle().contains("Schnell"));
+
+    // The earlier build has no such box, runs Normal and leaves the byte as it found it.
+    SettingsRecord fast;
+    fast.timing = 1;
+    storeRecord(b, fast);
+    b.window.reset();
+    b.build = &earlyBuild();
+    b.start({"/p16f628"});
+    QVERIFY(!b.window->windowTitle().contains("Schnell"));
+    d = b.window->ToolButton6Click();
+    QVERIFY(!d->FastCheckBox);
+    d->Button1->click();
+    QCOMPARE(storedRecord(b).timing, std::uint8_t{1});
 }
 
 QTEST_MAIN(SetupDialogTest)

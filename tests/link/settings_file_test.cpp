@@ -25,7 +25,7 @@ SettingsRecord sample()
     r.QD = true;
     r.B1 = false;
     r.AutoSpeed = true;
-    r.alignment = 0xA5;
+    r.timing = 0xA5;
     r.Speed = -2;
     return r;
 }
@@ -255,7 +255,7 @@ TEST_F(SettingsFileTest, WriteKeepsReservedAndAlignmentAsRead)
 
     SettingsRecord want;
     want.reserved = old.reserved;
-    want.alignment = old.alignment;
+    want.timing = old.timing;
     want.Treiber = 0;
     want.Schalter = 0;
     want.Speed = 400;
@@ -314,6 +314,43 @@ TEST(DefaultSettingsPath, FollowsXdgConfigHome)
             ::setenv(name, value->c_str(), 1);
         else
             ::unsetenv(name);
+    }
+}
+
+// Byte 19 carries the timing profile: older records (0 there) and stray values read as
+// Normal, and a byte is only rewritten when the profile it means changes, so a build that
+// never touches the profile writes it back as it found it.
+TEST_F(SettingsFileTest, TimingProfileLivesInByte19)
+{
+    struct Case {
+        std::uint8_t stored;
+        TimingProfile read;
+        std::optional<TimingProfile> set;  // nothing: written back unchanged
+        std::uint8_t written;
+    };
+    const Case cases[] = {
+        {0, TimingProfile::Normal, std::nullopt, 0},
+        {1, TimingProfile::Schnell, std::nullopt, 1},
+        {0x42, TimingProfile::Normal, std::nullopt, 0x42},
+        {0, TimingProfile::Normal, TimingProfile::Schnell, 1},
+        {1, TimingProfile::Schnell, TimingProfile::Normal, 0},
+        {0x42, TimingProfile::Normal, TimingProfile::Normal, 0x42},
+        {0x42, TimingProfile::Normal, TimingProfile::Schnell, 1},
+    };
+    for (const Case& c : cases) {
+        const fs::path p = dir / "k.ini";
+        SettingsRecord old;
+        old.timing = c.stored;
+        put(p, bytesOf(old));
+        SettingsFile file(p);
+        HardwareSettings s;
+        ASSERT_EQ(file.read(s), SettingsReadStatus::Applied);
+        EXPECT_EQ(s.Timing, c.read) << int(c.stored);
+        if (c.set)
+            s.Timing = *c.set;
+        std::string error;
+        ASSERT_TRUE(file.write(s, error)) << error;
+        EXPECT_EQ(static_cast<std::uint8_t>(contents(p).at(19)), c.written) << int(c.stored);
     }
 }
 
