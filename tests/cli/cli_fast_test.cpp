@@ -1,4 +1,7 @@
 // "Schnell" through kolbrix-cli on the strict simulated chip: burnt fast, verified by Normal.
+#include <algorithm>
+#include <cctype>
+
 #include "cli_harness.h"
 
 namespace kolbrix::testing {
@@ -32,39 +35,58 @@ class FastCliTest : public CliTest {
 protected:
     CliResult run(const Part& part, std::vector<std::string> args)
     {
+        // A --settings among args wins over the board's file.
+        const bool ownSettings = std::any_of(args.begin(), args.end(),
+                                             [](const std::string& a) { return a.starts_with("--settings="); });
         args.insert(args.begin(), {"--port=sim", "--sim-strict", std::string("--sim-chip=") + part.chip,
-                                   "--sim-state=" + path("chip.hex"), "--settings=" + path("board.ini"), "--yes"});
+                                   "--sim-state=" + path("chip.hex"), "--yes"});
+        if (!ownSettings)
+            args.insert(args.begin(), "--settings=" + path("board.ini"));
         return runKolbrix(args);
     }
-    // Burns file in Schnell and lets Normal compare it.
-    void roundTrip(const Part& part, std::uint16_t config, const std::string& what)
+    // Burns file in Schnell and lets Normal compare it, the latter with reader's settings
+    // when the burning board cannot read.
+    void roundTrip(const Part& part, std::uint16_t config, const std::string& what,
+                   const std::string& reader = "board.ini")
     {
         writeText(path("image.hex"), fastFile(config, part.eeprom));
-        CliResult r = run(part, {"--fast", "program", path("image.hex")});
+        std::string type(part.chip);
+        std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return std::tolower(c); });
+        CliResult r = run(part, {"--fast", "--type=" + type, "program", path("image.hex")});
         EXPECT_EQ(r.code, ExitOk) << what << "\n" << r.out << r.err;
         EXPECT_NE(r.out.find("Zeitprofil: Schnell (Datenblattzeiten)"), std::string::npos) << what << r.out;
-        EXPECT_NE(r.out.find("O.K."), std::string::npos) << what << r.out;
         EXPECT_EQ(r.err.find("bemängelt"), std::string::npos) << what << "\n" << r.err;
         if (config != part.open)
             return;  // a protected chip reads back zeros
-        r = run(part, {"--normal", "verify", path("image.hex")});
+        r = run(part, {"--settings=" + path(reader), "--normal", "verify", path("image.hex")});
         EXPECT_EQ(r.code, ExitOk) << what << "\n" << r.out << r.err;
+        EXPECT_NE(r.out.find("O.K."), std::string::npos) << what << r.out;
         EXPECT_EQ(r.out.find("Zeitprofil"), std::string::npos) << what;
+    }
+    void storeBoard(const std::string& file, const std::vector<std::string>& board)
+    {
+        std::vector<std::string> setup{"--settings=" + path(file), "setup"};
+        setup.insert(setup.end(), board.begin(), board.end());
+        ASSERT_EQ(runKolbrix(setup).code, ExitOk);
     }
 };
 
 TEST_F(FastCliTest, RoundTripsOnEveryFamilyAndWiring)
 {
-    const std::vector<std::vector<std::string>> boards = {
-        {"--b1"}, {"--treiber=7406", "--schalter=4066"}, {"--schalter=an589"}, {"--treiber=7407", "--schalter=hand"},
-        {"--treiber=7406", "--schalter=pnp"}};
+    // Every driver and switch that can be wired together, and the Quick and Dirty board,
+    // which cannot read: a B1 board compares what it burnt.
+    std::vector<std::vector<std::string>> boards = {{"--schalter=an589"}, {"--qd"}};
+    for (const char* treiber : {"7406", "7407"})
+        for (const char* schalter : {"4066", "pnp", "hand"})
+            boards.push_back({std::string("--treiber=") + treiber, std::string("--schalter=") + schalter});
+    storeBoard("reader.ini", {"--b1"});
     for (const Part& part : kParts)
         for (const auto& board : boards) {
             std::filesystem::remove(path("chip.hex"));
-            std::vector<std::string> setup{"--settings=" + path("board.ini"), "setup"};
-            setup.insert(setup.end(), board.begin(), board.end());
-            ASSERT_EQ(runKolbrix(setup).code, ExitOk);
-            roundTrip(part, part.open, std::string(part.chip) + " " + board.front());
+            storeBoard("board.ini", board);
+            const bool qd = board.front() == "--qd";
+            roundTrip(part, part.open, std::string(part.chip) + " " + board.front() + " " + board.back(),
+                      qd ? "reader.ini" : "board.ini");
         }
 }
 
