@@ -125,7 +125,7 @@ private:
     // From 0x2000 to the configuration word past the IDs, untouched: seven increments.
     void passIds(int waitMs);
     // Setup1, Setup2, a cycle, Setup1, Setup2: the erase of the older parts. fastNs: the
-    // cycle's wait in Schnell; nothing: Normal's 20 ms.
+    // cycle's wait in Schnell; 0: Normal's 20 ms.
     void setupEraseCycle(std::int64_t fastNs = 0);
 
     ProgrammerLink& link_;
