@@ -148,6 +148,13 @@ void ViewerActivation::message(Frontend& display, std::string_view text, std::st
 
 // ---- THexdatei -------------------------------------------------------------------------------
 
+std::string hexViewerTooLargeText(std::string_view fileName, long long size)
+{
+    return "Datei " + std::string(fileName) + " ist mit " + std::to_string(size)
+        + " Byte zu groß für den Betrachter (höchstens " + std::to_string(kHexViewerLimit / (1024 * 1024))
+        + " MiB)";
+}
+
 THexdatei::THexdatei(AppModel& model, Frontend& display, QWidget* parent, const FileCalls& calls)
     : QWidget(parent, Qt::Window), app_(model), display_(display), calls_(calls)
 {
@@ -170,7 +177,13 @@ void THexdatei::FormActivate()
     Memo1->clear();
     const std::optional<QString> text = viewerText(fileName, kHexViewerLimit, true, calls_);
     if (!text) {
-        activation_.message(display_, kHexViewerLoadError, "Problem");
+        // The main window loads what this viewer will not show: the user must learn why.
+        FileStat st{};
+        const bool tooLarge =
+            calls_.stat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > kHexViewerLimit;
+        activation_.message(display_,
+                            tooLarge ? hexViewerTooLargeText(fileName, st.st_size) : std::string(kHexViewerLoadError),
+                            "Problem");
         return;
     }
     Memo1->setPlainText(*text);

@@ -61,6 +61,8 @@ inline constexpr std::string_view kHexViewerCaption = "Hexdatei-Betrachter";
 inline constexpr std::string_view kHexViewerLoadError = "Datei nicht geladen oder fehlerhaft";
 // Far beyond any HEX file of the supported chips; a larger file is refused, not shown.
 inline constexpr qint64 kHexViewerLimit = 16 * 1024 * 1024;
+// The box for a file over kHexViewerLimit.
+std::string hexViewerTooLargeText(std::string_view fileName, long long size);
 
 // "Hexdatei-Betrachter": the remembered HEX file as plain text, read from disk at every
 // activation, so it shows the file as it is now. Closing only hides the window; it goes with

@@ -1,6 +1,7 @@
 #include <CLI/CLI.hpp>
 
 #include <QApplication>
+#include <QDir>
 
 #include <iostream>
 #include <memory>
@@ -8,6 +9,7 @@
 #include "app/program.h"
 
 #include "app/main_window.h"
+#include "app/reass_window.h"
 #include "gui/conversions.h"
 #include "link/settings_file.h"
 #include "runtime/port_environment.h"
@@ -62,6 +64,7 @@ int runProgrammer(int argc, char** argv, const BuildProfile& build, const char* 
         return usage(misfit);
 
     QApplication app(argc, argv);  // takes Qt's options out of argv
+    removeLeftListings(QDir::tempPath().toStdString());
     QCoreApplication::setApplicationName(gui::qs(build.applicationTitle));
     std::vector<std::string> switches = slashSwitches(argc, argv);
     if (const auto end = parseAfterQt(cli, argc, argv, program))
@@ -83,6 +86,11 @@ int runProgrammer(int argc, char** argv, const BuildProfile& build, const char* 
     SignalGuard caught;
     DialogFrontend person;
     person.setGiveUpCheck([] { return SignalGuard::pending() != 0; });
+    // The user's own file cannot be named away on the command line: told, then the defaults
+    // (the read never opens it).
+    if (settingsFile.empty())
+        if (const auto odd = notPlainFileProblem(options.settingsFile))
+            person.message("Einstellungsdatei " + *odd + "\rEs gelten die Voreinstellungen.");
     std::string error;
     auto env = PortEnvironment::create(args.port, HardwareSettings{}, person, error);
     if (!env)

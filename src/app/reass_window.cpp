@@ -8,6 +8,8 @@
 #include <QScrollBar>
 #include <QTemporaryFile>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 
 #include "appmodel/app_model.h"
@@ -41,7 +43,21 @@ std::string writeErrorText(const std::string& fileName, int error)
     return "Fehler beim Schreiben der Datei " + fileName + ": " + systemErrorText(error);
 }
 
+constexpr int kLeftListingSeconds = 60;
+
 }  // namespace
+
+void removeLeftListings(const std::string& folder)
+{
+    removeStaleFiles(
+        folder,
+        [](std::string_view name) {
+            return name.size() == 11 && name.starts_with('$') && name.ends_with(".tmp")
+                && std::all_of(name.begin() + 1, name.begin() + 7,
+                               [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+        },
+        kLeftListingSeconds);
+}
 
 TReass::TReass(AppModel& model, Frontend& display, QWidget* parent, const FileCalls& calls)
     : QWidget(parent, Qt::Window), app_(model), display_(display), calls_(calls)

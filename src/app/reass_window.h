@@ -22,6 +22,11 @@ inline constexpr std::string_view kListingNotSaved = "Datei nicht zwischengespei
 // A listing of 8192 words stays far below; anything larger in the file is not ours.
 inline constexpr qint64 kListingLimit = 8 * 1024 * 1024;
 
+// Removes the listings that windows killed before they could remove them left in folder:
+// this user's regular files named "$XXXXXX.tmp" (six letters or digits) not changed for a
+// minute; links and anything else stay.
+void removeLeftListings(const std::string& folder);
+
 // "Assembler-Betrachter": the program words of HexImage as an assembler listing. Every
 // activation writes the listing of the current image to the window's own temporary file
 // ("$..." in the system's temporary folder, made when the window is made and removed with

@@ -121,6 +121,9 @@ SearchResult AppModel::FormCreate(SettingsFile& settingsFile, std::span<const st
     // The smaller build leaves the controls as designed when no usable file was read.
     if (read || !profile_.qdNeedsSettingsFile)
         qdControls = settings.QD;
+    // Used by this build's own rules all the same; the user must know why burning fails.
+    if (read && !profile_.an589 && (settings.Treiber == TreiberTyp::AN589 || settings.Schalter == SchalterTyp::AN589))
+        frontend_.message(kAn589NotSupported);
     events_->settingsChanged(settings);
     image.IdValues.fill(kAbsentId);
     image.EditorIdValues.fill(kAbsentId);

@@ -30,6 +30,11 @@
 
 namespace kolbrix {
 
+// Told once at start-up by a build without the AN589/FA wiring that read such a record.
+inline constexpr std::string_view kAn589NotSupported =
+    "Die gespeicherte Hardwareeinstellung AN589 / FA wird von dieser Version nicht unterstützt.\r"
+    "Brennen schlägt fehl, bis die Hardwareeinstellung geändert wird.";
+
 // Program words and EEPROM bytes of a file that lie beyond the selected type's end: the
 // words a burn would skip.
 struct FileOverflow {

@@ -56,8 +56,13 @@ int SetupPresets::schalterItemCount() const { return hasFA() ? kSchalterCount : 
 
 void SetupPresets::FormCreate(HardwareSettings& settings)
 {
-    setTreiberRadioGroup(static_cast<int>(indexOf(settings.Treiber)));
-    setSchalterRadioGroup(static_cast<int>(indexOf(settings.Schalter)));
+    // Without the AN589 items the dialog shows what this build's rules make of them: the
+    // driver acts as the 7406, the switch sets Vdd as the 4066 does.
+    const TreiberTyp treiber = !hasFA() && settings.Treiber == TreiberTyp::AN589 ? TreiberTyp::T7406 : settings.Treiber;
+    const SchalterTyp schalter =
+        !hasFA() && settings.Schalter == SchalterTyp::AN589 ? SchalterTyp::Npn4066 : settings.Schalter;
+    setTreiberRadioGroup(static_cast<int>(indexOf(treiber)));
+    setSchalterRadioGroup(static_cast<int>(indexOf(schalter)));
     if (settings.B1)
         settings.QD = false;
     setQDCheckBox(settings.QD);
@@ -145,6 +150,52 @@ void SetupPresets::setSchalterRadioGroup(int item)
         SchalterRadioGroupClick();
 }
 
+bool dialogKeepsBoard(const HardwareSettings& settings)
+{
+    HardwareSettings shown = settings;
+    SetupPresets presets(SetupVariant::WithFA);
+    presets.FormCreate(shown);
+    presets.FormClose(shown);
+    return shown.Treiber == settings.Treiber && shown.Schalter == settings.Schalter && shown.QD == settings.QD
+        && shown.B1 == settings.B1;
+}
+
+namespace {
+
+// The board part of a choice, clicked as in the dialog. Only a board the dialog shows again
+// as it was stored may be written: AN589 in one group alone would turn into the FA preset
+// at the next start of the dialog.
+std::optional<std::string> applyBoardChoice(const SetupChoice& choice, bool fa, HardwareSettings& next)
+{
+    SetupPresets presets(SetupVariant::WithFA);
+    presets.FormCreate(next);
+    if (choice.qd)
+        presets.setQDCheckBox(true);
+    else if (choice.b1)
+        presets.setB1CheckBox(true);
+    else if (fa) {
+        // Ticked anew, so both groups follow even where the stored switch left them apart.
+        presets.setFACheckBox(false);
+        presets.setFACheckBox(true);
+    } else {
+        // A group item: as unticking the presets lets the user pick the groups.
+        presets.setQDCheckBox(false);
+        presets.setB1CheckBox(false);
+        presets.setFACheckBox(false);
+        if (choice.treiber)
+            presets.setTreiberRadioGroup(static_cast<int>(*choice.treiber));
+        if (choice.schalter)
+            presets.setSchalterRadioGroup(static_cast<int>(*choice.schalter));
+    }
+    presets.FormClose(next);
+    if (!dialogKeepsBoard(next))
+        return std::string("AN589 / FA gilt nur für Treiber und Schalter zusammen: beide angeben "
+                           "(--treiber und --schalter) oder an589 für beide");
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<std::string> applySetupChoice(const SetupChoice& choice, HardwareSettings& settings)
 {
     const bool fa = choice.treiber == TreiberTyp::AN589 || choice.schalter == SchalterTyp::AN589;
@@ -156,25 +207,9 @@ std::optional<std::string> applySetupChoice(const SetupChoice& choice, HardwareS
         return std::string("eine Voreinstellung legt Treiber und Schalter selbst fest");
 
     HardwareSettings next = settings;
-    SetupPresets presets(SetupVariant::WithFA);
-    presets.FormCreate(next);
-    if (choice.qd)
-        presets.setQDCheckBox(true);
-    else if (choice.b1)
-        presets.setB1CheckBox(true);
-    else if (fa)
-        presets.setFACheckBox(true);
-    else if (otherGroup) {
-        // As unticking the presets lets the user pick the groups.
-        presets.setQDCheckBox(false);
-        presets.setB1CheckBox(false);
-        presets.setFACheckBox(false);
-        if (choice.treiber)
-            presets.setTreiberRadioGroup(static_cast<int>(*choice.treiber));
-        if (choice.schalter)
-            presets.setSchalterRadioGroup(static_cast<int>(*choice.schalter));
-    }
-    presets.FormClose(next);
+    if (choice.qd || choice.b1 || fa || otherGroup)
+        if (auto error = applyBoardChoice(choice, fa, next))
+            return error;
     if (choice.speedPosition) {
         next.Speed = *choice.speedPosition * 100;
         next.AutoSpeed = false;

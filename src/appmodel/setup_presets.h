@@ -82,11 +82,11 @@ private:
 
 // The setup dialog's choice without the dialog: what is not given stays as stored.
 struct SetupChoice {
-    std::optional<TreiberTyp> treiber;  // a group item; AN589 in either group is the FA preset
-    std::optional<SchalterTyp> schalter;
+    std::optional<TreiberTyp> treiber{};  // a group item; AN589 in either group is the FA preset
+    std::optional<SchalterTyp> schalter{};
     bool qd = false;  // the presets QD and B1
     bool b1 = false;
-    std::optional<int> speedPosition;  // the trackbar, 0-10: Speed = position x 100, automatic off
+    std::optional<int> speedPosition{};  // the trackbar, 0-10: Speed = position x 100, automatic off
     bool autoSpeed = false;  // automatic speed on; Speed stays
     std::optional<TimingProfile> timing;  // "Schnell (Datenblattzeiten)" ticked or not
     bool any() const { return treiber || schalter || qd || b1 || speedPosition || autoSpeed || timing; }
@@ -95,7 +95,11 @@ struct SetupChoice {
 // Applies a choice as the dialog's clicks would and stores it into settings; a German usage
 // error (a preset together with a group, two presets, a group against AN589) leaves the
 // settings alone.
+// A choice that gives no board option leaves driver, switch and presets exactly as stored.
 std::optional<std::string> applySetupChoice(const SetupChoice& choice, HardwareSettings& settings);
+// True when the dialog, opened on these settings and closed, keeps driver, switch, QD and B1:
+// the boards the dialog can store.
+bool dialogKeepsBoard(const HardwareSettings& settings);
 
 // The group items by the names the command line uses: "7406", "7407", "an589"; "4066",
 // "pnp", "hand", "an589" (any case).

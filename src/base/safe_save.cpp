@@ -5,10 +5,14 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <filesystem>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <system_error>
 
 namespace kolbrix {
@@ -19,6 +23,8 @@ constexpr int kMaxLinkHops = 40;  // as the kernel allows before ELOOP
 constexpr std::string_view kTemporaryTag = ".kolbrix-";
 constexpr std::size_t kTemporaryRandom = 6;
 constexpr int kTemporaryAttempts = 100;
+// A temporary this old belongs to no save still running: a save takes well under a second.
+constexpr int kStaleTemporarySeconds = 60;
 
 // ---- registry of live temporary files ------------------------------------------------------
 //
@@ -304,8 +310,6 @@ const FileCalls& systemFileCalls()
     return calls;
 }
 
-std::string systemErrorText(int error) { return std::generic_category().message(error); }
-
 std::string SaveRefusedText(std::string_view fileName, std::string_view reason)
 {
     std::string text = "Datei ";
@@ -323,6 +327,50 @@ std::optional<std::string> saveTargetProblem(const std::string& fileName, const 
     return SaveRefusedText(fileName, t.reason);
 }
 
+namespace {
+
+bool randomTail(std::string_view name, std::size_t length)
+{
+    return name.size() == length
+        && std::all_of(name.begin(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
+}  // namespace
+
+void removeStaleFiles(const std::string& folder, const std::function<bool(std::string_view)>& nameMatches,
+                      int olderThanSeconds, const FileCalls& calls)
+{
+    std::error_code ec;
+    const std::time_t cutoff = std::time(nullptr) - olderThanSeconds;
+    for (std::filesystem::directory_iterator it(folder.empty() ? "." : folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!nameMatches(name))
+            continue;
+        // lstat: a link is never followed, whatever it points to stays.
+        FileStat st{};
+        if (calls.lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
+            && st.st_mtime <= cutoff)
+            calls.unlink(it->path().c_str());
+    }
+}
+
+namespace {
+
+// What an interrupted save of the same target left behind.
+void removeStaleTemporaries(const std::string& prefix, const FileCalls& calls)
+{
+    const std::string namePrefix = nameOf(prefix);
+    removeStaleFiles(
+        folderOf(prefix),
+        [&namePrefix](std::string_view name) {
+            return name.starts_with(namePrefix) && randomTail(name.substr(namePrefix.size()), kTemporaryRandom);
+        },
+        kStaleTemporarySeconds, calls);
+}
+
+}  // namespace
+
 SafeSaveResult safeSave(const std::string& fileName, std::string_view bytes, const FileCalls& calls)
 {
     const Target target = inspect(fileName, calls);
@@ -335,6 +383,7 @@ SafeSaveResult safeSave(const std::string& fileName, std::string_view bytes, con
     }
 
     const std::string prefix = temporaryPrefix(target.path);
+    removeStaleTemporaries(prefix, calls);
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < kTemporaryAttempts && fd < 0; ++attempt) {

@@ -23,6 +23,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/system_error.h"
+
 namespace kolbrix {
 
 using FileStat = struct ::stat;
@@ -80,13 +82,17 @@ std::optional<std::string> saveTargetProblem(const std::string& fileName, const 
 // "Datei <name> kann nicht gespeichert werden: <reason>"
 std::string SaveRefusedText(std::string_view fileName, std::string_view reason);
 
-// The system's text for an errno value ("Permission denied", "No such file or directory").
-std::string systemErrorText(int error);
-
 // Unlinks every temporary file a save has created and not yet renamed or removed. Safe to
 // call from a signal handler (it only calls unlink on names kept in fixed buffers and leaves
 // errno as it found it), so a handler for SIGINT or SIGTERM can call it before the process
 // ends. A save still running afterwards fails at its rename and keeps the old file.
 void removePendingTemporaries() noexcept;
+
+// Unlinks this user's regular files in folder whose names match and that were last changed
+// at least olderThanSeconds ago. Links are never followed, other users' files and anything
+// that is not a regular file stay. A save calls it for the temporaries an interrupted save
+// of the same target left behind.
+void removeStaleFiles(const std::string& folder, const std::function<bool(std::string_view)>& nameMatches,
+                      int olderThanSeconds, const FileCalls& calls = systemFileCalls());
 
 }  // namespace kolbrix

@@ -193,6 +193,9 @@ int runCli(int argc, char** argv, std::ostream& out, std::ostream& err, std::ist
                              req.settingsFile.has_value(), req.file};
     if (const auto problem = runFilesProblem(roles))
         return usage(*problem);
+    if (!req.settingsFile)
+        if (const auto odd = notPlainFileProblem(roles.settings))
+            return usage("Einstellungsdatei " + *odd);
     if (req.port.port == "sim") {
         // On both streams: a script that reads only standard output must not take it for a real burn.
         const std::string notice = "simulierter Progler mit virtuellem PIC " + req.port.simChip + " (--port=sim)";

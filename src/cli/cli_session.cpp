@@ -91,7 +91,7 @@ bool CliSession::checkFile()
 {
     if (const int error = readInputOnce(req_.file, input_); error != 0) {
         err_ << "kolbrix-cli: " << kFileLoadErrorText << '\n';
-        terminal_.message(error == ENOENT ? HexFileNotFoundText(req_.file) : req_.file + ": " + std::strerror(error));
+        terminal_.message(error == ENOENT ? HexFileNotFoundText(req_.file) : req_.file + ": " + systemErrorText(error));
         return false;
     }
     ImageCells scratch;

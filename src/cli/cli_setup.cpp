@@ -37,6 +37,10 @@ int runSetupCommand(const SetupArgs& args, const std::optional<std::string>& set
         err << "kolbrix-cli: kein Ort für die Einstellungsdatei (HOME nicht gesetzt), bitte --settings angeben\n";
         return ExitUsage;
     }
+    if (const auto odd = notPlainFileProblem(path)) {
+        err << "kolbrix-cli: setup: Einstellungsdatei " << *odd << '\n';
+        return ExitUsage;
+    }
     SetupChoice choice;
     choice.treiber = treiberByName(args.treiber);
     choice.schalter = schalterByName(args.schalter);

@@ -9,6 +9,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "base/system_error.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <sys/io.h>
 #define KOLBRIX_HAVE_DIRECT_IO 1
@@ -36,7 +38,7 @@ bool isPrinterRegister(int address)
 
 std::string errnoText(const std::string& what, int err)
 {
-    std::string text = what + ": " + std::strerror(err);
+    std::string text = what + ": " + systemErrorText(err);
     if (err == EACCES || err == EPERM)
         text += " (Benutzer muss in der Gruppe lp sein)";
     else if (err == EBUSY)

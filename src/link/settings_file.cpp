@@ -128,8 +128,11 @@ SettingsReadStatus SettingsFile::read(HardwareSettings& settings)
     std::error_code ec;
     if (path_.empty() || !std::filesystem::exists(path_, ec))
         return ec ? SettingsReadStatus::ReadFailed : SettingsReadStatus::Missing;
+    // A FIFO or device is never opened: the read would wait forever.
+    if (notPlainFileProblem(path_))
+        return SettingsReadStatus::ReadFailed;
     std::ifstream in(path_, std::ios::binary);
-    if (!in || std::filesystem::is_directory(path_, ec))
+    if (!in)
         return SettingsReadStatus::ReadFailed;
     SettingsBytes bytes{};
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -161,10 +164,35 @@ void createPrivateFolders(const std::filesystem::path& folder)
 
 }  // namespace
 
+std::optional<std::string> settingsTargetProblem(const std::filesystem::path& path)
+{
+    if (path.empty())
+        return "kein Ort für die Einstellungsdatei (HOME nicht gesetzt)";
+    // Only the user's own folder is made; a named path shows what the user meant.
+    const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
+    std::error_code ec;
+    if (path != defaultSettingsPath() && !std::filesystem::is_directory(folder, ec))
+        return "Einstellungsdatei " + path.string() + " kann nicht geschrieben werden: der Ordner " + folder.string()
+            + " existiert nicht";
+    if (const auto odd = notPlainFileProblem(path))
+        return "Einstellungsdatei " + *odd;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    // Whatever else lies there (a HEX file, the target of a link) is never written over.
+    SettingsBytes bytes{};
+    std::ifstream in(path, std::ios::binary);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (static_cast<std::size_t>(st.st_size) != kSettingsRecordSize || in.gcount() != std::streamsize(bytes.size())
+        || decodeSettingsRecord(bytes)->marker != kSettingsFormatMarker)
+        return path.string() + " ist keine Einstellungsdatei (24 Byte mit Formatkennung 5) und wird nicht überschrieben";
+    return std::nullopt;
+}
+
 bool SettingsFile::write(const HardwareSettings& settings, std::string& error)
 {
-    if (path_.empty()) {
-        error = "kein Ort für die Einstellungsdatei (HOME nicht gesetzt)";
+    if (const auto problem = settingsTargetProblem(path_)) {
+        error = *problem;
         return false;
     }
     createPrivateFolders(path_.parent_path());

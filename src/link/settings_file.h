@@ -80,6 +80,13 @@ SettingsRecord settingsRecordFor(const HardwareSettings& settings, SettingsRecor
 // neither XDG_CONFIG_HOME nor HOME says where that is.
 std::filesystem::path defaultSettingsPath();
 
+// Why the record may not be written to path, as a German sentence naming it: no path, a
+// named path whose folder does not exist (only the user's default folder is made), not a
+// plain file, or an existing file that is not a settings record (not 24 bytes or not
+// marker 5). Nothing when the write may go ahead; an unusable record of the right size
+// may be replaced.
+std::optional<std::string> settingsTargetProblem(const std::filesystem::path& path);
+
 // The file of one run: read once at start-up, written by every close of the setup dialog.
 class SettingsFile {
 public:
@@ -97,8 +104,9 @@ public:
     // was read; its reserved field and byte 19 go back into the next write.
     const SettingsRecord& stored() const { return stored_; }
 
-    // Writes one record through the safe save (folders made for this user only when missing;
-    // owner and mode of an old file kept); false with the system's reason in error.
+    // Writes one record through the safe save (the default folder made for this user only
+    // when missing; owner and mode of an old file kept) unless settingsTargetProblem
+    // refuses; false with the reason in error.
     bool write(const HardwareSettings& settings, std::string& error);
 
 private:

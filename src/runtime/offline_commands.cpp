@@ -9,6 +9,7 @@
 #include "image/hex_reader.h"
 #include "runtime/run_checks.h"
 #include "viewers/disassembler.h"
+#include "base/system_error.h"
 
 namespace kolbrix {
 
@@ -25,12 +26,16 @@ std::string typeListText()
 FileListing listHexFile(const std::string& fileName, std::string_view typeName)
 {
     FileListing result;
+    // The listing needs a file, not a stream: a FIFO would be waited on forever.
+    if (const auto problem = notPlainFileProblem(fileName)) {
+        result.notes.push_back(std::string(kFileLoadErrorText) + "\n" + *problem);
+        return result;
+    }
     std::string content;
     if (const int error = readInputOnce(fileName, content); error != 0) {
         result.notes.push_back(std::string(kFileLoadErrorText) + "\n"
-                               + (error == ENOENT || error == EISDIR
-                                      ? HexFileNotFoundText(fileName)
-                                      : HexFileUnreadableText(fileName, std::strerror(error))));
+                               + (error == ENOENT ? HexFileNotFoundText(fileName)
+                                      : HexFileUnreadableText(fileName, systemErrorText(error))));
         return result;
     }
     ImageCells cells;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "link/settings_file.h"
+#include "base/system_error.h"
 
 namespace kolbrix {
 
@@ -79,11 +80,16 @@ std::optional<std::string> runFilesProblem(const RunFileRoles& roles)
                              {"die HEX-Datei", roles.hexFile}};
     if (auto same = sameFileConflict(files))
         return same;
+    // Read before each command: a FIFO there would stop the run for good.
+    if (auto odd = notPlainFileProblem(roles.simState))
+        return "--sim-state " + *odd;
     return roles.settingsNamed ? settingsFileProblem(roles.settings) : std::nullopt;
 }
 
 std::optional<std::string> settingsFileProblem(const std::filesystem::path& path)
 {
+    if (auto odd = notPlainFileProblem(path))
+        return "Einstellungsdatei " + *odd;
     HardwareSettings scratch;
     SettingsFile file(path);
     const SettingsReadStatus status = file.read(scratch);
@@ -91,7 +97,7 @@ std::optional<std::string> settingsFileProblem(const std::filesystem::path& path
         return std::nullopt;
     std::string text = "Einstellungsdatei " + path.string() + " " + std::string(settingsStatusText(status));
     if (status == SettingsReadStatus::ReadFailed && errno != 0)
-        text += std::string(": ") + std::strerror(errno);
+        text += std::string(": ") + systemErrorText(errno);
     return text;
 }
 

@@ -22,7 +22,8 @@ struct RunFile {
 std::optional<std::string> sameFileConflict(std::span<const RunFile> files);
 
 // The files of one run by their roles. The checks a run makes before it opens anything: no
-// file in two roles, and a settings file named on the command line must be usable.
+// file in two roles, no state file that is not a plain file, and a settings file named on
+// the command line must be usable.
 struct RunFileRoles {
     std::string trace;
     std::string simState;

@@ -10,6 +10,7 @@
 
 #include "image/hex_reader.h"
 #include "image/hex_writer.h"
+#include "base/system_error.h"
 
 namespace kolbrix {
 
@@ -90,12 +91,12 @@ bool SimStateFile::load(sim::VirtualPic& pic, std::string& error)
     const std::string lockName = fileName_ + ".lock";
     lockFd_ = ::open(lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (lockFd_ < 0) {
-        error = lockName + ": " + std::strerror(errno);
+        error = lockName + ": " + systemErrorText(errno);
         return false;
     }
     while (::flock(lockFd_, LOCK_EX) != 0) {
         if (errno != EINTR) {
-            error = lockName + ": " + std::strerror(errno);
+            error = lockName + ": " + systemErrorText(errno);
             return false;
         }
     }

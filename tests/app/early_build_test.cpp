@@ -160,6 +160,28 @@ private slots:
         QCOMPARE(dialog->B1CheckBox->toolTip(), QString("Tavrik-Progler1 oder 3 "));
     }
 
+    // A record the full build stored with its AN589/FA wiring: told once at the start, and
+    // the dialog shows the nearest items this build has instead of none.
+    void an589RecordIsToldOnceAndShownAsTheNearestBoard()
+    {
+        for (const auto& [treiber, schalter, showT, showS] :
+             {std::tuple{TreiberTyp::AN589, SchalterTyp::AN589, 0, 0}, std::tuple{TreiberTyp::T7407, SchalterTyp::AN589, 1, 0},
+              std::tuple{TreiberTyp::AN589, SchalterTyp::Hand, 0, 2}}) {
+            AppBench b;
+            HardwareSettings s = LinkBench::makeSettings(treiber, schalter, false);
+            std::string error;
+            QVERIFY(SettingsFile(b.settingsPath()).write(s, error));
+            startEarly(b);
+            QCOMPARE(b.messages().count(QString::fromUtf8(kAn589NotSupported.data(), kAn589NotSupported.size())), 1);
+            app::TSetupDialog* dialog = b.window->ToolButton6Click();
+            QCOMPARE(dialog->TreiberRadioGroup->itemIndex(), showT);
+            QCOMPARE(dialog->SchalterRadioGroup->itemIndex(), showS);
+        }
+        AppBench plain;
+        startEarly(plain);
+        QCOMPARE(plain.messages().count(QString::fromUtf8(kAn589NotSupported.data(), kAn589NotSupported.size())), 0);
+    }
+
     void viewersDropTheHintsAndTheTitleLine()
     {
         AppBench b;

@@ -48,6 +48,7 @@ private slots:
     void whatIsNotARegularReadableFileIsRefused_data();
     void whatIsNotARegularReadableFileIsRefused();
     void aReadErrorIsRefused();
+    void aFileOverTheLimitIsNamedTooLarge();
     void textsThatAreNoUtf8AreShownAsLatin1();
     void focusBackFromItsOwnBoxDoesNotReopenIt();
 };
@@ -175,6 +176,21 @@ void HexViewerTest::whatIsNotARegularReadableFileIsRefused()
     QCOMPARE(b.takeMessages(), QStringList{kLoadError});
     QCOMPARE(viewer.Memo1->toPlainText(), QString());
     QCOMPARE(viewer.windowTitle(), "Hexdatei-Betrachter  -  " + QString::fromStdString(name));
+}
+
+// The main window loads a large file silently; the viewer says why it will not show it.
+void HexViewerTest::aFileOverTheLimitIsNamedTooLarge()
+{
+    ViewerBench b;
+    const std::string name = b.writeFile("big.hex", ":00000001FF\n");
+    QVERIFY(QFile::resize(QString::fromStdString(name), kHexViewerLimit + 1));  // sparse: no 16 MiB written
+    b.model().image.HexFileName = name;
+    b.takeMessages();
+    THexdatei viewer(b.model(), b.display(), b.window.get());
+    QVERIFY(activate(&viewer));
+    QCOMPARE(b.takeMessages(), QStringList{"Datei " + QString::fromStdString(name) + " ist mit 16777217 Byte zu groß für den Betrachter "
+                                           "(höchstens 16 MiB)"});
+    QCOMPARE(viewer.Memo1->toPlainText(), QString());
 }
 
 void HexViewerTest::aReadErrorIsRefused()

@@ -1,6 +1,7 @@
 // The disassembler window on real widgets: its controls, the "$" listing file from creation
 // to destruction (also when the program ends on a signal), the listing rewritten and
 // reloaded at every activation, and what happens when the file cannot be written or read.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,6 +72,7 @@ private slots:
     void aListingFileThatCannotBeWrittenIsReported();
     void aWriteErrorLeavesTheViewAsItWas();
     void aListingThatCannotBeReadLeavesTheViewEmpty();
+    void listingsOfKilledWindowsGoAtTheNextStart();
 
 private:
     QTemporaryDir temp;  // the system's temporary folder for these tests
@@ -269,7 +271,7 @@ void ReassWindowTest::aWriteErrorLeavesTheViewAsItWas()
     QVERIFY(activate(&window));
     const QStringList boxes = b.takeMessages();
     QCOMPARE(boxes.size(), 1);
-    QVERIFY2(boxes[0].contains(QString::fromStdString(window.listingFile())) && boxes[0].contains("No space"),
+    QVERIFY2(boxes[0].contains(QString::fromStdString(window.listingFile())) && boxes[0].contains("kein Platz"),
              qPrintable(boxes[0]));
     QCOMPARE(window.Memo1->toPlainText(), shown);
     QCOMPARE(window.windowTitle(), QString("Assembler-Betrachter  -  "));
@@ -289,6 +291,35 @@ void ReassWindowTest::aListingThatCannotBeReadLeavesTheViewEmpty()
     QCOMPARE(window.Memo1->toPlainText(), QString());
     QCOMPARE(window.windowTitle(), QString("Assembler-Betrachter  -  "));
     QVERIFY(contentOf(window.listingFile()).size() > 0);  // the listing was written
+}
+
+// Only this user's old "$XXXXXX.tmp" files: a link of that name (and what it points to), a
+// near-miss name and a listing written just now stay.
+void ReassWindowTest::listingsOfKilledWindowsGoAtTheNextStart()
+{
+    QTemporaryDir scratch;
+    const auto make = [&](const QString& name, bool old) {
+        const QString p = scratch.filePath(name);
+        if (!QFileInfo(p).isSymLink()) {
+            QFile f(p);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("listing");
+        }
+        if (old) {
+            const timespec times[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(p).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+        }
+    };
+    make("target.txt", true);
+    QVERIFY(QFile::link(scratch.filePath("target.txt"), scratch.filePath("$Lnk123.tmp")));
+    make("$Lnk123.tmp", true);
+    make("$Old123.tmp", true);
+    make("$New123.tmp", false);
+    make("$Old12.tmp", true);
+    make("Old1234.tmp", true);
+    removeLeftListings(scratch.path().toStdString());
+    QStringList left = QDir(scratch.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    QCOMPARE(left, (QStringList{"$Lnk123.tmp", "$New123.tmp", "$Old12.tmp", "Old1234.tmp", "target.txt"}));
 }
 
 QTEST_MAIN(ReassWindowTest)

@@ -80,7 +80,8 @@ private slots:
     void untickedFaComesBackWithEitherGroup();
     void autoSpeedHidesTheGroupAndTheNextStartMeasures();
     void fastMachineFillsTheTrackbarAndStoresTheMaximum();
-    void wrongMarkerIsIgnoredAndOverwritten();
+    void unusableRecordIsIgnoredAndOverwritten();
+    void whatIsNoSettingsRecordIsNeverOverwritten();
     void recordWrittenByOneRunIsReadByTheNext();
     void unwritableFileKeepsTheWindowOpen_data();
     void unwritableFileKeepsTheWindowOpen();
@@ -346,10 +347,11 @@ void SetupDialogTest::fastMachineFillsTheTrackbarAndStoresTheMaximum()
     QCOMPARE(storedRecord(b).Speed, 1000);
 }
 
-void SetupDialogTest::wrongMarkerIsIgnoredAndOverwritten()
+// A record of the right size with values start-up ignores is replaced, its reserved bytes kept.
+void SetupDialogTest::unusableRecordIsIgnoredAndOverwritten()
 {
     AppBench b;
-    SettingsRecord odd{4, 0x11223344, 0, 0, true, false, false, 7, 700};
+    SettingsRecord odd{5, 0x11223344, 9, 0, true, false, false, 7, 700};
     storeRecord(b, odd);
     b.start();
     const HardwareSettings& s = b.window->model().settings;
@@ -368,6 +370,25 @@ void SetupDialogTest::wrongMarkerIsIgnoredAndOverwritten()
     // Reserved field and byte 19 go back as they were read.
     QCOMPARE(r.reserved, 0x11223344);
     QCOMPARE(r.timing, std::uint8_t{7});
+}
+
+// A file of another size or marker (a HEX file given as the settings file) stays as it is;
+// the box names it.
+void SetupDialogTest::whatIsNoSettingsRecordIsNeverOverwritten()
+{
+    for (const QByteArray& content : {QByteArray(":00000001FF\n"), QByteArray(24, '\4')}) {
+        AppBench b;
+        b.writeFile("Kolbrix.ini", content);
+        b.start();
+        TSetupDialog* d = b.window->ToolButton6Click();
+        d->Button1->click();
+        QFile file(QString::fromStdString(b.settingsPath().string()));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), content);
+        const QString box = QString::fromStdString(b.settingsPath().string())
+            + " ist keine Einstellungsdatei (24 Byte mit Formatkennung 5) und wird nicht überschrieben";
+        QVERIFY2(b.messages().contains(box), qPrintable(b.messages().join(" | ")));
+    }
 }
 
 void SetupDialogTest::recordWrittenByOneRunIsReadByTheNext()
@@ -443,7 +464,7 @@ void SetupDialogTest::unwritableFileKeepsTheWindowOpen()
     d->Button1->click();
 
     QVERIFY(d->isVisible());
-    const QString reason = QString::fromUtf8(std::strerror(error));
+    const QString reason = QString::fromStdString(systemErrorText(error));
     QVERIFY2(std::any_of(b.link.recorder.messages.begin(), b.link.recorder.messages.end(),
                          [&](const std::string& m) { return QString::fromStdString(m).contains(reason); }),
              qPrintable(b.messages().join(" | ")));

@@ -124,8 +124,9 @@ TEST(SetupPresetsTest, PresetsAndGroupsFollowTheInterplayTable)
         {"tester B1 unticks QD", Tst, kFree, {"QD", "B1"}, "T1 S1 QD0 B11 FA0 locked"},
         {"tester B1 and QD stored", Tst, stored(TreiberTyp::T7407, SchalterTyp::Hand, true, true),
          {}, "T1 S1 QD0 B11 FA0 locked"},
-        // The AN589 values have no item here: nothing selected, nothing ticked.
-        {"tester with stored AN589", Tst, kAn589, {}, "T-1 S-1 QD0 B10 FA0 free"},
+        // The AN589 values have no item here: the nearest ones are shown, by the rules of the
+        // smaller build (driver as 7406, Vdd as with the 4066).
+        {"tester with stored AN589", Tst, kAn589, {}, "T0 S0 QD0 B10 FA0 free"},
     };
     for (const InterplayCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -180,7 +181,6 @@ TEST(SetupPresetsTest, ClosingStoresGroupsAndBoxesOnly)
 
 TEST(SetupPresetsTest, AGroupWithoutSelectionKeepsItsField)
 {
-    // The tester cannot show AN589, so closing must not turn it into another board.
     SetupPresets presets(SetupVariant::WithoutFA);
     HardwareSettings settings = stored(TreiberTyp::AN589, SchalterTyp::AN589, false, false);
     presets.FormCreate(settings);
@@ -190,12 +190,20 @@ TEST(SetupPresetsTest, AGroupWithoutSelectionKeepsItsField)
     EXPECT_EQ(settings.Treiber, TreiberTyp::T7407);
     EXPECT_EQ(settings.Schalter, SchalterTyp::Hand);
 
+    // A build without AN589 shows the nearest board and stores what it shows.
     SetupPresets untouched(SetupVariant::WithoutFA);
     settings = stored(TreiberTyp::AN589, SchalterTyp::AN589, false, false);
     untouched.FormCreate(settings);
     untouched.FormClose(settings);
-    EXPECT_EQ(settings.Treiber, TreiberTyp::AN589);
-    EXPECT_EQ(settings.Schalter, SchalterTyp::AN589);
+    EXPECT_EQ(settings.Treiber, TreiberTyp::T7406);
+    EXPECT_EQ(settings.Schalter, SchalterTyp::Npn4066);
+
+    SetupPresets none(SetupVariant::WithFA);
+    settings = stored(TreiberTyp::T7407, SchalterTyp::Pnp, false, false);
+    none.FormCreate(settings);
+    none.setTreiberRadioGroup(7);
+    none.FormClose(settings);
+    EXPECT_EQ(settings.Treiber, TreiberTyp::T7407) << "a group without a selection keeps its field";
 }
 
 TEST(SetupPresetsTest, SettingFromCodeRunsTheHandlerOnlyOnAChange)
@@ -241,6 +249,100 @@ TEST(SetupPresetsTest, TesterHasNoFaBoxAndNoAn589Items)
     tester.FACheckBoxClick();
     EXPECT_EQ(tester.controls.TreiberRadioGroup.itemIndex, -1);
     EXPECT_TRUE(tester.controls.TreiberRadioGroup.enabled);
+}
+
+}  // namespace
+}  // namespace kolbrix
+
+namespace kolbrix {
+namespace {
+
+// Every stored board (also ones only an older build or a hand edit could leave) under every
+// option of "kolbrix-cli setup": a board option writes only what the dialog could store and
+// show again; an option that names no board leaves driver, switch and presets as stored;
+// speed options are the only ones that touch the speed.
+TEST(SetupChoiceTest, EveryStoredBoardTimesEveryOption)
+{
+    struct Option {
+        const char* name;
+        SetupChoice choice;
+    };
+    std::vector<Option> options{{"--qd", {.qd = true}},
+                                {"--b1", {.b1 = true}},
+                                {"--speed=7", {.speedPosition = 7}},
+                                {"--speed=auto", {.autoSpeed = true}}};
+    for (int t = 0; t < kTreiberCount; ++t)
+        options.push_back({"--treiber", {.treiber = treiberFromIndex(t)}});
+    for (int s = 0; s < kSchalterCount; ++s)
+        options.push_back({"--schalter", {.schalter = schalterFromIndex(s)}});
+    for (int t = 0; t < kTreiberCount; ++t)
+        for (int s = 0; s < kSchalterCount; ++s)
+            options.push_back({"--treiber --schalter", {.treiber = treiberFromIndex(t), .schalter = schalterFromIndex(s)}});
+
+    for (int t = 0; t < kTreiberCount; ++t)
+        for (int s = 0; s < kSchalterCount; ++s)
+            for (int presets = 0; presets < 4; ++presets)
+                for (const Option& o : options) {
+                    HardwareSettings stored;
+                    stored.Treiber = *treiberFromIndex(t);
+                    stored.Schalter = *schalterFromIndex(s);
+                    stored.QD = (presets & 1) != 0;
+                    stored.B1 = (presets & 2) != 0;
+                    stored.AutoSpeed = false;
+                    stored.Speed = 300;
+                    const std::string where = std::string(o.name) + " on T" + std::to_string(t) + " S"
+                        + std::to_string(s) + " QD" + std::to_string(stored.QD) + " B1" + std::to_string(stored.B1);
+                    HardwareSettings after = stored;
+                    const auto error = applySetupChoice(o.choice, after);
+                    const bool board = o.choice.qd || o.choice.b1 || o.choice.treiber || o.choice.schalter;
+                    if (error) {
+                        EXPECT_TRUE(board) << where << ": " << *error;
+                        EXPECT_EQ(after.Treiber, stored.Treiber) << where;
+                        EXPECT_EQ(after.Schalter, stored.Schalter) << where;
+                        continue;
+                    }
+                    if (board) {
+                        EXPECT_TRUE(dialogKeepsBoard(after)) << where;
+                        EXPECT_EQ(after.Treiber, o.choice.treiber.value_or(after.Treiber)) << where;
+                        EXPECT_EQ(after.Schalter, o.choice.schalter.value_or(after.Schalter)) << where;
+                        EXPECT_EQ(after.QD, o.choice.qd) << where;
+                        EXPECT_EQ(after.B1, o.choice.b1) << where;
+                        EXPECT_EQ(after.Speed, stored.Speed) << where;
+                        EXPECT_EQ(after.AutoSpeed, stored.AutoSpeed) << where;
+                    } else {
+                        EXPECT_EQ(after.Treiber, stored.Treiber) << where;
+                        EXPECT_EQ(after.Schalter, stored.Schalter) << where;
+                        EXPECT_EQ(after.QD, stored.QD) << where;
+                        EXPECT_EQ(after.B1, stored.B1) << where;
+                        EXPECT_EQ(after.Speed, o.choice.speedPosition ? 700 : stored.Speed) << where;
+                        EXPECT_EQ(after.AutoSpeed, o.choice.autoSpeed) << where;
+                    }
+                }
+}
+
+// The two cases a user met: AN589 in one group alone is refused, and the speed alone keeps
+// a mixed board that an earlier build stored.
+TEST(SetupChoiceTest, An589OnlyForBothGroupsAndTheSpeedTouchesNoBoard)
+{
+    HardwareSettings fa;
+    fa.Treiber = TreiberTyp::AN589;
+    fa.Schalter = SchalterTyp::AN589;
+    fa.B1 = false;
+    HardwareSettings after = fa;
+    EXPECT_TRUE(applySetupChoice({.treiber = TreiberTyp::T7407}, after).has_value());
+    EXPECT_EQ(after.Schalter, SchalterTyp::AN589);
+    EXPECT_EQ(after.Treiber, TreiberTyp::AN589);
+    EXPECT_FALSE(applySetupChoice({.treiber = TreiberTyp::T7407, .schalter = SchalterTyp::Pnp}, after).has_value());
+    EXPECT_EQ(after.Treiber, TreiberTyp::T7407);
+    EXPECT_EQ(after.Schalter, SchalterTyp::Pnp);
+
+    HardwareSettings mixed = fa;
+    mixed.Treiber = TreiberTyp::T7407;
+    after = mixed;
+    EXPECT_FALSE(applySetupChoice({.speedPosition = 7}, after).has_value());
+    EXPECT_EQ(after.Treiber, TreiberTyp::T7407);
+    EXPECT_EQ(after.Schalter, SchalterTyp::AN589);
+    EXPECT_EQ(after.Speed, 700);
 }
 
 }  // namespace

@@ -88,14 +88,14 @@ TEST_F(SafeSave, RefusedTargetsStayAsTheyWere)
              return t.path("sub");
          },
          EISDIR, "keine normale Datei, sondern ein Ordner"},
-        {"TrailingSlash", [](SafeSave& t, FileCalls&) { return t.path("new") + "/"; }, EISDIR, "Is a directory"},
+        {"TrailingSlash", [](SafeSave& t, FileCalls&) { return t.path("new") + "/"; }, EISDIR, "ist ein Ordner"},
         {"ModeWithoutWriteBits",
          [](SafeSave& t, FileCalls&) {
              const std::string p = t.file("ro.hex");
              ::chmod(p.c_str(), 0444);
              return p;
          },
-         EACCES, root ? "die Datei ist schreibgeschützt" : "Permission denied"},
+         EACCES, root ? "die Datei ist schreibgeschützt" : "Zugriff verweigert"},
         {"NoWritePermission",
          [](SafeSave& t, FileCalls& calls) {
              const std::string p = t.file("locked.hex");
@@ -108,7 +108,7 @@ TEST_F(SafeSave, RefusedTargetsStayAsTheyWere)
              };
              return p;
          },
-         EACCES, "Permission denied"},
+         EACCES, "Zugriff verweigert"},
         {"ReadOnlyFileSystem",
          [](SafeSave& t, FileCalls& calls) {
              calls.access = [](const char*, int) {
@@ -117,11 +117,11 @@ TEST_F(SafeSave, RefusedTargetsStayAsTheyWere)
              };
              return t.file("mounted.hex");
          },
-         EROFS, "Read-only file system"},
+         EROFS, "Dateisystem nur lesbar"},
         {"MissingFolder", [](SafeSave& t, FileCalls&) { return t.path("no/such.hex"); }, ENOENT,
-         "No such file or directory (Ordner "},
+         "Datei oder Ordner nicht gefunden (Ordner "},
         {"FolderIsAFile", [](SafeSave& t, FileCalls&) { return t.file("plain") + "/x.hex"; }, ENOTDIR,
-         "Not a directory"},
+         "ist kein Ordner"},
         {"FolderNotWritableNoFile",
          [](SafeSave& t, FileCalls& calls) {
              const std::string folder = t.dir_.string();
@@ -134,16 +134,16 @@ TEST_F(SafeSave, RefusedTargetsStayAsTheyWere)
              };
              return t.path("fresh.hex");
          },
-         EACCES, "Permission denied (Ordner "},
+         EACCES, "Zugriff verweigert (Ordner "},
         {"NameTooLong", [](SafeSave& t, FileCalls&) { return t.path(std::string(300, 'n') + ".hex"); }, ENAMETOOLONG,
-         "File name too long"},
+         "Dateiname zu lang"},
         {"LinkLoop",
          [](SafeSave& t, FileCalls&) {
              fs::create_symlink("b.hex", t.dir_ / "a.hex");
              fs::create_symlink("a.hex", t.dir_ / "b.hex");
              return t.path("a.hex");
          },
-         ELOOP, "Too many levels of symbolic links"},
+         ELOOP, "zu viele Ebenen symbolischer Verknüpfungen"},
         {"NoName", [](SafeSave&, FileCalls&) { return std::string(); }, ENOENT, "kein Dateiname angegeben"},
     };
     for (const Case& c : cases) {
@@ -180,8 +180,8 @@ TEST_F(SafeSave, RefusedTargetsStayAsTheyWere)
         EXPECT_TRUE(S_ISCHR(after.st_mode));
         EXPECT_EQ(after.st_ino, devNull.st_ino);
     }
-    EXPECT_EQ(SaveRefusedText("a.hex", "Permission denied"),
-              "Datei a.hex kann nicht gespeichert werden: Permission denied");
+    EXPECT_EQ(SaveRefusedText("a.hex", "Zugriff verweigert"),
+              "Datei a.hex kann nicht gespeichert werden: Zugriff verweigert");
 }
 
 TEST_F(SafeSave, AcceptableTargetsHaveNoProblem)
@@ -368,7 +368,7 @@ TEST_F(SafeSave, UnchangeableFolderWithoutFileFails)
     const SafeSaveResult r = safeSave(path("new.hex"), kNew, calls);
     EXPECT_EQ(r.status, SafeSaveStatus::CreateFailed);
     EXPECT_EQ(r.error, EACCES);
-    EXPECT_EQ(r.reason, "Permission denied");
+    EXPECT_EQ(r.reason, "Zugriff verweigert");
     EXPECT_TRUE(folder().empty());
 }
 
@@ -384,7 +384,7 @@ TEST_F(SafeSave, RealUnwritableFolderWritesInPlace)
     EXPECT_TRUE(r.inPlace);
     EXPECT_EQ(read(target), kNew);
     EXPECT_EQ(saveTargetProblem(path("other.hex")),
-              SaveRefusedText(path("other.hex"), "Permission denied (Ordner " + dir_.string() + ")"));
+              SaveRefusedText(path("other.hex"), "Zugriff verweigert (Ordner " + dir_.string() + ")"));
 }
 
 // A failure while writing in place leaves the file cut short, and the result says so.
@@ -406,7 +406,7 @@ TEST_F(SafeSave, FailedInPlaceWriteSaysTheFileChanged)
     const SafeSaveResult r = safeSave(target, kNew, calls);
     EXPECT_EQ(r.status, SafeSaveStatus::WriteFailed);
     EXPECT_EQ(r.error, ENOSPC);
-    EXPECT_EQ(r.reason, "No space left on device");
+    EXPECT_EQ(r.reason, "kein Platz mehr auf dem Gerät");
     EXPECT_TRUE(r.inPlace);
     EXPECT_TRUE(r.targetChanged);
     EXPECT_EQ(folder(), std::vector<std::string>{"chip.hex"});
@@ -533,6 +533,41 @@ TEST_F(SafeSave, LongNameStillSaves)
     EXPECT_EQ(read(target), kNew);
     EXPECT_TRUE(isTemporaryOf(temporary, std::string(238, 'x'))) << temporary;
     EXPECT_EQ(folder(), std::vector<std::string>{name});
+}
+
+}  // namespace
+}  // namespace kolbrix
+
+namespace kolbrix {
+namespace {
+
+// What an interrupted save left beside the target goes with the next save of that target
+// once it is a minute old; a save running now, other targets, links and folders stay.
+TEST_F(SafeSave, StaleTemporariesOfTheTargetGoWithTheNextSave)
+{
+    const std::string target = file("blink.hex");
+    const auto age = [this](const std::string& name, int seconds) {
+        const timespec times[2] = {{::time(nullptr) - seconds, 0}, {::time(nullptr) - seconds, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path(name).c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << name;
+    };
+    file(".blink.hex.kolbrix-Old123");
+    age(".blink.hex.kolbrix-Old123", 120);
+    file(".blink.hex.kolbrix-New123");  // a save running right now
+    file(".other.hex.kolbrix-Old123");
+    age(".other.hex.kolbrix-Old123", 120);
+    file(".blink.hex.kolbrix-Old12345");  // not the pattern
+    age(".blink.hex.kolbrix-Old12345", 120);
+    const std::string outside = file("outside.txt");
+    fs::create_symlink(outside, dir_ / ".blink.hex.kolbrix-Lnk123");
+    age(".blink.hex.kolbrix-Lnk123", 120);
+    fs::create_directory(dir_ / ".blink.hex.kolbrix-Dir123");
+    age(".blink.hex.kolbrix-Dir123", 120);
+
+    ASSERT_TRUE(safeSave(target, kNew).ok());
+    EXPECT_EQ(folder(), (std::vector<std::string>{".blink.hex.kolbrix-Dir123", ".blink.hex.kolbrix-Lnk123",
+                                              ".blink.hex.kolbrix-New123", ".blink.hex.kolbrix-Old12345",
+                                              ".other.hex.kolbrix-Old123", "blink.hex", "outside.txt"}));
+    EXPECT_EQ(read(outside), kOld) << "a link is never followed";
 }
 
 }  // namespace

@@ -279,7 +279,7 @@ TEST_F(ChipTest, ReadThatCannotBeSavedIsAFileError)
         const char* reason;
     };
     const Case cases[] = {
-        {path("no/such/dir/read.hex"), "No such file or directory"},
+        {path("no/such/dir/read.hex"), "Datei oder Ordner nicht gefunden"},
         {path("fifo"), "FIFO"},
         {path("link-to-fifo"), "FIFO"},
         {"/dev/null", "Gerät"},

@@ -1,8 +1,6 @@
 // The listing command: the window's listing on stdout, no port, the file read once.
 #include <sys/stat.h>
 
-#include <thread>
-
 #include "cli_harness.h"
 #include "viewers/disassembler.h"
 
@@ -53,13 +51,16 @@ TEST_F(DisasmTest, FileThatCannotBeLoadedIsAUsageErrorWithTheReason)
 {
     writeText(path("bad.hex"), ":0200000000G0CE\n");
     std::filesystem::create_directory(path("folder.hex"));
+    // Nobody ever writes into the FIFO: a listing that opened it would wait forever.
+    ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
     struct Case {
         std::string file;
-        const char* says;
+        std::string says;
     };
     const Case cases[] = {
         {path("missing.hex"), "nicht gefunden"},
-        {path("folder.hex"), "nicht gefunden"},
+        {path("folder.hex"), path("folder.hex") + " ist ein Ordner, keine gewöhnliche Datei"},
+        {path("pipe"), path("pipe") + " ist eine FIFO (benannte Pipe), keine gewöhnliche Datei"},
         {path("bad.hex"), "ungültiges Zeichen 'G'"},
     };
     for (const Case& c : cases) {
@@ -79,18 +80,6 @@ TEST_F(DisasmTest, ChecksumWarningGoesToStderrAndTheListingStillComes)
     EXPECT_EQ(r.code, ExitOk);
     EXPECT_NE(r.err.find("Prüfsumme"), std::string::npos) << r.err;
     EXPECT_NE(r.out.find(" 0000 3041        MOVLW   41h          ; 'A' \r\n"), std::string::npos) << r.out;
-}
-
-TEST_F(DisasmTest, InputFromAFifoIsReadOnceAndNamedAsGiven)
-{
-    const std::string fifo = path("pipe");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const std::string content = readText(hex);
-    std::thread writer([&] { std::ofstream(fifo) << content; });
-    const CliResult r = cli({"disasm", fifo});
-    writer.join();
-    ASSERT_EQ(r.code, ExitOk) << r.err;
-    EXPECT_EQ(r.out, listing(loadCells(hex), 0x3FF, fifo));
 }
 
 TEST_F(DisasmTest, NoPortIsTouched)

@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "cli_harness.h"
@@ -101,6 +103,42 @@ TEST_F(FilesTest, InputFromAPipeIsReadOnceAndProgrammed)
     EXPECT_EQ(loadCells(state)[1], 0x2800) << "the reload before burning used what was read";
 }
 
+// A FIFO nobody writes into, where a file is read that is not the command's input: refused
+// before it is opened, since the read would wait forever.
+TEST_F(FilesTest, AFifoInAnyOtherRoleIsRefusedNotWaitedOn)
+{
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+    std::filesystem::create_directories(dir / "config" / "kolbrix");
+    ASSERT_EQ(::mkfifo((dir / "config" / "kolbrix" / "Kolbrix.ini").c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const std::string isFifo = " ist eine FIFO (benannte Pipe), keine gewöhnliche Datei";
+    const std::string userFile = (dir / "config" / "kolbrix" / "Kolbrix.ini").string();
+    const Case cases[] = {
+        {"--settings", {"--port=sim", "--settings=" + path("fifo"), "search"}, "Einstellungsdatei " + path("fifo") + isFifo},
+        {"setup --settings", {"--settings=" + path("fifo"), "setup", "--b1"}, path("fifo") + isFifo},
+        {"setup, the user's file", {"setup"}, userFile + isFifo},
+        {"the user's file", {"--port=sim", "search"}, "Einstellungsdatei " + userFile + isFifo},
+        {"--sim-state", {"--port=sim", "--settings=" + path("k.ini"), "--sim-state=" + path("fifo"), "program", hex},
+         "--sim-state " + path("fifo") + isFifo},
+    };
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    for (const Case& c : cases) {
+        const CliResult r = runKolbrix(c.args);
+        EXPECT_EQ(r.code, ExitUsage) << c.name;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.name << "\n" << r.err;
+    }
+    if (saved)
+        ::setenv("XDG_CONFIG_HOME", saved->c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
+}
+
 TEST_F(FilesTest, ChipTheListDoesNotKnowStopsWithoutType)
 {
     const std::string state = path("state.hex");
@@ -151,6 +189,7 @@ TEST_F(FilesTest, OptionMistakesAreUsageErrorsInGerman)
         {{"--port=ppdev", "--sim-chip=16F84", "search"}, "--sim-chip gilt nur mit --port=sim"},
         {{"--port=ppdev", "--sim-clock=real", "search"}, "--sim-clock gilt nur mit --port=sim"},
         {{"--bogus", "search"}, "unerwartetes Argument: --bogus"},
+        {{"--port=sim", "--port=ppdev", "search"}, "--port ist 2-mal angegeben, erlaubt ist 1-mal"},
         {{}, "ein Befehl fehlt"},
     };
     for (const Case& c : cases) {

@@ -71,11 +71,60 @@ TEST_F(SetupTest, MistakesAndUnwritablePlacesAreUsageErrors)
 
 TEST_F(SetupTest, AnUnusableRecordIsOverwrittenSayingSo)
 {
-    writeText(path("k.ini"), "garbage");
+    SettingsRecord unusable;
+    unusable.Treiber = 3;
+    const SettingsBytes bytes = encodeSettingsRecord(unusable);
+    writeText(path("k.ini"), std::string(bytes.begin(), bytes.end()));
     const CliResult r = setup({"--b1"});
     EXPECT_EQ(r.code, ExitOk) << r.err;
     EXPECT_NE(r.out.find("nicht verwendbar und werden überschrieben"), std::string::npos) << r.out;
     EXPECT_EQ(stored().B1, true);
+    EXPECT_EQ(stored().Treiber, 1);
+}
+
+// Whatever is not a settings record is never written over: not directly, not through a
+// link, not when only its marker is wrong. A named folder that does not exist is not made.
+TEST_F(SetupTest, NothingButASettingsRecordIsWrittenOver)
+{
+    const std::string hex = wordRecord(0, {0x3007, 0x2800}) + kEndRecord;
+    writeText(path("blink.hex"), hex);
+    std::filesystem::create_symlink(path("blink.hex"), path("link.ini"));
+    SettingsRecord wrongMarker;
+    wrongMarker.marker = 4;
+    const SettingsBytes marker4 = encodeSettingsRecord(wrongMarker);
+    writeText(path("marker4.ini"), std::string(marker4.begin(), marker4.end()));
+    const SettingsBytes record = encodeSettingsRecord(SettingsRecord{});
+    writeText(path("longer.ini"), std::string(record.begin(), record.end()) + "x");
+    for (const char* name : {"blink.hex", "link.ini", "marker4.ini", "longer.ini"}) {
+        const std::string before = readText(path(name));
+        const CliResult r = runKolbrix({"--settings=" + path(name), "setup", "--speed=3"});
+        EXPECT_EQ(r.code, ExitUsage) << name;
+        EXPECT_NE(r.err.find(path(name) + " ist keine Einstellungsdatei"), std::string::npos) << r.err;
+        EXPECT_EQ(readText(path(name)), before) << name;
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(path("link.ini")));
+
+    const CliResult r = runKolbrix({"--settings=" + path("nonexist/dir/k.ini"), "setup", "--b1"});
+    EXPECT_EQ(r.code, ExitUsage);
+    EXPECT_NE(r.err.find("der Ordner " + path("nonexist/dir") + " existiert nicht"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(path("nonexist")));
+}
+
+// What a user typed one after the other: every call keeps what the others stored.
+TEST_F(SetupTest, OneOptionChangesOneThing)
+{
+    ASSERT_EQ(setup({"--treiber=an589"}).code, ExitOk);
+    EXPECT_EQ(stored().Schalter, 3);
+    const CliResult half = setup({"--treiber=7407"});
+    EXPECT_EQ(half.code, ExitUsage);
+    EXPECT_NE(half.err.find("AN589 / FA gilt nur für Treiber und Schalter zusammen"), std::string::npos) << half.err;
+    EXPECT_EQ(stored().Treiber, 2);
+    ASSERT_EQ(setup({"--treiber=7407", "--schalter=pnp"}).code, ExitOk);
+    ASSERT_EQ(setup({"--speed=7"}).code, ExitOk);
+    const SettingsRecord s = stored();
+    EXPECT_EQ(s.Treiber, 1);
+    EXPECT_EQ(s.Schalter, 1);
+    EXPECT_EQ(s.Speed, 700);
 }
 
 }  // namespace

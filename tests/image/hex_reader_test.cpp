@@ -360,9 +360,9 @@ TEST_F(HexReaderFiles, FailedOpenNamesTheReason)
     } cases[] = {
         {ENOENT, [](const std::string& n) { return HexFileNotFoundText(n); }},
         {EACCES,
-         [](const std::string& n) { return "HEX-File  " + n + "  kann nicht gelesen werden: Permission denied"; }},
-        {ENAMETOOLONG, [](const std::string& n) { return HexFileUnreadableText(n, "File name too long"); }},
-        {EIO, [](const std::string& n) { return HexFileUnreadableText(n, "Input/output error"); }},
+         [](const std::string& n) { return "HEX-File  " + n + "  kann nicht gelesen werden: Zugriff verweigert"; }},
+        {ENAMETOOLONG, [](const std::string& n) { return HexFileUnreadableText(n, "Dateiname zu lang"); }},
+        {EIO, [](const std::string& n) { return HexFileUnreadableText(n, "Ein-/Ausgabefehler"); }},
     };
     const std::string name = write("a.hex", kCode);
     for (const auto& c : cases) {
@@ -400,7 +400,7 @@ TEST_F(HexReaderFiles, UnreadableFileIsNotMissing)
     const HexLoadResult r = loadFile(image);
     EXPECT_EQ(r.status, HexLoadStatus::OpenFailed);
     EXPECT_EQ(r.error, EACCES);
-    EXPECT_EQ(r.message, HexFileUnreadableText(name, "Permission denied"));
+    EXPECT_EQ(r.message, HexFileUnreadableText(name, "Zugriff verweigert"));
 }
 
 // A read that fails halfway ends the load with the system's reason; earlier records stay.
@@ -422,7 +422,7 @@ TEST_F(HexReaderFiles, ReadErrorNamesTheReason)
     EXPECT_EQ(r.status, HexLoadStatus::ReadError);
     EXPECT_EQ(r.error, EIO);
     EXPECT_EQ(r.line, 1);
-    EXPECT_EQ(r.message, "Lesefehler in der HEX-Datei nach Zeile 1: Input/output error.\rDas Laden wurde abgebrochen.");
+    EXPECT_EQ(r.message, "Lesefehler in der HEX-Datei nach Zeile 1: Ein-/Ausgabefehler.\rDas Laden wurde abgebrochen.");
     EXPECT_EQ(presentCells(image.HexImage), (Cells{{0, 0x1683}, {1, 0x3000}}));
 }
 

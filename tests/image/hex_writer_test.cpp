@@ -289,7 +289,7 @@ TEST_F(HexSave, FailuresCarryTheReason)
         std::string message;
     } cases[] = {
         {"MissingFolder", (dir_ / "no" / "x.hex").string(), nullptr, HexSaveStatus::CreateFailed, ENOENT,
-         "No such file or directory (Ordner " + (dir_ / "no").string() + ")", ""},
+         "Datei oder Ordner nicht gefunden (Ordner " + (dir_ / "no").string() + ")", ""},
         {"Fifo", fifo, nullptr, HexSaveStatus::CreateFailed, EINVAL, "keine normale Datei, sondern eine FIFO (Pipe)",
          ""},
         {"ReadOnly", target.string(),
@@ -299,10 +299,10 @@ TEST_F(HexSave, FailuresCarryTheReason)
                  return -1;
              };
          },
-         HexSaveStatus::CreateFailed, EACCES, "Permission denied", ""},
-        {"DiskFull", target.string(), failingWrite, HexSaveStatus::WriteFailed, ENOSPC, "No space left on device",
+         HexSaveStatus::CreateFailed, EACCES, "Zugriff verweigert", ""},
+        {"DiskFull", target.string(), failingWrite, HexSaveStatus::WriteFailed, ENOSPC, "kein Platz mehr auf dem Gerät",
          "Schreibfehler beim Speichern der HEX-Datei " + target.string()
-             + ": No space left on device.\rDie Datei wurde nicht verändert."},
+             + ": kein Platz mehr auf dem Gerät.\rDie Datei wurde nicht verändert."},
         {"DiskFullInPlace", target.string(),
          [failingWrite](SaveCalls& calls) {
              failingWrite(calls);
@@ -314,9 +314,9 @@ TEST_F(HexSave, FailuresCarryTheReason)
                  return ::open(p, flags, mode);
              };
          },
-         HexSaveStatus::WriteFailed, ENOSPC, "No space left on device",
+         HexSaveStatus::WriteFailed, ENOSPC, "kein Platz mehr auf dem Gerät",
          "Schreibfehler beim Speichern der HEX-Datei " + target.string()
-             + ": No space left on device.\rDie Datei ist unvollständig."},
+             + ": kein Platz mehr auf dem Gerät.\rDie Datei ist unvollständig."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

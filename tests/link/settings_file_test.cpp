@@ -242,7 +242,7 @@ TEST_F(SettingsFileTest, WriteKeepsReservedAndAlignmentAsRead)
     const fs::path p = dir / "k.ini";
     // Even a record start-up ignores hands its reserved bytes on.
     SettingsRecord old = sample();
-    old.marker = 9;
+    old.Treiber = 7;
     put(p, bytesOf(old));
     SettingsFile file(p);
     HardwareSettings s;
@@ -262,15 +262,33 @@ TEST_F(SettingsFileTest, WriteKeepsReservedAndAlignmentAsRead)
     EXPECT_EQ(contents(p), bytesOf(want));
 }
 
+// Only the user's own folder is made; a named file's folder must exist.
 TEST_F(SettingsFileTest, WriteWithNothingReadStartsFromZeroAndMakesTheFolder)
 {
-    const fs::path p = dir / "new" / "kolbrix" / "Kolbrix.ini";
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = old ? old : "";
+    ::setenv("XDG_CONFIG_HOME", (dir / "new").c_str(), 1);
+    const fs::path p = defaultSettingsPath();
+    if (old)
+        ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
+    ASSERT_EQ(p, dir / "new" / "kolbrix" / "Kolbrix.ini");
+    std::string refused;
+    EXPECT_FALSE(SettingsFile(p).write(HardwareSettings{}, refused)) << "named, not the user's own";
+    EXPECT_FALSE(fs::exists(dir / "new"));
+    ::setenv("XDG_CONFIG_HOME", (dir / "new").c_str(), 1);
     SettingsFile file(p);
     HardwareSettings s;
     s.QD = true;
     s.Speed = 1000;
     std::string error;
-    ASSERT_TRUE(file.write(s, error)) << error;
+    const bool written = file.write(s, error);
+    if (old)
+        ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
+    ASSERT_TRUE(written) << error;
     SettingsRecord want;
     want.QD = true;
     want.Speed = 1000;
