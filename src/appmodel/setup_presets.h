@@ -88,7 +88,7 @@ struct SetupChoice {
     bool b1 = false;
     std::optional<int> speedPosition{};  // the trackbar, 0-10: Speed = position x 100, automatic off
     bool autoSpeed = false;  // automatic speed on; Speed stays
-    std::optional<TimingProfile> timing;  // "Schnell (Datenblattzeiten)" ticked or not
+    std::optional<TimingProfile> timing{};  // "Schnell (Datenblattzeiten)" ticked or not
     bool any() const { return treiber || schalter || qd || b1 || speedPosition || autoSpeed || timing; }
 };
 
