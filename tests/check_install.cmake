@@ -1,6 +1,9 @@
-# Installs the build into a scratch prefix and checks that every program, menu entry, icon
-# and document lands where the package expects it, and that each menu entry starts an
-# installed program: the real board unless the entry is the simulator's. Run as `cmake -DBUILD=<build> -DGUI=ON|OFF -P check_install.cmake`.
+# Installs the build into a scratch prefix and checks that every program, manual page, menu
+# entry, icon, completion and document lands where the package expects it, that each menu
+# entry starts an installed program (the real board unless the entry is the simulator's),
+# and that the installed programs run: each tells the
+# project's version, and kolbrix-cli finds the simulated board.
+# Run as `cmake -DBUILD=<build> -DGUI=ON|OFF -DVERSION=<version> -P check_install.cmake`.
 cmake_minimum_required(VERSION 3.25)
 set(prefix ${BUILD}/install-check)
 file(REMOVE_RECURSE ${prefix})
@@ -9,10 +12,18 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix}
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "install failed: ${rc}")
 endif()
-set(expected bin/kolbrix-cli share/doc/kolbrix/README.md share/doc/kolbrix/docs/main-window.png
-             share/doc/kolbrix/examples/blink16f628.hex)
+set(programs kolbrix-cli)
 if(GUI)
-  list(APPEND expected bin/kolbrix bin/kolbrix18 bin/kolbrix-tester share/pixmaps/kolbrix.png
+  list(APPEND programs kolbrix kolbrix18 kolbrix-tester)
+endif()
+set(doc share/doc/kolbrix)
+set(expected ${doc}/README.md ${doc}/docs/main-window.png ${doc}/examples/blink16f628.hex
+             ${doc}/copyright ${doc}/changelog.Debian.gz share/bash-completion/completions/kolbrix-cli)
+foreach(program ${programs})
+  list(APPEND expected bin/${program} share/man/man1/${program}.1.gz)
+endforeach()
+if(GUI)
+  list(APPEND expected share/pixmaps/kolbrix.png share/metainfo/org.example.kolbrix.metainfo.xml
        share/applications/kolbrix.desktop share/applications/kolbrix18.desktop
        share/applications/kolbrix-tester.desktop share/applications/kolbrix-sim.desktop)
 endif()
@@ -38,4 +49,16 @@ foreach(entry ${entries})
     message(FATAL_ERROR "${entry} starts the simulated board, not the real port")
   endif()
 endforeach()
+
+foreach(program ${programs})
+  execute_process(COMMAND ${prefix}/bin/${program} --version RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+  if(NOT rc EQUAL 0 OR NOT out STREQUAL "${program} ${VERSION}\n")
+    message(FATAL_ERROR "installed ${program} --version: ${rc} \"${out}\", expected \"${program} ${VERSION}\"")
+  endif()
+endforeach()
+execute_process(COMMAND ${prefix}/bin/kolbrix-cli --port=sim --settings=${prefix}/none.ini search
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "Progler")
+  message(FATAL_ERROR "installed kolbrix-cli --port=sim search: ${rc}\n${out}${err}")
+endif()
 file(REMOVE_RECURSE ${prefix})

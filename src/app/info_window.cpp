@@ -10,6 +10,7 @@
 
 #include "gui/conversions.h"
 #include "base/frontend.h"
+#include "runtime/version.h"
 
 // The logo is compiled into the program; a static library needs it named once.
 static void initLogoResource() { Q_INIT_RESOURCE(logo); }
@@ -78,7 +79,9 @@ TStartForm::TStartForm(QWidget* mainWindow, bool& FirstInfoShow, Frontend& user)
 
     QFont version = formFont(font());
     version.setPointSize(12);
-    StaticText2 = staticText(this, "StaticText2", "Version 2.2 (24.05.02)", {272, 80, 160, 24}, version);
+    // The version is the project's, so the window, --version and the package agree.
+    const QString versionText = "Version " + gui::qs(projectVersion()) + " (24.05.02)";
+    StaticText2 = staticText(this, "StaticText2", versionText, {272, 80, 160, 24}, version);
 
     QFont link = formFont(font());
     link.setPointSize(10);

@@ -51,6 +51,7 @@ int runProgrammer(int argc, char** argv, const BuildProfile& build, const char* 
     PortOptionArgs args;
     std::string settingsFile;
     std::string simState;
+    addStandardOptions(cli, program);
     addPortOptions(cli, args);
     cli.add_option("--settings", settingsFile, "Einstellungsdatei des Proglers (24 Byte)");
     cli.add_option("--sim-state", simState, "HEX-Datei mit dem Inhalt des simulierten PIC");

@@ -69,6 +69,7 @@ int runCli(int argc, char** argv, std::ostream& out, std::ostream& err, std::ist
     CLI::App app{"kolbrix-cli: PIC16F-Programmer am Druckerport, ohne Fenster", "kolbrix-cli"};
     app.require_subcommand(1);
     app.footer(std::string(kFooter));
+    addStandardOptions(app, "kolbrix-cli");
     Args a;
     addPortOptions(app, a.port);
     app.add_option("--type", a.type, "PIC-Typ wie die /p-Schalter, z.B. 16f628 oder 16f84a; ohne: erkennen")
@@ -131,6 +132,9 @@ int runCli(int argc, char** argv, std::ostream& out, std::ostream& err, std::ist
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
         out << app.help();
+        return ExitOk;
+    } catch (const CLI::CallForVersion& e) {
+        out << e.what() << '\n';
         return ExitOk;
     } catch (const CLI::ParseError& e) {
         err << "kolbrix-cli: " << parseErrorText(e) << "\n"

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <regex>
 
+#include "runtime/version.h"
 #include "sim/pic_models.h"
 
 namespace kolbrix {
@@ -67,6 +68,13 @@ std::string portOptionMisfit(const PortOptionArgs& args)
     return {};
 }
 
+void addStandardOptions(CLI::App& app, std::string_view program)
+{
+    app.set_help_flag("-h,--help", "Hilfe zeigen und beenden");
+    app.set_version_flag("--version", std::string(program) + ' ' + std::string(projectVersion()),
+                         "Version zeigen und beenden");
+}
+
 void refuseEmptyValues(CLI::App& app)
 {
     for (CLI::Option* o : app.get_options())
@@ -127,6 +135,8 @@ std::optional<int> parseBeforeQt(CLI::App& app, int argc, char** argv, std::stri
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         return usageError(program, parseErrorText(e));

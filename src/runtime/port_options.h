@@ -34,6 +34,10 @@ void applyPortOptions(PortOptionArgs& args);
 // everything fits.
 std::string portOptionMisfit(const PortOptionArgs& args);
 
+// -h/--help in German and --version ("<program> <version>" on standard output, exit code 0)
+// of every program; before any subcommand is added, so the subcommands' help is German too.
+void addStandardOptions(CLI::App& app, std::string_view program);
+
 // Every option of app that takes a value refuses an empty one (--trace "").
 void refuseEmptyValues(CLI::App& app);
 // "--name=" with nothing after the sign, which the parser would answer by taking the next

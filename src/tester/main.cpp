@@ -17,6 +17,7 @@ int main(int argc, char** argv)
 {
     CLI::App cli{"kolbrix-tester: einzelne Leitungen des Proglers schalten und das Feedback zeigen", "kolbrix-tester"};
     PortOptionArgs args;
+    addStandardOptions(cli, "kolbrix-tester");
     addPortOptions(cli, args);
     refuseEmptyValues(cli);
     const auto usage = [](const std::string& text) { return usageError("kolbrix-tester", text); };

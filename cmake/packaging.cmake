@@ -1,0 +1,93 @@
+# Installation and the Debian package (scripts/package): the programs, their manual pages,
+# menu entries, AppStream metainfo, icon, shell completion and the documents.
+include(GNUInstallDirs)
+set(packaging_dir ${CMAKE_BINARY_DIR}/packaging)
+
+install(TARGETS kolbrix-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+set(kolbrix_programs kolbrix-cli)
+if(TARGET kolbrix)
+  install(TARGETS kolbrix kolbrix18 kolbrix-tester RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  list(APPEND kolbrix_programs kolbrix kolbrix18 kolbrix-tester)
+  install(FILES resources/desktop/kolbrix.desktop resources/desktop/kolbrix18.desktop
+                resources/desktop/kolbrix-tester.desktop resources/desktop/kolbrix-sim.desktop
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES resources/kolbrix.png DESTINATION ${CMAKE_INSTALL_DATADIR}/pixmaps)
+endif()
+
+# Manual pages: the sources get the project's version and the parts all pages share, and are
+# compressed as Debian installs them (gzip -n, so the package does not change with the time).
+foreach(part port-options state-options settings-file hardware)
+  set(part_file ${CMAKE_SOURCE_DIR}/resources/man/parts/${part}.roff)
+  file(READ ${part_file} text)
+  string(TOUPPER "MAN_${part}" var)
+  string(REPLACE "-" "_" var ${var})
+  string(STRIP "${text}" ${var})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${part_file})
+endforeach()
+set(man_pages)
+foreach(program ${kolbrix_programs})
+  configure_file(resources/man/${program}.1.in ${packaging_dir}/man/${program}.1 @ONLY)
+  set(page ${packaging_dir}/${program}.1.gz)
+  add_custom_command(OUTPUT ${page}
+    COMMAND ${CMAKE_COMMAND} -E copy ${packaging_dir}/man/${program}.1 ${packaging_dir}/${program}.1
+    COMMAND gzip -9nf ${packaging_dir}/${program}.1
+    DEPENDS ${packaging_dir}/man/${program}.1 VERBATIM)
+  list(APPEND man_pages ${page})
+endforeach()
+install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# AppStream metainfo of the window program, with the project's version as its release.
+set(metainfo ${packaging_dir}/org.example.kolbrix.metainfo.xml)
+configure_file(resources/metainfo/org.example.kolbrix.metainfo.xml.in ${metainfo} @ONLY)
+if(TARGET kolbrix)
+  install(FILES ${metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+endif()
+
+install(FILES resources/completion/kolbrix-cli DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+
+# The Debian changelog names the package's version: the project's, then the Debian revision.
+file(STRINGS resources/debian/changelog changelog_head LIMIT_COUNT 1)
+if(NOT changelog_head MATCHES "^kolbrix \\(${PROJECT_VERSION}-([0-9]+)\\) ")
+  message(FATAL_ERROR "resources/debian/changelog starts with \"${changelog_head}\", "
+                      "not with the project's version ${PROJECT_VERSION}")
+endif()
+set(debian_revision ${CMAKE_MATCH_1})
+set(changelog ${packaging_dir}/changelog.Debian.gz)
+add_custom_command(OUTPUT ${changelog}
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/resources/debian/changelog ${packaging_dir}/changelog.Debian
+  COMMAND gzip -9nf ${packaging_dir}/changelog.Debian
+  DEPENDS ${CMAKE_SOURCE_DIR}/resources/debian/changelog VERBATIM)
+install(FILES ${changelog} resources/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# Files made for the installation alone; scripts/package builds this target with the programs.
+add_custom_target(kolbrix_install_files ALL DEPENDS ${man_pages} ${changelog})
+
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+install(FILES examples/blink16f84a.hex examples/blink16f84a.asm examples/blink16f628.hex examples/blink16f628.asm
+              examples/blink16f877.hex examples/blink16f877.asm
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME kolbrix)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${debian_revision})
+set(CPACK_PACKAGE_CONTACT "Kolbrix <kolbrix@example.org>")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://kolbrix.example.org")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "PIC16F-Programmer am Druckerport (ppdev)")
+# Lines of the long description stay within 80 columns with the space the control file adds.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "Brennt, liest, vergleicht und löscht PIC16F84/84A, 16F87x, 16F7x und
+16F627/628 an einfachen Proglern am Druckerport (ppdev, Gruppe lp): mit
+Fenster (kolbrix, kolbrix18), auf der Kommandozeile (kolbrix-cli) und mit
+einem Leitungstester (kolbrix-tester). Ohne Hardware arbeitet jedes
+Programm mit einem simulierten Progler.")
+# Beyond the libraries: Qt's platform plugins, the face the windows are laid out for and
+# Qt's German texts of its own dialogs.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation2, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# Debug symbols are not shipped.
+set(CPACK_STRIP_FILES ON)
+include(CPack)
