@@ -46,7 +46,7 @@ expect "kolbrix-cli " "$commands"
 expect "kolbrix-cli ver" "verify"
 expect "kolbrix-cli --" "$(options_of "$help")"
 expect "kolbrix-cli setup --" "$(echo "$(options_of "$help") $(options_of "$setup_help")" | sorted)"
-expect "kolbrix-cli --sim-" "--sim-chip= --sim-clock= --sim-lpt= --sim-state="
+expect "kolbrix-cli --sim-" "--sim-chip= --sim-clock= --sim-lpt= --sim-state= --sim-strict"
 for option in --port --sim-chip --sim-lpt --sim-clock; do
     expect "kolbrix-cli --port=sim $option=" "$(values_of "$help" $option)"
 done
