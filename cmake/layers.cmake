@@ -9,7 +9,9 @@ set(KOLBRIX_LAYERS_device   "base;link;chip;image")
 set(KOLBRIX_LAYERS_sim      "base;link")
 set(KOLBRIX_LAYERS_viewers  "base;chip;image")
 set(KOLBRIX_LAYERS_appmodel "base;link;chip;image;device")
-set(KOLBRIX_LAYERS_runtime  "base;link;chip;image;device;appmodel;sim;viewers")
+# The wiring of a run (port, simulator, signals, checks of the run's input); the commands
+# themselves live with the program that offers them.
+set(KOLBRIX_LAYERS_runtime  "base;link;image;sim")
 set(KOLBRIX_LAYERS_gui      "base;link;chip;image;device;appmodel")
 set(KOLBRIX_LAYERS_cli      "base;link;chip;image;device;appmodel;runtime;viewers")
 set(KOLBRIX_LAYERS_tester   "base;link;chip;image;device;appmodel;runtime;gui")

@@ -33,17 +33,6 @@ constexpr FileDialog kSaveDialog{kHexSaveDialogTitle, kHexFileFilter, "*.hex"};
 
 }  // namespace
 
-FileOverflow fileBeyondChip(const ImageCells& hex, const ChipState& chip, bool eepromWritten)
-{
-    FileOverflow o;
-    for (int a = chip.LastProgramAddress + 1; a < kIdAddress; ++a)
-        o.programWords += IsPresent(hex, a) ? 1 : 0;
-    if (eepromWritten)
-        for (int a = kEepromAddress + chip.LastDataAddress + 1; a < kImageCells; ++a)
-            o.eepromBytes += IsPresent(hex, a) ? 1 : 0;
-    return o;
-}
-
 std::optional<std::string> fileTooLargeText(const ImageCells& hex, const ChipState& chip, std::optional<bool> eeprom)
 {
     MemoryImage probe;

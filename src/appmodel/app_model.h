@@ -35,15 +35,6 @@ inline constexpr std::string_view kAn589NotSupported =
     "Die gespeicherte Hardwareeinstellung AN589 / FA wird von dieser Version nicht unterstützt.\r"
     "Brennen schlägt fehl, bis die Hardwareeinstellung geändert wird.";
 
-// Program words and EEPROM bytes of a file that lie beyond the selected type's end: the
-// words a burn would skip.
-struct FileOverflow {
-    int programWords = 0;
-    int eepromBytes = 0;
-    bool any() const { return programWords > 0 || eepromBytes > 0; }
-};
-// eepromWritten: whether the command writes or compares the EEPROM at all.
-FileOverflow fileBeyondChip(const ImageCells& hex, const ChipState& chip, bool eepromWritten);
 // A file that holds more than the type, said in German; nothing when it fits. eeprom: the
 // "incl. DataEEProm" choice, nothing for what loading the file ticks.
 std::optional<std::string> fileTooLargeText(const ImageCells& hex, const ChipState& chip, std::optional<bool> eeprom);

@@ -1,7 +1,5 @@
 #include "appmodel/config_panel.h"
 
-#include <cctype>
-
 #include <utility>
 
 namespace kolbrix {
@@ -379,24 +377,6 @@ void ConfigPanel::setConfigCheckBox(bool checked, ConfigEffects& fx)
         return;
     controls.ConfigCheckBox.checked = checked;
     configCheckBoxClick(fx);
-}
-
-std::optional<std::uint16_t> parseConfigWord(std::string_view text)
-{
-    if (text.size() < 3 || text.size() > 6 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X'))
-        return std::nullopt;
-    unsigned word = 0;
-    for (char c : text.substr(2)) {
-        const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
-            : std::isxdigit(static_cast<unsigned char>(c)) ? std::tolower(static_cast<unsigned char>(c)) - 'a' + 10
-                                                           : -1;
-        if (digit < 0)
-            return std::nullopt;
-        word = word * 16 + static_cast<unsigned>(digit);
-    }
-    if (word > 0x3FFF)
-        return std::nullopt;
-    return static_cast<std::uint16_t>(word);
 }
 
 }  // namespace kolbrix

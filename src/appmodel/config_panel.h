@@ -192,8 +192,4 @@ private:
     bool build18_;
 };
 
-// A configuration word as a person types it: "0x" and up to four hex digits, at most
-// 0x3FFF; nothing for anything else.
-std::optional<std::uint16_t> parseConfigWord(std::string_view text);
-
 }  // namespace kolbrix

@@ -6,9 +6,9 @@
 
 #include "cli/cli_session.h"
 #include "cli/cli_setup.h"
+#include "cli/offline_commands.h"
+#include "cli/option_checks.h"
 #include "link/settings_file.h"
-#include "runtime/offline_commands.h"
-#include "runtime/option_checks.h"
 #include "runtime/port_options.h"
 #include "runtime/run_checks.h"
 

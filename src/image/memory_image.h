@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace kolbrix {
 
@@ -40,5 +42,21 @@ struct MemoryImage {
     // Some EEPROM cell of the selected type's range is present in HexImage.
     bool AnyDataPresent(int lastDataAddress) const;
 };
+
+struct ChipState;
+
+// Program words and EEPROM bytes of a file that lie beyond the selected type's end: the
+// words a burn would skip.
+struct FileOverflow {
+    int programWords = 0;
+    int eepromBytes = 0;
+    bool any() const { return programWords > 0 || eepromBytes > 0; }
+};
+// eepromWritten: whether the command writes or compares the EEPROM at all.
+FileOverflow fileBeyondChip(const ImageCells& hex, const ChipState& chip, bool eepromWritten);
+
+// A configuration word as a person types it: "0x" and up to four hex digits, at most
+// 0x3FFF; nothing for anything else.
+std::optional<std::uint16_t> parseConfigWord(std::string_view text);
 
 }  // namespace kolbrix

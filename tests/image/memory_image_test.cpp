@@ -1,8 +1,11 @@
 #include "image/memory_image.h"
 
+#include "chip/device_table.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -90,6 +93,35 @@ TEST(MemoryImage, AnyDataPresentLooksOnlyAtTheTypesEeprom)
         image.HexImage = imageWith(c.cells);
         EXPECT_EQ(image.AnyDataPresent(c.lastDataAddress), c.expected) << c.name;
     }
+}
+
+
+TEST(MemoryImage, ConfigWordAsTyped)
+{
+    const std::pair<const char*, std::optional<std::uint16_t>> cases[] = {
+        {"0x3FFF", 0x3FFF}, {"0X3f72", 0x3F72}, {"0x0", 0}, {"0x0070", 0x0070},
+        {"0x4000", std::nullopt}, {"0x", std::nullopt}, {"3F70", std::nullopt},
+        {"0x03FFF", std::nullopt}, {"0x3G00", std::nullopt}, {" 0x12", std::nullopt}, {"", std::nullopt},
+    };
+    for (const auto& [text, word] : cases)
+        EXPECT_EQ(parseConfigWord(text), word) << text;
+}
+
+TEST(MemoryImage, FileBeyondChipCountsWhatTheTypeCannotHold)
+{
+    ChipState chip;
+    chip.LastProgramAddress = 0x3FF;
+    chip.LastDataAddress = 0x3F;
+    // Words at the type's last address, IDs and the configuration word fit; the rest does not.
+    const ImageCells hex = imageWith({{0x3FF, 1}, {0x400, 2}, {0x1FFF, 3}, {0x2000, 4}, {0x2007, 5},
+                                      {0x213F, 6}, {0x2140, 7}, {0x21FF, 8}});
+    const FileOverflow withEeprom = fileBeyondChip(hex, chip, true);
+    EXPECT_EQ(withEeprom.programWords, 2);
+    EXPECT_EQ(withEeprom.eepromBytes, 2);
+    const FileOverflow withoutEeprom = fileBeyondChip(hex, chip, false);
+    EXPECT_EQ(withoutEeprom.programWords, 2);
+    EXPECT_EQ(withoutEeprom.eepromBytes, 0);
+    EXPECT_FALSE(fileBeyondChip(imageWith({{0x3FF, 1}, {0x213F, 6}}), chip, true).any());
 }
 
 }  // namespace

@@ -1,15 +1,16 @@
-#include "runtime/offline_commands.h"
+#include "cli/offline_commands.h"
 
 #include <cerrno>
-#include <cstring>
 #include <sstream>
 
-#include "appmodel/app_model.h"
+#include "base/frontend.h"
+#include "base/system_error.h"
+#include "chip/device_table.h"
 #include "chip/type_switches.h"
 #include "image/hex_reader.h"
+#include "image/memory_image.h"
 #include "runtime/run_checks.h"
 #include "viewers/disassembler.h"
-#include "base/system_error.h"
 
 namespace kolbrix {
 

@@ -1,7 +1,7 @@
-#include "runtime/option_checks.h"
+#include "cli/option_checks.h"
 
-#include "appmodel/config_panel.h"
 #include "chip/type_switches.h"
+#include "image/memory_image.h"
 
 namespace kolbrix {
 
