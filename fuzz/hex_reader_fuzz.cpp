@@ -10,15 +10,11 @@
 #include "image/hex_reader.h"
 #include "image/hex_writer.h"
 
+#include "fuzz_check.h"
+
 namespace {
 
 using namespace kolbrix;
-
-void check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
 
 bool written(int cell)
 {

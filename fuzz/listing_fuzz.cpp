@@ -11,17 +11,9 @@
 
 #include "viewers/disassembler.h"
 
-namespace {
+#include "fuzz_check.h"
 
 using namespace kolbrix;
-
-void check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -12,13 +12,9 @@
 
 #include "cli/cli_app.h"
 
-namespace {
+#include "fuzz_check.h"
 
-void check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
+namespace {
 
 bool startsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
 

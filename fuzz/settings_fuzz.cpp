@@ -16,15 +16,11 @@
 #include "link/hardware_settings.h"
 #include "link/settings_file.h"
 
+#include "fuzz_check.h"
+
 namespace {
 
 using namespace kolbrix;
-
-void check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
 
 constexpr std::int32_t kMeasuredSpeed = 345;
 

@@ -12,15 +12,11 @@
 
 #include "runtime/sim_state.h"
 
+#include "fuzz_check.h"
+
 namespace {
 
 using namespace kolbrix;
-
-void check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
 
 // Small and large arrays, with and without EEPROM, and the 87x cell at 0x2004. The input's
 // length picks one, so a case replays on the same chip.
