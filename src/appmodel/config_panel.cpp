@@ -224,8 +224,8 @@ std::string EepromLabelText(int lastDataAddress) { return "EEPROM:" + std::to_st
 
 // ---- ConfigPanel -----------------------------------------------------------------------
 
-ConfigPanel::ConfigPanel(MemoryImage& image, ChipState& chip, bool build18)
-    : image_(image), chip_(chip), build18_(build18)
+ConfigPanel::ConfigPanel(MemoryImage& image, ChipState& chip, bool verdictsInBoxes)
+    : image_(image), chip_(chip), verdictsInBoxes_(verdictsInBoxes)
 {
 }
 
@@ -322,13 +322,13 @@ void ConfigPanel::setBox(CheckBoxState ConfigControls::*box, bool checked)
 void ConfigPanel::updateConfigButtons(ConfigEffects& fx)
 {
     const std::uint16_t w = image_.HexImage[kConfigAddress];
-    if (!build18_)
+    if (!verdictsInBoxes_)
         image_.ConfigWord = w;
 
     if (!IsPresent(image_.HexImage, kConfigAddress)) {
-        if (build18_) {
+        if (verdictsInBoxes_) {
             setConfigCheckBox(false, fx);
-            fx.messageBox = std::string(image_.HexFileLoaded ? kNoConfigInFileText18 : kNoHexFileText);
+            fx.messageBox = std::string(image_.HexFileLoaded ? kNoConfigInFileBoxText : kNoHexFileText);
         } else {
             fx.statusPanel1 = std::string(image_.HexFileLoaded ? kNoConfigInFileText : kNoHexFileText);
             setConfigCheckBox(false, fx);

@@ -53,8 +53,8 @@ struct ConfigControls {
 };
 
 inline constexpr std::string_view kNoConfigInFileText = "keine Config einstellung im HEX-File enthalten";
-// The 1.8 build says it in a message box, without the last word.
-inline constexpr std::string_view kNoConfigInFileText18 = "keine Config einstellung im HEX-File";
+// The message box says it without the last word.
+inline constexpr std::string_view kNoConfigInFileBoxText = "keine Config einstellung im HEX-File";
 inline constexpr std::string_view kNoHexFileText = "kein HEX-File geladen";
 
 // ---- Bit layout ------------------------------------------------------------------------
@@ -142,7 +142,7 @@ std::string EepromLabelText(int lastDataAddress);
 // What a handler asks of the window beyond the control states.
 struct ConfigEffects {
     std::optional<std::string> statusPanel1;  // new text of status panel 1
-    std::optional<std::string> messageBox;  // a box to show (1.8 build only)
+    std::optional<std::string> messageBox;  // a box to show (verdicts in boxes only)
     bool clearCodeProtectLabels = false;  // FCPLabel and ECPLabel captions := ""
     bool refreshGauges = false;  // the memory-use gauges follow new sizes
 };
@@ -153,7 +153,10 @@ struct ConfigEffects {
 // as the widgets would.
 class ConfigPanel {
 public:
-    ConfigPanel(MemoryImage& image, ChipState& chip, bool build18 = false);
+    // verdictsInBoxes: a file without a configuration word is said in a message box, and
+    // taking the controls from the file leaves ConfigWord alone; else status panel 1 says it
+    // and ConfigWord takes the file's cell, absent or not.
+    ConfigPanel(MemoryImage& image, ChipState& chip, bool verdictsInBoxes = false);
 
     ConfigControls controls;
     int TypComboBoxIndex = 0;  // item index of the type list
@@ -189,7 +192,7 @@ private:
 
     MemoryImage& image_;
     ChipState& chip_;
-    bool build18_;
+    bool verdictsInBoxes_;
 };
 
 }  // namespace kolbrix

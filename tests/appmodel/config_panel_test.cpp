@@ -251,7 +251,7 @@ TEST_F(ConfigPanelTest, MissingWordShowsWhyAndReturnsToManualSettings)
 {
     struct Case {
         bool fileLoaded;
-        bool build18;
+        bool inBoxes;
         std::string status;  // empty: none
         std::string message;  // empty: none
         std::uint16_t configWord;
@@ -263,10 +263,10 @@ TEST_F(ConfigPanelTest, MissingWordShowsWhyAndReturnsToManualSettings)
         {false, true, "", "kein HEX-File geladen", 0x1234},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.fileLoaded) + std::to_string(c.build18));
+        SCOPED_TRACE(std::to_string(c.fileLoaded) + std::to_string(c.inBoxes));
         MemoryImage img;
         ChipState st;
-        ConfigPanel p{img, st, c.build18};
+        ConfigPanel p{img, st, c.inBoxes};
         p.selectType(1);
         img.HexFileLoaded = c.fileLoaded;
         img.ConfigWord = 0x1234;
