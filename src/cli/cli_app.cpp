@@ -124,8 +124,8 @@ int runCli(int argc, char** argv, std::ostream& out, std::ostream& err, std::ist
     }
 
     refuseEmptyValues(app);
-    if (const std::string empty = emptyOptionValue(argc, argv); !empty.empty()) {
-        err << "kolbrix-cli: " << empty << "\nHilfe: kolbrix-cli --help\n";
+    if (const auto empty = emptyValueProblem(argc, argv)) {
+        err << "kolbrix-cli: " << *empty << "\nHilfe: kolbrix-cli --help\n";
         return ExitUsage;
     }
     try {

@@ -82,7 +82,7 @@ void refuseEmptyValues(CLI::App& app)
             o->check([](const std::string& v) { return v.empty() ? std::string("leerer Wert") : std::string(); });
 }
 
-std::string emptyOptionValue(int argc, const char* const* argv)
+std::optional<std::string> emptyValueProblem(int argc, const char* const* argv)
 {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -91,7 +91,7 @@ std::string emptyOptionValue(int argc, const char* const* argv)
         if (arg.starts_with("--") && arg.size() > 3 && arg.back() == '=')
             return std::string(arg.substr(0, arg.size() - 1)) + ": leerer Wert";
     }
-    return {};
+    return std::nullopt;
 }
 
 std::string parseErrorText(const CLI::ParseError& error)
@@ -129,8 +129,8 @@ int usageError(std::string_view program, const std::string& text)
 
 std::optional<int> parseBeforeQt(CLI::App& app, int argc, char** argv, std::string_view program)
 {
-    if (const std::string empty = emptyOptionValue(argc, argv); !empty.empty())
-        return usageError(program, empty);
+    if (const auto empty = emptyValueProblem(argc, argv))
+        return usageError(program, *empty);
     app.allow_extras();
     try {
         app.parse(argc, argv);

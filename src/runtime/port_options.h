@@ -41,8 +41,8 @@ void addStandardOptions(CLI::App& app, std::string_view program);
 // Every option of app that takes a value refuses an empty one (--trace "").
 void refuseEmptyValues(CLI::App& app);
 // "--name=" with nothing after the sign, which the parser would answer by taking the next
-// argument as the value: a German usage error, or empty when there is none.
-std::string emptyOptionValue(int argc, const char* const* argv);
+// argument as the value: a German usage error, nothing when there is none.
+std::optional<std::string> emptyValueProblem(int argc, const char* const* argv);
 // The parser's error in German.
 std::string parseErrorText(const CLI::ParseError& error);
 
