@@ -29,7 +29,9 @@
 #include "app/setup_dialog.h"
 #include "chip/device_table.h"
 #include "gui/conversions.h"
+#include "gui/form_look.h"
 #include "gui/help_window.h"
+#include "gui/panel_label.h"
 #include "gui/radio_group.h"
 #include "link/programmer_link.h"
 #include "runtime/port_environment.h"
@@ -43,7 +45,6 @@ namespace {
 
 constexpr int kToolTipDelayMs = 100;
 constexpr int kToolTipShownMs = 10000;
-constexpr int kPaintIntervalMs = 30;
 constexpr int kSignalPollMs = 100;
 
 constexpr std::string_view kQdHint = "Lesen  und Vergleichen mit dem Quick and Dirty Progler nicht möglich";
@@ -144,27 +145,6 @@ void setTextColour(QWidget* w, const QColor& c)
     w->setPalette(p);
 }
 
-bool isUserInput(QEvent::Type type)
-{
-    switch (type) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::Wheel:
-    case QEvent::Shortcut:
-    case QEvent::ShortcutOverride:
-    case QEvent::ContextMenu:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TabletPress:
-    case QEvent::TabletRelease: return true;
-    default: return false;
-    }
-}
-
 }  // namespace
 
 QString simulationSuffix(const std::string& chip)
@@ -175,75 +155,105 @@ QString simulationSuffix(const std::string& chip)
 // ---- the window's side of the frontend -------------------------------------------------
 
 // Draws what the operations report on the window's displays and passes everything on to
-// the user's boxes (and the trace behind them).
+// the user's boxes (and the trace behind them). A running command calls it on the worker:
+// the trace is written there in order, the widgets are drawn on the GUI thread without the
+// worker waiting, and boxes and dialogs block the worker until the person has answered.
 class TVUVizar::Display final : public ForwardingFrontend {
 public:
     Display(TVUVizar& window, Frontend& user) : ForwardingFrontend(user), w_(window) {}
 
     void status(StatusPanel panel, std::string_view text) override
     {
-        if (QLabel* l = panel == StatusPanel::File ? w_.StatusPanel0 : w_.StatusPanel1)
-            l->setText(qs(text));
         ForwardingFrontend::status(panel, text);
-        w_.keepPainting(false);
+        show([this, panel, t = qs(text)] {
+            if (gui::PanelLabel* l = panel == StatusPanel::File ? w_.StatusPanel0 : w_.StatusPanel1)
+                l->setPanelText(t);
+        });
     }
     void address(int address) override
     {
-        if (w_.StatusPanel0)
-            w_.StatusPanel0->setText(QString::number(address));
         ForwardingFrontend::address(address);
-        w_.keepPainting(false);
+        show([this, address] {
+            if (w_.StatusPanel0)
+                w_.StatusPanel0->setPanelText(QString::number(address));
+        });
     }
     void runGauge(const RunGaugeState& s) override
     {
-        if (TGauge* g = w_.RunGauge) {
-            g->setProgress(s.progress);
-            g->setForeColor(colour(s.colour));
-            g->setVisible(s.visible);
-        }
         ForwardingFrontend::runGauge(s);
-        w_.keepPainting(false);
+        show([this, s] {
+            if (TGauge* g = w_.RunGauge) {
+                g->setProgress(s.progress);
+                g->setForeColor(colour(s.colour));
+                g->setVisible(s.visible);
+            }
+        });
     }
     void errorStatistics(const ErrorDisplay& d) override
     {
-        const std::array<QLabel*, 3> labels{w_.Label4, w_.Label5, w_.Label6};
-        for (std::size_t i = 0; i < labels.size(); ++i) {
-            if (!labels[i])
-                continue;
-            labels[i]->setText(qs(d.labels[i].text));
-            if (d.labels[i].colour)
-                setTextColour(labels[i], colour(*d.labels[i].colour));
-        }
         ForwardingFrontend::errorStatistics(d);
-        // The cleared labels are shown before the run starts.
-        w_.keepPainting(true);
+        show([this, d] {
+            const std::array<QLabel*, 3> labels{w_.Label4, w_.Label5, w_.Label6};
+            for (std::size_t i = 0; i < labels.size(); ++i) {
+                if (!labels[i])
+                    continue;
+                labels[i]->setText(qs(d.labels[i].text));
+                if (d.labels[i].colour)
+                    setTextColour(labels[i], colour(*d.labels[i].colour));
+            }
+        });
     }
     void okBlink() override
     {
-        w_.blink_.OK();
-        w_.OKLabel->setText("O.K.");
-        setTextColour(w_.OKLabel, colour(kGreen));
-        w_.Timer1->start();
         ForwardingFrontend::okBlink();
+        show([this] {
+            w_.blink_.OK();
+            w_.OKLabel->setText("O.K.");
+            setTextColour(w_.OKLabel, colour(kGreen));
+            w_.Timer1->start();
+        });
     }
     void codeProtection(bool flash, bool eeprom) override
     {
-        if (w_.FCPLabel) {
-            w_.FCPLabel->setText(flash ? qs(kCodeProtected) : QString());
-            w_.ECPLabel->setText(eeprom ? qs(kCodeProtected) : QString());
-        }
         ForwardingFrontend::codeProtection(flash, eeprom);
+        show([this, flash, eeprom] {
+            if (w_.FCPLabel) {
+                w_.FCPLabel->setText(flash ? qs(kCodeProtected) : QString());
+                w_.ECPLabel->setText(eeprom ? qs(kCodeProtected) : QString());
+            }
+        });
+    }
+    void powerPrompt(PowerPrompt prompt) override
+    {
+        ask([&] { ForwardingFrontend::powerPrompt(prompt); });
     }
     std::optional<std::string> chooseOpenFile(const FileDialog& d) override
     {
-        return checked(ForwardingFrontend::chooseOpenFile(d));
+        std::optional<std::string> chosen;
+        ask([&] { chosen = checked(ForwardingFrontend::chooseOpenFile(d)); });
+        return chosen;
     }
     std::optional<std::string> chooseSaveFile(const FileDialog& d) override
     {
-        return checked(ForwardingFrontend::chooseSaveFile(d));
+        std::optional<std::string> chosen;
+        ask([&] { chosen = checked(ForwardingFrontend::chooseSaveFile(d)); });
+        return chosen;
+    }
+    void openWebAddress(std::string_view address) override
+    {
+        ask([&] { ForwardingFrontend::openWebAddress(address); });
+    }
+
+protected:
+    void showMessage(std::string_view text, std::string_view caption) override
+    {
+        ask([&] { ForwardingFrontend::showMessage(text, caption); });
     }
 
 private:
+    void show(std::function<void()> draw) { w_.runner_->post(std::move(draw)); }
+    void ask(const std::function<void()>& answer) { w_.runner_->call(answer); }
+
     // A picked file that is also one of the run's own files is refused like a cancel.
     std::optional<std::string> checked(std::optional<std::string> chosen)
     {
@@ -254,7 +264,7 @@ private:
             files.push_back({role, path});
         files.push_back({"die HEX-Datei", *chosen});
         if (const auto conflict = sameFileConflict(files)) {
-            message(*conflict);
+            ForwardingFrontend::showMessage(*conflict, {});
             return std::nullopt;
         }
         return chosen;
@@ -270,6 +280,7 @@ TVUVizar::TVUVizar(PortIo& io, Clock& clock, Frontend& user, WindowOptions optio
       model_(*options_.build, io, clock, *display_, this)
 {
     // The driver runs before anything of the window is built and until it is gone.
+    runner_ = new CommandRunner(*this, [this](QWidget* w) { return takesInputDuringCommand(w); });
     model_.startDriver();
     model_.link().setStopCheck([this] { return stopRequest(); });
     buildControls();
@@ -278,18 +289,15 @@ TVUVizar::TVUVizar(PortIo& io, Clock& clock, Frontend& user, WindowOptions optio
     auto* signalPoll = new QTimer(this);
     signalPoll->setObjectName("SignalPoll");
     connect(signalPoll, &QTimer::timeout, this, [this] {
-        if (!busy_ && stopRequest() != 0)
+        if (!commandRunning() && stopRequest() != 0)
             close();
     });
     signalPoll->start(kSignalPollMs);
 }
 
-TVUVizar::~TVUVizar()
-{
-    if (busy_)
-        qApp->removeEventFilter(this);
-    model_.PortZu();
-}
+TVUVizar::~TVUVizar() { model_.PortZu(); }
+
+bool TVUVizar::commandRunning() const { return runner_->running(); }
 
 Frontend& TVUVizar::display() { return *display_; }
 
@@ -298,11 +306,7 @@ void TVUVizar::buildControls()
     setObjectName("VUVizar");
     const int width = build().mainWindowWidth;
     setFixedSize(width, 371);
-    QFont small = font();
-    // The form's 8-point type, 11 pixels high, so the captions fit their design widths.
-    small.setPixelSize(11);
-    small.setFamilies({"Arial", "Liberation Sans", "DejaVu Sans Condensed", small.family()});
-    setFont(small);
+    setFont(gui::formFont());
 
     // ---- toolbar, left to right
     ToolBar1 = place(new QToolBar(this), "ToolBar1", 0, 0, width, 33);
@@ -311,11 +315,11 @@ void TVUVizar::buildControls()
     ToolBar1->setContentsMargins(0, 0, 0, 0);
     ToolBar1->layout()->setContentsMargins(0, 0, 0, 0);
     ToolBar1->layout()->setSpacing(0);
-    const auto tool = [this](const char* name, std::string_view tip, QStyle::StandardPixmap icon) {
+    const auto tool = [this](const char* name, std::string_view tip, const QIcon& icon) {
         auto* b = new QToolButton(ToolBar1);
         b->setObjectName(name);
         b->setFixedSize(24, 23);
-        b->setIcon(style()->standardIcon(icon));
+        b->setIcon(icon);
         b->setAutoRaise(true);
         hint(b, tip);
         ToolBar1->addWidget(b);
@@ -327,19 +331,21 @@ void TVUVizar::buildControls()
         w->setFixedSize(width, 23);
         ToolBar1->addWidget(w);
     };
-    ToolButton1 = tool("ToolButton1", "HEX-File laden", QStyle::SP_DialogOpenButton);
-    ToolButton2 = tool("ToolButton2", "Hex-File speichern", QStyle::SP_DialogSaveButton);
-    ToolButton3 = tool("ToolButton3", "Progler suchen", QStyle::SP_FileDialogContentsView);
-    ToolButton6 = tool("ToolButton6", "Hardwareeinstellung", QStyle::SP_ComputerIcon);
+    ToolButton1 = tool("ToolButton1", "HEX-File laden", style()->standardIcon(QStyle::SP_DialogOpenButton));
+    ToolButton2 = tool("ToolButton2", "Hex-File speichern", style()->standardIcon(QStyle::SP_DialogSaveButton));
+    ToolButton3 = tool("ToolButton3", "Progler suchen", style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    ToolButton6 = tool("ToolButton6", "Hardwareeinstellung", style()->standardIcon(QStyle::SP_ComputerIcon));
     gap("ToolButton4", 32);
-    ToolButton8 = tool("ToolButton8", "grafische Speicherdarstellung", QStyle::SP_FileDialogDetailedView);
-    ToolButton9 = tool("ToolButton9", "HEX-Datei anzeigen", QStyle::SP_FileIcon);
-    ToolButton11 = tool("ToolButton11", "Assembler-Code anzeigen", QStyle::SP_FileDialogListView);
-    ToolButton12 = tool("ToolButton12", "ID Editor", QStyle::SP_FileDialogInfoView);
+    ToolButton8 =
+        tool("ToolButton8", "grafische Speicherdarstellung", style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    ToolButton9 = tool("ToolButton9", "HEX-Datei anzeigen", gui::letterIcon("HEX", Qt::darkBlue));
+    ToolButton11 =
+        tool("ToolButton11", "Assembler-Code anzeigen", style()->standardIcon(QStyle::SP_FileDialogListView));
+    ToolButton12 = tool("ToolButton12", "ID Editor", gui::letterIcon("ID", Qt::darkGreen));
     gap("ToolButton10", 305);
-    ToolButton7 = tool("ToolButton7", "Programminfo", QStyle::SP_MessageBoxInformation);
-    ToolButton13 = tool("ToolButton13", "Help", QStyle::SP_DialogHelpButton);
-    ToolButton5 = tool("ToolButton5", "Ende", QStyle::SP_DialogCloseButton);
+    ToolButton7 = tool("ToolButton7", "Programminfo", style()->standardIcon(QStyle::SP_MessageBoxInformation));
+    ToolButton13 = tool("ToolButton13", "Help", style()->standardIcon(QStyle::SP_DialogHelpButton));
+    ToolButton5 = tool("ToolButton5", "Ende", style()->standardIcon(QStyle::SP_DialogCloseButton));
     ToolButton2->setEnabled(false);
 
     // ---- "PIC-Setup"; the controls over it are the window's own children
@@ -466,8 +472,8 @@ void TVUVizar::buildControls()
 
     StatusBar1 = place(new QStatusBar(this), "StatusBar1", 0, 352, width, 19);
     StatusBar1->setSizeGripEnabled(false);
-    StatusPanel0 = new QLabel(StatusBar1);
-    StatusPanel1 = new QLabel(StatusBar1);
+    StatusPanel0 = new gui::PanelLabel(StatusBar1);
+    StatusPanel1 = new gui::PanelLabel(StatusBar1);
     StatusPanel0->setObjectName("StatusPanel0");
     StatusPanel1->setObjectName("StatusPanel1");
     StatusPanel0->setFixedWidth(150);
@@ -571,6 +577,8 @@ void TVUVizar::redraw()
     for (QPushButton* device : {EraseBTN, ReadBTN, CompBTN, ProgBTN, AntiCpBTN})
         device->setEnabled(on);
     DetectBTN->setEnabled(on && model_.detectEnabled);
+    // Once the board is found, a second search has nothing to find.
+    ToolButton3->setEnabled(!on);
     TypComboBox->setEnabled(on);
     {
         const QSignalBlocker block(TypComboBox);
@@ -656,13 +664,19 @@ void TVUVizar::copyConfigControls()
     model_.ids.IDCheckBox.checked = IDCheckBox->isChecked();
 }
 
-void TVUVizar::hexFileLoaded(bool /*reload*/) { drawGauges(); }
+void TVUVizar::hexFileLoaded(bool /*reload*/)
+{
+    // During a command the gauges follow once it has ended.
+    if (runner_->onGuiThread())
+        drawGauges();
+}
 
 void TVUVizar::settingsChanged(const HardwareSettings& settings)
 {
     if (options_.settingsChanged)
         options_.settingsChanged(settings);
-    adaptToBoard();
+    if (runner_->onGuiThread())
+        adaptToBoard();
 }
 
 // ---- chip commands -------------------------------------------------------------------------
@@ -674,55 +688,34 @@ int TVUVizar::stopRequest() const
     return closeRequested_ ? -1 : 0;
 }
 
-void TVUVizar::keepPainting(bool force)
+// While a command runs the window takes no input but "Ende", which stops it; the setup
+// and ID windows wait too, since they change what the command works with.
+bool TVUVizar::takesInputDuringCommand(QWidget* receiver) const
 {
-    if (!busy_)
-        return;
-    if (!force && paintClock_.isValid() && paintClock_.elapsed() < kPaintIntervalMs)
-        return;
-    paintClock_.restart();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-bool TVUVizar::eventFilter(QObject* watched, QEvent* event)
-{
-    if (!busy_ && !draining_)
-        return QWidget::eventFilter(watched, event);
-    if (!isUserInput(event->type()))
-        return false;
-    // The boxes and dialogs a command opens take their answers as usual.
-    if (QWidget* modal = QApplication::activeModalWidget(); modal && !draining_)
-        if (auto* target = qobject_cast<QWidget*>(watched); target && (target == modal || modal->isAncestorOf(target)))
-            return false;
-    return true;
+    const QWidget* top = receiver->window();
+    if (top == this)
+        return receiver == ToolButton5;
+    return !qobject_cast<const TSetupDialog*>(top) && !qobject_cast<const TIdEdit*>(top);
 }
 
 void TVUVizar::chipCommand(const std::function<void()>& run)
 {
-    if (busy_)
+    if (commandRunning())
         return;
     std::string error;
     if (options_.beforeChipCommand && !options_.beforeChipCommand(error)) {
         display_->message(error);
         return;
     }
-    busy_ = true;
-    paintClock_.invalidate();
-    qApp->installEventFilter(this);
     try {
-        run();
+        runner_->run(run);
     } catch (const CommandStopped&) {
         // The programming-mode guard has switched the chip off on the way out.
         endRequested_ = true;
     }
     if (options_.afterChipCommand && !options_.afterChipCommand(error))
         display_->message(error);
-    // Input that queued up meanwhile is taken and dropped, never replayed.
-    draining_ = true;
-    QCoreApplication::processEvents();
-    draining_ = false;
-    qApp->removeEventFilter(this);
-    busy_ = false;
+    adaptToBoard();
     redraw();
     if (endRequested_ || closeRequested_ || stopRequest() != 0) {
         endRequested_ = true;
@@ -785,6 +778,10 @@ void TVUVizar::ToolButton3Click()
 
 void TVUVizar::ToolButton5Click()
 {
+    if (commandRunning()) {
+        closeRequested_ = true;
+        return;
+    }
     model_.PortZu();
     emit programEnded();
 }
@@ -846,7 +843,7 @@ void TVUVizar::ToolButton13Click() { gui::showHelpContents(this); }
 
 void TVUVizar::closeEvent(QCloseEvent* event)
 {
-    if (busy_) {
+    if (commandRunning()) {
         // Handled at the next frame: the chip is switched off, then the window closes.
         closeRequested_ = true;
         event->ignore();
@@ -933,8 +930,7 @@ std::optional<std::string> DialogFrontend::choose(const FileDialog& dialog, bool
     box.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     box.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     box.setNameFilter(qs(dialog.filter));
-    if (dialog.initialName.find('*') == std::string_view::npos)
-        box.selectFile(qs(dialog.initialName));
+    box.selectFile(qs(dialog.initialName));
     if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
         return std::nullopt;
     return box.selectedFiles().first().toStdString();

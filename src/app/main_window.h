@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QWidget>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -11,10 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include "app/command_runner.h"
 #include "appmodel/app_model.h"
+#include "base/frontend.h"
 #include "device/progress.h"
 #include "gui/message_box_frontend.h"
-#include "base/frontend.h"
 #include "link/settings_file.h"
 
 class QCheckBox;
@@ -35,8 +36,9 @@ class TStartForm;
 }  // namespace kolbrix
 
 namespace kolbrix::gui {
+class PanelLabel;
 class TRadioGroup;
-}
+}  // namespace kolbrix::gui
 
 namespace kolbrix::app {
 
@@ -78,7 +80,7 @@ public:
     AppModel& model() { return model_; }
     // The frontend the model reports through: the window's displays, then the user's boxes.
     Frontend& display();
-    bool commandRunning() const { return busy_; }
+    bool commandRunning() const;
     // A signal or close request stopped the start-up or a command; the window is closing.
     bool endRequested() const { return endRequested_; }
     // "Hardwareeinstellung": a new setup window at every click.
@@ -120,7 +122,6 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class Display;
@@ -128,10 +129,9 @@ private:
 
     void buildControls();
     void FormCreate();
-    // Runs one chip command with input held off and the state file around it.
+    // Runs one chip command on the worker, with the state file around it.
     void chipCommand(const std::function<void()>& run);
-    // Paints what is pending while a command runs, at most every 30 ms unless forced.
-    void keepPainting(bool force);
+    bool takesInputDuringCommand(QWidget* receiver) const;
     // Shows the model's state on every control, signals blocked.
     void redraw();
     void adaptToBoard();
@@ -150,11 +150,10 @@ private:
     std::unique_ptr<Display> display_;
     AppModel model_;
     OkBlink blink_;
-    bool busy_ = false;
-    bool draining_ = false;
-    bool closeRequested_ = false;
+    CommandRunner* runner_ = nullptr;
+    // Set on the GUI thread, read by the worker at every frame.
+    std::atomic<bool> closeRequested_ = false;
     bool endRequested_ = false;
-    QElapsedTimer paintClock_;
 
 public:
     // The controls, named as on the form.
@@ -217,8 +216,8 @@ public:
     QPushButton* ProgBTN = nullptr;
     QCheckBox* DATACheckBox = nullptr;
     QStatusBar* StatusBar1 = nullptr;
-    QLabel* StatusPanel0 = nullptr;
-    QLabel* StatusPanel1 = nullptr;
+    gui::PanelLabel* StatusPanel0 = nullptr;
+    gui::PanelLabel* StatusPanel1 = nullptr;
     QTimer* Timer1 = nullptr;
 };
 

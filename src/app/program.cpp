@@ -11,6 +11,7 @@
 #include "app/main_window.h"
 #include "app/reass_window.h"
 #include "gui/conversions.h"
+#include "gui/form_look.h"
 #include "link/settings_file.h"
 #include "runtime/port_environment.h"
 #include "runtime/port_options.h"
@@ -67,6 +68,8 @@ int runProgrammer(int argc, char** argv, const BuildProfile& build, const char* 
     QApplication app(argc, argv);  // takes Qt's options out of argv
     removeLeftListings(QDir::tempPath().toStdString());
     QCoreApplication::setApplicationName(gui::qs(build.applicationTitle));
+    QApplication::setFont(gui::formFont());
+    gui::installGermanQtTexts(app);
     std::vector<std::string> switches = slashSwitches(argc, argv);
     if (const auto end = parseAfterQt(cli, argc, argv, program))
         return *end;

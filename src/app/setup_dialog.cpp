@@ -84,6 +84,10 @@ TSetupDialog::TSetupDialog(AppModel& model, SettingsFile& file, QWidget* parent)
                              "erprobten Wartezeiten");
 
     GroupBox1 = named(new QGroupBox("Geschwindigkeit manuell", this), "GroupBox1", {});
+    // Hidden with the automatic speed, its place stays: the window keeps its size.
+    QSizePolicy keepPlace = GroupBox1->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    GroupBox1->setSizePolicy(keepPlace);
     Label1 = colouredLabel("schnell", "Label1", Qt::red, GroupBox1);
     Label2 = colouredLabel("sicher", "Label2", Qt::darkGreen, GroupBox1);
     STrackBar = named(new QSlider(Qt::Horizontal, GroupBox1), "STrackBar", "schnell oder sicher brennen?");

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "gui/conversions.h"
+#include "gui/form_look.h"
 #include "gui/message_box_frontend.h"
 #include "runtime/port_environment.h"
 #include "runtime/port_options.h"
@@ -28,6 +29,8 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);  // takes Qt's options out of argv
     QCoreApplication::setApplicationName(gui::qs(tester::kTesterTitle));
+    QApplication::setFont(gui::formFont());
+    gui::installGermanQtTexts(app);
     if (const auto end = parseAfterQt(cli, argc, argv, "kolbrix-tester"))
         return *end;
     applyPortOptions(args);

@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -86,6 +88,19 @@ struct AppBench {
         for (const std::string& m : link.recorder.messages)
             out << QString::fromStdString(m);
         return out;
+    }
+
+    // Runs `gui` once on the GUI thread while the next chip command runs on its worker,
+    // at the command's first status report; the worker waits until it has run.
+    void duringCommand(std::function<void()> gui)
+    {
+        auto fired = std::make_shared<bool>(false);
+        link.recorder.onStatus = [this, fired, gui = std::move(gui)] {
+            if (*fired || QThread::currentThread() == window->thread())
+                return;
+            *fired = true;
+            QMetaObject::invokeMethod(window.get(), gui, Qt::BlockingQueuedConnection);
+        };
     }
 
     // A file in the bench's folder.

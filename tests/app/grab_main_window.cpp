@@ -1,11 +1,15 @@
 // Draws a window after loading an example on the simulated board and saves it as PNG: the
 // pictures in the README and docs/. Usage: kolbrix-grab OUT.png [main|map|hex|asm|info][18]
+// With "--layout" instead of a file it prints every named widget of the window as
+// "name x y width height" in window coordinates: where the display test clicks.
 #include <QApplication>
 #include <QEvent>
 #include <QPixmap>
 
+#include <cstdio>
 #include <functional>
 #include <map>
+#include <string_view>
 
 #include "app/hex_viewer.h"
 #include "app/info_window.h"
@@ -56,5 +60,13 @@ int main(int argc, char** argv)
     QWidget* shown = which->second(*b.window);
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents();
+    if (std::string_view(argv[1]) == "--layout") {
+        for (const QWidget* w : shown->findChildren<QWidget*>())
+            if (!w->objectName().isEmpty() && !w->objectName().startsWith("qt_") && w->isVisibleTo(shown)) {
+                const QPoint at = w->mapTo(shown, QPoint(0, 0));
+                std::printf("%s %d %d %d %d\n", qPrintable(w->objectName()), at.x(), at.y(), w->width(), w->height());
+            }
+        return 0;
+    }
     return shown->grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
 }

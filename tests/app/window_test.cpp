@@ -611,8 +611,8 @@ void WindowTest::inputDuringACommandIsDiscarded()
     b.load(AppBench::example("blink16f628.hex"));
     b.link.quiet();
     bool injected = false;
-    // A timer fires while the burn repaints; the click it makes on "Löschen" must vanish.
-    QTimer::singleShot(0, b.window.get(), [&] {
+    // While the burn runs, the click on "Löschen" must vanish.
+    b.duringCommand([&] {
         injected = b.window->commandRunning();
         auto* erase = b.widget<QWidget>("EraseBTN");
         const QPoint at = erase->rect().center();
@@ -640,7 +640,7 @@ void WindowTest::closeDuringACommandSwitchesTheChipOff()
     b.window->show();
     b.link.quiet();
     bool refused = false;
-    QTimer::singleShot(0, b.window.get(), [&] { refused = !b.window->close(); });
+    b.duringCommand([&] { refused = !b.window->close(); });
     b.click("ProgBTN");
     QVERIFY(refused);
     QVERIFY(b.window->endRequested());
@@ -659,7 +659,7 @@ void WindowTest::signalDuringACommandSwitchesTheChipOff()
     b.load(AppBench::example("blink16f628.hex"));
     b.window->show();
     b.link.quiet();
-    QTimer::singleShot(0, b.window.get(), [&] { b.signal = 15; });
+    b.duringCommand([&] { b.signal = 15; });
     b.click("EraseBTN");
     QVERIFY(b.window->endRequested());
     QVERIFY(!b.window->isVisible());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -14,6 +15,8 @@ class RecordingFrontend : public Frontend {
 public:
     void status(StatusPanel panel, std::string_view text) override
     {
+        if (onStatus)
+            onStatus();
         if (keepStatuses || panel == StatusPanel::Verdict)
             statuses.emplace_back(static_cast<int>(panel), std::string(text));
     }
@@ -40,6 +43,8 @@ public:
     void openWebAddress(std::string_view address) override { webAddresses.emplace_back(address); }
 
     bool keepStatuses = true;
+    // Called at every status report, on the thread the operation runs on.
+    std::function<void()> onStatus;
     std::optional<std::string> openAnswer;
     std::optional<std::string> saveAnswer;
     int openDialogs = 0;

@@ -1,0 +1,173 @@
+// What a person sees of the windows: every caption fits its place in the form's face, the
+// toolbar's tools are told apart, Qt's own texts are German, long panel texts stay readable.
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QtTest>
+
+#include "app/hex_viewer.h"
+#include "app/id_editor.h"
+#include "app/info_window.h"
+#include "app/memory_map_window.h"
+#include "app/reass_window.h"
+#include "app/setup_dialog.h"
+#include "gui/form_look.h"
+#include "gui/panel_label.h"
+#include "support/text_fit.h"
+#include "viewer_support.h"
+
+using namespace kolbrix;
+using namespace kolbrix::testing;
+
+class WindowLookTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void everyCaptionFits_data();
+    void everyCaptionFits();
+    void toolIconsAreDistinct();
+    void setupDialogKeepsItsSize();
+    void longPanelTextIsElidedWithItsWholeTextAsTooltip();
+    void searchIsOfferedUntilTheBoardIsFound();
+    void saveDialogOffersThePatternInGerman();
+};
+
+void WindowLookTest::initTestCase()
+{
+    // As the programs do at start.
+    QApplication::setFont(gui::formFont());
+    QVERIFY2(gui::installGermanQtTexts(*qApp), "qt6-translations-l10n is not installed");
+}
+
+void WindowLookTest::everyCaptionFits_data()
+{
+    QTest::addColumn<bool>("early");
+    QTest::addColumn<QString>("window");
+    for (bool early : {false, true})
+        for (const char* w : {"main", "setup", "ids", "map", "hex", "asm", "info"}) {
+            if (early && (QString(w) == "ids" || QString(w) == "info"))
+                continue;  // the earlier build has neither
+            QTest::newRow(qPrintable(QString(early ? "1.8 " : "2.2 ") + w)) << early << QString(w);
+        }
+}
+
+void WindowLookTest::everyCaptionFits()
+{
+    QFETCH(bool, early);
+    QFETCH(QString, window);
+    AppBench b;
+    if (early)
+        b.build = &earlyBuild();
+    b.link.quiet();
+    b.start({"/p16f628", "/f" + AppBench::example("blink16f628.hex")});
+    b.window->show();
+    QWidget* shown = b.window.get();
+    if (window == "setup")
+        shown = b.window->ToolButton6Click();
+    else if (window == "ids") {
+        b.window->ToolButton12Click();
+        shown = b.window->findChild<TIdEdit*>();
+    } else if (window == "map")
+        shown = static_cast<QWidget*>(b.window->ToolButton8Click());
+    else if (window == "hex")
+        shown = static_cast<QWidget*>(b.window->ToolButton9Click());
+    else if (window == "asm")
+        shown = static_cast<QWidget*>(b.window->ToolButton11Click());
+    else if (window == "info")
+        shown = static_cast<QWidget*>(b.window->ToolButton7Click());
+    QVERIFY(shown);
+    shown->show();
+    QCoreApplication::processEvents();
+    const QStringList clipped = clippedCaptions(shown);
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("\n")));
+}
+
+void WindowLookTest::toolIconsAreDistinct()
+{
+    AppBench b;
+    b.start();
+    const auto image = [&](const char* name) { return b.widget<QToolButton>(name)->icon().pixmap(16, 16).toImage(); };
+    QVERIFY(image("ToolButton12") != image("ToolButton7"));  // ID editor, program info
+    // An enabled tool does not look like a disabled one.
+    const QIcon hex = b.widget<QToolButton>("ToolButton9")->icon();
+    QVERIFY(b.enabled("ToolButton9"));
+    QVERIFY(hex.pixmap(16, 16, QIcon::Normal).toImage() != hex.pixmap(16, 16, QIcon::Disabled).toImage());
+    const char* tools[] = {"ToolButton1",  "ToolButton2",  "ToolButton3", "ToolButton6",  "ToolButton8", "ToolButton9",
+                           "ToolButton11", "ToolButton12", "ToolButton7", "ToolButton13", "ToolButton5"};
+    for (const char* a : tools)
+        for (const char* c : tools)
+            if (std::string_view(a) < std::string_view(c))
+                QVERIFY2(image(a) != image(c), qPrintable(QString("%1 looks like %2").arg(a, c)));
+}
+
+void WindowLookTest::setupDialogKeepsItsSize()
+{
+    AppBench b;
+    b.start();
+    app::TSetupDialog* d = b.window->ToolButton6Click();
+    auto* automatic = d->findChild<QCheckBox*>("CheckBox1");
+    for (bool ticked : {true, false, true}) {
+        const QSize before = d->size();
+        if (automatic->isChecked() != ticked)
+            automatic->click();
+        QCoreApplication::processEvents();
+        QCOMPARE(d->size(), before);
+    }
+}
+
+void WindowLookTest::longPanelTextIsElidedWithItsWholeTextAsTooltip()
+{
+    AppBench b;
+    b.start();
+    b.window->show();
+    const std::string path = "/home/anwender/projekte/pic/blinker/mit/einem/sehr/langen/pfad/blink16f628.hex";
+    b.window->display().status(StatusPanel::File, path);
+    auto* panel = b.widget<gui::PanelLabel>("StatusPanel0");
+    QCOMPARE(panel->text(), QString::fromStdString(path));
+    QVERIFY(panel->shownText() != panel->text());
+    QVERIFY2(panel->shownText().endsWith("blink16f628.hex"), qPrintable(panel->shownText()));
+    QVERIFY(panel->shownText().startsWith("/home"));
+    QCOMPARE(panel->toolTip(), QString::fromStdString(path));
+    b.window->display().status(StatusPanel::File, "kurz.hex");
+    QCOMPARE(panel->shownText(), QString("kurz.hex"));
+    QVERIFY(panel->toolTip().isEmpty());
+}
+
+void WindowLookTest::searchIsOfferedUntilTheBoardIsFound()
+{
+    AppBench lost({.board = false});
+    lost.start();
+    QVERIFY(lost.enabled("ToolButton3"));
+    AppBench found;
+    found.start();
+    QVERIFY(!found.enabled("ToolButton3"));
+}
+
+void WindowLookTest::saveDialogOffersThePatternInGerman()
+{
+    AppBench b;
+    b.start();
+    app::DialogFrontend person;
+    person.setParentWidget(b.window.get());
+    QString name;
+    QStringList buttons;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        if (auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit"))
+            name = edit->text();
+        for (QAbstractButton* button : dialog->findChild<QDialogButtonBox*>()->buttons())
+            buttons << button->text().remove('&');
+        dialog->reject();
+    });
+    const auto chosen = person.chooseSaveFile({"HEX-File speichern", "HEX-Files (*.hex)", "*.hex"});
+    QVERIFY(!chosen);
+    QCOMPARE(name, QString("*.hex"));
+    QVERIFY2(buttons.contains("Speichern") && buttons.contains("Abbrechen"), qPrintable(buttons.join('|')));
+}
+
+QTEST_MAIN(WindowLookTest)
+#include "window_look_test.moc"

@@ -1,0 +1,249 @@
+#!/usr/bin/env bash
+# The windows under a real X server (Xvfb), driven with real X input by xdotool: clicks at
+# the layout's coordinates, keys into the boxes a chip command opens. Offscreen tests send
+# events straight to widgets; a box nobody can answer with a real keyboard passes them.
+#
+# Usage: display_test.sh BUILD_DIR SOURCE_DIR PROGRAM CASE
+#   PROGRAM: kolbrix | kolbrix18
+#   CASE: wrong-type-return | wrong-type-click | hand-switch | eeprom-failure |
+#         close-during-burn | viewer-during-burn | program-info
+# Exit 77 (skipped) where Xvfb or xdotool is missing.
+set -uo pipefail
+build=$1 src=$2 program=$3 case=$4
+
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/setup-deps installs it)"; exit 77; }
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL ($program $case): $*"
+  command -v import >/dev/null && [ -n "${DISPLAY:-}" ] &&
+    import -window root "$build/display-$program-$case.png" 2>/dev/null && echo "  screen: $build/display-$program-$case.png"
+  [ -f "$work/trace.txt" ] && grep '^M ' "$work/trace.txt" | sed 's/^/  trace: /'
+  [ -f "$work/stderr" ] && grep -v XDG_RUNTIME "$work/stderr" | tail -n 5 | sed 's/^/  stderr: /'
+  exit 1
+}
+
+# ---- the X server ------------------------------------------------------------------------
+Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$work/display" 2>/dev/null &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$work/display")"
+unset QT_QPA_PLATFORM
+export QT_QPA_PLATFORM=xcb
+
+examples=$src/examples
+cli=$build/src/cli/kolbrix-cli
+settings=$work/Kolbrix.ini
+state=$work/chip.hex
+
+# "name x y width height" of every widget of the window, as the program lays it out.
+layout18=""
+[ "$program" = kolbrix18 ] && layout18=18
+"$build/tests/app/kolbrix-grab" --layout "main$layout18" >"$work/layout" || fail "no layout"
+
+# ---- helpers -----------------------------------------------------------------------------
+start() {  # start ARGS...: the program on the simulated board, its trace in the work folder
+  "$build/src/app/$program" --port=sim --settings="$settings" --trace="$work/trace.txt" "$@" \
+    >"$work/stdout" 2>"$work/stderr" &
+  app=$!
+  pids+=($app)
+  # Without a settings file the search greets the board with a box first.
+  local until=$((SECONDS + 20)) id
+  main=""
+  while [ -z "$main" ] && [ $SECONDS -lt $until ]; do
+    main=$(xdotool search --onlyvisible --name 'simuliert' 2>/dev/null | head -n 1)
+    id=$(box 0)
+    [ -n "$id" ] && [ -z "$main" ] && answer_with_return "$id"
+  done
+  [ -n "$main" ] || fail "the main window did not appear"
+  sleep 1.5  # the info window of the start has gone
+}
+geometry() {  # geometry WINDOW -> X Y W H
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  echo "$X $Y $WIDTH $HEIGHT"
+}
+click_control() {  # click_control NAME: a click at the middle of the control
+  local name x y w h wx wy
+  read -r name x y w h < <(grep "^$1 " "$work/layout") || fail "no control $1 in the layout"
+  read -r wx wy _ _ < <(geometry "$main")
+  xdotool windowraise "$main"
+  xdotool mousemove --sync $((wx + x + w / 2)) $((wy + y + h / 2)) click 1
+}
+box() {  # box [SECONDS]: the id of an open message box, or nothing after the time
+  local tries=$(( ${1:-10} * 5 )) id
+  [ "$tries" -ge 1 ] || tries=1
+  while [ "$tries" -gt 0 ]; do
+    id=$(xdotool search --onlyvisible --name '^(Problem|Kolbrix)$' 2>/dev/null | head -n 1)
+    [ -n "$id" ] && { echo "$id"; return; }
+    sleep 0.2
+    tries=$((tries - 1))
+  done
+}
+answer_with_return() {
+  xdotool windowfocus --sync "$1" 2>/dev/null || true
+  sleep 0.2
+  xdotool key Return
+}
+answer_with_click() {  # the OK button sits in the box's lower right corner
+  local x y w h
+  read -r x y w h < <(geometry "$1")
+  xdotool mousemove --sync $((x + w - 50)) $((y + h - 22)) click 1
+}
+gone() {  # gone WINDOW SECONDS: true once the window is no longer shown
+  local until=$((SECONDS + $2))
+  while [ $SECONDS -lt "$until" ]; do
+    xdotool search --onlyvisible --name '^(Problem|Kolbrix)$' 2>/dev/null | grep -qx "$1" || return 0
+    sleep 0.2
+  done
+  return 1
+}
+finish() {  # "Ende" from the toolbar; the program must end with 0
+  click_control ToolButton5
+  wait_exit 20
+  [ "$rc" -eq 0 ] || fail "exit code $rc after Ende; stderr: $(cat "$work/stderr")"
+}
+wait_exit() {
+  local until=$((SECONDS + $1))
+  while kill -0 "$app" 2>/dev/null; do
+    [ $SECONDS -lt "$until" ] || fail "the program did not end"
+    sleep 0.2
+  done
+  wait "$app"
+  rc=$?
+}
+record() {  # record ADDRESS BYTES...: one Intel HEX data record
+  local sum=$(( $# - 1 + ($1 >> 8) + ($1 & 255) )) line
+  line=$(printf ':%02X%04X00' $(( $# - 1 )) "$1")
+  shift
+  for b in "$@"; do line+=$(printf '%02X' "$b"); sum=$((sum + b)); done
+  printf '%s%02X\n' "$line" $(( (256 - sum % 256) % 256 ))
+}
+long_16f84a_hex() {  # half the program memory: a burn of several seconds on the real clock
+  for ((a = 0; a < 1024; a += 16)); do
+    record $a 1 0 2 0 3 0 4 0 5 0 6 0 7 0 8 0
+  done
+  echo ':00000001FF'
+}
+last_write() { grep '^W ' "$1" | tail -n 1; }
+traced() { grep -qF "M $1" "$work/trace.txt" || fail "the trace has no message \"$1\""; }
+wait_for_file() {  # the simulated chip is stored after every command that changed it
+  local until=$((SECONDS + $2))
+  while [ ! -s "$1" ]; do
+    [ $SECONDS -lt "$until" ] || fail "the command did not end within $2 s"
+    sleep 0.2
+  done
+}
+verify_chip() {  # verify_chip CHIP FILE: the simulated chip holds the file
+  "$cli" --port=sim --sim-chip="$1" --sim-state="$state" --type="${1,,}" verify "$2" >"$work/verify" 2>&1 \
+    || fail "the chip does not hold $2: $(cat "$work/verify")"
+}
+
+# ---- the cases ---------------------------------------------------------------------------
+case $case in
+wrong-type-return | wrong-type-click)
+  start --sim-chip=16F628 /p16f84 "/f$examples/blink16f84a.hex"
+  click_control ProgBTN
+  id=$(box) && [ -n "$id" ] || fail "no box for the wrong type"
+  if [ "$case" = wrong-type-return ]; then answer_with_return "$id"; else answer_with_click "$id"; fi
+  gone "$id" 5 || fail "the box could not be answered"
+  finish
+  traced "Falscher PIC-Typ ausgewählt"
+  ;;
+hand-switch)
+  "$cli" --port=sim --settings="$settings" setup --schalter=hand >/dev/null || fail "setup"
+  start --sim-chip=16F628 --sim-state="$state" /p16f628 "/f$examples/blink16f628.hex"
+  click_control ProgBTN
+  prompts=0
+  while id=$(box 4) && [ -n "$id" ]; do
+    answer_with_return "$id"
+    gone "$id" 5 || fail "prompt $((prompts + 1)) could not be answered"
+    prompts=$((prompts + 1))
+    [ $prompts -lt 50 ] || fail "prompts without end"
+  done
+  wait_for_file "$state" 30
+  finish
+  traced "+12V jetzt einschalten"
+  traced "+12V jetzt ausschalten"
+  [ "$(grep -c 'M +12V jetzt einschalten' "$work/trace.txt")" -ge 2 ] || fail "fewer than two +12V prompts"
+  # The earlier build writes neither IDs nor, unticked, the EEPROM; the newer one all of it.
+  [ "$program" = kolbrix ] && verify_chip 16F628 "$examples/blink16f628.hex"
+  ;;
+eeprom-failure)
+  # A chip whose data EEPROM is protected takes no byte: the burn stops at the first.
+  { record 0x400E 0xFF 0x3E; echo ':00000001FF'; } >"$state"
+  start --sim-chip=16F628 --sim-state="$state" /p16f628 "/f$examples/blink16f628.hex"
+  [ "$program" = kolbrix18 ] && click_control DATACheckBox  # a load leaves it unticked there
+  click_control ProgBTN
+  answered=0
+  while id=$(box 6) && [ -n "$id" ]; do
+    answer_with_return "$id"
+    gone "$id" 5 || fail "box $((answered + 1)) could not be answered"
+    answered=$((answered + 1))
+    [ $answered -lt 20 ] || fail "boxes without end"
+  done
+  [ $answered -ge 1 ] || fail "no box for the failed byte"
+  finish
+  grep -q '^M EEPROM-Brennen wegen eines Fehlers abgebrochen' "$work/trace.txt" || fail "no EEPROM failure box"
+  ;;
+close-during-burn)
+  long_16f84a_hex >"$work/long.hex"
+  # The same burn once to its end, for the port's state a finished run leaves.
+  start --sim-chip=16F84A --sim-state="$state" /p16f84 "/f$work/long.hex"
+  click_control ProgBTN
+  wait_for_file "$state" 30
+  finish
+  finished=$(last_write "$work/trace.txt")
+  rm -f "$state" "$work/trace.txt"
+  start --sim-chip=16F84A --sim-clock=real --sim-state="$state" /p16f84 "/f$work/long.hex"
+  click_control ProgBTN
+  sleep 2
+  [ -s "$state" ] && fail "the burn ended before the close request"
+  "$build/tests/display/x11-close" "$main"
+  wait_exit 30
+  [ "$(last_write "$work/trace.txt")" = "$finished" ] ||
+    fail "last port write $(last_write "$work/trace.txt"), a finished run's: $finished"
+  ;;
+viewer-during-burn)
+  long_16f84a_hex >"$work/long.hex"
+  start --sim-chip=16F84A --sim-clock=real --sim-state="$state" /p16f84 "/f$work/long.hex"
+  click_control ToolButton8
+  viewer=$(xdotool search --sync --onlyvisible --name 'Speicher-Belegung' | head -n 1)
+  [ -n "$viewer" ] || fail "the memory map did not open"
+  click_control ProgBTN
+  sleep 1
+  [ -s "$state" ] && fail "the burn ended before the viewer was activated"
+  read -r vx vy vw vh < <(geometry "$viewer")
+  xdotool windowraise "$viewer"
+  xdotool mousemove --sync $((vx + vw / 2)) $((vy + vh / 2)) click 1
+  sleep 0.5
+  kill -0 "$app" 2>/dev/null || fail "the program died while the viewer was activated"
+  wait_for_file "$state" 120
+  finish
+  verify_chip 16F84A "$work/long.hex"
+  ;;
+program-info)
+  start --sim-chip=16F628
+  click_control ToolButton7
+  if [ "$program" = kolbrix18 ]; then
+    id=$(box) && [ -n "$id" ] || fail "no program info box"
+    answer_with_return "$id"
+    gone "$id" 5 || fail "the program info box could not be answered"
+  else
+    info=$(xdotool search --sync --onlyvisible --name 'Info' | head -n 1)
+    [ -n "$info" ] || fail "no info window"
+  fi
+  finish
+  ;;
+*) echo "unknown case $case"; exit 2 ;;
+esac
+echo "ok: $program $case"
