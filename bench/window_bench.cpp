@@ -19,11 +19,14 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/main_window.h"
@@ -128,10 +131,35 @@ void writeHex(const std::string& path)
     record(out, 0, 1, {});
 }
 
-void BM_WindowBurn16F84A(benchmark::State& state)
+// Keeps the other core busy for as long as it lives, as a compiler or a browser would.
+class BusyCore {
+public:
+    BusyCore()
+        : thread_([this] {
+              volatile unsigned long spins = 0;
+              while (!stop_.load(std::memory_order_relaxed))
+                  spins = spins + 1;
+          })
+    {
+    }
+    ~BusyCore()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+
+private:
+    std::atomic<bool> stop_ = false;
+    std::thread thread_;
+};
+
+void BM_WindowBurn16F84A(benchmark::State& state, bool otherCoreBusy)
 {
     auto* app = static_cast<TimedApplication*>(qApp);
     for (auto _ : state) {
+        std::optional<BusyCore> load;
+        if (otherCoreBusy)
+            load.emplace();
         QTemporaryDir dir;
         const std::string hex = QDir(dir.path()).filePath("full16f84a.hex").toStdString();
         writeHex(hex);
@@ -226,14 +254,15 @@ void BM_WindowBurn16F84A(benchmark::State& state)
         state.counters["paint_ms"] = app->paintMs;
         char label[240];
         std::snprintf(label, sizeof label,
-                      "wall %.0f ms / (waits %lld ms + units as run %.0f ms) = %.4f (goal <= 1.02); "
+                      "%s: wall %.0f ms / (waits %lld ms + units as run %.0f ms) = %.4f (goal <= 1.01); "
                       "units at calibrated length: ratio %.4f",
-                      wallMs, static_cast<long long>(clock.sleptMs), clock.unitRealMs, overheadRatio, ratio);
+                      otherCoreBusy ? "other core busy" : "idle", wallMs, static_cast<long long>(clock.sleptMs), clock.unitRealMs, overheadRatio, ratio);
         state.SetLabel(label);
         std::printf("%s\n", label);
     }
 }
-BENCHMARK(BM_WindowBurn16F84A)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_WindowBurn16F84A, idle, false)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_WindowBurn16F84A, other_core_busy, true)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace kolbrix
