@@ -84,7 +84,7 @@ einem Leitungstester (kolbrix-tester). Ohne Hardware arbeitet jedes
 Programm mit einem simulierten Progler.")
 # Beyond the libraries: Qt's platform plugins, the face the windows are laid out for and
 # Qt's German texts of its own dialogs.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation2, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation, fonts-liberation2, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
