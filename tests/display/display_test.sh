@@ -148,6 +148,25 @@ verify_chip() {  # verify_chip CHIP FILE: the simulated chip holds the file
     || fail "the chip does not hold $2: $(cat "$work/verify")"
 }
 
+answer_until_stored() {  # answer_until_stored SECONDS [CKSUM]: every box with Return until the
+  # command has stored the simulated chip (its file differs from CKSUM, or exists)
+  local until=$((SECONDS + $1)) id
+  answered=0
+  while [ $SECONDS -lt "$until" ]; do
+    if [ -s "$state" ] && [ "$(cksum <"$state")" != "${2:-}" ]; then
+      sleep 0.5
+      [ -z "$(box 0)" ] && return
+    fi
+    id=$(box 0)
+    if [ -n "$id" ]; then
+      answer_with_return "$id"
+      gone "$id" 5 || fail "box $((answered + 1)) could not be answered"
+      answered=$((answered + 1))
+    fi
+  done
+  fail "the command did not end within $1 s"
+}
+
 # ---- the cases ---------------------------------------------------------------------------
 case $case in
 wrong-type-return | wrong-type-click)
@@ -163,14 +182,7 @@ hand-switch)
   "$cli" --port=sim --settings="$settings" setup --schalter=hand >/dev/null || fail "setup"
   start --sim-chip=16F628 --sim-state="$state" /p16f628 "/f$examples/blink16f628.hex"
   click_control ProgBTN
-  prompts=0
-  while id=$(box 4) && [ -n "$id" ]; do
-    answer_with_return "$id"
-    gone "$id" 5 || fail "prompt $((prompts + 1)) could not be answered"
-    prompts=$((prompts + 1))
-    [ $prompts -lt 50 ] || fail "prompts without end"
-  done
-  wait_for_file "$state" 30
+  answer_until_stored 60
   finish
   traced "+12V jetzt einschalten"
   traced "+12V jetzt ausschalten"
@@ -183,14 +195,9 @@ eeprom-failure)
   { record 0x400E 0xFF 0x3E; echo ':00000001FF'; } >"$state"
   start --sim-chip=16F628 --sim-state="$state" /p16f628 "/f$examples/blink16f628.hex"
   [ "$program" = kolbrix18 ] && click_control DATACheckBox  # a load leaves it unticked there
+  state_before=$(cksum <"$state")
   click_control ProgBTN
-  answered=0
-  while id=$(box 6) && [ -n "$id" ]; do
-    answer_with_return "$id"
-    gone "$id" 5 || fail "box $((answered + 1)) could not be answered"
-    answered=$((answered + 1))
-    [ $answered -lt 20 ] || fail "boxes without end"
-  done
+  answer_until_stored 60 "$state_before"
   [ $answered -ge 1 ] || fail "no box for the failed byte"
   finish
   grep -q '^M EEPROM-Brennen wegen eines Fehlers abgebrochen' "$work/trace.txt" || fail "no EEPROM failure box"
