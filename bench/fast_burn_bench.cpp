@@ -40,7 +40,7 @@ void fullImage(Rig& rig)
     rig.ops.dataEeprom = rig.chip.LastDataAddress >= 0;
 }
 
-// The sum of the chip's minimum cycle times for a full image, as its specification gives them.
+// The sum of the chip's minimum cycle times for a full image, as its data sheet gives them.
 double minimumSeconds(const Rig& rig)
 {
     const ChipTimes& t = chipTimes(rig.chip.SelectedType, rig.chip.Is16F84A);

@@ -21,7 +21,7 @@ struct ChipTimes {
 // the 16F84A, which a detection tells apart.
 const ChipTimes& chipTimes(PicType type, bool is16F84A);
 
-// The margin on every Schnell wait, for parts at the edge of their specification.
+// The margin on every Schnell wait, for parts at the edge of their data sheet.
 inline constexpr std::int64_t kFastMarginPercent = 25;
 constexpr std::int64_t withMargin(std::int64_t ns) { return ns + ns * kFastMarginPercent / 100; }
 
