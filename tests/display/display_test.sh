@@ -6,7 +6,7 @@
 # Usage: display_test.sh BUILD_DIR SOURCE_DIR PROGRAM CASE
 #   PROGRAM: kolbrix | kolbrix18
 #   CASE: wrong-type-return | wrong-type-click | hand-switch | eeprom-failure |
-#         close-during-burn | viewer-during-burn | program-info
+#         close-during-burn | viewer-during-burn | program-info | disassembler-again
 # Exit 77 (skipped) where Xvfb or xdotool is missing.
 set -uo pipefail
 build=$1 src=$2 program=$3 case=$4
@@ -72,11 +72,11 @@ geometry() {  # geometry WINDOW -> X Y W H
   eval "$(xdotool getwindowgeometry --shell "$1")"
   echo "$X $Y $WIDTH $HEIGHT"
 }
-click_control() {  # click_control NAME: a click at the middle of the control
-  local name x y w h wx wy
-  read -r name x y w h < <(grep "^$1 " "$work/layout") || fail "no control $1 in the layout"
-  read -r wx wy _ _ < <(geometry "$main")
-  xdotool windowraise "$main"
+click_control() {  # click_control NAME [WINDOW LAYOUT]: a click at the middle of the control
+  local window=${2:-$main} layout=${3:-$work/layout} name x y w h wx wy
+  read -r name x y w h < <(grep "^$1 " "$layout") || fail "no control $1 in the layout"
+  read -r wx wy _ _ < <(geometry "$window")
+  xdotool windowraise "$window"
   xdotool mousemove --sync $((wx + x + w / 2)) $((wy + y + h / 2)) click 1
 }
 box() {  # box [SECONDS]: the id of an open message box, or nothing after the time
@@ -134,6 +134,11 @@ long_16f84a_hex() {  # half the program memory: a burn of several seconds on the
   done
   echo ':00000001FF'
 }
+shot() {  # shot WINDOW FILE: what the screen shows of the window
+  local x y w h
+  read -r x y w h < <(geometry "$1")
+  import -window root -crop "${w}x${h}+${x}+${y}" +repage "$2"
+}
 last_write() { grep '^W ' "$1" | tail -n 1; }
 traced() { grep -qF "M $1" "$work/trace.txt" || fail "the trace has no message \"$1\""; }
 wait_for_file() {  # the simulated chip is stored after every command that changed it
@@ -165,6 +170,39 @@ answer_until_stored() {  # answer_until_stored SECONDS [CKSUM]: every box with R
     fi
   done
   fail "the command did not end within $1 s"
+}
+
+reopen_disassembler() {  # scroll, activate again, close and reopen; compare each time
+  click_control ToolButton11
+  viewer=$(xdotool search --sync --onlyvisible --name 'Assembler-Betrachter' | head -n 1)
+  [ -n "$viewer" ] || fail "the disassembler did not open"
+  sleep 1
+  shot "$viewer" "$work/first.png"
+  read -r vx vy vw vh < <(geometry "$viewer")
+  xdotool mousemove --sync $((vx + vw / 2)) $((vy + vh / 2)) click --repeat 40 --delay 20 5
+  sleep 0.5
+  shot "$viewer" "$work/scrolled.png"
+  [ "$(compare -metric AE "$work/first.png" "$work/scrolled.png" null: 2>&1)" != 0 ] || fail "the listing did not scroll"
+  # Activated again by a click after the main window had the focus.
+  read -r mx my mw mh < <(geometry "$main")
+  xdotool windowraise "$main"
+  xdotool mousemove --sync $((mx + mw - 20)) $((my + mh - 40)) click 1
+  sleep 0.5
+  xdotool windowraise "$viewer"
+  xdotool mousemove --sync $((vx + vw / 2)) $((vy + vh / 2)) click 1
+  sleep 1
+  shot "$viewer" "$work/activated.png"
+  differing=$(compare -metric AE "$work/first.png" "$work/activated.png" null: 2>&1)
+  [ "$differing" = 0 ] || { cp "$work/first.png" "$work/activated.png" "$build/"; fail "activated again, $differing pixels differ from the first opening"; }
+  "$build/tests/app/kolbrix-grab" --layout asm >"$work/asm-layout" || fail "no layout of the disassembler"
+  click_control Button1 "$viewer" "$work/asm-layout"
+  xdotool search --onlyvisible --name 'Assembler-Betrachter' >/dev/null && sleep 1
+  click_control ToolButton11
+  viewer=$(xdotool search --sync --onlyvisible --name 'Assembler-Betrachter' | head -n 1)
+  sleep 1
+  shot "$viewer" "$work/again.png"
+  differing=$(compare -metric AE "$work/first.png" "$work/again.png" null: 2>&1)
+  [ "$differing" = 0 ] || { cp "$work/first.png" "$work/again.png" "$build/"; fail "$differing pixels differ from the first opening"; }
 }
 
 # ---- the cases ---------------------------------------------------------------------------
@@ -249,6 +287,13 @@ program-info)
     info=$(xdotool search --sync --onlyvisible --name 'Info' | head -n 1)
     [ -n "$info" ] || fail "no info window"
   fi
+  finish
+  ;;
+disassembler-again)
+  # Scrolled down, activated again, closed and opened again, the listing shows as it did
+  # the first time.
+  start --sim-chip=16F84A /p16f84 "/f$examples/blink16f84a.hex" /reass
+  reopen_disassembler
   finish
   ;;
 *) echo "unknown case $case"; exit 2 ;;
