@@ -1,7 +1,9 @@
 // "Schnell" on the simulated board with the real clock: its wall time against the chip's
 // own minimum cycle times for the image (goal: at most 1.3) and against Normal's wall time
 // (goal: at most 0.25 on the 16F877), once on a quiet machine and once with a second core
-// kept busy. Normal's full 16F877 takes minutes.
+// kept busy. Normal's full 16F877 takes minutes. Two more ratios split the first:
+// floor_over_minimum is what the profile itself prescribes (margin, edges, supply steps),
+// schnell_over_floor what the host adds on top.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -52,6 +54,19 @@ double minimumSeconds(const Rig& rig)
     return static_cast<double>(ns) * 1e-9;
 }
 
+// Schnell's own floor: the same burn on the virtual clock, where a port access takes no
+// time, so what passes is exactly the waits the profile prescribes (the chip's minimums
+// plus the margin, the edge times, the supply steps). Wall time over it is what the host adds.
+double floorSeconds(const Part& part)
+{
+    SimClock virtualTime;
+    Rig rig(virtualTime, part.model, part.type, sim::strictPicOptions());
+    rig.settings.Timing = TimingProfile::Schnell;
+    fullImage(rig);
+    rig.program();
+    return static_cast<double>(virtualTime.nowNs()) * 1e-9;
+}
+
 double burnSeconds(Rig& rig)
 {
     const auto t0 = std::chrono::steady_clock::now();
@@ -79,9 +94,12 @@ void BM_FastBurnRealClock(benchmark::State& state)
             || fast.pic.hasEvent(sim::PicEventKind::TimingViolation))
             state.SkipWithError("Schnell did not burn cleanly");
         const double minimum = minimumSeconds(fast);
+        const double floor = floorSeconds(part);
         state.counters["schnell_s"] = fastS;
         state.counters["minimum_s"] = minimum;
         state.counters["schnell_over_minimum"] = fastS / minimum;  // goal: at most 1.3
+        state.counters["floor_over_minimum"] = floor / minimum;
+        state.counters["schnell_over_floor"] = fastS / floor;
         if (part.compareWithNormal) {
             Rig normal(real, part.model, part.type);
             normal.link.Bremse();
