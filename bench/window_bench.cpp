@@ -176,7 +176,7 @@ void BM_WindowBurn16F84A(benchmark::State& state, bool otherCoreBusy)
 
         app::WindowOptions o;
         o.settingsFile = QDir(dir.path()).filePath("Kolbrix.ini").toStdString();
-        o.arguments = {"/p16f84"};
+        o.switches = {StartSwitch::selectType(typeSwitchByName("16f84"))};
         o.simulatedChip = "16F84A";
         o.settingsChanged = [&board](const HardwareSettings& s) {
             if (const auto w = sim::wiringFor(s.Treiber, s.Schalter, s.QD))
@@ -191,16 +191,16 @@ void BM_WindowBurn16F84A(benchmark::State& state, bool otherCoreBusy)
         user.boxes.clear();  // start-up's notes (no settings file yet) are not the burn's
         if (!window.DATACheckBox->isChecked())
             window.DATACheckBox->click();
-        if (!window.model().image.HexFileLoaded || !window.ProgBTN->isEnabled()) {
+        if (!window.model().image().HexFileLoaded || !window.ProgBTN->isEnabled()) {
             state.SkipWithError("the window did not load the file or find the board");
             return;
         }
 
-        // The real length of one calibrated unit, through the call the operations make.
+        // The real length of one calibrated unit, waited as the link's Delay waits it.
         constexpr int kProbe = 5000;
         const auto c0 = std::chrono::steady_clock::now();
         for (int i = 0; i < kProbe; ++i)
-            window.model().link().Delay();
+            clock.delayUnit(window.model().settings().Speed);
         const double unitMs = Ms(std::chrono::steady_clock::now() - c0).count() / kProbe;
         for (int i = 0; i < 10; ++i)
             QApplication::processEvents();
@@ -214,7 +214,7 @@ void BM_WindowBurn16F84A(benchmark::State& state, bool otherCoreBusy)
         const double wallMs = Ms(std::chrono::steady_clock::now() - t0).count();
         app->timing = false;
 
-        const ErrorStatistics& e = window.model().errors;
+        const ErrorStatistics& e = window.model().errors();
         if (e.total() != 0 || !user.boxes.empty()) {
             const std::string why = "the burn reported errors (" + std::to_string(e.ProgramErrors) + "/"
                 + std::to_string(e.DataErrors) + "/" + std::to_string(e.ConfigIdErrors) + ") or boxes: " + user.boxes;

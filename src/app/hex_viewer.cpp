@@ -9,7 +9,8 @@
 
 #include <cerrno>
 
-#include "appmodel/app_model.h"
+#include "appmodel/build_profile.h"
+#include "image/memory_image.h"
 #include "gui/conversions.h"
 #include "gui/help_window.h"
 #include "base/frontend.h"
@@ -155,10 +156,11 @@ std::string hexViewerTooLargeText(std::string_view fileName, long long size)
         + " MiB)";
 }
 
-THexdatei::THexdatei(AppModel& model, Frontend& display, QWidget* parent, const FileCalls& calls)
-    : QWidget(parent, Qt::Window), app_(model), display_(display), calls_(calls)
+THexdatei::THexdatei(const MemoryImage& image, const BuildProfile& build, Frontend& display, QWidget* parent,
+                     const FileCalls& calls)
+    : QWidget(parent, Qt::Window), image_(image), display_(display), calls_(calls)
 {
-    setUpViewerWindow(this, "Hexdatei", qs(kHexViewerCaption), {519, 469}, kHelpTopic, app_.profile().help);
+    setUpViewerWindow(this, "Hexdatei", qs(kHexViewerCaption), {519, 469}, kHelpTopic, build.help);
     Memo1 = viewerMemo(this, "Memo1", {24, 16, 473, 361}, viewerFont(0, 13));
     Button1 = closeButton(this, {376, 400, 121, 25});
 }
@@ -172,7 +174,7 @@ bool THexdatei::event(QEvent* event)
 
 void THexdatei::FormActivate()
 {
-    const std::string& fileName = app_.image.HexFileName;
+    const std::string& fileName = image_.HexFileName;
     setWindowTitle(qs(kHexViewerCaption) + "  -  " + qs(fileName));
     Memo1->clear();
     const std::optional<QString> text = viewerText(fileName, kHexViewerLimit, true, calls_);

@@ -16,8 +16,9 @@ class QPushButton;
 
 namespace kolbrix {
 
-class AppModel;
+struct BuildProfile;
 class Frontend;
+struct MemoryImage;
 
 // ---- what the viewers share -------------------------------------------------------------------
 
@@ -70,7 +71,8 @@ std::string hexViewerTooLargeText(std::string_view fileName, long long size);
 class THexdatei : public QWidget {
     Q_OBJECT
 public:
-    THexdatei(AppModel& model, Frontend& display, QWidget* parent = nullptr,
+    // image: the file it names is the one shown.
+    THexdatei(const MemoryImage& image, const BuildProfile& build, Frontend& display, QWidget* parent = nullptr,
               const FileCalls& calls = systemFileCalls());
 
     static constexpr int kHelpTopic = 118;
@@ -85,7 +87,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    AppModel& app_;
+    const MemoryImage& image_;
     Frontend& display_;
     const FileCalls& calls_;
     ViewerActivation activation_;

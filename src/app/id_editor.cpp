@@ -130,13 +130,13 @@ void TIdEdit::showEvent(QShowEvent* event)
 
 void TIdEdit::FormActivate()
 {
-    editor_.FormActivate(app_.image);
+    editor_.FormActivate(app_.image());
     showRows();
 }
 
 void TIdEdit::CheckBoxClick(int x)
 {
-    editor_.setChecked(x, checkBoxes_[x]->isChecked(), app_.image);
+    editor_.setChecked(x, checkBoxes_[x]->isChecked(), app_.image());
     showRows();
 }
 
@@ -148,7 +148,7 @@ void TIdEdit::TrackBarChange(int x)
 
 void TIdEdit::GroupBoxClick(int x)
 {
-    editor_.GroupBoxClick(x, app_.image);
+    editor_.GroupBoxClick(x, app_.image());
     showRows();
 }
 
@@ -156,9 +156,7 @@ void TIdEdit::Button1Click() { close(); }
 
 void TIdEdit::FormClose()
 {
-    const IdEffects fx = editor_.FormClose(app_.image, app_.ids);
-    if (fx.statusPanel1)
-        app_.frontend().status(StatusPanel::Verdict, *fx.statusPanel1);
+    app_.storeEditorIds(editor_);
     emit closed();
 }
 

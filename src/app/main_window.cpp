@@ -282,7 +282,7 @@ TVUVizar::TVUVizar(PortIo& io, Clock& clock, Frontend& user, WindowOptions optio
     // The driver runs before anything of the window is built and until it is gone.
     runner_ = new CommandRunner(*this, [this](QWidget* w) { return takesInputDuringCommand(w); });
     model_.startDriver();
-    model_.link().setStopCheck([this] { return stopRequest(); });
+    model_.setStopCheck([this] { return stopRequest(); });
     buildControls();
     FormCreate();
 
@@ -510,12 +510,7 @@ void TVUVizar::buildControls()
     connect(EraseBTN, &QPushButton::clicked, this, &TVUVizar::EraseBTNClick);
     connect(AntiCpBTN, &QPushButton::clicked, this, &TVUVizar::AntiCpBTNClick);
     connect(DetectBTN, &QPushButton::clicked, this, &TVUVizar::DetectBTNClick);
-    connect(TypComboBox, &QComboBox::activated, this, [this](int index) {
-        model_.panel.TypComboBoxIndex = index;
-        if (build().codeProtectMarkers)
-            TypComboBoxClick();
-        TypComboBoxChange();
-    });
+    connect(TypComboBox, &QComboBox::activated, this, &TVUVizar::TypComboBoxChange);
     connect(ConfigCheckBox, &QCheckBox::clicked, this, &TVUVizar::ConfigCheckBoxClick);
     connect(IDCheckBox, &QCheckBox::clicked, this, &TVUVizar::IDCheckBoxClick);
     if (build().dataCheckBoxHandler)
@@ -550,10 +545,10 @@ void TVUVizar::FormCreate()
 {
     if (!dynamic_cast<FormStyle*>(QApplication::style()))
         QApplication::setStyle(new FormStyle(QStyleFactory::create(QApplication::style()->name())));
-    settingsFile_ = std::make_unique<SettingsFile>(
-        options_.settingsFile, options_.settingsCalls ? *options_.settingsCalls : systemFileCalls());
     try {
-        model_.FormCreate(*settingsFile_, options_.arguments);
+        model_.FormCreate(SettingsFile(options_.settingsFile,
+                                       options_.settingsCalls ? *options_.settingsCalls : systemFileCalls()),
+                          options_.switches);
     } catch (const CommandStopped&) {
         // A signal during the search: the chip was never powered; the program ends.
         endRequested_ = true;
@@ -565,29 +560,29 @@ void TVUVizar::FormCreate()
 
 void TVUVizar::redraw()
 {
-    QString title = qs(model_.caption);
+    QString title = qs(model_.caption());
     if (options_.simulatedChip)
         title += simulationSuffix(*options_.simulatedChip);
     // Which timing burns the chip must never be a guess.
-    if (model_.link().fast())
+    if (model_.fastTiming())
         title += qs(std::string(" – ") + std::string(kSchnellName));
     setWindowTitle(title);
 
-    const bool on = model_.deviceCommandsEnabled;
+    const bool on = model_.deviceCommandsEnabled();
     for (QPushButton* device : {EraseBTN, ReadBTN, CompBTN, ProgBTN, AntiCpBTN})
         device->setEnabled(on);
-    DetectBTN->setEnabled(on && model_.detectEnabled);
+    DetectBTN->setEnabled(on && model_.detectEnabled());
     // Once the board is found, a second search has nothing to find.
     ToolButton3->setEnabled(!on);
     TypComboBox->setEnabled(on);
     {
         const QSignalBlocker block(TypComboBox);
-        TypComboBox->setCurrentIndex(model_.panel.TypComboBoxIndex);
+        TypComboBox->setCurrentIndex(static_cast<int>(model_.chip().SelectedType));
     }
-    FlashLabel->setText(qs(model_.panel.FlashLabel));
-    EEPROMLabel->setText(qs(model_.panel.EEPROMLabel));
+    FlashLabel->setText(qs(model_.panel().FlashLabel));
+    EEPROMLabel->setText(qs(model_.panel().EEPROMLabel));
 
-    const ConfigControls& c = model_.panel.controls;
+    const ConfigControls& c = model_.panel().controls;
     draw(TaktRadioGroup, c.TaktRadioGroup);
     draw(TaktRadioGroup1, c.TaktRadioGroup1);
     draw(RA5CheckBox, c.RA5CheckBox);
@@ -604,15 +599,15 @@ void TVUVizar::redraw()
     draw(ConfigCheckBox, c.ConfigCheckBox);
     draw(DATACheckBox, c.DATACheckBox);
 
-    const IdControls& ids = model_.ids;
+    const IdControls& ids = model_.ids();
     draw(IDCheckBox, ids.IDCheckBox);
     IDCheckBox->setVisible(build().idLocations());
     IDLabel->setText(qs(ids.IDLabel));
     IDLabel->setEnabled(ids.IDLabelEnabled);
     ToolButton12->setEnabled(ids.ToolButton12Enabled);
 
-    ToolButton2->setEnabled(model_.saveEnabled);
-    showTool(ToolButton11, model_.reassVisible);
+    ToolButton2->setEnabled(model_.saveEnabled());
+    showTool(ToolButton11, model_.reassVisible());
     drawGauges();
 }
 
@@ -626,7 +621,7 @@ void TVUVizar::showTool(QToolButton* button, bool visible)
 
 void TVUVizar::drawGauges()
 {
-    const MemoryGauges& g = model_.memoryGauges;
+    const MemoryGauges& g = model_.memoryGauges();
     ProgGauge->setProgress(g.programPercent);
     ProgGauge->setForeColor(colour(g.programColour));
     DataGauge->setVisible(g.dataVisible);
@@ -636,7 +631,7 @@ void TVUVizar::drawGauges()
 
 void TVUVizar::adaptToBoard()
 {
-    const bool qd = model_.qdControls;
+    const bool qd = model_.qdControls();
     ReadBTN->setVisible(!qd);
     CompBTN->setVisible(!qd);
     DetectBTN->setVisible(!qd);
@@ -647,7 +642,7 @@ void TVUVizar::adaptToBoard()
 
 void TVUVizar::copyConfigControls()
 {
-    ConfigControls& c = model_.panel.controls;
+    ConfigControls c = model_.panel().controls;
     const std::pair<QCheckBox*, CheckBoxState ConfigControls::*> boxes[] = {
         {RA5CheckBox, &ConfigControls::RA5CheckBox},     {RA6CheckBox, &ConfigControls::RA6CheckBox},
         {WDTECheckBox, &ConfigControls::WDTECheckBox},   {BODENCheckBox, &ConfigControls::BODENCheckBox},
@@ -661,7 +656,7 @@ void TVUVizar::copyConfigControls()
         (c.*state).checked = widget->isChecked();
     c.TaktRadioGroup.itemIndex = TaktRadioGroup->itemIndex();
     c.TaktRadioGroup1.itemIndex = TaktRadioGroup1->itemIndex();
-    model_.ids.IDCheckBox.checked = IDCheckBox->isChecked();
+    model_.takeControls(c, IDCheckBox->isChecked());
 }
 
 void TVUVizar::hexFileLoaded(bool /*reload*/)
@@ -736,7 +731,7 @@ void TVUVizar::CompBTNClick()
 void TVUVizar::ReadBTNClick()
 {
     bool read = false;
-    chipCommand([this, &read] { read = model_.ReadBTNClick(); });
+    chipCommand([this, &read] { read = model_.ReadBTNClick() == CommandStatus::Done; });
     if (read && !endRequested_ && build().readOpensSaveDialog)
         ToolButton2Click();
 }
@@ -788,7 +783,7 @@ void TVUVizar::ToolButton5Click()
 
 TSetupDialog* TVUVizar::ToolButton6Click()
 {
-    auto* dialog = new TSetupDialog(model_, *settingsFile_, this);
+    auto* dialog = new TSetupDialog(model_.setup(), build(), display(), this);
     dialog->setWindowFlag(Qt::Window);
     connect(dialog, &TSetupDialog::settingsStored, this, &TVUVizar::SetupDialogClosed);
     dialog->move(frameGeometry().topRight() + QPoint(8, 0));
@@ -798,7 +793,6 @@ TSetupDialog* TVUVizar::ToolButton6Click()
 
 void TVUVizar::SetupDialogClosed()
 {
-    model_.settingsStored();
     redraw();  // the caption names the timing profile
 }
 
@@ -821,14 +815,20 @@ TStartForm* TVUVizar::ToolButton7Click()
         display_->message(std::string(build().programInfoText) + std::string(kWebAddress));
         return nullptr;
     }
-    return new TStartForm(this, model_.FirstInfoShow, display());
+    return new TStartForm(this, FirstInfoShow_, display());
 }
 
-TMem* TVUVizar::ToolButton8Click() { return shownActive(new TMem(model_, this)); }
+TMem* TVUVizar::ToolButton8Click() { return shownActive(new TMem(model_.image(), model_.chip(), build(), this)); }
 
-THexdatei* TVUVizar::ToolButton9Click() { return shownActive(new THexdatei(model_, display(), this)); }
+THexdatei* TVUVizar::ToolButton9Click()
+{
+    return shownActive(new THexdatei(model_.image(), build(), display(), this));
+}
 
-TReass* TVUVizar::ToolButton11Click() { return shownActive(new TReass(model_, display(), this)); }
+TReass* TVUVizar::ToolButton11Click()
+{
+    return shownActive(new TReass(model_.image(), model_.chip(), build(), display(), this));
+}
 
 void TVUVizar::ToolButton12Click()
 {
@@ -854,15 +854,13 @@ void TVUVizar::closeEvent(QCloseEvent* event)
 
 // ---- type list and configuration ----------------------------------------------------------
 
-void TVUVizar::TypComboBoxChange()
+void TVUVizar::TypComboBoxChange(int index)
 {
-    model_.TypComboBoxChange();
-    redraw();
-}
-
-void TVUVizar::TypComboBoxClick()
-{
-    model_.TypComboBoxClick();
+    if (build().codeProtectMarkers)
+        model_.TypComboBoxClick();
+    // The list's entries are the types in their order; the index lives only here.
+    if (const auto type = picTypeFromIndex(index))
+        model_.selectType(*type);
     redraw();
 }
 
@@ -890,14 +888,14 @@ void TVUVizar::DATACheckBoxClick()
 void TVUVizar::CP1CheckBoxClick()
 {
     copyConfigControls();
-    model_.panel.CP1CheckBoxClick();
+    model_.CP1CheckBoxClick();
     redraw();
 }
 
 void TVUVizar::TaktRadioGroup1Click()
 {
     copyConfigControls();
-    model_.panel.TaktRadioGroup1Click();
+    model_.TaktRadioGroup1Click();
     redraw();
 }
 

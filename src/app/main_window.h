@@ -16,7 +16,6 @@
 #include "base/frontend.h"
 #include "device/progress.h"
 #include "gui/message_box_frontend.h"
-#include "link/settings_file.h"
 
 class QCheckBox;
 class QComboBox;
@@ -51,7 +50,7 @@ struct WindowOptions {
     std::filesystem::path settingsFile;
     // The system calls the setup dialog writes the settings file with (tests make them fail).
     const FileCalls* settingsCalls = nullptr;
-    std::vector<std::string> arguments;  // the "/" switches, in order
+    std::vector<StartSwitch> switches;  // the "/" switches, in order
     // Set when the board is simulated: the window says so after its caption.
     std::optional<std::string> simulatedChip;
     // Files the run already uses, by role; a HEX file the user picks may be none of them.
@@ -111,8 +110,8 @@ public slots:
     void EraseBTNClick();
     void AntiCpBTNClick();
     void DetectBTNClick();
-    void TypComboBoxChange();
-    void TypComboBoxClick();
+    // An entry of the type list picked (with the click's own work where the build has it).
+    void TypComboBoxChange(int index);
     void ConfigCheckBoxClick();
     void IDCheckBoxClick();
     void DATACheckBoxClick();
@@ -145,8 +144,6 @@ private:
     void settingsChanged(const HardwareSettings& settings) override;
 
     WindowOptions options_;
-    // Read at start-up for the fields the setup dialog writes back as they were.
-    std::unique_ptr<SettingsFile> settingsFile_;
     std::unique_ptr<Display> display_;
     AppModel model_;
     OkBlink blink_;
@@ -154,6 +151,7 @@ private:
     // Set on the GUI thread, read by the worker at every frame.
     std::atomic<bool> closeRequested_ = false;
     bool endRequested_ = false;
+    bool FirstInfoShow_ = true;  // the info window of the start has not been shown yet
 
 public:
     // The controls, named as on the form.

@@ -9,7 +9,9 @@
 #include <QPixmap>
 
 #include "app/hex_viewer.h"
-#include "appmodel/app_model.h"
+#include "appmodel/build_profile.h"
+#include "chip/device_table.h"
+#include "image/memory_image.h"
 #include "chip/device_table.h"
 #include "gui/conversions.h"
 #include "viewers/memory_map.h"
@@ -63,9 +65,10 @@ void legendLine(QGroupBox* box, int y, std::initializer_list<Rgb> swatches, cons
 
 }  // namespace
 
-TMem::TMem(AppModel& model, QWidget* parent) : QWidget(parent, Qt::Window), app_(model)
+TMem::TMem(const MemoryImage& image, const ChipState& chip, const BuildProfile& build, QWidget* parent)
+    : QWidget(parent, Qt::Window), image_(image), chip_(chip)
 {
-    setUpViewerWindow(this, "Mem", "Speicher-Belegung", {795, 472}, kHelpTopic, app_.profile().help);
+    setUpViewerWindow(this, "Mem", "Speicher-Belegung", {795, 472}, kHelpTopic, build.help);
 
     PGroupBox = new QGroupBox("Flash-Programmspeicher", this);
     PGroupBox->setObjectName("PGroupBox");
@@ -81,7 +84,7 @@ TMem::TMem(AppModel& model, QWidget* parent) : QWidget(parent, Qt::Window), app_
         image->setGeometry(x, 48, kPageSize.width(), kPageSize.height());
         setPlain(image);
         const int first = page * kMapPageWords;
-        if (model.profile().memoryMapHints)
+        if (build.memoryMapHints)
             image->setToolTip(QString("Programm von %1 bis %2")
                                   .arg(qs(word_to_hex(static_cast<unsigned>(first))))
                                   .arg(qs(word_to_hex(static_cast<unsigned>(first + kMapPageWords - 1)))));
@@ -125,9 +128,9 @@ bool TMem::event(QEvent* event)
 
 void TMem::FormActivate()
 {
-    const ImageCells& image = app_.image.HexImage;
-    const DeviceInfo& type = deviceInfo(app_.chip.SelectedType);
-    setWindowTitle("Speicher-Belegung  -  " + qs(app_.image.HexFileName));
+    const ImageCells& image = image_.HexImage;
+    const DeviceInfo& type = deviceInfo(chip_.SelectedType);
+    setWindowTitle("Speicher-Belegung  -  " + qs(image_.HexFileName));
 
     std::array<QImage, kMapPages> pages;
     std::array<QPainter, kMapPages> painters;

@@ -10,14 +10,16 @@ class QPushButton;
 
 namespace kolbrix {
 
-class AppModel;
+struct BuildProfile;
+struct ChipState;
+struct MemoryImage;
 
-// "Speicher-Belegung": the loaded HEX image as coloured squares, redrawn from the model's
-// image and selected type every time the window becomes active.
+// "Speicher-Belegung": the loaded HEX image as coloured squares, redrawn from the image and
+// the selected type every time the window becomes active.
 class TMem : public QWidget {
     Q_OBJECT
 public:
-    explicit TMem(AppModel& model, QWidget* parent = nullptr);
+    TMem(const MemoryImage& image, const ChipState& chip, const BuildProfile& build, QWidget* parent = nullptr);
 
     void FormActivate();
 
@@ -34,7 +36,8 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    AppModel& app_;
+    const MemoryImage& image_;
+    const ChipState& chip_;
 };
 
 }  // namespace kolbrix

@@ -32,15 +32,6 @@ std::vector<std::string> slashSwitches(int argc, char** argv)
     return out;
 }
 
-std::string hexFileOf(const std::vector<std::string>& switches)
-{
-    std::string file;
-    for (const std::string& s : switches)
-        if (s.size() >= 2 && (s[1] == 'f' || s[1] == 'F'))
-            file = s.substr(2);
-    return file;
-}
-
 }  // namespace
 
 int runProgrammer(int argc, char** argv, const BuildProfile& build, const char* program)
@@ -70,7 +61,7 @@ int runProgrammer(int argc, char** argv, const BuildProfile& build, const char* 
     QCoreApplication::setApplicationName(gui::qs(build.applicationTitle));
     QApplication::setFont(gui::formFont());
     gui::installGermanQtTexts(app);
-    std::vector<std::string> switches = slashSwitches(argc, argv);
+    std::vector<StartSwitch> switches = parseStartSwitches(slashSwitches(argc, argv));
     if (const auto end = parseAfterQt(cli, argc, argv, program))
         return *end;
     applyPortOptions(args);
@@ -82,10 +73,10 @@ int runProgrammer(int argc, char** argv, const BuildProfile& build, const char* 
                         {"--sim-state", simState},
                         {"die Einstellungsdatei", options.settingsFile.string()}};
     const RunFileRoles roles{args.port.traceFile, simState, options.settingsFile, !settingsFile.empty(),
-                             hexFileOf(switches)};
+                             startFile(switches)};
     if (const auto problem = runFilesProblem(roles))
         return usage(*problem);
-    options.arguments = std::move(switches);
+    options.switches = std::move(switches);
 
     SignalGuard caught;
     DialogFrontend person;

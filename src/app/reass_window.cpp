@@ -12,7 +12,9 @@
 #include <cctype>
 #include <cerrno>
 
-#include "appmodel/app_model.h"
+#include "appmodel/build_profile.h"
+#include "chip/device_table.h"
+#include "image/memory_image.h"
 #include "chip/device_table.h"
 #include "gui/conversions.h"
 #include "base/frontend.h"
@@ -59,10 +61,11 @@ void removeLeftListings(const std::string& folder)
         kLeftListingSeconds);
 }
 
-TReass::TReass(AppModel& model, Frontend& display, QWidget* parent, const FileCalls& calls)
-    : QWidget(parent, Qt::Window), app_(model), display_(display), calls_(calls)
+TReass::TReass(const MemoryImage& image, const ChipState& chip, const BuildProfile& build, Frontend& display,
+               QWidget* parent, const FileCalls& calls)
+    : QWidget(parent, Qt::Window), image_(image), chip_(chip), build_(build), display_(display), calls_(calls)
 {
-    setUpViewerWindow(this, "Reass", qs(kReassCaption), {550, 448}, kHelpTopic, app_.profile().help);
+    setUpViewerWindow(this, "Reass", qs(kReassCaption), {550, 448}, kHelpTopic, build_.help);
     Memo1 = viewerMemo(this, {}, {24, 16, 497, 353}, viewerFont(10, 0));
     Button1 = closeButton(this, {408, 384, 121, 25});
     FormCreate();
@@ -96,11 +99,11 @@ void TReass::FormActivate()
 {
     if (!Reassembler())
         return;
-    setWindowTitle(qs(kReassCaption) + "  -  " + qs(app_.image.HexFileName));
+    setWindowTitle(qs(kReassCaption) + "  -  " + qs(image_.HexFileName));
     Memo1->clear();
     const std::optional<QString> text = viewerText(listingFile_, kListingLimit, false, calls_);
     if (!text) {
-        activation_.message(display_, app_.profile().listingLoadError, "Problem");
+        activation_.message(display_, build_.listingLoadError, "Problem");
         return;
     }
     Memo1->setPlainText(*text);
@@ -128,8 +131,8 @@ bool TReass::Reassembler()
         return true;
     }
 
-    const std::string text = listing(app_.image.HexImage, deviceInfo(app_.chip.SelectedType).lastProgramAddress(),
-                                     app_.image.HexFileName, {.titleLine = app_.profile().listingTitle});
+    const std::string text = listing(image_.HexImage, deviceInfo(chip_.SelectedType).lastProgramAddress(),
+                                     image_.HexFileName, {.titleLine = build_.listingTitle});
     int error = writeAll(fd, text, calls_);
     if (error != 0)
         calls_.close(fd);

@@ -13,7 +13,9 @@ class QPushButton;
 
 namespace kolbrix {
 
-class AppModel;
+struct BuildProfile;
+struct ChipState;
+struct MemoryImage;
 class Frontend;
 
 inline constexpr std::string_view kReassCaption = "Assembler-Betrachter";
@@ -35,7 +37,8 @@ void removeLeftListings(const std::string& folder);
 class TReass : public QWidget {
     Q_OBJECT
 public:
-    TReass(AppModel& model, Frontend& display, QWidget* parent = nullptr, const FileCalls& calls = systemFileCalls());
+    TReass(const MemoryImage& image, const ChipState& chip, const BuildProfile& build, Frontend& display,
+           QWidget* parent = nullptr, const FileCalls& calls = systemFileCalls());
     ~TReass() override;
 
     static constexpr int kHelpTopic = 119;
@@ -57,7 +60,9 @@ private:
     void FormCreate();
     void FormDestroy();
 
-    AppModel& app_;
+    const MemoryImage& image_;
+    const ChipState& chip_;
+    const BuildProfile& build_;
     Frontend& display_;
     const FileCalls& calls_;
     ViewerActivation activation_;

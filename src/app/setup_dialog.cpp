@@ -13,12 +13,13 @@
 #include <algorithm>
 #include <string>
 
-#include "appmodel/app_model.h"
+#include "appmodel/build_profile.h"
+#include "appmodel/hardware_setup.h"
+#include "base/frontend.h"
 #include "gui/conversions.h"
 #include "gui/help_window.h"
 #include "gui/radio_group.h"
 #include "gui/setup_controls.h"
-#include "link/settings_file.h"
 
 namespace kolbrix::app {
 
@@ -51,14 +52,14 @@ QLabel* colouredLabel(const char* text, const char* name, Qt::GlobalColor colour
 
 }  // namespace
 
-TSetupDialog::TSetupDialog(AppModel& model, SettingsFile& file, QWidget* parent)
-    : QDialog(parent), model_(model), file_(file),
-      presets_(model.profile().an589 ? SetupVariant::WithFA : SetupVariant::WithoutFA)
+TSetupDialog::TSetupDialog(HardwareSetup& setup, const BuildProfile& build, Frontend& display, QWidget* parent)
+    : QDialog(parent), setup_(setup), display_(display),
+      presets_(build.an589 ? SetupVariant::WithFA : SetupVariant::WithoutFA)
 {
     setObjectName("SetupDialog");
     setWindowTitle("Setup");
     setModal(false);
-    if (model.profile().help)
+    if (build.help)
         gui::installHelpKey(this, kHelpSetup);
 
     // Without FA the AN589 item, the last of each group, is missing.
@@ -78,7 +79,7 @@ TSetupDialog::TSetupDialog(AppModel& model, SettingsFile& file, QWidget* parent)
         FACheckBox = named(new QCheckBox("AN589 / FA-Progler", this), "FACheckBox",
                            "Progler nach AN589 oder der Zeitschrift Funkamateur");
     CheckBox1 = named(new QCheckBox("auto. Speedregelung", this), "CheckBox1", "automatische Geschwindigkeitsregelung");
-    if (model.link().lineRules().fastTiming)
+    if (build.lines().fastTiming)
         FastCheckBox = named(new QCheckBox(gui::qs(kSchnellName), this), "FastCheckBox",
                              "mit den Mindestzeiten aus den Datenblättern brennen statt mit den langen, "
                              "erprobten Wartezeiten");
@@ -135,8 +136,8 @@ TSetupDialog::TSetupDialog(AppModel& model, SettingsFile& file, QWidget* parent)
 
 void TSetupDialog::FormCreate()
 {
-    HardwareSettings& settings = model_.settings;
-    presets_.FormCreate(settings);
+    setup_.openDialog(presets_);
+    const HardwareSettings& settings = setup_.settings();
     showControls();
     // Ticking it from code runs its handler: an automatic speed is measured at once.
     CheckBox1->setChecked(settings.AutoSpeed);
@@ -156,15 +157,14 @@ void TSetupDialog::CheckBox1Click()
 {
     const bool automatic = CheckBox1->isChecked();
     GroupBox1->setVisible(!automatic);
-    model_.settings.AutoSpeed = automatic;
+    setup_.setAutoSpeed(automatic);
     if (automatic)
-        SButtonClick();
+        STrackBar->setValue(trackBarPosition(setup_.settings().Speed));
 }
 
 void TSetupDialog::SButtonClick()
 {
-    model_.link().Bremse();
-    STrackBar->setValue(trackBarPosition(model_.settings.Speed));
+    STrackBar->setValue(trackBarPosition(setup_.measureSpeed()));
 }
 
 void TSetupDialog::Button1Click() { close(); }
@@ -174,20 +174,17 @@ void TSetupDialog::reject() { close(); }
 
 bool TSetupDialog::FormClose()
 {
-    HardwareSettings& settings = model_.settings;
-    presets_.FormClose(settings);
+    HardwareSettings next = setup_.settings();
+    presets_.FormClose(next);
     // Replaces a measured speed also when the automatic speed is on.
-    settings.Speed = STrackBar->value() * kSpeedPerStep;
+    next.Speed = STrackBar->value() * kSpeedPerStep;
     if (FastCheckBox)
-        settings.Timing = FastCheckBox->isChecked() ? TimingProfile::Schnell : TimingProfile::Normal;
+        next.Timing = FastCheckBox->isChecked() ? TimingProfile::Schnell : TimingProfile::Normal;
+    const SetupStoreResult stored = setup_.store(next);
     emit settingsStored();
-    model_.link().Anfang();
-    std::string error;
-    if (!file_.write(settings, error)) {
-        model_.frontend().message(error);
-        return false;
-    }
-    return true;
+    if (!stored.ok())
+        display_.message(stored.reason);
+    return stored.ok();
 }
 
 void TSetupDialog::closeEvent(QCloseEvent* event)

@@ -12,8 +12,9 @@ class QPushButton;
 class QSlider;
 
 namespace kolbrix {
-class AppModel;
-class SettingsFile;
+struct BuildProfile;
+class Frontend;
+class HardwareSetup;
 }  // namespace kolbrix
 
 namespace kolbrix::gui {
@@ -23,13 +24,13 @@ class TRadioGroup;
 namespace kolbrix::app {
 
 // The hardware setup: driver, switch, the three board presets and the speed. Modeless;
-// closing it (OK, close box or Escape) stores the settings, emits settingsStored so the main
-// window adapts, puts the lines into their idle state and writes the settings file. When
-// the write fails the window stays open; the settings are already in effect.
+// closing it (OK, close box or Escape) stores the settings through the setup model (in
+// effect, lines idle, file written), then emits settingsStored so the main window redraws.
+// When the write fails the window stays open; the settings are already in effect.
 class TSetupDialog : public QDialog {
     Q_OBJECT
 public:
-    TSetupDialog(AppModel& model, SettingsFile& file, QWidget* parent = nullptr);
+    TSetupDialog(HardwareSetup& setup, const BuildProfile& build, Frontend& display, QWidget* parent = nullptr);
 
 signals:
     void settingsStored();
@@ -50,8 +51,8 @@ private:
     gui::SetupWidgets widgets() const;
     void showControls();
 
-    AppModel& model_;
-    SettingsFile& file_;
+    HardwareSetup& setup_;
+    Frontend& display_;
     SetupPresets presets_;
 
 public:

@@ -1,23 +1,13 @@
 #include "appmodel/app_model.h"
 
-#include <cctype>
 #include <cstdio>
 #include <sstream>
 
-#include "chip/type_switches.h"
 #include "link/settings_file.h"
 
 namespace kolbrix {
 
 namespace {
-
-std::string lower(std::string_view text)
-{
-    std::string s(text);
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::unique_ptr<PortDriver> makeDriver(DriverFacade facade, PortIo& io)
 {
@@ -63,20 +53,21 @@ std::optional<std::string> unknownChipText(std::uint16_t deviceId)
 }
 
 AppModel::AppModel(const BuildProfile& profile, PortIo& io, Clock& clock, Frontend& frontend, AppEvents* events)
-    : panel(image, chip, profile.configVerdictsInBoxes), caption(profile.mainCaption),
-      reassVisible(profile.reassAlwaysVisible), profile_(profile), frontend_(frontend),
-      events_(events ? events : &noEvents_), driver_(makeDriver(profile.driver, io)),
-      link_(std::make_unique<ProgrammerLink>(*driver_, clock, frontend, settings, profile.lines())),
+    : profile_(profile), frontend_(frontend), events_(events ? events : &noEvents_),
+      panel_(image_, chip_, profile.configVerdictsInBoxes), caption_(profile.mainCaption),
+      reassVisible_(profile.reassAlwaysVisible), driver_(makeDriver(profile.driver, io)),
+      link_(std::make_unique<ProgrammerLink>(*driver_, clock, frontend, settings_, profile.lines())),
+      setup_(std::make_unique<HardwareSetup>(settings_, link_.get(), [this] { settingsStored(); })),
       gauge_(std::make_unique<RunGauge>(clock, frontend)),
-      ops_(std::make_unique<ChipOperations>(*link_, image, chip, errors, *gauge_, profile.operations()))
+      ops_(std::make_unique<ChipOperations>(*link_, image_, chip_, errors_, *gauge_, profile.operations()))
 {
     Workflow::Hooks hooks;
     hooks.loadHexFile = [this] { return reloadForCommand(); };
     hooks.setConfiguration = [this] {
-        panel.SetConfiguration();
+        panel_.SetConfiguration();
         events_->configurationSet();
     };
-    workflow_ = std::make_unique<Workflow>(*ops_, *link_, chip, errors, std::move(hooks));
+    workflow_ = std::make_unique<Workflow>(*ops_, *link_, chip_, errors_, std::move(hooks));
 }
 
 AppModel::~AppModel() = default;
@@ -87,64 +78,60 @@ void AppModel::startDriver()
         zl->start();
 }
 
+void AppModel::setStopCheck(std::function<int()> check) { link_->setStopCheck(std::move(check)); }
+
+void AppModel::PortZu() { link_->PortZu(); }
+
+bool AppModel::portOpen() const { return link_->PortOpen(); }
+
+bool AppModel::fastTiming() const { return link_->fast(); }
+
 // ---- start-up ----------------------------------------------------------------------------
 
-SearchResult AppModel::FormCreate(const std::filesystem::path& settingsFile, std::span<const std::string> arguments)
-{
-    SettingsFile file(settingsFile);
-    return FormCreate(file, arguments);
-}
-
-SearchResult AppModel::FormCreate(SettingsFile& settingsFile, std::span<const std::string> arguments)
+SearchResult AppModel::FormCreate(SettingsFile settingsFile, std::span<const StartSwitch> switches)
 {
     if (profile_.codeProtectMarkers)
         frontend_.codeProtection(false, false);
     link_->Bremse();
-    image = MemoryImage{};
+    image_ = MemoryImage{};
     selectType(PicType::Pic16F84);
-    chip.Is16F84A = false;
-    const std::int32_t measured = settings.Speed;
-    settings = HardwareSettings{};
-    settings.Speed = measured;
-    const bool read = settingsFile.read(settings) == SettingsReadStatus::Applied;
+    chip_.Is16F84A = false;
+    const bool read = setup_->load(std::move(settingsFile)) == SettingsReadStatus::Applied;
     // The smaller build leaves the controls as designed when no usable file was read.
     if (read || !profile_.qdNeedsSettingsFile)
-        qdControls = settings.QD;
+        qdControls_ = settings_.QD;
     // Used by this build's own rules all the same; the user must know why burning fails.
-    if (read && !profile_.an589 && (settings.Treiber == TreiberTyp::AN589 || settings.Schalter == SchalterTyp::AN589))
+    if (read && !profile_.an589 && (settings_.Treiber == TreiberTyp::AN589 || settings_.Schalter == SchalterTyp::AN589))
         frontend_.message(kAn589NotSupported);
-    events_->settingsChanged(settings);
-    image.IdValues.fill(kAbsentId);
-    image.EditorIdValues.fill(kAbsentId);
-    interpretCommandLine(arguments);
+    events_->settingsChanged(settings_);
+    image_.IdValues.fill(kAbsentId);
+    image_.EditorIdValues.fill(kAbsentId);
+    interpretCommandLine(switches);
     return ToolButton3Click();
 }
 
 void AppModel::settingsStored()
 {
-    qdControls = settings.QD;
-    events_->settingsChanged(settings);
+    qdControls_ = settings_.QD;
+    events_->settingsChanged(settings_);
 }
 
-void AppModel::interpretCommandLine(std::span<const std::string> arguments)
+void AppModel::interpretCommandLine(std::span<const StartSwitch> switches)
 {
-    for (const std::string& arg : arguments) {
-        if (arg.size() < 2 || arg[0] != '/')
-            continue;
-        const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(arg[1])));
-        if (letter == 'f') {
-            loadNamedFile(arg.substr(2));
-        } else if (letter == 'p') {
+    for (const StartSwitch& s : switches) {
+        switch (s.kind) {
+        case StartSwitch::Kind::File: loadNamedFile(s.file); break;
+        case StartSwitch::Kind::Type:
+            if (s.type && s.type->is16F84A)
+                chip_.Is16F84A = true;
             // An unknown type still runs the change, which re-applies the current type.
-            if (auto t = typeSwitchByName(lower(arg).substr(2))) {
-                panel.TypComboBoxIndex = static_cast<int>(t->type);
-                if (t->is16F84A)
-                    chip.Is16F84A = true;
-            }
-            TypComboBoxChange();
+            if (s.type)
+                selectType(s.type->type);
+            else
+                TypComboBoxChange();
+            break;
+        case StartSwitch::Kind::Reass: reassVisible_ = true; break;
         }
-        if (lower(arg) == "/reass")
-            reassVisible = true;
     }
 }
 
@@ -152,7 +139,7 @@ SearchResult AppModel::ToolButton3Click()
 {
     const SearchResult found = link_->searchProgrammer();
     if (found == SearchResult::Found)
-        deviceCommandsEnabled = true;
+        deviceCommandsEnabled_ = true;
     return found;
 }
 
@@ -160,27 +147,27 @@ SearchResult AppModel::ToolButton3Click()
 
 HexLoadResult AppModel::loadNamedFile(const std::string& fileName)
 {
-    CmdLineFileName = fileName;
-    CmdLineFilePending = true;
+    CmdLineFileName_ = fileName;
+    CmdLineFilePending_ = true;
     return ToolButton1Click();
 }
 
 HexLoadResult AppModel::ToolButton1Click()
 {
-    if (CmdLineFilePending) {
-        image.HexFileName = CmdLineFileName;
+    if (CmdLineFilePending_) {
+        image_.HexFileName = CmdLineFileName_;
     } else if (auto chosen = frontend_.chooseOpenFile(kOpenDialog)) {
-        image.HexFileName = *chosen;
+        image_.HexFileName = *chosen;
     }
-    CmdLineFilePending = false;
-    caption = std::string(profile_.fileCaptionPrefix) + image.HexFileName;
-    frontend_.status(StatusPanel::File, image.HexFileName);
+    CmdLineFilePending_ = false;
+    caption_ = std::string(profile_.fileCaptionPrefix) + image_.HexFileName;
+    frontend_.status(StatusPanel::File, image_.HexFileName);
     const HexLoadResult r = loadFile(false);
     if (!profile_.loadTicksBoxes)
         return r;
-    show(panel.setConfigCheckBox(true));
-    show(SetIDCheckBox(image, ids, true));
-    panel.controls.DATACheckBox.checked = true;
+    show(panel_.setConfigCheckBox(true));
+    show(SetIDCheckBox(image_, ids_, true));
+    panel_.controls.DATACheckBox.checked = true;
     DATACheckBoxClick();
     return r;
 }
@@ -189,19 +176,19 @@ HexLoadResult AppModel::loadFile(bool reload)
 {
     HexLoadResult r;
     std::error_code ec;
-    const auto kind = std::filesystem::status(image.HexFileName, ec).type();
-    if (!hexFileContent_ && !image.HexFileName.empty() && std::filesystem::exists(image.HexFileName, ec)
+    const auto kind = std::filesystem::status(image_.HexFileName, ec).type();
+    if (!hexFileContent_ && !image_.HexFileName.empty() && std::filesystem::exists(image_.HexFileName, ec)
         && kind != std::filesystem::file_type::regular) {
         // A pipe or device would give other contents at the reload before "Brennen", a
         // folder none at all: only a regular file is a HEX file.
-        image.HexFileLoaded = false;
+        image_.HexFileLoaded = false;
         r.status = HexLoadStatus::OpenFailed;
-        r.message = HexFileUnreadableText(image.HexFileName, kNotARegularFile);
+        r.message = HexFileUnreadableText(image_.HexFileName, kNotARegularFile);
     } else if (hexFileContent_) {
         std::istringstream in(*hexFileContent_);
-        r = kolbrix::loadFile(image, in);
+        r = kolbrix::loadFile(image_, in);
     } else {
-        r = kolbrix::loadFile(image);
+        r = kolbrix::loadFile(image_);
     }
     if (r.status == HexLoadStatus::NoFileName)
         return r;
@@ -217,12 +204,12 @@ HexLoadResult AppModel::loadFile(bool reload)
     // The reload before programming is silent; the load command reports once.
     if (!reload && !r.checksumWarnings.empty())
         frontend_.message(ChecksumReportText(r.checksumWarnings));
-    memoryGauges = UpdateGauge(image, chip);
+    memoryGauges_ = UpdateGauge(image_, chip_);
     events_->hexFileLoaded(reload);
-    if (panel.controls.ConfigCheckBox.checked)
-        show(panel.UpdateConfigButtons());
-    if (profile_.idLocations() && ids.IDCheckBox.checked)
-        show(UpdateID(image, ids));
+    if (panel_.controls.ConfigCheckBox.checked)
+        show(panel_.UpdateConfigButtons());
+    if (profile_.idLocations() && ids_.IDCheckBox.checked)
+        show(UpdateID(image_, ids_));
     if (profile_.clearsFilePanel)
         frontend_.status(StatusPanel::File, "");
     return r;
@@ -230,8 +217,8 @@ HexLoadResult AppModel::loadFile(bool reload)
 
 void AppModel::DATACheckBoxClick()
 {
-    if (panel.controls.DATACheckBox.checked && !image.AnyDataPresent(chip.LastDataAddress))
-        panel.controls.DATACheckBox.checked = false;
+    if (panel_.controls.DATACheckBox.checked && !image_.AnyDataPresent(chip_.LastDataAddress))
+        panel_.controls.DATACheckBox.checked = false;
 }
 
 std::optional<HexSaveResult> AppModel::ToolButton2Click()
@@ -244,7 +231,7 @@ std::optional<HexSaveResult> AppModel::ToolButton2Click()
 
 HexSaveResult AppModel::saveChipImage(const std::string& fileName)
 {
-    const HexSaveResult saved = saveFile(image, chip.LastProgramAddress, fileName);
+    const HexSaveResult saved = saveFile(image_, chip_.LastProgramAddress, fileName);
     if (!saved.ok()) {
         frontend_.status(StatusPanel::File, kFileSaveErrorText);
         if (!saved.message.empty())
@@ -258,37 +245,51 @@ HexSaveResult AppModel::saveChipImage(const std::string& fileName)
 
 // ---- type list and controls ------------------------------------------------------------
 
-void AppModel::TypComboBoxClick() { show(panel.TypComboBoxClick()); }
+void AppModel::TypComboBoxClick() { show(panel_.TypComboBoxClick()); }
 
 void AppModel::TypComboBoxChange()
 {
-    show(panel.TypComboBoxChange());
-    memoryGauges = UpdateGauge(image, chip);
+    show(panel_.TypComboBoxChange());
+    memoryGauges_ = UpdateGauge(image_, chip_);
 }
 
 void AppModel::selectType(PicType type)
 {
-    panel.TypComboBoxIndex = static_cast<int>(type);
+    panel_.TypComboBoxIndex = static_cast<int>(type);
     TypComboBoxChange();
 }
 
-void AppModel::ConfigCheckBoxClick() { show(panel.ConfigCheckBoxClick()); }
+void AppModel::takeControls(const ConfigControls& controls, bool idLocations)
+{
+    panel_.controls = controls;
+    ids_.IDCheckBox.checked = idLocations;
+}
 
-void AppModel::IDCheckBoxClick() { show(kolbrix::IDCheckBoxClick(image, ids)); }
+void AppModel::ConfigCheckBoxClick() { show(panel_.ConfigCheckBoxClick()); }
+
+void AppModel::IDCheckBoxClick() { show(kolbrix::IDCheckBoxClick(image_, ids_)); }
+
+void AppModel::CP1CheckBoxClick() { panel_.CP1CheckBoxClick(); }
+
+void AppModel::TaktRadioGroup1Click() { panel_.TaktRadioGroup1Click(); }
+
+void AppModel::SetConfiguration() { panel_.SetConfiguration(); }
+
+void AppModel::storeEditorIds(const IdEditorModel& editor) { show(editor.FormClose(image_, ids_)); }
 
 void AppModel::setConfigurationWord(std::uint16_t word)
 {
-    show(panel.setConfigCheckBox(false));
-    const std::uint16_t kept = image.HexImage[kConfigAddress];
-    image.HexImage[kConfigAddress] = word;
-    show(panel.UpdateConfigButtons());
-    image.HexImage[kConfigAddress] = kept;
+    show(panel_.setConfigCheckBox(false));
+    const std::uint16_t kept = image_.HexImage[kConfigAddress];
+    image_.HexImage[kConfigAddress] = word;
+    show(panel_.UpdateConfigButtons());
+    image_.HexImage[kConfigAddress] = kept;
 }
 
 void AppModel::setDataEeprom(bool on)
 {
-    if (chip.LastDataAddress >= 0)
-        panel.controls.DATACheckBox.checked = on;
+    if (chip_.LastDataAddress >= 0)
+        panel_.controls.DATACheckBox.checked = on;
 }
 
 void AppModel::show(const ConfigEffects& fx)
@@ -300,7 +301,7 @@ void AppModel::show(const ConfigEffects& fx)
     if (fx.clearCodeProtectLabels)
         frontend_.codeProtection(false, false);
     if (fx.refreshGauges)
-        memoryGauges = UpdateGauge(image, chip);
+        memoryGauges_ = UpdateGauge(image_, chip_);
 }
 
 void AppModel::show(const IdEffects& fx)
@@ -313,54 +314,65 @@ void AppModel::show(const IdEffects& fx)
 
 bool AppModel::reloadForCommand()
 {
-    if (!image.HexFileLoaded)
-        return ToolButton1Click().ok() && image.HexFileLoaded;
+    if (!image_.HexFileLoaded)
+        return ToolButton1Click().ok() && image_.HexFileLoaded;
     // A file that no longer loads stops the command before it writes or counts.
     return loadFile(true).ok();
 }
 
-bool AppModel::ProgBTNClick()
+// The type check runs first and leaves its verdict in the chip state; anything else that
+// stops a command before it starts is the file.
+CommandStatus AppModel::commandStatus(bool ran) const
 {
-    ops_->dataEeprom = panel.controls.DATACheckBox.checked;
-    return workflow_->program();
+    if (ran)
+        return CommandStatus::Done;
+    return chip_.TypeMismatch ? CommandStatus::WrongType : CommandStatus::NoFile;
 }
 
-bool AppModel::CompBTNClick()
+CommandStatus AppModel::ProgBTNClick()
 {
-    ops_->dataEeprom = panel.controls.DATACheckBox.checked;
-    return workflow_->compare();
+    ops_->dataEeprom = panel_.controls.DATACheckBox.checked;
+    return commandStatus(workflow_->program());
 }
 
-bool AppModel::ReadBTNClick()
+CommandStatus AppModel::CompBTNClick()
 {
-    ops_->dataEeprom = panel.controls.DATACheckBox.checked;
-    if (!workflow_->read())
-        return false;
-    saveEnabled = true;
-    return true;
+    ops_->dataEeprom = panel_.controls.DATACheckBox.checked;
+    return commandStatus(workflow_->compare());
 }
 
-bool AppModel::EraseBTNClick()
+CommandStatus AppModel::ReadBTNClick()
 {
-    ops_->dataEeprom = panel.controls.DATACheckBox.checked;
+    ops_->dataEeprom = panel_.controls.DATACheckBox.checked;
+    const CommandStatus status = commandStatus(workflow_->read());
+    if (status == CommandStatus::Done)
+        saveEnabled_ = true;
+    return status;
+}
+
+CommandStatus AppModel::EraseBTNClick()
+{
+    ops_->dataEeprom = panel_.controls.DATACheckBox.checked;
     ops_->erase();
-    return !chip.TypeMismatch;
+    return commandStatus(!chip_.TypeMismatch);
 }
 
-bool AppModel::AntiCpBTNClick()
+CommandStatus AppModel::AntiCpBTNClick()
 {
-    ops_->dataEeprom = panel.controls.DATACheckBox.checked;
+    ops_->dataEeprom = panel_.controls.DATACheckBox.checked;
     ops_->removeProtection();
-    return !chip.TypeMismatch;
+    return commandStatus(!chip_.TypeMismatch);
 }
 
 Detection AppModel::DetectBTNClick()
 {
-    detectEnabled = false;
+    detectEnabled_ = false;
     const Detection d = ops_->Autodetect2();
-    selectType(chip.DetectedType);
-    detectEnabled = true;
+    selectType(chip_.DetectedType);
+    detectEnabled_ = true;
     return d;
 }
+
+bool AppModel::dataEepromUsed() const { return ops_->dataEeprom; }
 
 }  // namespace kolbrix

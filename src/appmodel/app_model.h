@@ -15,7 +15,9 @@
 
 #include "appmodel/build_profile.h"
 #include "appmodel/config_panel.h"
+#include "appmodel/hardware_setup.h"
 #include "appmodel/id_panel.h"
+#include "appmodel/start_switches.h"
 #include "chip/device_table.h"
 #include "device/chip_operations.h"
 #include "device/progress.h"
@@ -58,6 +60,13 @@ public:
     virtual void settingsChanged(const HardwareSettings& /*settings*/) {}
 };
 
+// How a chip command ended.
+enum class CommandStatus {
+    Done,
+    WrongType,  // the chip in the socket is not the selected type (told in a box)
+    NoFile,  // no HEX file was chosen, or it no longer loads
+};
+
 class AppModel {
 public:
     AppModel(const BuildProfile& profile, PortIo& io, Clock& clock, Frontend& frontend, AppEvents* events = nullptr);
@@ -70,20 +79,21 @@ public:
     // ---- start-up and frame ----
     // The port driver starts before any window exists (the full build's driver).
     void startDriver();
+    // Asked after every frame of a command; non-zero stops it (a signal, or -1 for a close).
+    void setStopCheck(std::function<int()> check);
     // The main window's creation in its order: speed, image, first type, settings, command
-    // line ("/" switches), search. settingsFile: where the 24-byte record lives.
-    // The file object is the one the setup dialog writes later, so the record's reserved
-    // bytes go back as they were read.
-    SearchResult FormCreate(SettingsFile& settingsFile, std::span<const std::string> arguments);
-    SearchResult FormCreate(const std::filesystem::path& settingsFile, std::span<const std::string> arguments);
-    // The setup window stored the settings: the controls follow the board.
-    void settingsStored();
-    // The command line, argument by argument: "/f<path>", "/p<type>", "/reass".
-    void interpretCommandLine(std::span<const std::string> arguments);
+    // line ("/" switches), search. settingsFile: where the 24-byte record lives; the setup
+    // writes the same file later, so the record's reserved bytes go back as they were read.
+    SearchResult FormCreate(SettingsFile settingsFile, std::span<const StartSwitch> switches);
     // "Progler suchen": driver check and board search; the device commands follow the result.
     SearchResult ToolButton3Click();
     // "Ende" and the window's destruction.
-    void PortZu() { link_->PortZu(); }
+    void PortZu();
+    bool portOpen() const;
+    // The hardware setup of this run (the setup dialog's model).
+    HardwareSetup& setup() { return *setup_; }
+    // "Schnell" burns: the caption and the command line name it.
+    bool fastTiming() const;
 
     // ---- HEX file ----
     // "HEX-File laden": the pending command-line file, else the open dialog (Cancel keeps
@@ -103,61 +113,88 @@ public:
     HexSaveResult saveChipImage(const std::string& fileName);
 
     // ---- type list and controls ----
+    // The user picked an entry of the type list: the "codeprotected" markers and the verdict go.
     void TypComboBoxClick();
-    void TypComboBoxChange();
-    // A programmatic selection (start-up, switches, detection): list index, then the change.
+    // The one way a type is chosen (the list, start-up, switches, detection): chip sizes,
+    // controls and labels follow it.
     void selectType(PicType type);
+    // The user changed boxes of "PIC-Setup" or "ID-Locations": their state as the widgets
+    // show it. The handlers below then run on it.
+    void takeControls(const ConfigControls& controls, bool idLocations);
     void ConfigCheckBoxClick();
     void IDCheckBoxClick();
+    void CP1CheckBoxClick();
+    void TaktRadioGroup1Click();
+    // ConfigWord := the word of the controls, as before every "Brennen".
+    void SetConfiguration();
     // A configuration word set by hand: "Configuration" cleared, the controls read it the
     // way they read a file's word.
     void setConfigurationWord(std::uint16_t word);
     // "incl. DataEEProm" set from outside; only types with EEPROM have the box.
     void setDataEeprom(bool on);
+    // An ID editor closed: its values are stored and the main window's IDs follow.
+    void storeEditorIds(const IdEditorModel& editor);
 
-    // ---- chip commands; false when the type check or the file stopped them ----
-    bool ProgBTNClick();
-    bool CompBTNClick();
+    // ---- chip commands ----
+    CommandStatus ProgBTNClick();
+    CommandStatus CompBTNClick();
     // "Lesen" up to the save: the whole chip into ChipImage; enables "Hex-File speichern".
-    bool ReadBTNClick();
-    bool EraseBTNClick();
-    bool AntiCpBTNClick();
+    CommandStatus ReadBTNClick();
+    CommandStatus EraseBTNClick();
+    CommandStatus AntiCpBTNClick();
     Detection DetectBTNClick();
+    // Whether the last command took the data EEPROM along.
+    bool dataEepromUsed() const;
 
     // ---- state the window draws ----
-    HardwareSettings settings;
-    MemoryImage image;
-    ChipState chip;
-    ErrorStatistics errors;
-    ConfigPanel panel;
-    IdControls ids;
-    MemoryGauges memoryGauges;
-    std::string caption;
-    bool deviceCommandsEnabled = false;  // the six chip buttons and the type list
-    bool detectEnabled = true;  // "Autodetect" is off while it runs
-    bool saveEnabled = false;  // "Hex-File speichern"
-    bool FirstInfoShow = true;  // the info window of the start has not been shown yet
-    bool reassVisible;  // the disassembler button ("/reass")
+    const HardwareSettings& settings() const { return settings_; }
+    const MemoryImage& image() const { return image_; }
+    const ChipState& chip() const { return chip_; }
+    const ErrorStatistics& errors() const { return errors_; }
+    const ConfigPanel& panel() const { return panel_; }
+    const IdControls& ids() const { return ids_; }
+    const MemoryGauges& memoryGauges() const { return memoryGauges_; }
+    const std::string& caption() const { return caption_; }
+    bool deviceCommandsEnabled() const { return deviceCommandsEnabled_; }  // the six chip buttons and the type list
+    bool detectEnabled() const { return detectEnabled_; }  // "Autodetect" is off while it runs
+    bool saveEnabled() const { return saveEnabled_; }  // "Hex-File speichern"
+    bool reassVisible() const { return reassVisible_; }  // the disassembler button ("/reass")
     // The controls show the Quick and Dirty board: no reading, comparing or detecting.
-    bool qdControls = false;
-    bool CmdLineFilePending = false;
-    std::string CmdLineFileName;
-
-    ProgrammerLink& link() { return *link_; }
-    ChipOperations& operations() { return *ops_; }
-    Frontend& frontend() { return frontend_; }
+    bool qdControls() const { return qdControls_; }
+    // A "/f" file waits for the load command.
+    bool cmdLineFilePending() const { return CmdLineFilePending_; }
 
 private:
+    void interpretCommandLine(std::span<const StartSwitch> switches);
+    void TypComboBoxChange();
+    void settingsStored();
     void show(const ConfigEffects& fx);
     void show(const IdEffects& fx);
     bool reloadForCommand();
+    CommandStatus commandStatus(bool ran) const;
 
     const BuildProfile& profile_;
     Frontend& frontend_;
     AppEvents* events_;
     AppEvents noEvents_;
+    HardwareSettings settings_;
+    MemoryImage image_;
+    ChipState chip_;
+    ErrorStatistics errors_;
+    ConfigPanel panel_;
+    IdControls ids_;
+    MemoryGauges memoryGauges_;
+    std::string caption_;
+    bool deviceCommandsEnabled_ = false;
+    bool detectEnabled_ = true;
+    bool saveEnabled_ = false;
+    bool reassVisible_;
+    bool qdControls_ = false;
+    bool CmdLineFilePending_ = false;
+    std::string CmdLineFileName_;
     std::unique_ptr<PortDriver> driver_;
     std::unique_ptr<ProgrammerLink> link_;
+    std::unique_ptr<HardwareSetup> setup_;
     std::unique_ptr<RunGauge> gauge_;
     std::unique_ptr<ChipOperations> ops_;
     std::unique_ptr<Workflow> workflow_;

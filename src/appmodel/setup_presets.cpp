@@ -244,27 +244,6 @@ std::optional<SchalterTyp> schalterByName(std::string_view name)
     return std::nullopt;
 }
 
-SetupRun runSetup(const std::filesystem::path& settingsFile, const SetupChoice& choice)
-{
-    SetupRun run;
-    SettingsFile file(settingsFile);
-    const SettingsReadStatus status = file.read(run.settings);
-    const bool unusable = status != SettingsReadStatus::Applied && status != SettingsReadStatus::Missing;
-    if (!choice.any()) {
-        if (status != SettingsReadStatus::Applied)
-            run.note = "keine verwendbare Einstellungsdatei, es gelten die Voreinstellungen";
-        return run;
-    }
-    if ((run.usageError = applySetupChoice(choice, run.settings)))
-        return run;
-    if (unusable)
-        run.note = "die gespeicherten Einstellungen waren nicht verwendbar und werden überschrieben";
-    std::string error;
-    if (!file.write(run.settings, error))
-        run.writeError = error;
-    return run;
-}
-
 std::string settingsText(const std::filesystem::path& settingsFile, const HardwareSettings& s)
 {
     const ProgrammerLines lines = ProgrammerLines::of(s);

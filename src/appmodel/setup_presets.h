@@ -106,15 +106,6 @@ bool dialogKeepsBoard(const HardwareSettings& settings);
 std::optional<TreiberTyp> treiberByName(std::string_view name);
 std::optional<SchalterTyp> schalterByName(std::string_view name);
 
-// The dialog's work on a stored record without the dialog: read, apply, write. Nothing
-// chosen only reads. A usage error or a failed write leaves the file as it was.
-struct SetupRun {
-    HardwareSettings settings;
-    std::optional<std::string> note;  // what the user should know about the old file
-    std::optional<std::string> usageError;  // the choice contradicts itself
-    std::optional<std::string> writeError;  // the system's reason
-};
-SetupRun runSetup(const std::filesystem::path& settingsFile, const SetupChoice& choice);
 // The settings as lines of "name: value" for a person.
 std::string settingsText(const std::filesystem::path& settingsFile, const HardwareSettings& settings);
 

@@ -177,7 +177,7 @@ int runCli(int argc, char** argv, std::ostream& out, std::ostream& err, std::ist
     req.file = a.file;
     req.port = a.port.port;
     if (!a.type.empty())
-        req.type = a.type;
+        req.type = typeSwitchByName(a.type);
     if (a.eepromOn || a.eepromOff)
         req.eeprom = a.eepromOn;
     if (a.config != "file")

@@ -27,6 +27,17 @@ bool needsLoadedFile(const CliRequest& r)
     }
 }
 
+// A command the model did not run: the wrong chip is its own exit, no file a usage error.
+int exitOf(CommandStatus status)
+{
+    switch (status) {
+    case CommandStatus::Done: return ExitOk;
+    case CommandStatus::WrongType: return ExitWrongChip;
+    case CommandStatus::NoFile: return ExitUsage;
+    }
+    return ExitUsage;
+}
+
 constexpr std::string_view kQdNoRead = "Lesen  und Vergleichen mit dem Quick and Dirty Progler nicht möglich";
 
 }  // namespace
@@ -105,7 +116,7 @@ bool CliSession::checkFile()
     // With the type given, a file too large for it is refused before the port is touched.
     if (req_.type && req_.command != CliCommand::Erase) {
         ChipState chip;
-        chip.applyType(typeSwitchByName(*req_.type)->type);
+        chip.applyType(req_.type->type);
         return fitsChip(scratch, chip);
     }
     return true;
@@ -144,15 +155,15 @@ int CliSession::startUp()
     app_ = std::make_unique<AppModel>(fullBuild(), env_->io(), env_->clock(), env_->frontend(),
                                       static_cast<AppEvents*>(this));
     app_->startDriver();
-    app_->link().setStopCheck(&SignalGuard::pending);
-    // --type is the "/p" switch of the window's command line.
-    std::vector<std::string> switches;
+    app_->setStopCheck(&SignalGuard::pending);
+    // --type is taken where the window takes its "/p" switch.
+    std::vector<StartSwitch> switches;
     if (req_.type)
-        switches.push_back("/p" + *req_.type);
+        switches.push_back(StartSwitch::selectType(*req_.type));
     const SearchResult found = app_->FormCreate(
-        req_.settingsFile ? std::filesystem::path(*req_.settingsFile) : defaultSettingsPath(), switches);
+        SettingsFile(req_.settingsFile ? std::filesystem::path(*req_.settingsFile) : defaultSettingsPath()), switches);
     if (req_.timing)
-        app_->settings.Timing = *req_.timing;
+        app_->setup().useTiming(*req_.timing);
     // Also when the board was found elsewhere: a port that could not be claimed is worth
     // knowing about.
     if (!env_->backendError().empty())
@@ -180,15 +191,15 @@ bool CliSession::loadCommand()
         err_ << "kolbrix-cli: " << kFileLoadErrorText << '\n';
     if (!r.ok())
         return false;
-    return req_.command == CliCommand::Erase || fitsChip(app_->image.HexImage, app_->chip);
+    return req_.command == CliCommand::Erase || fitsChip(app_->image().HexImage, app_->chip());
 }
 
 void CliSession::hexFileLoaded(bool reload)
 {
     if (reload)
         return;
-    const MemoryGauges& g = app_->memoryGauges;
-    out_ << "HEX-File " << app_->image.HexFileName << ": Programmspeicher " << g.programPercent << " %";
+    const MemoryGauges& g = app_->memoryGauges();
+    out_ << "HEX-File " << app_->image().HexFileName << ": Programmspeicher " << g.programPercent << " %";
     if (g.dataVisible)
         out_ << ", Daten-EEPROM " << g.dataPercent << " %";
     out_ << '\n';
@@ -196,17 +207,18 @@ void CliSession::hexFileLoaded(bool reload)
 
 void CliSession::configurationSet()
 {
-    out_ << "Configuration: " << hexWord(app_->image.ConfigWord) << '\n';
-    out_ << app_->ids.IDLabel.substr(0, app_->ids.IDLabel.find_last_not_of(' ') + 1) << '\n';
+    out_ << "Configuration: " << hexWord(app_->image().ConfigWord) << '\n';
+    const std::string& ids = app_->ids().IDLabel;
+    out_ << ids.substr(0, ids.find_last_not_of(' ') + 1) << '\n';
 }
 
 void CliSession::applyOptions()
 {
     if (req_.eeprom) {
-        if (app_->chip.LastDataAddress >= 0)
+        if (app_->chip().LastDataAddress >= 0)
             app_->setDataEeprom(*req_.eeprom);
         else if (*req_.eeprom)
-            err_ << "kolbrix-cli: " << deviceInfo(app_->chip.SelectedType).listText
+            err_ << "kolbrix-cli: " << deviceInfo(app_->chip().SelectedType).listText
                  << " hat kein Daten-EEPROM, --eeprom bleibt ohne Wirkung\n";
     }
     if (req_.configWord)
@@ -218,14 +230,14 @@ void CliSession::applyOptions()
 int CliSession::command()
 {
     const CliCommand cmd = req_.command;
-    if (app_->settings.QD && (cmd == CliCommand::Read || cmd == CliCommand::Verify || cmd == CliCommand::Detect)) {
+    if (app_->settings().QD && (cmd == CliCommand::Read || cmd == CliCommand::Verify || cmd == CliCommand::Detect)) {
         err_ << "kolbrix-cli: " << kQdNoRead << '\n';
         return ExitUsage;
     }
     if (cmd == CliCommand::Detect)
         return runDetect();
     if (!req_.type) {
-        if (app_->settings.QD) {
+        if (app_->settings().QD) {
             err_ << "kolbrix-cli: der Quick-and-Dirty-Progler kann den PIC-Typ nicht ermitteln, "
                     "bitte --type angeben\n";
             return ExitUsage;
@@ -236,12 +248,12 @@ int CliSession::command()
             err_ << "kolbrix-cli: " << *unknown << '\n';
             return ExitWrongChip;
         }
-        out_ << "PIC-Typ: " << deviceInfo(app_->chip.SelectedType).listText << " (erkannt)\n";
+        out_ << "PIC-Typ: " << deviceInfo(app_->chip().SelectedType).listText << " (erkannt)\n";
     }
     if (needsLoadedFile(req_) && !loadCommand())
         return ExitUsage;
     applyOptions();
-    if (app_->link().fast())
+    if (app_->fastTiming())
         out_ << "Zeitprofil: " << kSchnellName << '\n';
     switch (cmd) {
     case CliCommand::Erase: return runErase(false);
@@ -256,9 +268,10 @@ int CliSession::command()
 int CliSession::runDetect()
 {
     const Detection d = app_->DetectBTNClick();
-    const DeviceInfo& info = deviceInfo(app_->chip.SelectedType);
+    const ChipState& chip = app_->chip();
+    const DeviceInfo& info = deviceInfo(chip.SelectedType);
     out_ << "PIC-Typ: " << info.listText;
-    if (app_->chip.SelectedType == PicType::Pic16F84 && app_->chip.Is16F84A)
+    if (chip.SelectedType == PicType::Pic16F84 && chip.Is16F84A)
         out_ << " (16F84A)";
     out_ << ", Device-ID " << hexWord(d.deviceId) << '\n';
     out_ << "Chip-Revision: " << d.revision << '\n';
@@ -270,21 +283,21 @@ int CliSession::runDetect()
 
 int CliSession::runErase(bool unprotect)
 {
-    if (!(unprotect ? app_->AntiCpBTNClick() : app_->EraseBTNClick()))
-        return ExitWrongChip;
+    if (const CommandStatus s = unprotect ? app_->AntiCpBTNClick() : app_->EraseBTNClick(); s != CommandStatus::Done)
+        return exitOf(s);
     out_ << (unprotect ? "\"CP entfernen\" ausgeführt" : "\"Löschen\" ausgeführt");
     if (!unprotect)
-        out_ << (app_->operations().dataEeprom ? " (mit Daten-EEPROM)" : " (ohne Daten-EEPROM)");
+        out_ << (app_->dataEepromUsed() ? " (mit Daten-EEPROM)" : " (ohne Daten-EEPROM)");
     out_ << '\n';
     return ExitOk;
 }
 
-int CliSession::runWorkflow(bool (AppModel::*click)())
+int CliSession::runWorkflow(CommandStatus (AppModel::*click)())
 {
-    if (!((*app_).*click)())
-        return app_->chip.TypeMismatch ? ExitWrongChip : ExitUsage;
+    if (const CommandStatus s = ((*app_).*click)(); s != CommandStatus::Done)
+        return exitOf(s);
     terminal_.printStatistics();
-    return app_->errors.total() != 0 ? ExitMismatches : ExitOk;
+    return app_->errors().total() != 0 ? ExitMismatches : ExitOk;
 }
 
 int CliSession::runRead()

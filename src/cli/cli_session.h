@@ -31,7 +31,7 @@ struct CliRequest {
     CliCommand command = CliCommand::Search;
     std::string file;  // HEX file of program, verify, read and erase
     PortOptions port;
-    std::optional<std::string> type;  // --type as a "/p" switch name; nothing: detect
+    std::optional<TypeSwitch> type;  // --type, named as the "/p" switches; nothing: detect
     std::optional<bool> eeprom;  // --eeprom / --no-eeprom
     std::optional<std::uint16_t> configWord;  // --config=0xNNNN; nothing: from the file
     std::optional<std::string> settingsFile;  // --settings; nothing: the user's file
@@ -60,7 +60,7 @@ private:
     void applyOptions();
     int runDetect();
     int runErase(bool unprotect);
-    int runWorkflow(bool (AppModel::*click)());
+    int runWorkflow(CommandStatus (AppModel::*click)());
     int runRead();
     bool storeSimState();
     // What the strict simulated chip objected to, on stderr.

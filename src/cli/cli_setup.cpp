@@ -4,6 +4,7 @@
 
 #include <ostream>
 
+#include "appmodel/hardware_setup.h"
 #include "appmodel/setup_presets.h"
 #include "cli/cli_app.h"
 #include "link/settings_file.h"
@@ -51,9 +52,9 @@ int runSetupCommand(const SetupArgs& args, const std::optional<std::string>& set
         choice.speedPosition = std::stoi(args.speed);
     if (args.fast || args.normal)
         choice.timing = args.fast ? TimingProfile::Schnell : TimingProfile::Normal;
-    const SetupRun run = runSetup(path, choice);
-    if (run.usageError || run.writeError) {
-        err << "kolbrix-cli: setup: " << (run.usageError ? *run.usageError : *run.writeError) << '\n';
+    const SetupRunResult run = runSetup(path, choice);
+    if (!run.ok()) {
+        err << "kolbrix-cli: setup: " << run.reason << '\n';
         return ExitUsage;
     }
     if (run.note)

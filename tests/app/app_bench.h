@@ -55,7 +55,8 @@ struct AppBench {
         app::WindowOptions o;
         o.build = build;
         o.settingsFile = settingsPath();
-        o.arguments = std::move(arguments);
+        o.settingsCalls = settingsCalls;
+        o.switches = parseStartSwitches(arguments);
         o.simulatedChip = std::move(simulated);
         o.runFiles = {{"die Einstellungsdatei", settingsPath().string()}};
         o.settingsChanged = [this](const HardwareSettings& s) {
@@ -126,6 +127,7 @@ struct AppBench {
     std::unique_ptr<sim::VirtualPic> pic;
     std::unique_ptr<sim::PicSocket> socket;
     int signal = 0;  // what the signal guard reports
+    const FileCalls* settingsCalls = nullptr;  // the window writes its settings file with these
     const BuildProfile* build = &fullBuild();
     std::string simStateFile;  // --sim-state: the chip is loaded and stored around each command
     std::unique_ptr<SimStateTurns> simState;

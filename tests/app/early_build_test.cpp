@@ -67,11 +67,11 @@ private slots:
     {
         AppBench b(AppBench::Setup{.board = false});
         startEarly(b);
-        QVERIFY(!b.window->model().link().PortOpen());
+        QVERIFY(!b.window->model().portOpen());
         QVERIFY(!b.enabled("ProgBTN"));
         AppBench found;
         startEarly(found);
-        QVERIFY(found.window->model().link().PortOpen());
+        QVERIFY(found.window->model().portOpen());
     }
 
     void reassSwitchShowsTheDisassemblerButton()

@@ -56,7 +56,7 @@ private slots:
 void HexViewerTest::controlsBeforeTheFirstActivation()
 {
     ViewerBench b;
-    THexdatei viewer(b.model(), b.display(), b.window.get());
+    THexdatei viewer(b.image(), b.profile(), b.display(), b.window.get());
     QCOMPARE(viewer.windowTitle(), QString("Hexdatei-Betrachter"));
     QVERIFY(viewer.isWindow());
     QCOMPARE(viewer.parentWidget(), b.window.get());
@@ -88,7 +88,7 @@ void HexViewerTest::controlsBeforeTheFirstActivation()
 void HexViewerTest::withoutAFileTheBoxAndAnEmptyView()
 {
     ViewerBench b;
-    THexdatei viewer(b.model(), b.display(), b.window.get());
+    THexdatei viewer(b.image(), b.profile(), b.display(), b.window.get());
     QVERIFY(activate(&viewer));
     QCOMPARE(b.takeMessages(), QStringList{kLoadError});
     QCOMPARE(viewer.Memo1->toPlainText(), QString());
@@ -101,7 +101,7 @@ void HexViewerTest::showsTheFileAsItIsNowOnDisk()
     const std::string file = b.writeFile("eins.hex", ":020000000A28CC\r\n:00000001FF\r\n");
     b.load(file);
     b.takeMessages();
-    THexdatei viewer(b.model(), b.display(), b.window.get());
+    THexdatei viewer(b.image(), b.profile(), b.display(), b.window.get());
     QVERIFY(activate(&viewer));
     QCOMPARE(b.takeMessages(), QStringList());
     QCOMPARE(viewer.windowTitle(), "Hexdatei-Betrachter  -  " + QString::fromStdString(file));
@@ -118,7 +118,7 @@ void HexViewerTest::showsTheFileAsItIsNowOnDisk()
     b.link.quiet();
     b.link.recorder.saveAnswer = b.dir.filePath("gelesen.hex").toStdString();
     b.click("ReadBTN");
-    QCOMPARE(b.model().image.HexFileName, *b.link.recorder.saveAnswer);
+    QCOMPARE(b.image().HexFileName, *b.link.recorder.saveAnswer);
     b.takeMessages();
     QVERIFY(activate(&viewer));
     QCOMPARE(b.takeMessages(), QStringList());
@@ -133,7 +133,7 @@ void HexViewerTest::aFileLoadedWithErrorsIsStillShown()
     const QByteArray text = ":020000000A28CC\n:02000200ZZ28CA\n:00000001FF\n";
     b.load(b.writeFile("kaputt.hex", text));
     QVERIFY(!b.takeMessages().isEmpty());  // the reader's error box
-    THexdatei viewer(b.model(), b.display(), b.window.get());
+    THexdatei viewer(b.image(), b.profile(), b.display(), b.window.get());
     QVERIFY(activate(&viewer));
     QCOMPARE(b.takeMessages(), QStringList());
     QCOMPARE(viewer.Memo1->toPlainText(), QString::fromLatin1(text).chopped(1));
@@ -156,7 +156,7 @@ void HexViewerTest::whatIsNotARegularReadableFileIsRefused()
     std::string name = b.dir.filePath("x.hex").toStdString();
     if (kind == "removed") {
         b.load(b.writeFile("x.hex", ":00000001FF\n"));
-        QCOMPARE(b.model().image.HexFileName, name);
+        QCOMPARE(b.image().HexFileName, name);
         QVERIFY(::unlink(name.c_str()) == 0);
     } else if (kind == "folder") {
         QVERIFY(QDir(b.dir.path()).mkdir("x.hex"));
@@ -165,10 +165,11 @@ void HexViewerTest::whatIsNotARegularReadableFileIsRefused()
     } else if (kind == "device") {
         name = "/dev/zero";
     }
-    b.model().image.HexFileName = name;
+    MemoryImage named = b.image();
+    named.HexFileName = name;
     b.takeMessages();
 
-    THexdatei viewer(b.model(), b.display(), b.window.get());
+    THexdatei viewer(named, b.profile(), b.display(), b.window.get());
     QElapsedTimer clock;
     clock.start();
     QVERIFY(activate(&viewer));
@@ -184,9 +185,10 @@ void HexViewerTest::aFileOverTheLimitIsNamedTooLarge()
     ViewerBench b;
     const std::string name = b.writeFile("big.hex", ":00000001FF\n");
     QVERIFY(QFile::resize(QString::fromStdString(name), kHexViewerLimit + 1));  // sparse: no 16 MiB written
-    b.model().image.HexFileName = name;
+    MemoryImage named = b.image();
+    named.HexFileName = name;
     b.takeMessages();
-    THexdatei viewer(b.model(), b.display(), b.window.get());
+    THexdatei viewer(named, b.profile(), b.display(), b.window.get());
     QVERIFY(activate(&viewer));
     QCOMPARE(b.takeMessages(), QStringList{"Datei " + QString::fromStdString(name) + " ist mit 16777217 Byte zu groß für den Betrachter "
                                            "(höchstens 16 MiB)"});
@@ -203,7 +205,7 @@ void HexViewerTest::aReadErrorIsRefused()
         errno = EIO;
         return -1;
     };
-    THexdatei viewer(b.model(), b.display(), b.window.get(), calls);
+    THexdatei viewer(b.image(), b.profile(), b.display(), b.window.get(), calls);
     QVERIFY(activate(&viewer));
     QCOMPARE(b.takeMessages(), QStringList{kLoadError});
     QCOMPARE(viewer.Memo1->toPlainText(), QString());
@@ -216,9 +218,10 @@ void HexViewerTest::textsThatAreNoUtf8AreShownAsLatin1()
     const std::string latin1 = b.writeFile("b.hex",
                                            "; Gr\xFC\xDF"
                                            "e\r:00000001FF\r");
-    THexdatei viewer(b.model(), b.display(), b.window.get());
+    MemoryImage named = b.image();
+    THexdatei viewer(named, b.profile(), b.display(), b.window.get());
     for (const std::string& name : {utf8, latin1}) {
-        b.model().image.HexFileName = name;
+        named.HexFileName = name;
         QVERIFY(activate(&viewer));
         QCOMPARE(viewer.Memo1->toPlainText(), QString("; Grüße\n:00000001FF"));
     }
@@ -230,7 +233,7 @@ void HexViewerTest::focusBackFromItsOwnBoxDoesNotReopenIt()
     // Activations sent by hand: the window system's part is what the test plays here.
     ViewerBench b;
     FocusTakingFrontend boxes;
-    THexdatei viewer(b.model(), boxes, b.window.get());
+    THexdatei viewer(b.image(), b.profile(), boxes, b.window.get());
     boxes.viewer = &viewer;
     QEvent activation(QEvent::WindowActivate);
     QCoreApplication::sendEvent(&viewer, &activation);

@@ -28,6 +28,18 @@ struct RowView {
     QString label;
 };
 
+// What an earlier editor stored: its rows ticked at these values, then closed.
+void storeEditorValues(AppModel& app, const IdArray& values)
+{
+    IdEditorModel earlier;
+    for (int x = 0; x < 4; ++x)
+        if (IsIdPresent(values[x])) {
+            earlier.setChecked(x, true, app.image());
+            earlier.setPosition(x, values[x]);
+        }
+    app.storeEditorIds(earlier);
+}
+
 RowView viewOf(const TIdEdit& editor, int x)
 {
     return {editor.checkBox(x)->isChecked(), editor.trackBar(x)->isEnabled(), editor.trackBar(x)->value(),
@@ -154,15 +166,15 @@ void IdEditorTest::closingStoresTheValuesAndRefreshesTheMainWindow()
         const RowView r = viewOf(*editor, 3);
         QVERIFY(!r.checked && !r.trackBarEnabled && r.position == 0 && !r.labelEnabled && r.label == "xx");
     }
-    QCOMPARE(app->image.EditorIdValues, (IdArray{kOff, kOff, kOff, kOff}));  // nothing stored yet
+    QCOMPARE(app->image().EditorIdValues, (IdArray{kOff, kOff, kOff, kOff}));  // nothing stored yet
 
     closeAndDelete(editor, byButton);
     QCOMPARE(closed.count(), 1);
-    QCOMPARE(app->image.EditorIdValues, (IdArray{kOff, 9, kOff, kOff}));
-    QCOMPARE(app->image.IdValues, (IdArray{kOff, 9, kOff, kOff}));
-    QCOMPARE(app->ids.IDLabel, std::string("ID: xx  9  xx  xx  "));
-    QVERIFY(app->ids.IDLabelEnabled);
-    QVERIFY(!app->ids.IDCheckBox.checked);
+    QCOMPARE(app->image().EditorIdValues, (IdArray{kOff, 9, kOff, kOff}));
+    QCOMPARE(app->image().IdValues, (IdArray{kOff, 9, kOff, kOff}));
+    QCOMPARE(app->ids().IDLabel, std::string("ID: xx  9  xx  xx  "));
+    QVERIFY(app->ids().IDLabelEnabled);
+    QVERIFY(!app->ids().IDCheckBox.checked);
 }
 
 void IdEditorTest::aNewEditorShowsTheStoredValues()
@@ -187,12 +199,12 @@ void IdEditorTest::aNewEditorShowsTheStoredValues()
     }
     // Shown but closed before any activation, the editor keeps what was stored.
     closeAndDelete(editor, false);
-    QCOMPARE(app->image.EditorIdValues, (IdArray{kOff, 9, kOff, kOff}));
+    QCOMPARE(app->image().EditorIdValues, (IdArray{kOff, 9, kOff, kOff}));
 }
 
 void IdEditorTest::clickingTheFrameSwitchesTheIdOn()
 {
-    app->image.EditorIdValues = {kOff, kOff, kOff, 11};
+    storeEditorValues(*app, {kOff, kOff, kOff, 11});
     TIdEdit* editor = openEditor();
     QGroupBox* frame = editor->groupBox(2);
     QCOMPARE(frame->title(), QString("ID 2 [$2002]"));
@@ -216,12 +228,12 @@ void IdEditorTest::clickingTheFrameSwitchesTheIdOn()
     QVERIFY(!editor->checkBox(1)->isChecked());
     QCOMPARE(viewOf(*editor, 3).position, 11);
     closeAndDelete(editor, true);
-    QCOMPARE(app->image.EditorIdValues, (IdArray{0, kOff, 0, 11}));
+    QCOMPARE(app->image().EditorIdValues, (IdArray{0, kOff, 0, 11}));
 }
 
 void IdEditorTest::reactivationDropsUnsavedPositions()
 {
-    app->image.EditorIdValues = {5, kOff, kOff, kOff};
+    storeEditorValues(*app, {5, kOff, kOff, kOff});
     TIdEdit* editor = openEditor();
     editor->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(editor));
@@ -244,7 +256,7 @@ void IdEditorTest::reactivationDropsUnsavedPositions()
     const RowView r1 = viewOf(*editor, 1);
     QVERIFY(!r1.checked && !r1.trackBarEnabled);
     QCOMPARE(r1.label, QString("xx"));
-    QCOMPARE(app->image.EditorIdValues, (IdArray{5, kOff, kOff, kOff}));
+    QCOMPARE(app->image().EditorIdValues, (IdArray{5, kOff, kOff, kOff}));
     closeAndDelete(editor, true);
 }
 
@@ -268,22 +280,20 @@ void IdEditorTest::closingWhileTheFileDecides()
 
     // The editor was opened before a file ticked "ID-Locations".
     TIdEdit* editor = openEditor();
-    app->image.HexFileLoaded = true;
-    if (fileHasIds)
-        for (int k = 0; k < 4; ++k)
-            app->image.HexImage[kIdAddress + k] = static_cast<std::uint16_t>(k + 1);
-    app->ids.IDCheckBox.checked = true;
-    app->ids.ToolButton12Enabled = false;
+    app->useHexFileContent(fileHasIds ? ":084000000100020003000400AE\n:00000001FF\n" : ":020000000A28CC\n:00000001FF\n");
+    app->loadNamedFile("ids.hex");
+    // Ticked again by the user where the file had none to give.
+    app->takeControls(app->panel().controls, true);
     bench->recorder.statuses.clear();
 
     QTest::mouseClick(editor->checkBox(0), Qt::LeftButton);
     editor->trackBar(0)->setValue(7);
     closeAndDelete(editor, false);
 
-    QCOMPARE(app->image.EditorIdValues, (IdArray{7, kOff, kOff, kOff}));  // stored either way
-    QCOMPARE(QString::fromStdString(app->ids.IDLabel), label);
-    QCOMPARE(app->ids.IDCheckBox.checked, stillFromFile);
-    QCOMPARE(app->ids.ToolButton12Enabled, !stillFromFile);
+    QCOMPARE(app->image().EditorIdValues, (IdArray{7, kOff, kOff, kOff}));  // stored either way
+    QCOMPARE(QString::fromStdString(app->ids().IDLabel), label);
+    QCOMPARE(app->ids().IDCheckBox.checked, stillFromFile);
+    QCOMPARE(app->ids().ToolButton12Enabled, !stillFromFile);
     QCOMPARE(QString::fromStdString(bench->recorder.lastStatus(1)), panel1);
 }
 

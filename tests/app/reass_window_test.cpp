@@ -37,10 +37,10 @@ QByteArray contentOf(const std::string& path)
 }
 
 // The listing the window should have written for the model as it is now.
-std::string expectedListing(AppModel& model)
+std::string expectedListing(const AppModel& model)
 {
-    return listing(model.image.HexImage, deviceInfo(model.chip.SelectedType).lastProgramAddress(),
-                   model.image.HexFileName);
+    return listing(model.image().HexImage, deviceInfo(model.chip().SelectedType).lastProgramAddress(),
+                   model.image().HexFileName);
 }
 
 QString asShown(const std::string& text)
@@ -90,7 +90,7 @@ void ReassWindowTest::controlsAndTheListingFile()
 {
     ViewerBench b;
     const QStringList before = tempDir().entryList(QDir::Files | QDir::Hidden);
-    TReass window(b.model(), b.display(), b.window.get());
+    TReass window(b.image(), b.chip(), b.profile(), b.display(), b.window.get());
     QCOMPARE(window.windowTitle(), QString("Assembler-Betrachter"));
     QVERIFY(window.isWindow());
     QCOMPARE(window.parentWidget(), b.window.get());
@@ -113,7 +113,7 @@ void ReassWindowTest::controlsAndTheListingFile()
     QCOMPARE(tempDir().entryList(QDir::Files | QDir::Hidden).size(), before.size() + 1);
 
     // A second window has a file of its own.
-    TReass other(b.model(), b.display(), b.window.get());
+    TReass other(b.image(), b.chip(), b.profile(), b.display(), b.window.get());
     QVERIFY(other.listingFile() != window.listingFile());
     QVERIFY(exists(other.listingFile()));
 
@@ -132,7 +132,7 @@ void ReassWindowTest::controlsAndTheListingFile()
 void ReassWindowTest::everyActivationListsTheImageAsItIsNow()
 {
     ViewerBench b({"/p16f628"});
-    TReass window(b.model(), b.display(), b.window.get());
+    TReass window(b.image(), b.chip(), b.profile(), b.display(), b.window.get());
 
     // Nothing loaded yet: the listing of an empty image.
     QVERIFY(activate(&window));
@@ -175,7 +175,7 @@ void ReassWindowTest::theFileGoesWithTheWindow()
     ViewerBench b;
     std::string file;
     {
-        TReass window(b.model(), b.display(), b.window.get());
+        TReass window(b.image(), b.chip(), b.profile(), b.display(), b.window.get());
         QVERIFY(activate(&window));
         file = window.listingFile();
         QVERIFY(QFileInfo(QString::fromStdString(file)).size() > 0);
@@ -183,7 +183,7 @@ void ReassWindowTest::theFileGoesWithTheWindow()
     QVERIFY(!exists(file));
 
     // Made by the main window and left open: gone when the main window goes.
-    auto* left = new TReass(b.model(), b.display(), b.window.get());
+    auto* left = new TReass(b.image(), b.chip(), b.profile(), b.display(), b.window.get());
     left->show();
     file = left->listingFile();
     b.window.reset();
@@ -196,7 +196,7 @@ void ReassWindowTest::theFileGoesWhenTheProgramEndsOnASignal()
     // from its event loop and the main window, with its viewers, is destroyed.
     ViewerBench b;
     b.window->show();
-    QPointer<TReass> window = new TReass(b.model(), b.display(), b.window.get());
+    QPointer<TReass> window = new TReass(b.image(), b.chip(), b.profile(), b.display(), b.window.get());
     QVERIFY(activate(window));
     const std::string file = window->listingFile();
     b.signal = SIGTERM;
@@ -219,7 +219,7 @@ void ReassWindowTest::aListingFileThatCannotBeWrittenIsReported()
 {
     QFETCH(QString, replacement);
     ViewerBench b;
-    auto window = std::make_unique<TReass>(b.model(), b.display(), b.window.get());
+    auto window = std::make_unique<TReass>(b.image(), b.chip(), b.profile(), b.display(), b.window.get());
     const std::string file = window->listingFile();
     QVERIFY(::unlink(file.c_str()) == 0);
     const std::string victim = b.writeFile("fremd.txt", "nicht anfassen\n");
@@ -259,7 +259,7 @@ void ReassWindowTest::aWriteErrorLeavesTheViewAsItWas()
         }
         return write(fd, data, size);
     };
-    TReass window(b.model(), b.display(), b.window.get(), calls);
+    TReass window(b.image(), b.chip(), b.profile(), b.display(), b.window.get(), calls);
     QVERIFY(activate(&window));
     const QString shown = window.Memo1->toPlainText();
     QVERIFY(!shown.isEmpty());
@@ -285,7 +285,7 @@ void ReassWindowTest::aListingThatCannotBeReadLeavesTheViewEmpty()
         errno = EIO;
         return -1;
     };
-    TReass window(b.model(), b.display(), b.window.get(), calls);
+    TReass window(b.image(), b.chip(), b.profile(), b.display(), b.window.get(), calls);
     QVERIFY(activate(&window));
     QCOMPARE(b.takeMessages(), QStringList{kLoadError});
     QCOMPARE(window.Memo1->toPlainText(), QString());

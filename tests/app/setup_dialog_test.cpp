@@ -179,7 +179,7 @@ void SetupDialogTest::quickAndDirtyClosedAdaptsTheWindow()
     QCOMPARE(d->SchalterRadioGroup->itemIndex(), 2);
     QVERIFY(!d->TreiberRadioGroup->isEnabled() && !d->SchalterRadioGroup->isEnabled());
     // Nothing applies before the close.
-    QVERIFY(!b.window->model().settings.QD);
+    QVERIFY(!b.window->model().settings().QD);
     QVERIFY(b.shown("ReadBTN"));
     b.link.recorder.messages.clear();
 
@@ -191,7 +191,7 @@ void SetupDialogTest::quickAndDirtyClosedAdaptsTheWindow()
         QTest::keyClick(d, Qt::Key_Escape);
 
     QVERIFY(d->isHidden());
-    const HardwareSettings& s = b.window->model().settings;
+    const HardwareSettings& s = b.window->model().settings();
     QCOMPARE(static_cast<int>(s.Treiber), 1);
     QCOMPARE(static_cast<int>(s.Schalter), 2);
     QVERIFY(s.QD && !s.B1);
@@ -233,14 +233,14 @@ void SetupDialogTest::storedB1AndQdOpenWithOnlyB1()
     both.Speed = 500;
     storeRecord(b, both);
     b.start();
-    QVERIFY(b.window->model().settings.QD && b.window->model().settings.B1);
+    QVERIFY(b.window->model().settings().QD && b.window->model().settings().B1);
 
     TSetupDialog* d = b.window->ToolButton6Click();
     QVERIFY(d->B1CheckBox->isChecked());
     QVERIFY(!d->QDCheckBox->isChecked());
-    QVERIFY(!b.window->model().settings.QD);  // at once, before any close
+    QVERIFY(!b.window->model().settings().QD);  // at once, before any close
     d->Button1->click();
-    QVERIFY(!b.window->model().settings.QD && b.window->model().settings.B1);
+    QVERIFY(!b.window->model().settings().QD && b.window->model().settings().B1);
     QVERIFY(!storedRecord(b).QD);
     QVERIFY(b.shown("ReadBTN") && !b.shown("QDLabel"));
 }
@@ -282,9 +282,9 @@ void SetupDialogTest::untickedFaComesBackWithEitherGroup()
     QCOMPARE(d->SchalterRadioGroup->itemIndex(), 3);
     QVERIFY(!d->TreiberRadioGroup->isEnabled() && !d->SchalterRadioGroup->isEnabled());
     d->Button1->click();
-    QCOMPARE(static_cast<int>(b.window->model().settings.Treiber), 2);
-    QCOMPARE(static_cast<int>(b.window->model().settings.Schalter), 3);
-    QVERIFY(!b.window->model().settings.B1 && !b.window->model().settings.QD);
+    QCOMPARE(static_cast<int>(b.window->model().settings().Treiber), 2);
+    QCOMPARE(static_cast<int>(b.window->model().settings().Schalter), 3);
+    QVERIFY(!b.window->model().settings().B1 && !b.window->model().settings().QD);
 }
 
 void SetupDialogTest::autoSpeedHidesTheGroupAndTheNextStartMeasures()
@@ -295,14 +295,14 @@ void SetupDialogTest::autoSpeedHidesTheGroupAndTheNextStartMeasures()
     manual.Speed = 300;
     storeRecord(b, manual);
     b.start();
-    QCOMPARE(b.window->model().settings.Speed, 300);
+    QCOMPARE(b.window->model().settings().Speed, 300);
     TSetupDialog* d = b.window->ToolButton6Click();
     QVERIFY(!d->CheckBox1->isChecked() && !d->GroupBox1->isHidden());
     QCOMPARE(d->STrackBar->value(), 3);
 
     d->CheckBox1->click();
     QVERIFY(d->GroupBox1->isHidden());
-    const HardwareSettings& s = b.window->model().settings;
+    const HardwareSettings& s = b.window->model().settings();
     QVERIFY(s.AutoSpeed);  // at once
     const int measured = s.Speed;
     QVERIFY(measured != 300);
@@ -319,8 +319,8 @@ void SetupDialogTest::autoSpeedHidesTheGroupAndTheNextStartMeasures()
     storeRecord(b, r);
     b.window.reset();
     b.start();
-    QCOMPARE(b.window->model().settings.Speed, measured);
-    QVERIFY(b.window->model().settings.AutoSpeed);
+    QCOMPARE(b.window->model().settings().Speed, measured);
+    QVERIFY(b.window->model().settings().AutoSpeed);
 }
 
 void SetupDialogTest::fastMachineFillsTheTrackbarAndStoresTheMaximum()
@@ -340,10 +340,10 @@ void SetupDialogTest::fastMachineFillsTheTrackbarAndStoresTheMaximum()
     // 10001 units in 26 ms: Speed round(40000 / 26) = 1538.
     fast.unitNs = 2600;
     d->SButton->click();
-    QVERIFY2(window.model().settings.Speed > 1000, std::to_string(window.model().settings.Speed).c_str());
+    QVERIFY2(window.model().settings().Speed > 1000, std::to_string(window.model().settings().Speed).c_str());
     QCOMPARE(d->STrackBar->value(), 10);
     d->Button1->click();
-    QCOMPARE(window.model().settings.Speed, 1000);
+    QCOMPARE(window.model().settings().Speed, 1000);
     QCOMPARE(storedRecord(b).Speed, 1000);
 }
 
@@ -354,7 +354,7 @@ void SetupDialogTest::unusableRecordIsIgnoredAndOverwritten()
     SettingsRecord odd{5, 0x11223344, 9, 0, true, false, false, 7, 700};
     storeRecord(b, odd);
     b.start();
-    const HardwareSettings& s = b.window->model().settings;
+    const HardwareSettings& s = b.window->model().settings();
     QCOMPARE(static_cast<int>(s.Treiber), 1);
     QCOMPARE(static_cast<int>(s.Schalter), 1);
     QVERIFY(!s.QD && s.B1 && s.AutoSpeed);
@@ -417,7 +417,7 @@ void SetupDialogTest::recordWrittenByOneRunIsReadByTheNext()
 
     b.window.reset();
     b.start();
-    const HardwareSettings& s = b.window->model().settings;
+    const HardwareSettings& s = b.window->model().settings();
     QCOMPARE(static_cast<int>(s.Treiber), 0);
     QCOMPARE(static_cast<int>(s.Schalter), 0);
     QVERIFY(!s.QD && !s.B1 && !s.AutoSpeed);
@@ -442,9 +442,6 @@ void SetupDialogTest::unwritableFileKeepsTheWindowOpen()
 {
     QFETCH(int, error);
     AppBench b;
-    b.start();
-    const SettingsBytes old = encodeSettingsRecord(SettingsRecord{});
-    storeRecord(b, SettingsRecord{});
     bool failing = true;
     FileCalls calls = systemFileCalls();
     calls.open = [&](const char* path, int flags, mode_t mode) {
@@ -454,11 +451,11 @@ void SetupDialogTest::unwritableFileKeepsTheWindowOpen()
         }
         return systemFileCalls().open(path, flags, mode);
     };
-    SettingsFile file(b.settingsPath(), calls);
-    auto* d = new TSetupDialog(b.window->model(), file, b.window.get());
-    d->setWindowFlag(Qt::Window);
-    connect(d, &TSetupDialog::settingsStored, b.window.get(), &app::TVUVizar::SetupDialogClosed);
-    d->show();
+    b.settingsCalls = &calls;
+    b.start();
+    const SettingsBytes old = encodeSettingsRecord(SettingsRecord{});
+    storeRecord(b, SettingsRecord{});
+    TSetupDialog* d = b.window->ToolButton6Click();
     d->QDCheckBox->click();
     b.link.recorder.messages.clear();
     d->Button1->click();
@@ -469,7 +466,7 @@ void SetupDialogTest::unwritableFileKeepsTheWindowOpen()
                          [&](const std::string& m) { return QString::fromStdString(m).contains(reason); }),
              qPrintable(b.messages().join(" | ")));
     // Steps before the write are in effect; the old file is untouched.
-    QVERIFY(b.window->model().settings.QD);
+    QVERIFY(b.window->model().settings().QD);
     QVERIFY(!b.shown("ReadBTN") && b.shown("QDLabel"));
     QVERIFY(prompted(b, "12V ausschalten"));
     QCOMPARE(fileBytes(b.settingsPath()), old);

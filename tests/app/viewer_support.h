@@ -45,6 +45,10 @@ struct ViewerBench : AppBench {
         link.recorder.messages.clear();
     }
     AppModel& model() { return window->model(); }
+    // What the viewers are given.
+    const MemoryImage& image() { return model().image(); }
+    const ChipState& chip() { return model().chip(); }
+    const BuildProfile& profile() { return model().profile(); }
     Frontend& display() { return window->display(); }
     QStringList takeMessages()
     {

@@ -303,7 +303,7 @@ void WindowTest::typeChangeAppliesEachFamily()
     QCOMPARE(b.shown("DataGauge"), dataBox);
     QCOMPARE(b.text("FlashLabel"), flash);
     QCOMPARE(b.text("EEPROMLabel"), eeprom);
-    QCOMPARE(b.window->model().chip.SelectedType, static_cast<PicType>(index));
+    QCOMPARE(b.window->model().chip().SelectedType, static_cast<PicType>(index));
     // Back to a type with EEPROM: the box shows again, still unticked.
     if (!dataBox) {
         pick(b, 1);
@@ -375,8 +375,8 @@ void WindowTest::configurationWordFollowsTheControls()
         group->item(oscillator)->click();
     for (const QString& name : clicks)
         b.click(qPrintable(name));
-    b.window->model().panel.SetConfiguration();
-    QCOMPARE(b.window->model().image.ConfigWord, word);
+    b.window->model().SetConfiguration();
+    QCOMPARE(b.window->model().image().ConfigWord, word);
 }
 
 // ---- chip commands -----------------------------------------------------------------------
@@ -570,7 +570,7 @@ void WindowTest::commandLineSwitches()
         args.push_back(a.replace("@blink", QString::fromStdString(AppBench::example("blink16f628.hex"))).toStdString());
     b.start(args);
     QCOMPARE(b.widget<QComboBox>("TypComboBox")->currentIndex(), type);
-    QCOMPARE(b.window->model().image.HexFileLoaded, loaded);
+    QCOMPARE(b.window->model().image().HexFileLoaded, loaded);
     QCOMPARE(b.link.recorder.openDialogs, 0);
     if (loaded) {
         // Loaded while 16F84 was still selected: the program gauge measured it against 1K.
@@ -587,7 +587,7 @@ void WindowTest::missingCommandLineFileStillSearches()
     QCOMPARE(b.messages().size(), 2);
     QVERIFY(b.messages().first().contains("nicht gefunden"));
     QCOMPARE(b.panel(1), QString("Progler gefunden an LPT 1"));
-    QVERIFY(!b.window->model().image.HexFileLoaded);
+    QVERIFY(!b.window->model().image().HexFileLoaded);
 }
 
 void WindowTest::quickAndDirtyHidesTheReadingControls()
@@ -676,7 +676,7 @@ void WindowTest::pickedFileThatIsARunFileIsRefused()
     b.link.recorder.messages.clear();
     b.load(b.settingsPath().string());
     QVERIFY2(b.messages().size() == 1, qPrintable(b.messages().join('|')));
-    QVERIFY(!b.window->model().image.HexFileLoaded);
+    QVERIFY(!b.window->model().image().HexFileLoaded);
     QVERIFY(b.messages().first().contains("Einstellungsdatei"));
 }
 
@@ -689,12 +689,12 @@ void WindowTest::filesThatAreNotRegularAreRefused()
     const std::string folder = b.dir.filePath("ordner.hex").toStdString();
     // The pipe would block a plain read; it must not even be opened.
     b.start({"/f" + fifo.toStdString(), "/p16f628"});
-    QVERIFY(!b.window->model().image.HexFileLoaded);
+    QVERIFY(!b.window->model().image().HexFileLoaded);
     QVERIFY(b.messages().first().contains(QString::fromUtf8("keine gewöhnliche Datei")));
     QCOMPARE(b.panel(0), QString("!! file load ERROR !!"));
     b.link.recorder.messages.clear();
     b.load(folder);
-    QVERIFY(!b.window->model().image.HexFileLoaded);
+    QVERIFY(!b.window->model().image().HexFileLoaded);
     QCOMPARE(b.messages().size(), 1);
     QVERIFY(!b.messages().first().contains("nicht gefunden"));
     // "Brennen" then asks for a file instead of burning an empty image.

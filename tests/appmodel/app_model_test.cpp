@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 // Which type was selected when a file finished loading.
 struct LoadWatcher : AppEvents {
-    void hexFileLoaded(bool reload) override { loads.push_back({reload, app->chip.SelectedType}); }
+    void hexFileLoaded(bool reload) override { loads.push_back({reload, app->chip().SelectedType}); }
     struct Load {
         bool reload;
         PicType typeAtLoad;
@@ -45,7 +45,7 @@ protected:
     SearchResult start(std::vector<std::string> args)
     {
         app.startDriver();
-        return app.FormCreate(dir / "none.ini", args);
+        return app.FormCreate(SettingsFile(dir / "none.ini"), parseStartSwitches(args));
     }
 
     LinkBench bench;
@@ -75,11 +75,11 @@ TEST_F(AppModelTest, TypeSwitchesAreTakenInOrder)
     for (const Case& c : cases) {
         LinkBench b;
         AppModel model(fullBuild(), b.tracedPort, b.tracedClock, b.frontend);
-        model.FormCreate(dir / "none.ini", c.args);
-        EXPECT_EQ(model.chip.SelectedType, c.type) << c.args.front();
-        EXPECT_EQ(model.panel.TypComboBoxIndex, static_cast<int>(c.type)) << c.args.front();
-        EXPECT_EQ(model.chip.Is16F84A, c.is16F84A) << c.args.front();
-        EXPECT_EQ(model.chip.LastProgramAddress, deviceInfo(c.type).lastProgramAddress());
+        model.FormCreate(SettingsFile(dir / "none.ini"), parseStartSwitches(c.args));
+        EXPECT_EQ(model.chip().SelectedType, c.type) << c.args.front();
+        EXPECT_EQ(model.panel().TypComboBoxIndex, static_cast<int>(c.type)) << c.args.front();
+        EXPECT_EQ(model.chip().Is16F84A, c.is16F84A) << c.args.front();
+        EXPECT_EQ(model.chip().LastProgramAddress, deviceInfo(c.type).lastProgramAddress());
     }
 }
 
@@ -90,47 +90,47 @@ TEST_F(AppModelTest, FileSwitchLoadsBeforeALaterTypeSwitch)
     ASSERT_EQ(events.loads.size(), 1u);
     EXPECT_FALSE(events.loads[0].reload);
     EXPECT_EQ(events.loads[0].typeAtLoad, PicType::Pic16F84);
-    EXPECT_EQ(app.chip.SelectedType, PicType::Pic16F628);
-    EXPECT_TRUE(app.image.HexFileLoaded);
-    EXPECT_FALSE(app.CmdLineFilePending);
-    EXPECT_EQ(app.caption, "Kolbrix  " + file);
+    EXPECT_EQ(app.chip().SelectedType, PicType::Pic16F628);
+    EXPECT_TRUE(app.image().HexFileLoaded);
+    EXPECT_FALSE(app.cmdLineFilePending());
+    EXPECT_EQ(app.caption(), "Kolbrix  " + file);
     EXPECT_EQ(bench.recorder.openDialogs, 0) << "the command line's file needs no dialog";
-    EXPECT_TRUE(app.panel.controls.ConfigCheckBox.checked);
-    EXPECT_TRUE(app.ids.IDCheckBox.checked);
-    EXPECT_FALSE(app.panel.controls.DATACheckBox.checked) << "no EEPROM data in the file";
-    EXPECT_EQ(app.image.HexImage[0x2007], 0x3F30);
+    EXPECT_TRUE(app.panel().controls.ConfigCheckBox.checked);
+    EXPECT_TRUE(app.ids().IDCheckBox.checked);
+    EXPECT_FALSE(app.panel().controls.DATACheckBox.checked) << "no EEPROM data in the file";
+    EXPECT_EQ(app.image().HexImage[0x2007], 0x3F30);
 }
 
 TEST_F(AppModelTest, UnreadableFileSwitchShowsTheReadersMessageAndStartUpGoesOn)
 {
     const std::string missing = (dir / "fehlt.hex").string();
     EXPECT_EQ(start({"/f" + missing}), SearchResult::Found);
-    EXPECT_FALSE(app.image.HexFileLoaded);
+    EXPECT_FALSE(app.image().HexFileLoaded);
     ASSERT_FALSE(bench.recorder.messages.empty());
     EXPECT_EQ(bench.recorder.messages.front(), HexFileNotFoundText(missing));
     EXPECT_EQ(bench.recorder.messages.back(), kFoundMessage) << "the search ran after it";
-    EXPECT_TRUE(app.deviceCommandsEnabled);
+    EXPECT_TRUE(app.deviceCommandsEnabled());
 }
 
 TEST_F(AppModelTest, BrennenWithoutAFileAsksForOneAndStopsOnCancel)
 {
     ASSERT_EQ(start({"/p16f628"}), SearchResult::Found);
     pic.clearEvents();
-    EXPECT_FALSE(app.ProgBTNClick());
+    EXPECT_EQ(app.ProgBTNClick(), CommandStatus::NoFile);
     EXPECT_EQ(bench.recorder.openDialogs, 1);
     EXPECT_EQ(pic.programWord(0), 0x3FFF) << "nothing written";
 
     bench.recorder.openAnswer = (dir / "blink.hex").string();
-    EXPECT_TRUE(app.ProgBTNClick());
+    EXPECT_EQ(app.ProgBTNClick(), CommandStatus::Done);
     EXPECT_EQ(bench.recorder.openDialogs, 2);
     EXPECT_EQ(pic.programWord(0), 0x1683);
-    EXPECT_EQ(app.errors.total(), 0);
+    EXPECT_EQ(app.errors().total(), 0);
 
     // Once a file is loaded, "Brennen" reads it again from disk without asking.
     std::ofstream(dir / "blink.hex") << ":02000000FF3FC0\n:00000001FF\n";
-    EXPECT_TRUE(app.ProgBTNClick());
+    EXPECT_EQ(app.ProgBTNClick(), CommandStatus::Done);
     EXPECT_EQ(bench.recorder.openDialogs, 2);
-    EXPECT_EQ(app.image.HexImage[0], 0x3FFF);
+    EXPECT_EQ(app.image().HexImage[0], 0x3FFF);
     ASSERT_FALSE(events.loads.empty());
     EXPECT_TRUE(events.loads.back().reload);
 }
@@ -138,21 +138,21 @@ TEST_F(AppModelTest, BrennenWithoutAFileAsksForOneAndStopsOnCancel)
 TEST_F(AppModelTest, LesenEnablesTheSaveWhoseFileBecomesTheRememberedOne)
 {
     ASSERT_EQ(start({"/p16f628"}), SearchResult::Found);
-    EXPECT_FALSE(app.saveEnabled);
-    ASSERT_TRUE(app.ReadBTNClick());
-    EXPECT_TRUE(app.saveEnabled);
+    EXPECT_FALSE(app.saveEnabled());
+    ASSERT_EQ(app.ReadBTNClick(), CommandStatus::Done);
+    EXPECT_TRUE(app.saveEnabled());
 
     EXPECT_FALSE(app.ToolButton2Click().has_value()) << "Cancel writes nothing";
-    EXPECT_EQ(app.image.HexFileName, "");
+    EXPECT_EQ(app.image().HexFileName, "");
 
     const std::string saved = (dir / "gelesen.hex").string();
     bench.recorder.saveAnswer = saved;
     const auto result = app.ToolButton2Click();
     ASSERT_TRUE(result.has_value());
     EXPECT_TRUE(result->ok());
-    EXPECT_EQ(app.image.HexFileName, saved);
+    EXPECT_EQ(app.image().HexFileName, saved);
     EXPECT_TRUE(fs::exists(saved));
-    EXPECT_EQ(app.caption, fullBuild().mainCaption) << "saving leaves the caption alone";
+    EXPECT_EQ(app.caption(), fullBuild().mainCaption) << "saving leaves the caption alone";
 }
 
 }  // namespace

@@ -1,0 +1,77 @@
+#include "appmodel/hardware_setup.h"
+
+#include <utility>
+
+namespace kolbrix {
+
+HardwareSetup::HardwareSetup(HardwareSettings& settings, ProgrammerLink* link, std::function<void()> stored)
+    : settings_(settings), link_(link), stored_(std::move(stored))
+{
+}
+
+SettingsReadStatus HardwareSetup::load(SettingsFile file)
+{
+    const std::int32_t measured = settings_.Speed;
+    settings_ = HardwareSettings{};
+    settings_.Speed = measured;
+    file_.emplace(std::move(file));
+    return file_->read(settings_);
+}
+
+std::int32_t HardwareSetup::measureSpeed()
+{
+    if (link_)
+        link_->Bremse();
+    return settings_.Speed;
+}
+
+void HardwareSetup::setAutoSpeed(bool on)
+{
+    settings_.AutoSpeed = on;
+    if (on)
+        measureSpeed();
+}
+
+void HardwareSetup::openDialog(SetupPresets& presets) { presets.FormCreate(settings_); }
+
+SetupStoreResult HardwareSetup::store(const HardwareSettings& next)
+{
+    settings_ = next;
+    if (stored_)
+        stored_();
+    if (link_)
+        link_->Anfang();
+    if (!file_)
+        file_.emplace();
+    SetupStoreResult result;
+    if (!file_->write(settings_, result.reason))
+        result.status = SetupStoreStatus::WriteFailed;
+    return result;
+}
+
+SetupRunResult runSetup(const std::filesystem::path& settingsFile, const SetupChoice& choice)
+{
+    SetupRunResult run;
+    HardwareSetup setup(run.settings, nullptr);
+    const SettingsReadStatus status = setup.load(SettingsFile(settingsFile));
+    const bool unusable = status != SettingsReadStatus::Applied && status != SettingsReadStatus::Missing;
+    if (!choice.any()) {
+        if (status != SettingsReadStatus::Applied)
+            run.note = "keine verwendbare Einstellungsdatei, es gelten die Voreinstellungen";
+        return run;
+    }
+    HardwareSettings next = run.settings;
+    if (auto conflict = applySetupChoice(choice, next)) {
+        run.status = SetupRunStatus::ChoiceConflict;
+        run.reason = std::move(*conflict);
+        return run;
+    }
+    if (unusable)
+        run.note = "die gespeicherten Einstellungen waren nicht verwendbar und werden überschrieben";
+    const SetupStoreResult stored = setup.store(next);
+    run.status = stored.ok() ? SetupRunStatus::Stored : SetupRunStatus::WriteFailed;
+    run.reason = stored.reason;
+    return run;
+}
+
+}  // namespace kolbrix

@@ -1,0 +1,84 @@
+#pragma once
+
+// The hardware setup without a window: the settings of the run, where they are stored, the
+// speed measurement and the one way a changed setup takes effect and is written. The setup
+// dialog, "kolbrix-cli setup" and start-up all go through it.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "appmodel/setup_presets.h"
+#include "link/hardware_settings.h"
+#include "link/programmer_link.h"
+#include "link/settings_file.h"
+
+namespace kolbrix {
+
+enum class SetupStoreStatus {
+    Stored,
+    WriteFailed,  // in effect for this run, but the file keeps the old record
+};
+
+struct SetupStoreResult {
+    SetupStoreStatus status = SetupStoreStatus::Stored;
+    std::string reason;  // the system's reason when the write failed
+    bool ok() const { return status == SetupStoreStatus::Stored; }
+};
+
+class HardwareSetup {
+public:
+    // settings: the run's settings, which the link measures and searches into. link: nothing
+    // where no port is open (the command line's setup); then nothing is measured and no line
+    // is touched. stored: told after a store put the settings into effect, before the lines
+    // go idle, so that a simulated board rewires first.
+    HardwareSetup(HardwareSettings& settings, ProgrammerLink* link, std::function<void()> stored = {});
+
+    const HardwareSettings& settings() const { return settings_; }
+
+    // Start-up: the defaults with the measured speed kept, then the record from file, which
+    // every later store writes (its reserved bytes go back as they were read).
+    SettingsReadStatus load(SettingsFile file);
+    // "Test": Bremse measures Speed on the board.
+    std::int32_t measureSpeed();
+    // "auto. Speedregelung": takes effect at once; switched on, the speed is measured at once.
+    void setAutoSpeed(bool on);
+    // The timing profile for this run only (the command line's --fast/--normal).
+    void useTiming(TimingProfile timing) { settings_.Timing = timing; }
+    // A dialog opens: its presets from the settings. B1 wins over QD, in the settings themselves.
+    void openDialog(SetupPresets& presets);
+
+    // The one store: next takes effect, the lines go idle, the record is written (to the
+    // user's own file when start-up loaded none). A failed write leaves next in effect and
+    // the old file as it was.
+    SetupStoreResult store(const HardwareSettings& next);
+
+private:
+
+    HardwareSettings& settings_;
+    ProgrammerLink* link_;
+    std::function<void()> stored_;
+    std::optional<SettingsFile> file_;
+};
+
+// The dialog's work on a stored record without the dialog and without a port: read, apply,
+// store. Nothing chosen only reads.
+enum class SetupRunStatus {
+    Read,  // nothing chosen: the record as read (or the defaults)
+    Stored,
+    ChoiceConflict,  // the choice contradicts itself; the file is untouched
+    WriteFailed,  // the file keeps the old record
+};
+
+struct SetupRunResult {
+    SetupRunStatus status = SetupRunStatus::Read;
+    std::string reason;  // German, for ChoiceConflict and WriteFailed
+    HardwareSettings settings;
+    std::optional<std::string> note;  // what the user should know about the old file
+    bool ok() const { return status == SetupRunStatus::Read || status == SetupRunStatus::Stored; }
+};
+
+SetupRunResult runSetup(const std::filesystem::path& settingsFile, const SetupChoice& choice);
+
+}  // namespace kolbrix

@@ -1,0 +1,45 @@
+#include "appmodel/start_switches.h"
+
+#include <cctype>
+
+namespace kolbrix {
+
+namespace {
+
+std::string lower(std::string_view text)
+{
+    std::string s(text);
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+}  // namespace
+
+std::vector<StartSwitch> parseStartSwitches(std::span<const std::string> arguments)
+{
+    std::vector<StartSwitch> out;
+    for (const std::string& arg : arguments) {
+        if (arg.size() < 2 || arg[0] != '/')
+            continue;
+        const std::string low = lower(arg);
+        if (low[1] == 'f')
+            out.push_back(StartSwitch::loadFile(arg.substr(2)));
+        else if (low[1] == 'p')
+            out.push_back(StartSwitch::selectType(typeSwitchByName(low.substr(2))));
+        else if (low == "/reass")
+            out.push_back(StartSwitch::reass());
+    }
+    return out;
+}
+
+std::string startFile(std::span<const StartSwitch> switches)
+{
+    std::string file;
+    for (const StartSwitch& s : switches)
+        if (s.kind == StartSwitch::Kind::File)
+            file = s.file;
+    return file;
+}
+
+}  // namespace kolbrix
