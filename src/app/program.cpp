@@ -32,6 +32,31 @@ std::vector<std::string> slashSwitches(int argc, char** argv)
     return out;
 }
 
+// The window on its port until "Ende", a close or a signal; the exit code.
+int runWindow(QApplication& app, PortEnvironment& env, DialogFrontend& person, WindowOptions options,
+              const char* program, const std::string& traceFile)
+{
+    TVUVizar window(env.io(), env.clock(), env.frontend(), std::move(options));
+    person.setParentWidget(&window);
+    if (!env.backendError().empty())
+        std::cerr << program << ": " << env.backendError() << '\n';
+    if (window.endRequested()) {
+        env.flushTrace();
+        return 128 + SignalGuard::pending();
+    }
+    QObject::connect(&window, &TVUVizar::programEnded, &app, [] { QCoreApplication::exit(0); });
+    window.show();
+    if (window.model().profile().infoWindow)
+        window.ToolButton7Click();  // the info window of the start, one second over the window
+    const int rc = app.exec();
+    if (!env.flushTrace()) {
+        std::cerr << program << ": --trace " << traceFile << ": Schreibfehler\n";
+        return rc == 0 ? kExitUsage : rc;
+    }
+    const int signal = SignalGuard::pending();
+    return signal != 0 ? 128 + signal : rc;
+}
+
 }  // namespace
 
 int runProgrammer(int argc, char** argv, const BuildProfile& build, const char* program)
@@ -101,25 +126,7 @@ int runProgrammer(int argc, char** argv, const BuildProfile& build, const char* 
         options.afterChipCommand = [&state](std::string& why) { return state->after(why); };
     }
 
-    TVUVizar window(env->io(), env->clock(), env->frontend(), std::move(options));
-    person.setParentWidget(&window);
-    if (!env->backendError().empty())
-        std::cerr << program << ": " << env->backendError() << '\n';
-    if (window.endRequested()) {
-        env->flushTrace();
-        return 128 + SignalGuard::pending();
-    }
-    QObject::connect(&window, &TVUVizar::programEnded, &app, [] { QCoreApplication::exit(0); });
-    window.show();
-    if (window.model().profile().infoWindow)
-        window.ToolButton7Click();  // the info window of the start, one second over the window
-    const int rc = app.exec();
-    if (!env->flushTrace()) {
-        std::cerr << program << ": --trace " << args.port.traceFile << ": Schreibfehler\n";
-        return rc == 0 ? kExitUsage : rc;
-    }
-    const int signal = SignalGuard::pending();
-    return signal != 0 ? 128 + signal : rc;
+    return runWindow(app, *env, person, std::move(options), program, args.port.traceFile);
 }
 
 }  // namespace kolbrix::app
