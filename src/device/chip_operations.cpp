@@ -343,9 +343,10 @@ void ChipOperations::WriteConfiguration()
 
 // ---- read and compare --------------------------------------------------------------------
 
-void ChipOperations::ReadProgram(int full)
+void ChipOperations::ReadProgram(ProgramReach reach)
 {
-    const int last = full ? chip_.LastProgramAddress : HighestPresent(image_.HexImage, chip_.LastProgramAddress, 1);
+    const int last = reach == ProgramReach::WholeChip ? chip_.LastProgramAddress
+                                                      : HighestPresent(image_.HexImage, chip_.LastProgramAddress, 1);
     for (int a = 0; a <= last; ++a) {
         image_.ChipImage[a] = read(ReadDataProgram);
         increment();

@@ -69,7 +69,12 @@ public:
     void verifyData();
     void writeConfigurationFast();
 
-    void ReadProgram(int full);
+    // How far "Lesen" and "Vergleichen" read the program memory.
+    enum class ProgramReach {
+        WholeChip,  // "Lesen": every word of the type
+        FileWords,  // "Vergleichen": up to the highest word the file holds
+    };
+    void ReadProgram(ProgramReach reach);
     void ReadData();
     void ReadConfiguration();
     // Counting of "Vergleichen" over the images after the reads.

@@ -69,7 +69,7 @@ bool Workflow::read()
     if (!ops_.Autodetect3())
         return false;
     ClearFehler();
-    inProgmode([&] { ops_.ReadProgram(1); });
+    inProgmode([&] { ops_.ReadProgram(ChipOperations::ProgramReach::WholeChip); });
     if (ops_.rules().readTakesEepromAlways || ops_.dataEeprom)
         inProgmode([&] { ops_.ReadData(); });
     inProgmode([&] { ops_.ReadConfiguration(); });
@@ -81,7 +81,7 @@ bool Workflow::compare()
 {
     if (!checkTypeAndLoad())
         return false;
-    inProgmode([&] { ops_.ReadProgram(0); });
+    inProgmode([&] { ops_.ReadProgram(ChipOperations::ProgramReach::FileWords); });
     if (ops_.dataEeprom)
         inProgmode([&] { ops_.ReadData(); });
     inProgmode([&] { ops_.ReadConfiguration(); });
