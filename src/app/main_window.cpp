@@ -577,12 +577,12 @@ void TVUVizar::redraw()
     TypComboBox->setEnabled(on);
     {
         const QSignalBlocker block(TypComboBox);
-        TypComboBox->setCurrentIndex(static_cast<int>(model_.chip().SelectedType));
+        TypComboBox->setCurrentIndex(static_cast<int>(model_.panel().type()));
     }
-    FlashLabel->setText(qs(model_.panel().FlashLabel));
-    EEPROMLabel->setText(qs(model_.panel().EEPROMLabel));
+    FlashLabel->setText(qs(model_.panel().FlashLabel()));
+    EEPROMLabel->setText(qs(model_.panel().EEPROMLabel()));
 
-    const ConfigControls& c = model_.panel().controls;
+    const ConfigControls& c = model_.panel().controls();
     draw(TaktRadioGroup, c.TaktRadioGroup);
     draw(TaktRadioGroup1, c.TaktRadioGroup1);
     draw(RA5CheckBox, c.RA5CheckBox);
@@ -642,7 +642,7 @@ void TVUVizar::adaptToBoard()
 
 void TVUVizar::copyConfigControls()
 {
-    ConfigControls c = model_.panel().controls;
+    ConfigControls c = model_.panel().controls();
     const std::pair<QCheckBox*, CheckBoxState ConfigControls::*> boxes[] = {
         {RA5CheckBox, &ConfigControls::RA5CheckBox},     {RA6CheckBox, &ConfigControls::RA6CheckBox},
         {WDTECheckBox, &ConfigControls::WDTECheckBox},   {BODENCheckBox, &ConfigControls::BODENCheckBox},

@@ -167,8 +167,11 @@ HexLoadResult AppModel::ToolButton1Click()
         return r;
     show(panel_.setConfigCheckBox(true));
     show(SetIDCheckBox(image_, ids_, true));
-    panel_.controls.DATACheckBox.checked = true;
-    DATACheckBoxClick();
+    // Ticked as a click would, whether or not this type shows the box.
+    ConfigControls ticked = panel_.controls();
+    ticked.DATACheckBox.checked = true;
+    panel_.takeControls(ticked);
+    panel_.DATACheckBoxClick();
     return r;
 }
 
@@ -206,7 +209,7 @@ HexLoadResult AppModel::loadFile(bool reload)
         frontend_.message(ChecksumReportText(r.checksumWarnings));
     memoryGauges_ = UpdateGauge(image_, chip_);
     events_->hexFileLoaded(reload);
-    if (panel_.controls.ConfigCheckBox.checked)
+    if (panel_.controls().ConfigCheckBox.checked)
         show(panel_.UpdateConfigButtons());
     if (profile_.idLocations() && ids_.IDCheckBox.checked)
         show(UpdateID(image_, ids_));
@@ -215,11 +218,7 @@ HexLoadResult AppModel::loadFile(bool reload)
     return r;
 }
 
-void AppModel::DATACheckBoxClick()
-{
-    if (panel_.controls.DATACheckBox.checked && !image_.AnyDataPresent(chip_.LastDataAddress))
-        panel_.controls.DATACheckBox.checked = false;
-}
+void AppModel::DATACheckBoxClick() { panel_.DATACheckBoxClick(); }
 
 std::optional<HexSaveResult> AppModel::ToolButton2Click()
 {
@@ -247,21 +246,17 @@ HexSaveResult AppModel::saveChipImage(const std::string& fileName)
 
 void AppModel::TypComboBoxClick() { show(panel_.TypComboBoxClick()); }
 
-void AppModel::TypComboBoxChange()
+void AppModel::selectType(PicType type)
 {
-    show(panel_.TypComboBoxChange());
+    show(panel_.selectType(type));
     memoryGauges_ = UpdateGauge(image_, chip_);
 }
 
-void AppModel::selectType(PicType type)
-{
-    panel_.TypComboBoxIndex = static_cast<int>(type);
-    TypComboBoxChange();
-}
+void AppModel::TypComboBoxChange() { selectType(panel_.type()); }
 
 void AppModel::takeControls(const ConfigControls& controls, bool idLocations)
 {
-    panel_.controls = controls;
+    panel_.takeControls(controls);
     ids_.IDCheckBox.checked = idLocations;
 }
 
@@ -286,11 +281,7 @@ void AppModel::setConfigurationWord(std::uint16_t word)
     image_.HexImage[kConfigAddress] = kept;
 }
 
-void AppModel::setDataEeprom(bool on)
-{
-    if (chip_.LastDataAddress >= 0)
-        panel_.controls.DATACheckBox.checked = on;
-}
+void AppModel::setDataEeprom(bool on) { panel_.setDataEeprom(on); }
 
 void AppModel::show(const ConfigEffects& fx)
 {
@@ -331,19 +322,19 @@ CommandStatus AppModel::commandStatus(bool ran) const
 
 CommandStatus AppModel::ProgBTNClick()
 {
-    ops_->dataEeprom = panel_.controls.DATACheckBox.checked;
+    ops_->dataEeprom = panel_.controls().DATACheckBox.checked;
     return commandStatus(workflow_->program());
 }
 
 CommandStatus AppModel::CompBTNClick()
 {
-    ops_->dataEeprom = panel_.controls.DATACheckBox.checked;
+    ops_->dataEeprom = panel_.controls().DATACheckBox.checked;
     return commandStatus(workflow_->compare());
 }
 
 CommandStatus AppModel::ReadBTNClick()
 {
-    ops_->dataEeprom = panel_.controls.DATACheckBox.checked;
+    ops_->dataEeprom = panel_.controls().DATACheckBox.checked;
     const CommandStatus status = commandStatus(workflow_->read());
     if (status == CommandStatus::Done)
         saveEnabled_ = true;
@@ -352,14 +343,14 @@ CommandStatus AppModel::ReadBTNClick()
 
 CommandStatus AppModel::EraseBTNClick()
 {
-    ops_->dataEeprom = panel_.controls.DATACheckBox.checked;
+    ops_->dataEeprom = panel_.controls().DATACheckBox.checked;
     ops_->erase();
     return commandStatus(!chip_.TypeMismatch);
 }
 
 CommandStatus AppModel::AntiCpBTNClick()
 {
-    ops_->dataEeprom = panel_.controls.DATACheckBox.checked;
+    ops_->dataEeprom = panel_.controls().DATACheckBox.checked;
     ops_->removeProtection();
     return commandStatus(!chip_.TypeMismatch);
 }

@@ -37,24 +37,14 @@ constexpr ConfigBitRule k62xBits[] = {
     {&C::PWRTECheckBox, 0x0008, 0x0008, false}, {&C::WDTECheckBox, 0x0004, 0x0004, false},
 };
 // Every family ends with PWRTE and WDTE. No type selected: only those.
-constexpr ConfigBitRule kNoTypeBits[] = {
-    {&C::PWRTECheckBox, 0x0008, 0x0008, false},
-    {&C::WDTECheckBox, 0x0004, 0x0004, false},
-};
-
 constexpr ConfigLayout kLayouts[] = {
     {0x0000, k84Bits, false},
     {0x0400, k87xBits, false},
     {0x3FA0, k7xBits, false},
     {0x0200, k62xBits, true},
 };
-constexpr ConfigLayout kNoTypeLayout{0x0000, kNoTypeBits, false};
 
-const ConfigLayout& layoutOfIndex(int typeIndex)
-{
-    auto family = familyOfIndex(typeIndex);
-    return family ? configLayout(*family) : kNoTypeLayout;
-}
+const ConfigLayout& layoutOf(PicType type) { return configLayout(deviceInfo(type).family); }
 
 // w AND 0x13 for the items of TaktRadioGroup1, without and with "RA6 = CLKOUT".
 constexpr std::uint16_t kOsc62x[6][2] = {
@@ -158,14 +148,6 @@ void applyTick(const ControlRule& rule, CheckBoxState& box, const ConfigControls
 
 const ConfigLayout& configLayout(PicFamily family) { return kLayouts[static_cast<std::size_t>(family)]; }
 
-std::optional<PicFamily> familyOfIndex(int typeIndex)
-{
-    auto type = picTypeFromIndex(typeIndex);
-    if (!type)
-        return std::nullopt;
-    return deviceInfo(*type).family;
-}
-
 std::uint16_t OscillatorBits62x(int item, bool ra6ClkOut)
 {
     if (item < 0 || item > 5)
@@ -181,9 +163,9 @@ int OscillatorItem62x(std::uint16_t word)
     return v <= 0x11 ? 4 : 5;
 }
 
-std::uint16_t BuildConfigWord(int typeIndex, const ConfigControls& controls)
+std::uint16_t BuildConfigWord(PicType type, const ConfigControls& controls)
 {
-    const ConfigLayout& layout = layoutOfIndex(typeIndex);
+    const ConfigLayout& layout = layoutOf(type);
     std::uint16_t word = layout.base;
     for (const ConfigBitRule& bit : layout.bits)
         if ((controls.*bit.box).checked != bit.activeLow)
@@ -244,7 +226,7 @@ ConfigEffects ConfigPanel::TypComboBoxClick()
     return fx;
 }
 
-void ConfigPanel::SetConfiguration() { image_.ConfigWord = BuildConfigWord(TypComboBoxIndex, controls); }
+void ConfigPanel::SetConfiguration() { image_.ConfigWord = BuildConfigWord(type_, controls_); }
 
 ConfigEffects ConfigPanel::UpdateConfigButtons()
 {
@@ -262,16 +244,28 @@ ConfigEffects ConfigPanel::ConfigCheckBoxClick()
 
 void ConfigPanel::CP1CheckBoxClick()
 {
-    const auto family = familyOfIndex(TypComboBoxIndex);
+    const PicFamily family = deviceInfo(type_).family;
     if (family == PicFamily::F84 || family == PicFamily::F7x)
-        controls.CP0CheckBox.checked = controls.CP1CheckBox.checked;
+        controls_.CP0CheckBox.checked = controls_.CP1CheckBox.checked;
 }
 
-void ConfigPanel::TaktRadioGroup1Click() { controls.RA6CheckBox.enabled = intOscSelected(controls); }
+void ConfigPanel::TaktRadioGroup1Click() { controls_.RA6CheckBox.enabled = intOscSelected(controls_); }
 
-ConfigEffects ConfigPanel::selectType(int index)
+void ConfigPanel::DATACheckBoxClick()
 {
-    TypComboBoxIndex = index;
+    if (controls_.DATACheckBox.checked && !image_.AnyDataPresent(chip_.LastDataAddress))
+        controls_.DATACheckBox.checked = false;
+}
+
+void ConfigPanel::setDataEeprom(bool on)
+{
+    if (chip_.LastDataAddress >= 0)
+        controls_.DATACheckBox.checked = on;
+}
+
+ConfigEffects ConfigPanel::selectType(PicType type)
+{
+    type_ = type;
     return TypComboBoxChange();
 }
 
@@ -284,29 +278,26 @@ ConfigEffects ConfigPanel::setConfigCheckBox(bool checked)
 
 void ConfigPanel::setCP1CheckBox(bool checked)
 {
-    if (controls.CP1CheckBox.checked == checked)
+    if (controls_.CP1CheckBox.checked == checked)
         return;
-    controls.CP1CheckBox.checked = checked;
+    controls_.CP1CheckBox.checked = checked;
     CP1CheckBoxClick();
 }
 
 void ConfigPanel::setTaktRadioGroup1(int item)
 {
-    if (controls.TaktRadioGroup1.itemIndex == item)
+    if (controls_.TaktRadioGroup1.itemIndex == item)
         return;
-    controls.TaktRadioGroup1.itemIndex = item;
+    controls_.TaktRadioGroup1.itemIndex = item;
     TaktRadioGroup1Click();
 }
 
 void ConfigPanel::typeChange(ConfigEffects& fx)
 {
-    // An item index outside the list (nothing selected) keeps the chip's type and sizes.
-    if (auto type = picTypeFromIndex(TypComboBoxIndex)) {
-        chip_.applyType(*type);
-        ApplyTypeChangeRow(typeChangeRow(deviceInfo(*type).family), controls);
-    }
-    FlashLabel = FlashLabelText(chip_.LastProgramAddress);
-    EEPROMLabel = EepromLabelText(chip_.LastDataAddress);
+    chip_.applyType(type_);
+    ApplyTypeChangeRow(typeChangeRow(deviceInfo(type_).family), controls_);
+    FlashLabel_ = FlashLabelText(chip_.LastProgramAddress);
+    EEPROMLabel_ = EepromLabelText(chip_.LastDataAddress);
     fx.refreshGauges = true;
 }
 
@@ -316,7 +307,7 @@ void ConfigPanel::setBox(CheckBoxState ConfigControls::*box, bool checked)
     if (box == &ConfigControls::CP1CheckBox)
         setCP1CheckBox(checked);
     else
-        (controls.*box).checked = checked;
+        (controls_.*box).checked = checked;
 }
 
 void ConfigPanel::updateConfigButtons(ConfigEffects& fx)
@@ -336,7 +327,7 @@ void ConfigPanel::updateConfigButtons(ConfigEffects& fx)
         return;
     }
 
-    const ConfigLayout& layout = layoutOfIndex(TypComboBoxIndex);
+    const ConfigLayout& layout = layoutOf(type_);
     for (const ConfigBitRule& bit : layout.bits) {
         const bool bitsSet = (w & bit.readMask) != 0;
         setBox(bit.box, bit.activeLow ? !bitsSet : bitsSet);
@@ -348,21 +339,21 @@ void ConfigPanel::updateConfigButtons(ConfigEffects& fx)
         setTaktRadioGroup1(OscillatorItem62x(w));
     } else {
         v = w & 3;
-        controls.TaktRadioGroup.itemIndex = v;
+        controls_.TaktRadioGroup.itemIndex = v;
     }
-    controls.RA6CheckBox.enabled = v > 3;
-    controls.RA6CheckBox.checked = (v & 0x11) == 0x11;
+    controls_.RA6CheckBox.enabled = v > 3;
+    controls_.RA6CheckBox.checked = (v & 0x11) == 0x11;
 }
 
 void ConfigPanel::configCheckBoxClick(ConfigEffects& fx)
 {
-    const bool manual = !controls.ConfigCheckBox.checked;
-    controls.TaktRadioGroup.enabled = manual;
-    controls.TaktRadioGroup1.enabled = manual;
+    const bool manual = !controls_.ConfigCheckBox.checked;
+    controls_.TaktRadioGroup.enabled = manual;
+    controls_.TaktRadioGroup1.enabled = manual;
     for (CheckBoxState* box :
-         {&controls.WDTECheckBox, &controls.PWRTECheckBox, &controls.CP0CheckBox, &controls.CP1CheckBox,
-          &controls.CPDCheckBox, &controls.DEBUGCheckBox, &controls.WRTCheckBox, &controls.LVPCheckBox,
-          &controls.BODENCheckBox, &controls.RA5CheckBox, &controls.RA6CheckBox})
+         {&controls_.WDTECheckBox, &controls_.PWRTECheckBox, &controls_.CP0CheckBox, &controls_.CP1CheckBox,
+          &controls_.CPDCheckBox, &controls_.DEBUGCheckBox, &controls_.WRTCheckBox, &controls_.LVPCheckBox,
+          &controls_.BODENCheckBox, &controls_.RA5CheckBox, &controls_.RA6CheckBox})
         box->enabled = manual;
 
     if (manual)
@@ -373,9 +364,9 @@ void ConfigPanel::configCheckBoxClick(ConfigEffects& fx)
 
 void ConfigPanel::setConfigCheckBox(bool checked, ConfigEffects& fx)
 {
-    if (controls.ConfigCheckBox.checked == checked)
+    if (controls_.ConfigCheckBox.checked == checked)
         return;
-    controls.ConfigCheckBox.checked = checked;
+    controls_.ConfigCheckBox.checked = checked;
     configCheckBoxClick(fx);
 }
 

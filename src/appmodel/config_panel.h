@@ -1,8 +1,8 @@
 #pragma once
 
 // The configuration word and the controls of the group "PIC-Setup", without widgets: the
-// main window copies ConfigPanel's state to its controls and back, and calls the handlers
-// here in place of its own.
+// main window draws ConfigPanel's state on its controls, hands the user's changes back, and
+// calls the handlers here in place of its own.
 
 #include <array>
 #include <cstdint>
@@ -74,16 +74,13 @@ struct ConfigLayout {
 };
 
 const ConfigLayout& configLayout(PicFamily family);
-// Family of a type list index; nothing for an index outside 0-7.
-std::optional<PicFamily> familyOfIndex(int typeIndex);
 
 // Oscillator of the 16F62x (the bits of w AND 0x13). An item outside 0-5 gives 0.
 std::uint16_t OscillatorBits62x(int item, bool ra6ClkOut);
 int OscillatorItem62x(std::uint16_t word);
 
-// The word SetConfiguration builds for a type list index. Disabled boxes count with their
-// tick. An index outside 0-7 gives only PWRTE, WDTE and the four-mode oscillator.
-std::uint16_t BuildConfigWord(int typeIndex, const ConfigControls& controls);
+// The word SetConfiguration builds for a type. Disabled boxes count with their tick.
+std::uint16_t BuildConfigWord(PicType type, const ConfigControls& controls);
 
 // ---- Type change -----------------------------------------------------------------------
 
@@ -148,7 +145,7 @@ struct ConfigEffects {
 };
 
 // Model of the configuration part of the main window. A user's click is passed on by
-// copying the widget's new state into `controls` and calling the control's handler; a
+// handing the widgets' new state to takeControls and calling the control's handler; a
 // handler that sets a control from code runs that control's handler when the state changes,
 // as the widgets would.
 class ConfigPanel {
@@ -158,12 +155,14 @@ public:
     // and ConfigWord takes the file's cell, absent or not.
     ConfigPanel(MemoryImage& image, ChipState& chip, bool verdictsInBoxes = false);
 
-    ConfigControls controls;
-    int TypComboBoxIndex = 0;  // item index of the type list
-    std::string FlashLabel = "Flash-ROM";
-    std::string EEPROMLabel = "EEPROM";
+    const ConfigControls& controls() const { return controls_; }
+    PicType type() const { return type_; }  // the entry of the type list
+    const std::string& FlashLabel() const { return FlashLabel_; }
+    const std::string& EEPROMLabel() const { return EEPROMLabel_; }
 
-    // Applies the type at TypComboBoxIndex: chip sizes, controls, labels.
+    // The controls as the user left them, before the handler of the one clicked runs.
+    void takeControls(const ConfigControls& controls) { controls_ = controls; }
+    // Applies the current type again: chip sizes, controls, labels.
     ConfigEffects TypComboBoxChange();
     // The user picked an entry: clears the "codeprotected" markers and status panel 1.
     ConfigEffects TypComboBoxClick();
@@ -174,14 +173,17 @@ public:
     ConfigEffects ConfigCheckBoxClick();
     void CP1CheckBoxClick();
     void TaktRadioGroup1Click();
+    // "incl. DataEEProm": stays ticked only while the image holds EEPROM data.
+    void DATACheckBoxClick();
 
-    // A programmatic type selection (start-up, command line, detection): item index, then
-    // the type change.
-    ConfigEffects selectType(int index);
+    // A type selection: the type, then the type change.
+    ConfigEffects selectType(PicType type);
     // Setting controls from code; the handler runs when the state changes.
     ConfigEffects setConfigCheckBox(bool checked);
     void setCP1CheckBox(bool checked);
     void setTaktRadioGroup1(int item);
+    // "incl. DataEEProm" set from outside, without its handler; only types with EEPROM have it.
+    void setDataEeprom(bool on);
 
 private:
     void typeChange(ConfigEffects& fx);
@@ -193,6 +195,10 @@ private:
     MemoryImage& image_;
     ChipState& chip_;
     bool verdictsInBoxes_;
+    ConfigControls controls_;
+    PicType type_ = PicType::Pic16F84;
+    std::string FlashLabel_ = "Flash-ROM";
+    std::string EEPROMLabel_ = "EEPROM";
 };
 
 }  // namespace kolbrix

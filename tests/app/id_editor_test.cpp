@@ -283,7 +283,7 @@ void IdEditorTest::closingWhileTheFileDecides()
     app->useHexFileContent(fileHasIds ? ":084000000100020003000400AE\n:00000001FF\n" : ":020000000A28CC\n:00000001FF\n");
     app->loadNamedFile("ids.hex");
     // Ticked again by the user where the file had none to give.
-    app->takeControls(app->panel().controls, true);
+    app->takeControls(app->panel().controls(), true);
     bench->recorder.statuses.clear();
 
     QTest::mouseClick(editor->checkBox(0), Qt::LeftButton);

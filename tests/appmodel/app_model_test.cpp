@@ -77,7 +77,7 @@ TEST_F(AppModelTest, TypeSwitchesAreTakenInOrder)
         AppModel model(fullBuild(), b.tracedPort, b.tracedClock, b.frontend);
         model.FormCreate(SettingsFile(dir / "none.ini"), parseStartSwitches(c.args));
         EXPECT_EQ(model.chip().SelectedType, c.type) << c.args.front();
-        EXPECT_EQ(model.panel().TypComboBoxIndex, static_cast<int>(c.type)) << c.args.front();
+        EXPECT_EQ(model.panel().type(), c.type) << c.args.front();
         EXPECT_EQ(model.chip().Is16F84A, c.is16F84A) << c.args.front();
         EXPECT_EQ(model.chip().LastProgramAddress, deviceInfo(c.type).lastProgramAddress());
     }
@@ -95,9 +95,9 @@ TEST_F(AppModelTest, FileSwitchLoadsBeforeALaterTypeSwitch)
     EXPECT_FALSE(app.cmdLineFilePending());
     EXPECT_EQ(app.caption(), "Kolbrix  " + file);
     EXPECT_EQ(bench.recorder.openDialogs, 0) << "the command line's file needs no dialog";
-    EXPECT_TRUE(app.panel().controls.ConfigCheckBox.checked);
+    EXPECT_TRUE(app.panel().controls().ConfigCheckBox.checked);
     EXPECT_TRUE(app.ids().IDCheckBox.checked);
-    EXPECT_FALSE(app.panel().controls.DATACheckBox.checked) << "no EEPROM data in the file";
+    EXPECT_FALSE(app.panel().controls().DATACheckBox.checked) << "no EEPROM data in the file";
     EXPECT_EQ(app.image().HexImage[0x2007], 0x3F30);
 }
 

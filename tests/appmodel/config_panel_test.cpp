@@ -9,8 +9,15 @@
 namespace kolbrix {
 namespace {
 
+using enum PicType;
+
+// The 16F62x pick their oscillator from six modes.
+bool sixModes(PicType type) { return configLayout(deviceInfo(type).family).sixModeOscillator; }
+
+std::string name(PicType type) { return std::string(deviceInfo(type).listText); }
+
 // The ticks and oscillator choice in one readable line, so a table row shows what differs.
-std::string ticks(const ConfigControls& c, int typeIndex)
+std::string ticks(const ConfigControls& c, PicType type)
 {
     std::string s;
     const std::pair<const char*, const CheckBoxState*> boxes[] = {
@@ -21,7 +28,7 @@ std::string ticks(const ConfigControls& c, int typeIndex)
     for (auto [name, box] : boxes)
         if (box->checked)
             s += std::string(name) + " ";
-    const int osc = typeIndex >= 6 ? c.TaktRadioGroup1.itemIndex : c.TaktRadioGroup.itemIndex;
+    const int osc = sixModes(type) ? c.TaktRadioGroup1.itemIndex : c.TaktRadioGroup.itemIndex;
     return s + "osc" + std::to_string(osc);
 }
 
@@ -52,10 +59,10 @@ std::string offered(const ConfigControls& c)
 
 class ConfigPanelTest : public ::testing::Test {
 protected:
-    void SetUp() override { panel.selectType(0); }  // as at start-up
+    void SetUp() override { panel.selectType(Pic16F84); }  // as at start-up
 
     // A file holding only a configuration word, loaded with "Configuration" ticked.
-    ConfigEffects loadWord(int type, std::uint16_t word)
+    ConfigEffects loadWord(PicType type, std::uint16_t word)
     {
         panel.selectType(type);
         image.ClearHexImage();
@@ -67,8 +74,9 @@ protected:
     // A user's click on a box: the widget changes, then its handler runs.
     void click(CheckBoxState ConfigControls::*box)
     {
-        CheckBoxState& b = panel.controls.*box;
-        b.checked = !b.checked;
+        ConfigControls c = panel.controls();
+        (c.*box).checked = !(c.*box).checked;
+        panel.takeControls(c);
         if (box == &ConfigControls::CP1CheckBox)
             panel.CP1CheckBoxClick();
         if (box == &ConfigControls::ConfigCheckBox)
@@ -80,40 +88,48 @@ protected:
     ConfigPanel panel{image, chip};
 };
 
+// The user sets the four-mode oscillator; that group has no handler of its own.
+void setTakt(ConfigPanel& panel, int item)
+{
+    ConfigControls c = panel.controls();
+    c.TaktRadioGroup.itemIndex = item;
+    panel.takeControls(c);
+}
+
 using C = ConfigControls;
 
 TEST_F(ConfigPanelTest, ControlsBuildTheWordOfTheirFamily)
 {
     struct Case {
-        int type;
+        PicType type;
         std::vector<CheckBoxState C::*> clicks;
         int osc;  // item of the family's oscillator group
         std::uint16_t word;
     };
     const Case cases[] = {
-        {0, {}, 1, 0x3FF1},
-        {0, {&C::CP1CheckBox, &C::WDTECheckBox}, 2, 0x0006},
-        {1, {}, 1, 0x3D31},
-        {1, {&C::CP1CheckBox, &C::CP0CheckBox}, 1, 0x0D01},
-        {4, {}, 3, 0x3FB3},
-        {7, {&C::RA6CheckBox, &C::RA5CheckBox}, 4, 0x3F31},
-        {7, {}, 5, 0x3F12},
+        {Pic16F84, {}, 1, 0x3FF1},
+        {Pic16F84, {&C::CP1CheckBox, &C::WDTECheckBox}, 2, 0x0006},
+        {Pic16F876_877, {}, 1, 0x3D31},
+        {Pic16F876_877, {&C::CP1CheckBox, &C::CP0CheckBox}, 1, 0x0D01},
+        {Pic16F76_77, {}, 3, 0x3FB3},
+        {Pic16F628, {&C::RA6CheckBox, &C::RA5CheckBox}, 4, 0x3F31},
+        {Pic16F628, {}, 5, 0x3F12},
         // Every protection ticked: all CP bits of the 16F62x down, the fixed bit stays.
-        {7,
+        {Pic16F628,
          {&C::CP1CheckBox, &C::CP0CheckBox, &C::CPDCheckBox, &C::LVPCheckBox, &C::BODENCheckBox, &C::PWRTECheckBox,
           &C::WDTECheckBox},
          0,
          0x02CC},
-        {4, {&C::CP1CheckBox, &C::BODENCheckBox, &C::PWRTECheckBox}, 0, 0x3FE8},
+        {Pic16F76_77, {&C::CP1CheckBox, &C::BODENCheckBox, &C::PWRTECheckBox}, 0, 0x3FE8},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("type " + std::to_string(c.type) + " word " + std::to_string(c.word));
-        panel.controls = ConfigControls{};
+        SCOPED_TRACE(name(c.type) + " word " + std::to_string(c.word));
+        panel.takeControls(ConfigControls{});
         panel.selectType(c.type);
-        if (c.type >= 6)
+        if (sixModes(c.type))
             panel.setTaktRadioGroup1(c.osc);
         else
-            panel.controls.TaktRadioGroup.itemIndex = c.osc;
+            setTakt(panel, c.osc);
         for (auto box : c.clicks)
             click(box);
         panel.SetConfiguration();
@@ -124,38 +140,38 @@ TEST_F(ConfigPanelTest, ControlsBuildTheWordOfTheirFamily)
 TEST_F(ConfigPanelTest, FileWordSetsControlsAndComesBackThroughThem)
 {
     struct Case {
-        int type;
+        PicType type;
         std::uint16_t fileWord;
         std::string controls;
         std::uint16_t rebuilt;
     };
     const Case cases[] = {
         // "Debug OFF" starts ticked and only the 16F87x words read it back.
-        {0, 0x3FF1, "DEBUG osc1", 0x3FF1},
-        {0, 0x0006, "CP1 CP0 DEBUG WDTE osc2", 0x0006},
-        {1, 0x3D31, "DEBUG osc1", 0x3D31},
-        {1, 0x0D01, "CP1 CP0 DEBUG osc1", 0x0D01},
-        {4, 0x3FB3, "DEBUG osc3", 0x3FB3},
-        {7, 0x3F31, "DEBUG RA5 RA6 osc4", 0x3F31},
-        {7, 0x3F12, "DEBUG osc5", 0x3F12},
-        {1, 0x3F72, "DEBUG WRT BODEN osc2", 0x3F72},
-        {1, 0x0000, "CP1 CP0 CPD osc0", 0x0400},
+        {Pic16F84, 0x3FF1, "DEBUG osc1", 0x3FF1},
+        {Pic16F84, 0x0006, "CP1 CP0 DEBUG WDTE osc2", 0x0006},
+        {Pic16F876_877, 0x3D31, "DEBUG osc1", 0x3D31},
+        {Pic16F876_877, 0x0D01, "CP1 CP0 DEBUG osc1", 0x0D01},
+        {Pic16F76_77, 0x3FB3, "DEBUG osc3", 0x3FB3},
+        {Pic16F628, 0x3F31, "DEBUG RA5 RA6 osc4", 0x3F31},
+        {Pic16F628, 0x3F12, "DEBUG osc5", 0x3F12},
+        {Pic16F876_877, 0x3F72, "DEBUG WRT BODEN osc2", 0x3F72},
+        {Pic16F876_877, 0x0000, "CP1 CP0 CPD osc0", 0x0400},
         // Only what the controls represent survives: fixed bits come from the base value,
         // and the ten CP bits of the 16F84 follow bits 13 and 5 alone.
-        {0, 0x2005, "CP0 DEBUG WDTE osc1", 0x3FF5},
-        {0, 0x1FC5, "CP1 DEBUG WDTE osc1", 0x0005},
-        {1, 0x3B72, "DEBUG WRT BODEN osc2", 0x3F72},
-        {4, 0x0000, "CP1 CP0 DEBUG osc0", 0x3FA0},
-        {7, 0x0000, "CP1 CP0 CPD DEBUG osc0", 0x0200},
-        {7, 0x3FFF, "DEBUG LVP BODEN PWRTE WDTE RA5 RA6 osc5", 0x3FFF},
+        {Pic16F84, 0x2005, "CP0 DEBUG WDTE osc1", 0x3FF5},
+        {Pic16F84, 0x1FC5, "CP1 DEBUG WDTE osc1", 0x0005},
+        {Pic16F876_877, 0x3B72, "DEBUG WRT BODEN osc2", 0x3F72},
+        {Pic16F76_77, 0x0000, "CP1 CP0 DEBUG osc0", 0x3FA0},
+        {Pic16F628, 0x0000, "CP1 CP0 CPD DEBUG osc0", 0x0200},
+        {Pic16F628, 0x3FFF, "DEBUG LVP BODEN PWRTE WDTE RA5 RA6 osc5", 0x3FFF},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("type " + std::to_string(c.type) + " word " + std::to_string(c.fileWord));
-        panel.controls = ConfigControls{};
+        SCOPED_TRACE(name(c.type) + " word " + std::to_string(c.fileWord));
+        panel.takeControls(ConfigControls{});
         loadWord(c.type, c.fileWord);
         EXPECT_EQ(image.ConfigWord, c.fileWord);  // the copy, before any rebuild
-        EXPECT_TRUE(panel.controls.ConfigCheckBox.checked);
-        EXPECT_EQ(ticks(panel.controls, c.type), c.controls);
+        EXPECT_TRUE(panel.controls().ConfigCheckBox.checked);
+        EXPECT_EQ(ticks(panel.controls(), c.type), c.controls);
         panel.SetConfiguration();
         EXPECT_EQ(image.ConfigWord, c.rebuilt);
     }
@@ -165,34 +181,34 @@ TEST_F(ConfigPanelTest, Type0ReadBackShowsEachRangeFromItsOwnBits)
 {
     // "oberer Bereich" turns on first and its handler copies it down; "unterer Bereich" is
     // then set from its own bits.
-    loadWord(0, 0x1FC0);
-    EXPECT_TRUE(panel.controls.CP1CheckBox.checked);
-    EXPECT_FALSE(panel.controls.CP0CheckBox.checked);
+    loadWord(Pic16F84, 0x1FC0);
+    EXPECT_TRUE(panel.controls().CP1CheckBox.checked);
+    EXPECT_FALSE(panel.controls().CP0CheckBox.checked);
     // Back to manual settings: the type change copies the range again.
     panel.setConfigCheckBox(false);
-    EXPECT_TRUE(panel.controls.CP0CheckBox.checked);
-    EXPECT_FALSE(panel.controls.CP0CheckBox.enabled);
+    EXPECT_TRUE(panel.controls().CP0CheckBox.checked);
+    EXPECT_FALSE(panel.controls().CP0CheckBox.enabled);
 }
 
 TEST_F(ConfigPanelTest, OneRangeFamiliesKeepTheLowerRangeWithTheUpper)
 {
-    for (int type : {0, 4, 5}) {
-        SCOPED_TRACE(type);
+    for (PicType type : {Pic16F84, Pic16F76_77, Pic16F73_74}) {
+        SCOPED_TRACE(name(type));
         panel.selectType(type);
         click(&C::CP1CheckBox);
-        EXPECT_TRUE(panel.controls.CP0CheckBox.checked);
-        if (type != 0) {
+        EXPECT_TRUE(panel.controls().CP0CheckBox.checked);
+        if (type != Pic16F84) {
             // A word without protection unticks "oberer Bereich"; its handler follows.
             loadWord(type, 0x3FBF);
-            EXPECT_FALSE(panel.controls.CP1CheckBox.checked);
-            EXPECT_FALSE(panel.controls.CP0CheckBox.checked);
+            EXPECT_FALSE(panel.controls().CP1CheckBox.checked);
+            EXPECT_FALSE(panel.controls().CP0CheckBox.checked);
         }
         panel.setConfigCheckBox(false);
         panel.setCP1CheckBox(false);
     }
-    panel.selectType(1);
+    panel.selectType(Pic16F876_877);
     click(&C::CP1CheckBox);
-    EXPECT_FALSE(panel.controls.CP0CheckBox.checked);
+    EXPECT_FALSE(panel.controls().CP0CheckBox.checked);
 }
 
 TEST(Oscillator62x, ItemsAndRa6GiveTheTableBits)
@@ -211,16 +227,16 @@ TEST(Oscillator62x, ItemsAndRa6GiveTheTableBits)
 
 TEST_F(ConfigPanelTest, Ra6FollowsTheOscillatorItem)
 {
-    panel.selectType(7);
-    EXPECT_TRUE(panel.controls.RA6CheckBox.visible);
-    EXPECT_FALSE(panel.controls.RA6CheckBox.enabled);  // XT
+    panel.selectType(Pic16F628);
+    EXPECT_TRUE(panel.controls().RA6CheckBox.visible);
+    EXPECT_FALSE(panel.controls().RA6CheckBox.enabled);  // XT
     panel.setTaktRadioGroup1(4);
-    EXPECT_TRUE(panel.controls.RA6CheckBox.enabled);
+    EXPECT_TRUE(panel.controls().RA6CheckBox.enabled);
     panel.setTaktRadioGroup1(3);
-    EXPECT_FALSE(panel.controls.RA6CheckBox.enabled);
+    EXPECT_FALSE(panel.controls().RA6CheckBox.enabled);
     panel.setTaktRadioGroup1(5);
-    panel.selectType(6);  // the type change keeps it for ER
-    EXPECT_TRUE(panel.controls.RA6CheckBox.enabled);
+    panel.selectType(Pic16F627);  // the type change keeps it for ER
+    EXPECT_TRUE(panel.controls().RA6CheckBox.enabled);
 
     // From the file: enabled for INTRC and ER although every other control is locked;
     // ticked only when the CLKOUT bit is set.
@@ -230,21 +246,21 @@ TEST_F(ConfigPanelTest, Ra6FollowsTheOscillatorItem)
     };
     for (auto [w, expect] : words) {
         SCOPED_TRACE(w);
-        loadWord(7, w);
-        EXPECT_EQ(panel.controls.RA6CheckBox.enabled, expect.first);
-        EXPECT_EQ(panel.controls.RA6CheckBox.checked, expect.second);
-        EXPECT_FALSE(panel.controls.RA5CheckBox.enabled);
-        EXPECT_FALSE(panel.controls.TaktRadioGroup1.enabled);
+        loadWord(Pic16F628, w);
+        EXPECT_EQ(panel.controls().RA6CheckBox.enabled, expect.first);
+        EXPECT_EQ(panel.controls().RA6CheckBox.checked, expect.second);
+        EXPECT_FALSE(panel.controls().RA5CheckBox.enabled);
+        EXPECT_FALSE(panel.controls().TaktRadioGroup1.enabled);
         panel.setConfigCheckBox(false);
     }
 
     // A 16F628 word left RA6 ticked and enabled; a word read for another family clears it.
-    loadWord(7, 0x3F31);
+    loadWord(Pic16F628, 0x3F31);
     panel.setConfigCheckBox(false);
-    loadWord(1, 0x3FFF);
-    EXPECT_FALSE(panel.controls.RA6CheckBox.enabled);
-    EXPECT_FALSE(panel.controls.RA6CheckBox.checked);
-    EXPECT_FALSE(panel.controls.RA6CheckBox.visible);
+    loadWord(Pic16F876_877, 0x3FFF);
+    EXPECT_FALSE(panel.controls().RA6CheckBox.enabled);
+    EXPECT_FALSE(panel.controls().RA6CheckBox.checked);
+    EXPECT_FALSE(panel.controls().RA6CheckBox.visible);
 }
 
 TEST_F(ConfigPanelTest, MissingWordShowsWhyAndReturnsToManualSettings)
@@ -267,98 +283,86 @@ TEST_F(ConfigPanelTest, MissingWordShowsWhyAndReturnsToManualSettings)
         MemoryImage img;
         ChipState st;
         ConfigPanel p{img, st, c.inBoxes};
-        p.selectType(1);
+        p.selectType(Pic16F876_877);
         img.HexFileLoaded = c.fileLoaded;
         img.ConfigWord = 0x1234;
-        p.controls.ConfigCheckBox.checked = true;  // the user's click
+        ConfigControls ticked = p.controls();
+        ticked.ConfigCheckBox.checked = true;  // the user's click
+        p.takeControls(ticked);
         ConfigEffects fx = p.ConfigCheckBoxClick();
-        EXPECT_FALSE(p.controls.ConfigCheckBox.checked);
+        EXPECT_FALSE(p.controls().ConfigCheckBox.checked);
         EXPECT_EQ(fx.statusPanel1.value_or(""), c.status);
         EXPECT_EQ(fx.messageBox.value_or(""), c.message);
         EXPECT_EQ(img.ConfigWord, c.configWord);
-        EXPECT_EQ(offered(p.controls), "Takt WDTE BODEN PWRTE WRT LVP DEBUG CP1 CP0 CPD");
+        EXPECT_EQ(offered(p.controls()), "Takt WDTE BODEN PWRTE WRT LVP DEBUG CP1 CP0 CPD");
         EXPECT_TRUE(fx.refreshGauges);  // the type change ran again
     }
 }
 
 TEST_F(ConfigPanelTest, TypeChangeOffersTheFamilysControls)
 {
-    const std::pair<int, std::string> cases[] = {
-        {0, "Takt WDTE PWRTE CP1"},
-        {1, "Takt WDTE BODEN PWRTE WRT LVP DEBUG CP1 CP0 CPD"},
-        {3, "Takt WDTE BODEN PWRTE WRT LVP DEBUG CP1 CP0 CPD"},
-        {4, "Takt WDTE BODEN PWRTE CP1"},
-        {6, "Takt1 RA5 WDTE BODEN PWRTE LVP CP1 CP0"},
-        {7, "Takt1 RA5 WDTE BODEN PWRTE LVP CP1 CP0"},
-        {1, "Takt WDTE BODEN PWRTE WRT LVP DEBUG CP1 CP0 CPD"},  // back from 16F628
+    const std::pair<PicType, std::string> cases[] = {
+        {Pic16F84, "Takt WDTE PWRTE CP1"},
+        {Pic16F876_877, "Takt WDTE BODEN PWRTE WRT LVP DEBUG CP1 CP0 CPD"},
+        {Pic16F870_872, "Takt WDTE BODEN PWRTE WRT LVP DEBUG CP1 CP0 CPD"},
+        {Pic16F76_77, "Takt WDTE BODEN PWRTE CP1"},
+        {Pic16F627, "Takt1 RA5 WDTE BODEN PWRTE LVP CP1 CP0"},
+        {Pic16F628, "Takt1 RA5 WDTE BODEN PWRTE LVP CP1 CP0"},
+        {Pic16F876_877, "Takt WDTE BODEN PWRTE WRT LVP DEBUG CP1 CP0 CPD"},  // back from 16F628
     };
     for (auto [type, expect] : cases) {
         panel.selectType(type);
-        EXPECT_EQ(offered(panel.controls), expect) << type;
-        EXPECT_EQ(chip.SelectedType, static_cast<PicType>(type));
+        EXPECT_EQ(offered(panel.controls()), expect) << name(type);
+        EXPECT_EQ(chip.SelectedType, type);
     }
 }
 
 TEST_F(ConfigPanelTest, TypeChangeWhileConfigFromFileLeavesMarkedControlsAlone)
 {
-    loadWord(1, 0x3FFF);
-    ASSERT_TRUE(panel.controls.ConfigCheckBox.checked);
-    EXPECT_EQ(offered(panel.controls), "");
+    loadWord(Pic16F876_877, 0x3FFF);
+    ASSERT_TRUE(panel.controls().ConfigCheckBox.checked);
+    EXPECT_EQ(offered(panel.controls()), "");
 
-    panel.selectType(7);
-    EXPECT_EQ(offered(panel.controls), "");
-    EXPECT_TRUE(panel.controls.RA5CheckBox.visible);
-    EXPECT_TRUE(panel.controls.TaktRadioGroup1.visible);
-    EXPECT_FALSE(panel.controls.TaktRadioGroup.visible);
+    panel.selectType(Pic16F628);
+    EXPECT_EQ(offered(panel.controls()), "");
+    EXPECT_TRUE(panel.controls().RA5CheckBox.visible);
+    EXPECT_TRUE(panel.controls().TaktRadioGroup1.visible);
+    EXPECT_FALSE(panel.controls().TaktRadioGroup.visible);
 
     // 16F84 disables its boxes and copies the range even now.
-    panel.controls.CP1CheckBox.checked = true;
-    panel.selectType(0);
-    EXPECT_TRUE(panel.controls.CP0CheckBox.checked);
-    EXPECT_FALSE(panel.controls.CP0CheckBox.enabled);
+    ConfigControls upper = panel.controls();
+    upper.CP1CheckBox.checked = true;
+    panel.takeControls(upper);
+    panel.selectType(Pic16F84);
+    EXPECT_TRUE(panel.controls().CP0CheckBox.checked);
+    EXPECT_FALSE(panel.controls().CP0CheckBox.enabled);
 }
 
 TEST_F(ConfigPanelTest, SixteenF7xHidesAndUnticksTheEepromBox)
 {
-    panel.controls.DATACheckBox.checked = true;
-    panel.selectType(4);
-    EXPECT_FALSE(panel.controls.DATACheckBox.visible);
-    EXPECT_FALSE(panel.controls.DATACheckBox.checked);
-    panel.selectType(6);
-    EXPECT_TRUE(panel.controls.DATACheckBox.visible);
-    EXPECT_FALSE(panel.controls.DATACheckBox.checked);
+    ConfigControls data = panel.controls();
+    data.DATACheckBox.checked = true;
+    panel.takeControls(data);
+    panel.selectType(Pic16F76_77);
+    EXPECT_FALSE(panel.controls().DATACheckBox.visible);
+    EXPECT_FALSE(panel.controls().DATACheckBox.checked);
+    panel.selectType(Pic16F627);
+    EXPECT_TRUE(panel.controls().DATACheckBox.visible);
+    EXPECT_FALSE(panel.controls().DATACheckBox.checked);
 }
 
 TEST_F(ConfigPanelTest, LabelsFollowTheSizes)
 {
-    const std::tuple<int, const char*, const char*> cases[] = {
-        {0, "Flash-ROM:1 k", "EEPROM:64 Byte"},  {1, "Flash-ROM:8 k", "EEPROM:256 Byte"},
-        {3, "Flash-ROM:2 k", "EEPROM:64 Byte"},  {4, "Flash-ROM:8 k", "EEPROM:0 Byte"},
-        {6, "Flash-ROM:1 k", "EEPROM:128 Byte"},
+    const std::tuple<PicType, const char*, const char*> cases[] = {
+        {Pic16F84, "Flash-ROM:1 k", "EEPROM:64 Byte"},  {Pic16F876_877, "Flash-ROM:8 k", "EEPROM:256 Byte"},
+        {Pic16F870_872, "Flash-ROM:2 k", "EEPROM:64 Byte"},  {Pic16F76_77, "Flash-ROM:8 k", "EEPROM:0 Byte"},
+        {Pic16F627, "Flash-ROM:1 k", "EEPROM:128 Byte"},
     };
     for (auto [type, flash, eeprom] : cases) {
         panel.selectType(type);
-        EXPECT_EQ(panel.FlashLabel, flash) << type;
-        EXPECT_EQ(panel.EEPROMLabel, eeprom) << type;
+        EXPECT_EQ(panel.FlashLabel(), flash) << name(type);
+        EXPECT_EQ(panel.EEPROMLabel(), eeprom) << name(type);
     }
-}
-
-TEST_F(ConfigPanelTest, IndexOutsideTheListKeepsSizesAndControls)
-{
-    panel.selectType(3);
-    const ConfigControls before = panel.controls;
-    ConfigEffects fx = panel.selectType(-1);
-    EXPECT_EQ(chip.SelectedType, PicType::Pic16F870_872);
-    EXPECT_EQ(chip.LastProgramAddress, 0x7FF);
-    EXPECT_EQ(chip.LastDataAddress, 0x3F);
-    EXPECT_EQ(panel.controls, before);
-    EXPECT_EQ(panel.FlashLabel, "Flash-ROM:2 k");
-    EXPECT_TRUE(fx.refreshGauges);
-    // No family: the word keeps only what every family has.
-    click(&C::WDTECheckBox);
-    panel.controls.TaktRadioGroup.itemIndex = 2;
-    panel.SetConfiguration();
-    EXPECT_EQ(image.ConfigWord, 0x0006);
 }
 
 TEST_F(ConfigPanelTest, PickingAnEntryClearsTheVerdictsButAProgrammaticChangeDoesNot)
@@ -366,33 +370,33 @@ TEST_F(ConfigPanelTest, PickingAnEntryClearsTheVerdictsButAProgrammaticChangeDoe
     ConfigEffects picked = panel.TypComboBoxClick();
     EXPECT_TRUE(picked.clearCodeProtectLabels);
     EXPECT_EQ(picked.statusPanel1, "");
-    ConfigEffects byProgram = panel.selectType(5);
+    ConfigEffects byProgram = panel.selectType(Pic16F73_74);
     EXPECT_FALSE(byProgram.clearCodeProtectLabels);
     EXPECT_FALSE(byProgram.statusPanel1.has_value());
 }
 
 TEST_F(ConfigPanelTest, EepromProtectionFromFileSurvivesOn16F628)
 {
-    loadWord(7, 0x3E7F);  // CPD down
-    EXPECT_TRUE(panel.controls.CPDCheckBox.checked);
+    loadWord(Pic16F628, 0x3E7F);  // CPD down
+    EXPECT_TRUE(panel.controls().CPDCheckBox.checked);
     panel.setConfigCheckBox(false);
-    EXPECT_FALSE(panel.controls.CPDCheckBox.enabled);
-    EXPECT_TRUE(panel.controls.CPDCheckBox.checked);
+    EXPECT_FALSE(panel.controls().CPDCheckBox.enabled);
+    EXPECT_TRUE(panel.controls().CPDCheckBox.checked);
     panel.SetConfiguration();
     EXPECT_EQ(image.ConfigWord & 0x0100, 0);
 }
 
 TEST_F(ConfigPanelTest, TickingConfigurationLocksEveryControl)
 {
-    panel.selectType(7);
+    panel.selectType(Pic16F628);
     panel.setTaktRadioGroup1(4);
-    ASSERT_NE(offered(panel.controls), "");
+    ASSERT_NE(offered(panel.controls()), "");
     image.HexImage[kConfigAddress] = 0x3F02;  // HS: RA6 stays locked too
     image.HexFileLoaded = true;
     click(&C::ConfigCheckBox);
-    EXPECT_EQ(offered(panel.controls), "");
-    EXPECT_FALSE(panel.controls.RA6CheckBox.enabled);
-    EXPECT_EQ(panel.controls.TaktRadioGroup1.itemIndex, 2);
+    EXPECT_EQ(offered(panel.controls()), "");
+    EXPECT_FALSE(panel.controls().RA6CheckBox.enabled);
+    EXPECT_EQ(panel.controls().TaktRadioGroup1.itemIndex, 2);
 }
 
 }  // namespace
