@@ -62,7 +62,7 @@ BENCHMARK(BM_PortAccessSimulated);
 void BM_PortAccessPpdev(benchmark::State& state)
 {
     PpdevPort io({{kLpt1Base, "/dev/parport0"}});
-    if (!io.open() || io.read(kLpt1Base + 1) == 0xFF) {
+    if (!io.open().ok() || io.read(kLpt1Base + 1) == 0xFF) {
         state.SkipWithError("no usable /dev/parport0 on this machine");
         return;
     }
@@ -73,7 +73,7 @@ BENCHMARK(BM_PortAccessPpdev);
 void BM_PortAccessDirect(benchmark::State& state)
 {
     DirectPort io;
-    if (!io.open()) {
+    if (!io.open().ok()) {
         state.SkipWithError("raw port I/O not allowed here");
         return;
     }

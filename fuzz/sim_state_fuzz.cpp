@@ -57,9 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const sim::VirtualPic erased(model);
     const ImageCells blank = simStateImage(erased);
     sim::VirtualPic pic(model);
-    std::string error;
-    if (!loadSimState(files.input.string(), pic, error)) {
-        check(!error.empty());
+    if (const auto problem = loadSimState(files.input.string(), pic)) {
+        check(!problem->empty());
         check(simStateImage(pic) == blank);
         return 0;
     }
@@ -69,9 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     applySimStateImage(loaded, copy);
     check(simStateImage(copy) == loaded);
 
-    check(saveSimState(files.saved.string(), pic, error));
+    check(!saveSimState(files.saved.string(), pic));
     sim::VirtualPic reloaded(model);
-    check(loadSimState(files.saved.string(), reloaded, error));
+    check(!loadSimState(files.saved.string(), reloaded));
     check(simStateImage(reloaded) == loaded);
     return 0;
 }

@@ -697,9 +697,8 @@ void TVUVizar::chipCommand(const std::function<void()>& run)
 {
     if (commandRunning())
         return;
-    std::string error;
-    if (options_.beforeChipCommand && !options_.beforeChipCommand(error)) {
-        display_->message(error);
+    if (const auto problem = options_.beforeChipCommand ? options_.beforeChipCommand() : std::nullopt) {
+        display_->message(*problem);
         return;
     }
     try {
@@ -708,8 +707,8 @@ void TVUVizar::chipCommand(const std::function<void()>& run)
         // The programming-mode guard has switched the chip off on the way out.
         endRequested_ = true;
     }
-    if (options_.afterChipCommand && !options_.afterChipCommand(error))
-        display_->message(error);
+    if (const auto problem = options_.afterChipCommand ? options_.afterChipCommand() : std::nullopt)
+        display_->message(*problem);
     adaptToBoard();
     redraw();
     if (endRequested_ || closeRequested_ || stopRequest() != 0) {

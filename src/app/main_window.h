@@ -57,10 +57,10 @@ struct WindowOptions {
     std::vector<std::pair<std::string, std::string>> runFiles;
     // The simulated board follows the stored wiring.
     std::function<void(const HardwareSettings&)> settingsChanged;
-    // Around every chip command (the simulated chip's state file): false with a reason
-    // stops the command before it starts, or reports a failed store after it.
-    std::function<bool(std::string& error)> beforeChipCommand;
-    std::function<bool(std::string& error)> afterChipCommand;
+    // Around every chip command (the simulated chip's state file): a reason stops the
+    // command before it starts, or reports a failed store after it.
+    std::function<std::optional<std::string>()> beforeChipCommand;
+    std::function<std::optional<std::string>()> afterChipCommand;
     // A caught SIGINT/SIGTERM/SIGHUP, 0 when none.
     std::function<int()> signalPending;
 };

@@ -38,8 +38,8 @@ int runWindow(QApplication& app, PortEnvironment& env, DialogFrontend& person, W
 {
     TVUVizar window(env.io(), env.clock(), env.frontend(), std::move(options));
     person.setParentWidget(&window);
-    if (!env.backendError().empty())
-        std::cerr << program << ": " << env.backendError() << '\n';
+    if (const auto problem = backendProblem(window.model().portProblem()))
+        std::cerr << program << ": " << *problem << '\n';
     if (window.endRequested()) {
         env.flushTrace();
         return 128 + SignalGuard::pending();
@@ -78,8 +78,8 @@ int runProgrammer(int argc, char** argv, const BuildProfile& build, const char* 
         return *end;
     if (!simState.empty() && args.port.port != "sim")
         return usage("--sim-state gilt nur mit --port=sim");
-    if (const std::string misfit = portOptionMisfit(args); !misfit.empty())
-        return usage(misfit);
+    if (const auto conflict = portOptionConflict(args))
+        return usage(*conflict);
 
     QApplication app(argc, argv);  // takes Qt's options out of argv
     removeLeftListings(QDir::tempPath().toStdString());
@@ -122,8 +122,8 @@ int runProgrammer(int argc, char** argv, const BuildProfile& build, const char* 
     std::unique_ptr<SimStateTurns> state;
     if (env->pic() && !simState.empty()) {
         state = std::make_unique<SimStateTurns>(simState, *env->pic());
-        options.beforeChipCommand = [&state](std::string& why) { return state->before(why); };
-        options.afterChipCommand = [&state](std::string& why) { return state->after(why); };
+        options.beforeChipCommand = [&state] { return state->before(); };
+        options.afterChipCommand = [&state] { return state->after(); };
     }
 
     return runWindow(app, *env, person, std::move(options), program, args.port.traceFile);

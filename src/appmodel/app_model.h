@@ -90,6 +90,8 @@ public:
     // "Ende" and the window's destruction.
     void PortZu();
     bool portOpen() const;
+    // What the driver's last open of the port could not do; nothing when it went through.
+    std::optional<std::string> portProblem() const { return driver_->openProblem(); }
     // The hardware setup of this run (the setup dialog's model).
     HardwareSetup& setup() { return *setup_; }
     // "Schnell" burns: the caption and the command line name it.

@@ -43,10 +43,9 @@ SetupStoreResult HardwareSetup::store(const HardwareSettings& next)
         link_->Anfang();
     if (!file_)
         file_.emplace();
-    SetupStoreResult result;
-    if (!file_->write(settings_, result.reason))
-        result.status = SetupStoreStatus::WriteFailed;
-    return result;
+    if (auto problem = file_->write(settings_))
+        return {SetupStoreStatus::WriteFailed, std::move(*problem)};
+    return {};
 }
 
 SetupRunResult runSetup(const std::filesystem::path& settingsFile, const SetupChoice& choice)

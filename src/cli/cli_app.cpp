@@ -172,8 +172,8 @@ int runCli(int argc, char** argv, std::ostream& out, std::ostream& err, std::ist
     }
     if (!a.simState.empty() && a.port.port.port != "sim")
         return usage("--sim-state gilt nur mit --port=sim");
-    if (const std::string misfit = portOptionMisfit(a.port); !misfit.empty())
-        return usage(misfit);
+    if (const auto conflict = portOptionConflict(a.port))
+        return usage(*conflict);
     req.file = a.file;
     req.port = a.port.port;
     if (!a.type.empty())

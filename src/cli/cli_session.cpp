@@ -146,8 +146,8 @@ int CliSession::startUp()
     }
     if (env_->pic() && !req_.simState.empty()) {
         simState_ = std::make_unique<SimStateFile>(req_.simState);
-        if (!simState_->load(*env_->pic(), error)) {
-            err_ << "kolbrix-cli: --sim-state " << req_.simState << ":\n" << TerminalFrontend::toLines(error) << '\n';
+        if (const auto problem = simState_->load(*env_->pic())) {
+            err_ << "kolbrix-cli: --sim-state " << req_.simState << ":\n" << TerminalFrontend::toLines(*problem) << '\n';
             simState_.reset();
             return ExitUsage;
         }
@@ -166,8 +166,8 @@ int CliSession::startUp()
         app_->setup().useTiming(*req_.timing);
     // Also when the board was found elsewhere: a port that could not be claimed is worth
     // knowing about.
-    if (!env_->backendError().empty())
-        err_ << "kolbrix-cli: " << env_->backendError() << '\n';
+    if (const auto problem = backendProblem(app_->portProblem()))
+        err_ << "kolbrix-cli: " << *problem << '\n';
     return found == SearchResult::Found ? ExitOk : ExitNoProgrammer;
 }
 
@@ -327,10 +327,10 @@ bool CliSession::storeSimState()
 {
     if (!simState_)
         return true;
-    std::string error;
-    if (simState_->store(*env_->pic(), error))
+    const auto problem = simState_->store(*env_->pic());
+    if (!problem)
         return true;
-    err_ << "kolbrix-cli: --sim-state " << req_.simState << ": " << TerminalFrontend::toLines(error) << '\n';
+    err_ << "kolbrix-cli: --sim-state " << req_.simState << ": " << TerminalFrontend::toLines(*problem) << '\n';
     return false;
 }
 

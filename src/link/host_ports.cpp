@@ -98,10 +98,11 @@ void PpdevPort::noteError(const std::string& node, int err)
     error_ += errnoText(node, err);
 }
 
-bool PpdevPort::open()
+PortOpenResult PpdevPort::open()
 {
+    const auto reason = [this] { return error_.empty() ? std::nullopt : std::optional<std::string>(error_); };
     if (open_)
-        return true;
+        return {PortOpenStatus::Opened, reason()};
     error_.clear();
     for (const auto& [base, node] : map_) {
         if (sys_.access(node.c_str(), F_OK) != 0)
@@ -124,7 +125,7 @@ bool PpdevPort::open()
     }
     // Unusable only when ports exist and none of them could be claimed.
     if (fds_.empty() && !error_.empty())
-        return false;
+        return {PortOpenStatus::Unusable, error_};
     if (fds_.empty()) {
         std::string nodes;
         for (const auto& [base, node] : map_)
@@ -132,7 +133,7 @@ bool PpdevPort::open()
         error_ = "keine Gerätedatei für LPT1 oder LPT2 vorhanden (" + nodes + "); ist das Modul ppdev geladen?";
     }
     open_ = true;
-    return true;
+    return {PortOpenStatus::Opened, reason()};
 }
 
 void PpdevPort::close()
@@ -178,23 +179,19 @@ void PpdevPort::write(int address, std::uint8_t value)
 
 bool directPortSupported() { return KOLBRIX_HAVE_DIRECT_IO != 0; }
 
-bool DirectPort::open()
+PortOpenResult DirectPort::open()
 {
 #if KOLBRIX_HAVE_DIRECT_IO
-    error_.clear();
     for (int base : {kLpt1Base, kLpt2Base}) {
         if (ioperm(static_cast<unsigned long>(base), kRegisterSpan, 1) != 0) {
-            error_ = errnoText("ioperm", errno);
-            if (errno == EPERM)
-                error_ = "ioperm: nur als root erlaubt";
-            return false;
+            const int err = errno;
+            return {PortOpenStatus::Unusable, err == EPERM ? "ioperm: nur als root erlaubt" : errnoText("ioperm", err)};
         }
     }
     open_ = true;
-    return true;
+    return {};
 #else
-    error_ = "direkter Portzugriff gibt es nur auf x86";
-    return false;
+    return {PortOpenStatus::Unusable, "direkter Portzugriff gibt es nur auf x86"};
 #endif
 }
 

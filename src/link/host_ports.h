@@ -32,12 +32,11 @@ class PpdevPort final : public PortIo {
 public:
     explicit PpdevPort(ParportMap map = defaultParportMap(), const PortCalls& sys = systemPortCalls());
     ~PpdevPort() override;
-    bool open() override;
+    PortOpenResult open() override;
     bool isOpen() const override { return open_; }
     std::uint8_t read(int address) override;
     void write(int address, std::uint8_t value) override;
     void close() override;
-    std::string lastError() const override { return error_; }
 
 private:
     // fd of the claimed node serving address, and the register offset; fd -1 when absent.
@@ -49,22 +48,20 @@ private:
     const PortCalls& sys_;
     std::map<int, int> fds_;  // base -> fd
     bool open_ = false;
-    std::string error_;
+    std::string error_;  // the reasons of the last open, one line a node
 };
 
 // Raw port I/O with ioperm; root only, x86 only.
 class DirectPort final : public PortIo {
 public:
-    bool open() override;
+    PortOpenResult open() override;
     bool isOpen() const override { return open_; }
     std::uint8_t read(int address) override;
     void write(int address, std::uint8_t value) override;
     void close() override;
-    std::string lastError() const override { return error_; }
 
 private:
     bool open_ = false;
-    std::string error_;
 };
 
 bool directPortSupported();

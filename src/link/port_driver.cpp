@@ -17,7 +17,7 @@ void ZlPortIo::write(int address, std::uint8_t value)
 void SmallPort::setOpened(bool open)
 {
     if (open && !io_.isOpen())
-        io_.open();
+        openProblem_ = io_.open().reason;
     else if (!open && io_.isOpen())
         io_.close();
 }

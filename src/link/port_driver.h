@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,16 +25,17 @@ public:
     virtual std::uint8_t read(int address) = 0;
     virtual void write(int address, std::uint8_t value) = 0;
     virtual std::string_view unusableMessage() const = 0;
-    // Why the port behind the driver cannot be used, in the system's words; empty when
-    // nothing went wrong. The messages above name a Windows driver, this names the cause.
-    virtual std::string reason() const = 0;
+    // What the last open of the port behind the driver could not do, in the system's words;
+    // nothing when it went through or never happened. The messages above name a Windows
+    // driver, this names the cause.
+    virtual std::optional<std::string> openProblem() const = 0;
 };
 
 // Full build: started once before the main window; PortAuf/PortZu have nothing to do.
 class ZlPortIo final : public PortDriver {
 public:
     explicit ZlPortIo(PortIo& io) : io_(io) {}
-    bool start() { return io_.open(); }
+    void start() { openProblem_ = io_.open().reason; }
     void stop() { io_.close(); }
     bool PortOpen() const override { return io_.isOpen(); }
     void PortAuf() override {}
@@ -41,10 +43,11 @@ public:
     std::uint8_t read(int address) override;
     void write(int address, std::uint8_t value) override;
     std::string_view unusableMessage() const override { return kZlPortIoMissing; }
-    std::string reason() const override { return io_.lastError(); }
+    std::optional<std::string> openProblem() const override { return openProblem_; }
 
 private:
     PortIo& io_;
+    std::optional<std::string> openProblem_;
 };
 
 // 1.8 build and tester: opened by setting Opened; without an open driver reads give 0 and
@@ -60,10 +63,11 @@ public:
     std::uint8_t read(int address) override;
     void write(int address, std::uint8_t value) override;
     std::string_view unusableMessage() const override { return kSmallPortMissing; }
-    std::string reason() const override { return io_.lastError(); }
+    std::optional<std::string> openProblem() const override { return openProblem_; }
 
 private:
     PortIo& io_;
+    std::optional<std::string> openProblem_;
 };
 
 }  // namespace kolbrix

@@ -220,8 +220,8 @@ bool ProgrammerLink::locateProgrammer(std::uint8_t pattern)
 
 std::string ProgrammerLink::withReason(std::string_view message) const
 {
-    const std::string reason = port_.reason();
-    return reason.empty() ? std::string(message) : std::string(message) + "\r\r" + reason;
+    const auto reason = port_.openProblem();
+    return reason ? std::string(message) + "\r\r" + *reason : std::string(message);
 }
 
 bool ProgrammerLink::Sync(const TestPatternTable& patterns)

@@ -189,24 +189,20 @@ std::optional<std::string> settingsTargetProblem(const std::filesystem::path& pa
     return std::nullopt;
 }
 
-bool SettingsFile::write(const HardwareSettings& settings, std::string& error)
+std::optional<std::string> SettingsFile::write(const HardwareSettings& settings)
 {
-    if (const auto problem = settingsTargetProblem(path_)) {
-        error = *problem;
-        return false;
-    }
+    if (auto problem = settingsTargetProblem(path_))
+        return problem;
     createPrivateFolders(path_.parent_path());
     const SettingsBytes bytes = encodeSettingsRecord(settingsRecordFor(settings, stored_));
     // Written beside and renamed over the old file, so a write cut short never leaves a
     // broken record behind.
     const SafeSaveResult saved =
         safeSave(path_.string(), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), calls_);
-    if (!saved.ok()) {
-        error = path_.string() + ": " + saved.reason;
-        return false;
-    }
+    if (!saved.ok())
+        return path_.string() + ": " + saved.reason;
     stored_ = settingsRecordFor(settings, stored_);
-    return true;
+    return std::nullopt;
 }
 
 }  // namespace kolbrix

@@ -106,8 +106,8 @@ public:
 
     // Writes one record through the safe save (the default folder made for this user only
     // when missing; owner and mode of an old file kept) unless settingsTargetProblem
-    // refuses; false with the reason in error.
-    bool write(const HardwareSettings& settings, std::string& error);
+    // refuses; the reason when it was not written, nothing when it was.
+    [[nodiscard]] std::optional<std::string> write(const HardwareSettings& settings);
 
 private:
     std::filesystem::path path_;

@@ -46,12 +46,11 @@ private:
 class TracingPort final : public PortIo {
 public:
     TracingPort(PortIo& inner, TraceLog& log) : inner_(inner), log_(log) {}
-    bool open() override { return inner_.open(); }
+    PortOpenResult open() override { return inner_.open(); }
     bool isOpen() const override { return inner_.isOpen(); }
     std::uint8_t read(int address) override;
     void write(int address, std::uint8_t value) override;
     void close() override { inner_.close(); }
-    std::string lastError() const override { return inner_.lastError(); }
 
 private:
     PortIo& inner_;

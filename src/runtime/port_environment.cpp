@@ -32,22 +32,19 @@ std::string simulationCaption(std::string_view chip)
 
 PortEnvironment::~PortEnvironment() { flushTrace(); }
 
-std::string PortEnvironment::backendError() const
+std::optional<std::string> backendProblem(const std::optional<std::string>& openProblem)
 {
-    const std::string reason = io_ ? io_->lastError() : std::string();
-    if (reason.empty())
-        return reason;
-    return reason + "\nOhne Hardware ausprobieren: mit --port=sim arbeitet das Programm an einem simulierten Progler";
+    if (!openProblem)
+        return std::nullopt;
+    return *openProblem + "\nOhne Hardware ausprobieren: mit --port=sim arbeitet das Programm an einem simulierten Progler";
 }
 
-bool PortEnvironment::buildSimulated(PortEnvironment& env, const PortOptions& options, const HardwareSettings& settings,
-                                     Frontend& user, std::string& error)
+std::optional<std::string> PortEnvironment::buildSimulated(PortEnvironment& env, const PortOptions& options,
+                                                           const HardwareSettings& settings, Frontend& user)
 {
     const auto model = sim::picModelByName(options.simChip);
-    if (!model) {
-        error = "unbekannter simulierter PIC: " + options.simChip;
-        return false;
-    }
+    if (!model)
+        return "unbekannter simulierter PIC: " + options.simChip;
     std::unique_ptr<Clock> clock;
     if (options.realTimeSimulation)
         clock = std::make_unique<RealClock>();
@@ -60,25 +57,25 @@ bool PortEnvironment::buildSimulated(PortEnvironment& env, const PortOptions& op
     env.io_ = std::make_unique<sim::SimulatedPort>(*env.board_, options.simLpt);
     env.userFrontend_ = std::make_unique<sim::VirtualUser>(user, *env.board_);
     env.clock_ = std::move(clock);
-    return true;
+    return std::nullopt;
 }
 
-bool PortEnvironment::buildPpdev(PortEnvironment& env, const PortOptions& options, const HardwareSettings&,
-                                 Frontend& user, std::string&)
+std::optional<std::string> PortEnvironment::buildPpdev(PortEnvironment& env, const PortOptions& options,
+                                                       const HardwareSettings&, Frontend& user)
 {
     env.clock_ = std::make_unique<RealClock>();
     env.io_ = std::make_unique<PpdevPort>(options.parports);
     env.userFrontend_ = std::make_unique<ForwardingFrontend>(user);
-    return true;
+    return std::nullopt;
 }
 
-bool PortEnvironment::buildDirect(PortEnvironment& env, const PortOptions&, const HardwareSettings&, Frontend& user,
-                                  std::string&)
+std::optional<std::string> PortEnvironment::buildDirect(PortEnvironment& env, const PortOptions&,
+                                                        const HardwareSettings&, Frontend& user)
 {
     env.clock_ = std::make_unique<RealClock>();
     env.io_ = std::make_unique<DirectPort>();
     env.userFrontend_ = std::make_unique<ForwardingFrontend>(user);
-    return true;
+    return std::nullopt;
 }
 
 std::span<const PortBackend> portBackends()
@@ -110,8 +107,10 @@ std::unique_ptr<PortEnvironment> PortEnvironment::create(const PortOptions& opti
         error = "unbekannter Portzugriff: " + options.port;
         return nullptr;
     }
-    if (!backend->build(*env, options, settings, user, error))
+    if (auto problem = backend->build(*env, options, settings, user)) {
+        error = std::move(*problem);
         return nullptr;
+    }
     if (!options.traceFile.empty()) {
         env->traceFile_.open(options.traceFile, std::ios::out | std::ios::trunc);
         if (!env->traceFile_) {

@@ -38,16 +38,20 @@ bool parseSimLpt(const std::string& text, std::optional<int>& base);
 
 class PortEnvironment;
 
+// A port that could not be (fully) opened, as every program reports it: the driver's reason,
+// then how to try the simulated board instead; nothing when the open went through.
+std::optional<std::string> backendProblem(const std::optional<std::string>& openProblem);
+
 // What a program adds to its caption on the simulated board, so nobody takes it for a real one.
 std::string simulationCaption(std::string_view chip);
 
 // One row of the backend table: --port=NAME builds its clock and port (and, for the
-// simulator, board and chip) into the environment; false with a reason in error.
+// simulator, board and chip) into the environment; the reason when it cannot.
 struct PortBackend {
     std::string_view name;
     std::string_view description;
-    bool (*build)(PortEnvironment& env, const PortOptions& options, const HardwareSettings& settings, Frontend& user,
-                  std::string& error);
+    std::optional<std::string> (*build)(PortEnvironment& env, const PortOptions& options,
+                                        const HardwareSettings& settings, Frontend& user);
 };
 
 // The backends this build can run; one that cannot run here (direct I/O off x86) is absent.
@@ -76,20 +80,17 @@ public:
     std::vector<std::string> chipComplaints() const;
     // Keeps the simulated board wired as the settings describe it.
     void followSettings(const HardwareSettings& settings);
-    // Why the port is not (fully) usable, with how to try the simulated board instead;
-    // empty when nothing failed.
-    std::string backendError() const;
     // False when the trace could not be written completely.
     bool flushTrace();
 
 private:
     PortEnvironment() = default;
-    static bool buildSimulated(PortEnvironment& env, const PortOptions& options, const HardwareSettings& settings,
-                               Frontend& user, std::string& error);
-    static bool buildPpdev(PortEnvironment& env, const PortOptions& options, const HardwareSettings& settings,
-                           Frontend& user, std::string& error);
-    static bool buildDirect(PortEnvironment& env, const PortOptions& options, const HardwareSettings& settings,
-                            Frontend& user, std::string& error);
+    static std::optional<std::string> buildSimulated(PortEnvironment& env, const PortOptions& options,
+                                                     const HardwareSettings& settings, Frontend& user);
+    static std::optional<std::string> buildPpdev(PortEnvironment& env, const PortOptions& options,
+                                                 const HardwareSettings& settings, Frontend& user);
+    static std::optional<std::string> buildDirect(PortEnvironment& env, const PortOptions& options,
+                                                  const HardwareSettings& settings, Frontend& user);
     friend std::span<const PortBackend> portBackends();
 
     std::unique_ptr<Clock> clock_;

@@ -57,7 +57,7 @@ void applyPortOptions(PortOptionArgs& args)
     }
 }
 
-std::string portOptionMisfit(const PortOptionArgs& args)
+std::optional<std::string> portOptionConflict(const PortOptionArgs& args)
 {
     if (args.port.port != "sim")
         for (const CLI::Option* o : args.simOptions)
@@ -65,7 +65,7 @@ std::string portOptionMisfit(const PortOptionArgs& args)
                 return o->get_name() + " gilt nur mit --port=sim";
     if (args.port.port != "ppdev" && args.parportOption && args.parportOption->count() > 0)
         return "--parport gilt nur mit --port=ppdev";
-    return {};
+    return std::nullopt;
 }
 
 void addStandardOptions(CLI::App& app, std::string_view program)

@@ -30,9 +30,9 @@ struct PortOptionArgs {
 void addPortOptions(CLI::App& app, PortOptionArgs& args);
 // Moves the checked option texts into args.port; call after a successful parse.
 void applyPortOptions(PortOptionArgs& args);
-// An option given that the chosen --port does not use, as a German usage error; empty when
-// everything fits.
-std::string portOptionMisfit(const PortOptionArgs& args);
+// An option given that the chosen --port does not use, as a German usage error; nothing
+// when everything fits.
+std::optional<std::string> portOptionConflict(const PortOptionArgs& args);
 
 // -h/--help in German and --version ("<program> <version>" on standard output, exit code 0)
 // of every program; before any subcommand is added, so the subcommands' help is German too.

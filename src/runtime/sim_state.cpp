@@ -49,25 +49,21 @@ void applySimStateImage(const ImageCells& cells, sim::VirtualPic& pic)
             pic.setEepromByte(static_cast<std::uint16_t>(a), static_cast<std::uint8_t>(cells[kEepromAddress + a]));
 }
 
-bool loadSimState(const std::string& fileName, sim::VirtualPic& pic, std::string& error)
+std::optional<std::string> loadSimState(const std::string& fileName, sim::VirtualPic& pic)
 {
     std::error_code ec;
     if (!std::filesystem::exists(fileName, ec) && !ec)
-        return true;
+        return std::nullopt;
     ImageCells cells;
     cells.fill(AbsentMark);
     const HexLoadResult r = OpenHexfile(fileName, cells);
-    if (!r.ok()) {
-        error = r.message;
-        return false;
-    }
-    if (const int beyond = simStateCellsBeyond(cells, pic); beyond > 0) {
-        error = fileName + " hält " + std::to_string(beyond) + " Zellen mehr, als der simulierte PIC "
+    if (!r.ok())
+        return r.message;
+    if (const int beyond = simStateCellsBeyond(cells, pic); beyond > 0)
+        return fileName + " hält " + std::to_string(beyond) + " Zellen mehr, als der simulierte PIC "
             + std::string(pic.info().name) + " fasst";
-        return false;
-    }
     applySimStateImage(cells, pic);
-    return true;
+    return std::nullopt;
 }
 
 int simStateCellsBeyond(const ImageCells& cells, const sim::VirtualPic& pic)
@@ -86,59 +82,54 @@ SimStateFile::~SimStateFile()
         ::close(lockFd_);  // releases the lock
 }
 
-bool SimStateFile::load(sim::VirtualPic& pic, std::string& error)
+std::optional<std::string> SimStateFile::load(sim::VirtualPic& pic)
 {
     const std::string lockName = fileName_ + ".lock";
     lockFd_ = ::open(lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (lockFd_ < 0) {
-        error = lockName + ": " + systemErrorText(errno);
-        return false;
-    }
+    if (lockFd_ < 0)
+        return lockName + ": " + systemErrorText(errno);
     while (::flock(lockFd_, LOCK_EX) != 0) {
-        if (errno != EINTR) {
-            error = lockName + ": " + systemErrorText(errno);
-            return false;
-        }
+        if (errno != EINTR)
+            return lockName + ": " + systemErrorText(errno);
     }
-    if (!loadSimState(fileName_, pic, error))
-        return false;
+    if (auto problem = loadSimState(fileName_, pic))
+        return problem;
     loaded_ = simStateImage(pic);
-    return true;
+    return std::nullopt;
 }
 
-bool SimStateFile::store(const sim::VirtualPic& pic, std::string& error)
+std::optional<std::string> SimStateFile::store(const sim::VirtualPic& pic)
 {
     if (lockFd_ < 0 || simStateImage(pic) == loaded_)
-        return true;
-    return saveSimState(fileName_, pic, error);
+        return std::nullopt;
+    return saveSimState(fileName_, pic);
 }
 
-bool SimStateTurns::before(std::string& error)
+std::optional<std::string> SimStateTurns::before()
 {
     file_ = std::make_unique<SimStateFile>(fileName_);
-    if (file_->load(pic_, error))
-        return true;
+    const auto problem = file_->load(pic_);
+    if (!problem)
+        return std::nullopt;
     file_.reset();
-    error = "--sim-state " + fileName_ + ":\r" + error;
-    return false;
+    return "--sim-state " + fileName_ + ":\r" + *problem;
 }
 
-bool SimStateTurns::after(std::string& error)
+std::optional<std::string> SimStateTurns::after()
 {
-    const bool stored = !file_ || file_->store(pic_, error);
+    const auto problem = file_ ? file_->store(pic_) : std::nullopt;
     file_.reset();  // releases the lock
-    if (!stored)
-        error = "--sim-state " + fileName_ + ":\r" + error;
-    return stored;
+    if (!problem)
+        return std::nullopt;
+    return "--sim-state " + fileName_ + ":\r" + *problem;
 }
 
-bool saveSimState(const std::string& fileName, const sim::VirtualPic& pic, std::string& error)
+std::optional<std::string> saveSimState(const std::string& fileName, const sim::VirtualPic& pic)
 {
     const HexSaveResult r = saveHexFile(fileName, simStateImage(pic), pic.info().programWords - 1);
     if (r.ok())
-        return true;
-    error = r.message.empty() ? std::string(kFileSaveErrorText) + " " + fileName + ": " + r.reason : r.message;
-    return false;
+        return std::nullopt;
+    return r.message.empty() ? std::string(kFileSaveErrorText) + " " + fileName + ": " + r.reason : r.message;
 }
 
 }  // namespace kolbrix

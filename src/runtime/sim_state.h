@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "image/memory_image.h"
@@ -15,10 +16,11 @@ ImageCells simStateImage(const sim::VirtualPic& pic);
 // Present cells inside the chip's arrays are stored; absent ones stay as they are.
 void applySimStateImage(const ImageCells& cells, sim::VirtualPic& pic);
 
-// A missing file leaves the chip erased; false with the reader's message when the file is
-// there but cannot be loaded completely.
-bool loadSimState(const std::string& fileName, sim::VirtualPic& pic, std::string& error);
-bool saveSimState(const std::string& fileName, const sim::VirtualPic& pic, std::string& error);
+// A missing file leaves the chip erased; the reader's message when the file is there but
+// cannot be loaded completely, nothing when it was.
+[[nodiscard]] std::optional<std::string> loadSimState(const std::string& fileName, sim::VirtualPic& pic);
+// Why the chip could not be written to the file; nothing when it was.
+[[nodiscard]] std::optional<std::string> saveSimState(const std::string& fileName, const sim::VirtualPic& pic);
 
 // Program words and EEPROM bytes of a state image that lie beyond the chip's arrays.
 int simStateCellsBeyond(const ImageCells& cells, const sim::VirtualPic& pic);
@@ -34,10 +36,10 @@ public:
     SimStateFile& operator=(const SimStateFile&) = delete;
 
     // Waits for the lock, then loads the chip. A file that holds more than the chip can
-    // hold is refused, not shrunk.
-    bool load(sim::VirtualPic& pic, std::string& error);
+    // hold is refused, not shrunk. Each returns why it failed, nothing when all went well.
+    [[nodiscard]] std::optional<std::string> load(sim::VirtualPic& pic);
     // Writes the chip back only when the run changed it.
-    bool store(const sim::VirtualPic& pic, std::string& error);
+    [[nodiscard]] std::optional<std::string> store(const sim::VirtualPic& pic);
 
 private:
     std::string fileName_;
@@ -47,12 +49,12 @@ private:
 
 // The state file of a window that runs many commands: loaded under the lock before each one,
 // stored and unlocked after it, so other runs on the same file take their turns in between.
-// Errors name the option and the file.
+// The reasons they return name the option and the file; nothing when all went well.
 class SimStateTurns {
 public:
     SimStateTurns(std::string fileName, sim::VirtualPic& pic) : fileName_(std::move(fileName)), pic_(pic) {}
-    bool before(std::string& error);
-    bool after(std::string& error);
+    [[nodiscard]] std::optional<std::string> before();
+    [[nodiscard]] std::optional<std::string> after();
 
 private:
     std::string fileName_;

@@ -90,10 +90,10 @@ private:
 class SimulatedPort final : public PortIo {
 public:
     SimulatedPort(VirtualBoard& board, std::optional<int> base) : board_(board), base_(base) {}
-    bool open() override
+    PortOpenResult open() override
     {
         open_ = true;
-        return true;
+        return {};
     }
     bool isOpen() const override { return open_; }
     std::uint8_t read(int address) override;

@@ -24,8 +24,8 @@ int main(int argc, char** argv)
     const auto usage = [](const std::string& text) { return usageError("kolbrix-tester", text); };
     if (const auto end = parseBeforeQt(cli, argc, argv, "kolbrix-tester"))
         return *end;
-    if (const std::string misfit = portOptionMisfit(args); !misfit.empty())
-        return usage(misfit);
+    if (const auto conflict = portOptionConflict(args))
+        return usage(*conflict);
 
     QApplication app(argc, argv);  // takes Qt's options out of argv
     QCoreApplication::setApplicationName(gui::qs(tester::kTesterTitle));
@@ -46,8 +46,8 @@ int main(int argc, char** argv)
     }
     tester::TVUVizar window(env->io(), env->clock(), env->frontend(),
                             [&env](const HardwareSettings& s) { env->followSettings(s); });
-    if (!window.smallPort().Opened() && !env->backendError().empty())
-        std::cerr << "kolbrix-tester: " << env->backendError() << '\n';
+    if (const auto problem = backendProblem(window.smallPort().openProblem()); problem && !window.smallPort().Opened())
+        std::cerr << "kolbrix-tester: " << *problem << '\n';
     if (env->simulated())
         window.setWindowTitle(window.windowTitle() + gui::qs(simulationCaption(args.port.simChip)));
     boxes.setParentWidget(&window);

@@ -41,8 +41,8 @@ struct AppBench {
         }
         if (setup.qd) {
             HardwareSettings s = LinkBench::makeSettings(1, 1, true);
-            std::string error;
-            SettingsFile(settingsPath()).write(s, error);
+            if (const auto problem = SettingsFile(settingsPath()).write(s))
+                qFatal("%s", problem->c_str());
         }
         link.clearTrace();
     }
@@ -65,8 +65,8 @@ struct AppBench {
         o.signalPending = [this] { return signal; };
         if (!simStateFile.empty() && pic) {
             simState = std::make_unique<SimStateTurns>(simStateFile, *pic);
-            o.beforeChipCommand = [this](std::string& why) { return simState->before(why); };
-            o.afterChipCommand = [this](std::string& why) { return simState->after(why); };
+            o.beforeChipCommand = [this] { return simState->before(); };
+            o.afterChipCommand = [this] { return simState->after(); };
         }
         window = std::make_unique<app::TVUVizar>(link.tracedPort, link.tracedClock, link.frontend, std::move(o));
     }

@@ -169,8 +169,7 @@ private slots:
               std::tuple{TreiberTyp::AN589, SchalterTyp::Hand, 0, 2}}) {
             AppBench b;
             HardwareSettings s = LinkBench::makeSettings(treiber, schalter, false);
-            std::string error;
-            QVERIFY(SettingsFile(b.settingsPath()).write(s, error));
+            QVERIFY(!SettingsFile(b.settingsPath()).write(s));
             startEarly(b);
             QCOMPARE(b.messages().count(QString::fromUtf8(kAn589NotSupported.data(), kAn589NotSupported.size())), 1);
             app::TSetupDialog* dialog = b.window->ToolButton6Click();

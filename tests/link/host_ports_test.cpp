@@ -73,7 +73,9 @@ TEST_F(PpdevTest, ClaimsExclusivelyAndRoutesRegistersByBase)
 {
     kernel.errnoOnOpen = {{"/dev/parport0", 0}, {"/dev/parport1", 0}};
     PpdevPort port(defaultParportMap(), kFake);
-    ASSERT_TRUE(port.open());
+    const PortOpenResult opened = port.open();
+    ASSERT_TRUE(opened.ok());
+    EXPECT_EQ(opened.reason, std::nullopt) << "every node claimed";
     EXPECT_EQ(kernel.calls,
               (std::vector<std::string>{"excl /dev/parport1", "claim /dev/parport1", "excl /dev/parport0",
                                         "claim /dev/parport0"}));
@@ -89,7 +91,7 @@ TEST_F(PpdevTest, MissingNodeIsAnEmptyAddress)
 {
     kernel.errnoOnOpen = {{"/dev/parport0", 0}};
     PpdevPort port(defaultParportMap(), kFake);
-    ASSERT_TRUE(port.open());
+    ASSERT_TRUE(port.open().ok());
     port.write(0x278, 0x12);
     EXPECT_EQ(port.read(0x278), 0xFF);
     EXPECT_EQ(port.read(0x279), 0xFF);
@@ -106,9 +108,11 @@ TEST_F(PpdevTest, PermissionAndBusyErrorsMakeTheDriverUnusableWithAHint)
         kernel.errnoOnOpen = {{"/dev/parport0", c.openErr}};
         kernel.errnoOnClaim = c.claimErr;
         PpdevPort port(defaultParportMap(), kFake);
-        EXPECT_FALSE(port.open());
+        const PortOpenResult opened = port.open();
+        EXPECT_EQ(opened.status, PortOpenStatus::Unusable);
         EXPECT_FALSE(port.isOpen());
-        EXPECT_NE(port.lastError().find(c.hint), std::string::npos) << port.lastError();
+        ASSERT_TRUE(opened.reason);
+        EXPECT_NE(opened.reason->find(c.hint), std::string::npos) << *opened.reason;
         EXPECT_TRUE(kernel.fds.empty()) << "nothing left open";
     }
 }
@@ -119,8 +123,11 @@ TEST_F(PpdevTest, PortHeldByThePrinterDriverLeavesTheOtherOneUsable)
     kernel.errnoOnClaim = ENXIO;
     kernel.claimFailsOn = "/dev/parport1";  // LPT2
     PpdevPort port(defaultParportMap(), kFake);
-    ASSERT_TRUE(port.open()) << port.lastError();
-    EXPECT_NE(port.lastError().find("modprobe -r lp"), std::string::npos) << port.lastError();
+    const PortOpenResult opened = port.open();
+    ASSERT_TRUE(opened.ok());
+    ASSERT_TRUE(opened.reason);
+    EXPECT_NE(opened.reason->find("modprobe -r lp"), std::string::npos) << *opened.reason;
+    EXPECT_EQ(port.open().reason, opened.reason) << "opening again reports the first open";
     EXPECT_EQ(port.read(0x279), 0xFF) << "LPT2 is an empty address now";
     port.write(0x378, 0x21);
     EXPECT_EQ(port.read(0x378), 0x21) << "LPT1 still works";
@@ -130,8 +137,10 @@ TEST_F(PpdevTest, PortHeldByThePrinterDriverLeavesTheOtherOneUsable)
 TEST_F(PpdevTest, NoNodeAtAllIsNamedAsTheReason)
 {
     PpdevPort port(defaultParportMap(), kFake);  // the fake kernel has no node
-    ASSERT_TRUE(port.open()) << "both ports are empty addresses; the search says not found";
-    EXPECT_NE(port.lastError().find("(/dev/parport1, /dev/parport0)"), std::string::npos) << port.lastError();
+    const PortOpenResult opened = port.open();
+    ASSERT_TRUE(opened.ok()) << "both ports are empty addresses; the search says not found";
+    ASSERT_TRUE(opened.reason);
+    EXPECT_NE(opened.reason->find("(/dev/parport1, /dev/parport0)"), std::string::npos) << *opened.reason;
     EXPECT_EQ(port.read(0x379), 0xFF);
 }
 

@@ -210,7 +210,7 @@ TEST(Search, SmallPortIsOpenedByTheSearchAndClosedAfterAFailure)
 TEST(Search, SmallPortThatCannotOpenShowsItsMessage)
 {
     struct NoDriver : PortIo {
-        bool open() override { return false; }
+        PortOpenResult open() override { return {PortOpenStatus::Unusable, std::nullopt}; }
         bool isOpen() const override { return false; }
         std::uint8_t read(int) override { return 0xAA; }
         void write(int, std::uint8_t) override { ADD_FAILURE() << "write without a driver"; }
@@ -226,9 +226,13 @@ TEST(Search, SmallPortThatCannotOpenShowsItsMessage)
 
     // The message names a Windows driver; the port's own reason follows it.
     struct Refused : NoDriver {
-        std::string lastError() const override { return "/dev/parport0: Permission denied (Gruppe lp)"; }
+        PortOpenResult open() override
+        {
+            return {PortOpenStatus::Unusable, "/dev/parport0: Permission denied (Gruppe lp)"};
+        }
     } refused;
     ZlPortIo zl(refused);
+    zl.start();
     ProgrammerLink full(zl, clock, fe, s);
     fe.messages.clear();
     EXPECT_EQ(full.searchProgrammer(), SearchResult::DriverUnusable);

@@ -250,8 +250,8 @@ TEST_F(SettingsFileTest, WriteKeepsReservedAndAlignmentAsRead)
     file.read(s);
     s.Treiber = TreiberTyp::T7406;
     s.Schalter = SchalterTyp::Npn4066;
-    std::string error;
-    ASSERT_TRUE(file.write(s, error)) << error;
+    const auto problem = file.write(s);
+    ASSERT_FALSE(problem) << *problem;
 
     SettingsRecord want;
     want.reserved = old.reserved;
@@ -274,21 +274,19 @@ TEST_F(SettingsFileTest, WriteWithNothingReadStartsFromZeroAndMakesTheFolder)
     else
         ::unsetenv("XDG_CONFIG_HOME");
     ASSERT_EQ(p, dir / "new" / "kolbrix" / "Kolbrix.ini");
-    std::string refused;
-    EXPECT_FALSE(SettingsFile(p).write(HardwareSettings{}, refused)) << "named, not the user's own";
+    EXPECT_TRUE(SettingsFile(p).write(HardwareSettings{})) << "named, not the user's own";
     EXPECT_FALSE(fs::exists(dir / "new"));
     ::setenv("XDG_CONFIG_HOME", (dir / "new").c_str(), 1);
     SettingsFile file(p);
     HardwareSettings s;
     s.QD = true;
     s.Speed = 1000;
-    std::string error;
-    const bool written = file.write(s, error);
+    const auto problem = file.write(s);
     if (old)
         ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
     else
         ::unsetenv("XDG_CONFIG_HOME");
-    ASSERT_TRUE(written) << error;
+    ASSERT_FALSE(problem) << *problem;
     SettingsRecord want;
     want.QD = true;
     want.Speed = 1000;
@@ -303,9 +301,9 @@ TEST_F(SettingsFileTest, WriteFailureIsReported)
 {
     put(dir / "plain", "x");
     SettingsFile file(dir / "plain" / "Kolbrix.ini");
-    std::string error;
-    EXPECT_FALSE(file.write(HardwareSettings{}, error));
-    EXPECT_FALSE(error.empty());
+    const auto problem = file.write(HardwareSettings{});
+    ASSERT_TRUE(problem);
+    EXPECT_FALSE(problem->empty());
 }
 
 TEST(DefaultSettingsPath, FollowsXdgConfigHome)
@@ -366,8 +364,8 @@ TEST_F(SettingsFileTest, TimingProfileLivesInByte19)
         EXPECT_EQ(s.Timing, c.read) << int(c.stored);
         if (c.set)
             s.Timing = *c.set;
-        std::string error;
-        ASSERT_TRUE(file.write(s, error)) << error;
+        const auto problem = file.write(s);
+        ASSERT_FALSE(problem) << *problem;
         EXPECT_EQ(static_cast<std::uint8_t>(contents(p).at(19)), c.written) << int(c.stored);
     }
 }

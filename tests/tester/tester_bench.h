@@ -21,12 +21,12 @@ namespace kolbrix::testing {
 class PortRack final : public PortIo {
 public:
     explicit PortRack(std::vector<sim::SimulatedPort*> ports) : ports_(std::move(ports)) {}
-    bool open() override
+    PortOpenResult open() override
     {
         for (sim::SimulatedPort* p : ports_)
             p->open();
         open_ = true;
-        return true;
+        return {};
     }
     bool isOpen() const override { return open_; }
     std::uint8_t read(int address) override

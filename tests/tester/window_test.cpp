@@ -307,7 +307,7 @@ void TesterWindowTest::timerShowsTheFeedbackInput()
 void TesterWindowTest::withoutADriverTheBoxesReachNoPort()
 {
     struct NoDriver : PortIo {
-        bool open() override { return false; }
+        PortOpenResult open() override { return {PortOpenStatus::Unusable, std::nullopt}; }
         bool isOpen() const override { return false; }
         std::uint8_t read(int) override
         {
