@@ -2,7 +2,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include <optional>
 #include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "cli/cli_session.h"
 #include "cli/cli_setup.h"
@@ -60,17 +64,16 @@ struct Args {
     bool fast = false;
     bool normal = false;
     std::string file;
+    SetupArgs setup;
 };
 
-}  // namespace
+using Subcommands = std::vector<std::pair<CLI::App*, CliCommand>>;
 
-int runCli(int argc, char** argv, std::ostream& out, std::ostream& err, std::istream& in, bool progressBar)
+void addOptions(CLI::App& app, Args& a)
 {
-    CLI::App app{"kolbrix-cli: PIC16F-Programmer am Druckerport, ohne Fenster", "kolbrix-cli"};
     app.require_subcommand(1);
     app.footer(std::string(kFooter));
     addStandardOptions(app, "kolbrix-cli");
-    Args a;
     addPortOptions(app, a.port);
     app.add_option("--type", a.type, "PIC-Typ wie die /p-Schalter, z.B. 16f628 oder 16f84a; ohne: erkennen")
         ->check(typeOptionProblem);
@@ -88,41 +91,52 @@ int runCli(int argc, char** argv, std::ostream& out, std::ostream& err, std::ist
                                      "Mindestzeiten der PICs");
     CLI::Option* normal = app.add_flag("--normal", a.normal, "für diesen Aufruf das Zeitprofil \"Normal\"");
     fast->excludes(normal);
+}
 
+Subcommands addSubcommands(CLI::App& app, Args& a)
+{
+    enum class FileArg { None, Required, Optional };
     struct Sub {
         CliCommand command;
         const char* name;
         const char* help;
-        int file;  // 0 none, 1 required, 2 optional
+        FileArg file;
     };
-    const Sub subs[] = {
-        {CliCommand::Search, "search", "Progler an LPT2, dann LPT1 suchen", 0},
-        {CliCommand::Detect, "detect", "PIC erkennen: Typ, Revision, Codeprotection (\"Autodetect\")", 0},
+    static constexpr Sub kSubs[] = {
+        {CliCommand::Search, "search", "Progler an LPT2, dann LPT1 suchen", FileArg::None},
+        {CliCommand::Detect, "detect", "PIC erkennen: Typ, Revision, Codeprotection (\"Autodetect\")", FileArg::None},
         {CliCommand::Erase, "erase",
-         "PIC löschen (\"Löschen\"); mit FILE auch das Daten-EEPROM, wenn die Datei welches belegt", 2},
-        {CliCommand::Program, "program", "HEX-Datei in den PIC brennen (\"Brennen\")", 1},
-        {CliCommand::Read, "read", "PIC auslesen und als HEX-Datei speichern (\"Lesen\")", 1},
-        {CliCommand::Verify, "verify", "PIC mit HEX-Datei vergleichen (\"Vergleichen\")", 1},
-        {CliCommand::Unprotect, "unprotect", "Codeprotection entfernen (\"CP entfernen\")", 0},
-        {CliCommand::Types, "types", "die Einträge der Typliste zeigen", 0},
-        {CliCommand::Setup, "setup", "Hardwareeinstellung ohne Fenster: zeigen oder ändern und speichern", 0},
+         "PIC löschen (\"Löschen\"); mit FILE auch das Daten-EEPROM, wenn die Datei welches belegt", FileArg::Optional},
+        {CliCommand::Program, "program", "HEX-Datei in den PIC brennen (\"Brennen\")", FileArg::Required},
+        {CliCommand::Read, "read", "PIC auslesen und als HEX-Datei speichern (\"Lesen\")", FileArg::Required},
+        {CliCommand::Verify, "verify", "PIC mit HEX-Datei vergleichen (\"Vergleichen\")", FileArg::Required},
+        {CliCommand::Unprotect, "unprotect", "Codeprotection entfernen (\"CP entfernen\")", FileArg::None},
+        {CliCommand::Types, "types", "die Einträge der Typliste zeigen", FileArg::None},
+        {CliCommand::Setup, "setup", "Hardwareeinstellung ohne Fenster: zeigen oder ändern und speichern",
+         FileArg::None},
         {CliCommand::Disasm, "disasm",
-         "Assembler-Listing der HEX-Datei wie im Fenster, Zeilen mit CR LF; ohne --type bis 0x3FF; ohne Progler", 1},
+         "Assembler-Listing der HEX-Datei wie im Fenster, Zeilen mit CR LF; ohne --type bis 0x3FF; ohne Progler",
+         FileArg::Required},
     };
-    std::vector<std::pair<CLI::App*, CliCommand>> parsed;
-    SetupArgs setupArgs;
-    for (const Sub& s : subs) {
+    Subcommands subcommands;
+    for (const Sub& s : kSubs) {
         CLI::App* sub = app.add_subcommand(s.name, s.help);
         sub->fallthrough();
-        if (s.file == 1)
+        if (s.file == FileArg::Required)
             sub->add_option("FILE", a.file, "HEX-Datei")->required();
-        else if (s.file == 2)
+        else if (s.file == FileArg::Optional)
             sub->add_option("FILE", a.file, "HEX-Datei");
         if (s.command == CliCommand::Setup)
-            addSetupOptions(*sub, setupArgs);
-        parsed.emplace_back(sub, s.command);
+            addSetupOptions(*sub, a.setup);
+        subcommands.emplace_back(sub, s.command);
     }
+    return subcommands;
+}
 
+// The exit code when the command line already ends the run (help, version, a usage error);
+// nothing to go on.
+std::optional<int> parseCommandLine(CLI::App& app, int argc, char** argv, std::ostream& out, std::ostream& err)
+{
     refuseEmptyValues(app);
     if (const auto empty = emptyValueProblem(argc, argv)) {
         err << "kolbrix-cli: " << *empty << "\nHilfe: kolbrix-cli --help\n";
@@ -141,39 +155,54 @@ int runCli(int argc, char** argv, std::ostream& out, std::ostream& err, std::ist
             << "Hilfe: kolbrix-cli --help\n";
         return ExitUsage;
     }
-    applyPortOptions(a.port);
-    const auto usage = [&err](const std::string& text) {
-        err << "kolbrix-cli: " << text << '\n';
-        return ExitUsage;
-    };
+    return std::nullopt;
+}
 
-    CliRequest req;
-    for (auto& [sub, command] : parsed)
+CliCommand chosenCommand(const Subcommands& subcommands)
+{
+    for (const auto& [sub, command] : subcommands)
         if (sub->parsed())
-            req.command = command;
-    if (req.command == CliCommand::Types) {
+            return command;
+    return CliCommand::Search;  // not reached: the parser wants one subcommand
+}
+
+int reportUsage(std::ostream& err, const std::string& text)
+{
+    err << "kolbrix-cli: " << text << '\n';
+    return ExitUsage;
+}
+
+// The commands that need no board: the type list, the listing and the setup. Their exit
+// code, or nothing for a chip command.
+std::optional<int> runWithoutBoard(CliCommand command, Args& a, std::ostream& out, std::ostream& err)
+{
+    switch (command) {
+    case CliCommand::Types:
         out << typeListText();
         return ExitOk;
-    }
-    if (req.command == CliCommand::Disasm) {
+    case CliCommand::Disasm: {
         const FileListing listed = listHexFile(a.file, a.type);
         for (const std::string& note : listed.notes)
             err << "kolbrix-cli: " << note << '\n';
         out << listed.text.value_or("");
         return listed.text ? ExitOk : ExitUsage;
     }
-    if (req.command == CliCommand::Setup) {
+    case CliCommand::Setup:
         // "kolbrix-cli --fast setup" means the same as "kolbrix-cli setup --fast".
-        setupArgs.fast = setupArgs.fast || a.fast;
-        setupArgs.normal = setupArgs.normal || a.normal;
-        if (setupArgs.fast && setupArgs.normal)
-            return usage("--fast und --normal schließen sich aus");
-        return runSetupCommand(setupArgs, a.settings.empty() ? std::nullopt : std::optional(a.settings), out, err);
+        a.setup.fast = a.setup.fast || a.fast;
+        a.setup.normal = a.setup.normal || a.normal;
+        if (a.setup.fast && a.setup.normal)
+            return reportUsage(err, "--fast und --normal schließen sich aus");
+        return runSetupCommand(a.setup, a.settings.empty() ? std::nullopt : std::optional(a.settings), out, err);
+    default:
+        return std::nullopt;
     }
-    if (!a.simState.empty() && a.port.port.port != "sim")
-        return usage("--sim-state gilt nur mit --port=sim");
-    if (const auto conflict = portOptionConflict(a.port))
-        return usage(*conflict);
+}
+
+CliRequest requestFrom(CliCommand command, const Args& a, bool progressBar)
+{
+    CliRequest req;
+    req.command = command;
     req.file = a.file;
     req.port = a.port.port;
     if (!a.type.empty())
@@ -189,23 +218,56 @@ int runCli(int argc, char** argv, std::ostream& out, std::ostream& err, std::ist
     if (a.fast || a.normal)
         req.timing = a.fast ? TimingProfile::Schnell : TimingProfile::Normal;
     req.progressBar = progressBar;
+    return req;
+}
 
-    // Nothing is opened for writing before these checks: a trace over the input would
-    // destroy it.
+// Why the chip command may not run with these options and files; nothing when it may.
+// Nothing is opened for writing before these checks: a trace over the input would destroy it.
+std::optional<std::string> requestProblem(const Args& a, const CliRequest& req)
+{
+    if (!a.simState.empty() && a.port.port.port != "sim")
+        return "--sim-state gilt nur mit --port=sim";
+    if (auto conflict = portOptionConflict(a.port))
+        return conflict;
     const RunFileRoles roles{req.port.traceFile, req.simState,
                              req.settingsFile ? std::filesystem::path(*req.settingsFile) : defaultSettingsPath(),
                              req.settingsFile.has_value(), req.file};
-    if (const auto problem = runFilesProblem(roles))
-        return usage(*problem);
+    if (auto problem = runFilesProblem(roles))
+        return problem;
     if (!req.settingsFile)
         if (const auto odd = notPlainFileProblem(roles.settings))
-            return usage("Einstellungsdatei " + *odd);
-    if (req.port.port == "sim") {
-        // On both streams: a script that reads only standard output must not take it for a real burn.
-        const std::string notice = "simulierter Progler mit virtuellem PIC " + req.port.simChip + " (--port=sim)";
-        out << notice << '\n';
-        err << "kolbrix-cli: " << notice << '\n';
-    }
+            return "Einstellungsdatei " + *odd;
+    return std::nullopt;
+}
+
+// On both streams: a script that reads only standard output must not take it for a real burn.
+void announceSimulation(const CliRequest& req, std::ostream& out, std::ostream& err)
+{
+    if (req.port.port != "sim")
+        return;
+    const std::string notice = "simulierter Progler mit virtuellem PIC " + req.port.simChip + " (--port=sim)";
+    out << notice << '\n';
+    err << "kolbrix-cli: " << notice << '\n';
+}
+
+}  // namespace
+
+int runCli(int argc, char** argv, std::ostream& out, std::ostream& err, std::istream& in, bool progressBar)
+{
+    CLI::App app{"kolbrix-cli: PIC16F-Programmer am Druckerport, ohne Fenster", "kolbrix-cli"};
+    Args a;
+    addOptions(app, a);
+    const Subcommands subcommands = addSubcommands(app, a);
+    if (const auto end = parseCommandLine(app, argc, argv, out, err))
+        return *end;
+    applyPortOptions(a.port);
+    const CliCommand command = chosenCommand(subcommands);
+    if (const auto done = runWithoutBoard(command, a, out, err))
+        return *done;
+    CliRequest req = requestFrom(command, a, progressBar);
+    if (const auto problem = requestProblem(a, req))
+        return reportUsage(err, *problem);
+    announceSimulation(req, out, err);
     return CliSession(std::move(req), out, err, in).run();
 }
 
