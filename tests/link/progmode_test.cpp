@@ -239,6 +239,37 @@ TEST(Search, SmallPortThatCannotOpenShowsItsMessage)
     EXPECT_EQ(fe.messages, (Lines{std::string(kZlPortIoMissing) + "\r\r/dev/parport0: Permission denied (Gruppe lp)"}));
 }
 
+// A port opened with a note (no node for either address) is usable but empty: the search's
+// "not found" box names the note, each time the search opens the port anew.
+TEST(Search, NotFoundNamesWhatTheSearchsOpenCouldNotDo)
+{
+    struct NoNodes : PortIo {
+        PortOpenResult open() override
+        {
+            open_ = true;
+            return {PortOpenStatus::Opened, "keine Gerätedatei für LPT1 oder LPT2 vorhanden"};
+        }
+        bool isOpen() const override { return open_; }
+        std::uint8_t read(int) override { return 0xFF; }
+        void write(int, std::uint8_t) override {}
+        void close() override { open_ = false; }
+        bool open_ = false;
+    } io;
+    SmallPort small(io);
+    EXPECT_EQ(small.openProblem(), std::nullopt) << "nothing opened yet";
+    SimClock clock;
+    RecordingFrontend fe;
+    HardwareSettings s;
+    ProgrammerLink link(small, clock, fe, s);
+    const Lines notFound{std::string(kNotFoundMessage) + "\r\rkeine Gerätedatei für LPT1 oder LPT2 vorhanden"};
+    for (int search = 0; search < 2; ++search) {
+        fe.messages.clear();
+        EXPECT_EQ(link.searchProgrammer(), SearchResult::NotFound);
+        EXPECT_EQ(fe.messages, notFound);
+        EXPECT_FALSE(small.Opened()) << "closed again after the failed search";
+    }
+}
+
 TEST(WritePort, NegativeAddressIsRefusedAndNothingIsWritten)
 {
     LinkBench bench;
