@@ -6,21 +6,21 @@
 
 namespace kolbrix::gui {
 
-TRadioGroup::TRadioGroup(const QString& title, const QStringList& items, QWidget* parent)
-    : QGroupBox(title, parent), buttons_(new QButtonGroup(this))
+TRadioGroup::TRadioGroup(QWidget* parent) : QGroupBox(parent), buttons_(new QButtonGroup(this))
 {
     auto* layout = new QVBoxLayout(this);
-    for (int i = 0; i < items.size(); ++i) {
-        auto* button = new QRadioButton(items[i], this);
-        buttons_->addButton(button, i);
-        layout->addWidget(button);
-    }
     layout->addStretch();
     // Moving the selection unchecks the old item too; only the new one is news.
     connect(buttons_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (checked)
             emit itemIndexChanged(id);
     });
+}
+
+TRadioGroup::TRadioGroup(const QString& title, const QStringList& items, QWidget* parent) : TRadioGroup(parent)
+{
+    setTitle(title);
+    setItems(items);
 }
 
 int TRadioGroup::itemIndex() const { return buttons_->checkedId(); }
@@ -46,6 +46,29 @@ void TRadioGroup::setItemIndex(int index)
 QRadioButton* TRadioGroup::item(int index) const
 {
     return static_cast<QRadioButton*>(buttons_->button(index));
+}
+
+QStringList TRadioGroup::items() const
+{
+    QStringList captions;
+    for (int i = 0; i < itemCount(); ++i)
+        captions << item(i)->text();
+    return captions;
+}
+
+void TRadioGroup::setItems(const QStringList& items)
+{
+    for (QAbstractButton* old : buttons_->buttons()) {
+        buttons_->removeButton(old);
+        delete old;
+    }
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    // The stretch stays last, below the items.
+    for (int i = 0; i < items.size(); ++i) {
+        auto* button = new QRadioButton(items[i], this);
+        buttons_->addButton(button, i);
+        column->insertWidget(i, button);
+    }
 }
 
 }  // namespace kolbrix::gui

@@ -11,13 +11,19 @@ namespace kolbrix::gui {
 // A titled group of radio buttons addressed by item index, -1 meaning none selected.
 class TRadioGroup : public QGroupBox {
     Q_OBJECT
+    // The forms give the items as a list of captions.
+    Q_PROPERTY(QStringList items READ items WRITE setItems)
 public:
+    explicit TRadioGroup(QWidget* parent = nullptr);
     TRadioGroup(const QString& title, const QStringList& items, QWidget* parent = nullptr);
     int itemIndex() const;
     // An index outside the items leaves none selected.
     void setItemIndex(int index);
     int itemCount() const;
     QRadioButton* item(int index) const;
+    QStringList items() const;
+    // New items replace the old ones, none of them selected.
+    void setItems(const QStringList& items);
 
 signals:
     // The selection changed, by a click or from code.

@@ -72,6 +72,18 @@ constexpr LineRules kEarlyBuild{
     false,
 };
 
+// The tester's dialog offers no AN589 item; its rows stay the full build's, never chosen.
+constexpr LineRules kTester{
+    kDrivers,
+    {switchRow(SchalterTyp::Npn4066), switchRow(SchalterTyp::Pnp), kEarlyHand, switchRow(SchalterTyp::AN589)},
+    {{
+        {0x08, 0x04, 0x08, 0x00},
+        {0x04, 0x08, 0x00, 0x00},
+        {0x00, 0x00, 0x00, 0x30},
+    }},
+    false,
+};
+
 // The data-register bits a step clears or sets.
 constexpr std::uint8_t bitsOf(const LineChange& c)
 {
@@ -94,8 +106,7 @@ constexpr std::uint8_t bitsOf(const SwitchLines& s)
 
 const LineRules& fullBuildLines() { return kFullBuild; }
 const LineRules& earlyBuildLines() { return kEarlyBuild; }
-const std::array<SwitchLines, kSchalterCount>& switchLines() { return kFullBuild.switches; }
-const TestPatternTable& proglerTestPatterns() { return kFullBuild.testPatterns; }
+const LineRules& testerLines() { return kTester; }
 
 std::optional<TreiberTyp> treiberFromIndex(int index)
 {

@@ -112,11 +112,10 @@ const LineRules& fullBuildLines();
 // steps, "von Hand" switches Vdd by bit 2 like the npn switch, a stored AN589 switch
 // switches only Vdd, and the test pattern follows Treiber + Schalter.
 const LineRules& earlyBuildLines();
-
-// The full build's switch table, indexed by Schalter.
-const std::array<SwitchLines, kSchalterCount>& switchLines();
-// The full build's test patterns.
-const TestPatternTable& proglerTestPatterns();
+// The hardware tester: the full build's rows, except that "von Hand" switches Vdd by bit 2
+// as the npn switch does (the earlier build's hand row), and the 7406 with the hand switch
+// probes with bit 3 high. It has no timing profile.
+const LineRules& testerLines();
 
 // Why the chosen driver and switch cannot be wired together: both drive the same port bit
 // (the AN589 driver keeps its DataOut enable on bit 2, where npn and pnp switch Vdd). A German

@@ -2,28 +2,28 @@
 
 #include <QDialog>
 
+#include <memory>
+
 #include "appmodel/setup_presets.h"
 #include "gui/setup_controls.h"
 #include "link/hardware_settings.h"
 
-class QCheckBox;
-class QPushButton;
-
-namespace kolbrix::gui {
-class TRadioGroup;
+namespace Ui {
+class TesterSetupDialog;
 }
 
 namespace kolbrix::tester {
 
 // The tester's reduced hardware setup: driver, switch and the two board presets.
-// Modeless; closing it stores the controls in the settings and emits settingsStored.
+// Modeless; closing it emits settingsStored with the controls' choice.
 class TSetupDialog : public QDialog {
     Q_OBJECT
 public:
-    TSetupDialog(HardwareSettings& settings, QWidget* parent = nullptr);
+    TSetupDialog(const HardwareSettings& current, QWidget* parent = nullptr);
+    ~TSetupDialog() override;
 
 signals:
-    void settingsStored();
+    void settingsStored(const kolbrix::HardwareSettings& chosen);
 
 public slots:
     void Button1Click();
@@ -40,13 +40,9 @@ private:
     gui::SetupWidgets widgets() const;
     void showControls();
 
-    HardwareSettings& settings_;
+    HardwareSettings settings_;
     SetupPresets presets_{SetupVariant::WithoutFA};
-    gui::TRadioGroup* TreiberRadioGroup;
-    gui::TRadioGroup* SchalterRadioGroup;
-    QCheckBox* B1CheckBox;
-    QCheckBox* QDCheckBox;
-    QPushButton* Button1;
+    std::unique_ptr<Ui::TesterSetupDialog> ui_;
 };
 
 }  // namespace kolbrix::tester

@@ -1,98 +1,36 @@
 #include "tester/tester_window.h"
 
-#include "appmodel/build_profile.h"
-
-#include <QCheckBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
-#include <QToolBar>
-#include <QToolButton>
-#include <QVBoxLayout>
 
-#include "gui/conversions.h"
+#include <utility>
+
 #include "tester/setup_dialog.h"
+#include "ui_tester_window.h"
 
 namespace kolbrix::tester {
 
-using gui::qs;
-
 namespace {
-constexpr int kLineSettleMs = 100;
-constexpr int kVppOnSettleMs = 150;
 constexpr int kFeedbackIntervalMs = 100;
 constexpr int kSignalPollMs = 50;
-
-QToolButton* toolButton(QToolBar* bar, const char* name, const char* hint, QStyle::StandardPixmap icon)
-{
-    auto* button = new QToolButton(bar);
-    button->setObjectName(name);
-    button->setToolTip(QString::fromUtf8(hint));
-    button->setIcon(bar->style()->standardIcon(icon));
-    bar->addWidget(button);
-    return button;
-}
-
-QCheckBox* lineBox(const char* name, const char* text, QWidget* parent)
-{
-    auto* box = new QCheckBox(QString::fromUtf8(text), parent);
-    box->setObjectName(name);
-    return box;
-}
 }  // namespace
 
-TestPatternTable testerTestPatterns()
-{
-    TestPatternTable patterns = proglerTestPatterns();
-    patterns[indexOf(TreiberTyp::T7406)][indexOf(SchalterTyp::Hand)] = 0x08;
-    return patterns;
-}
-
 TVUVizar::TVUVizar(PortIo& io, Clock& clock, Frontend& frontend, SettingsObserver settingsChanged, QWidget* parent)
-    : QMainWindow(parent), SmallPort1(io), panels_(frontend), link_(SmallPort1, clock, panels_, settings_),
-      settingsChanged_(std::move(settingsChanged))
+    : QMainWindow(parent), ui_(std::make_unique<Ui::TesterWindow>()), panels_(frontend),
+      model_(io, clock, panels_, std::move(settingsChanged))
 {
-    setObjectName("VUVizar");
-    setWindowTitle(qs(kTesterCaption));
-    resize(322, 200);
-
-    auto* toolbar = addToolBar("Werkzeuge");
-    toolbar->setObjectName("ToolBar1");
-    toolbar->setMovable(false);
-    ToolButton3 = toolButton(toolbar, "ToolButton3", "Progler suchen", QStyle::SP_FileDialogContentsView);
-    ToolButton6 = toolButton(toolbar, "ToolButton6", "Hardwareeinstellung", QStyle::SP_ComputerIcon);
-    auto* wideSeparator = new QWidget(toolbar);
-    wideSeparator->setFixedWidth(24);
-    toolbar->addWidget(wideSeparator);
-    ToolButton7 = toolButton(toolbar, "ToolButton7", "Programminfo", QStyle::SP_MessageBoxInformation);
-    ToolButton5 = toolButton(toolbar, "ToolButton5", "Ende", QStyle::SP_DialogCloseButton);
-
-    auto* central = new QWidget(this);
-    VddCheckBox = lineBox("VddCheckBox", "5 V einschalten", central);
-    VppCheckBox = lineBox("VppCheckBox", "12 V einschalten", central);
-    TCheckBox = lineBox("TCheckBox", "Taktleitung ein", central);
-    DCheckBox = lineBox("DCheckBox", "Datenleitung ein", central);
-    FCheckBox = lineBox("FCheckBox", "Daten-Feedback", central);
-    QDLabel = new QLabel("QaD", central);
-    QDLabel->setObjectName("QDLabel");
-    QDLabel->setToolTip(QString::fromUtf8("Lesen  und Vergleichen mit dem Quick and Dirty Progler nicht möglich"));
-    QFont big = QDLabel->font();
-    big.setPointSize(28);
-    big.setBold(true);
-    QDLabel->setFont(big);
-    QDLabel->setStyleSheet("color: #FF00FF");
-
-    auto* boxes = new QVBoxLayout;
-    for (QCheckBox* box : {VddCheckBox, VppCheckBox, TCheckBox, DCheckBox, FCheckBox})
-        boxes->addWidget(box);
-    auto* layout = new QHBoxLayout(central);
-    layout->addLayout(boxes);
-    layout->addStretch();
-    layout->addWidget(QDLabel);
-    setCentralWidget(central);
-
+    ui_->setupUi(this);
+    // The pictures are the style's; the form cannot name them.
+    const std::pair<QToolButton*, QStyle::StandardPixmap> icons[] = {
+        {ui_->ToolButton3, QStyle::SP_FileDialogContentsView},
+        {ui_->ToolButton6, QStyle::SP_ComputerIcon},
+        {ui_->ToolButton7, QStyle::SP_MessageBoxInformation},
+        {ui_->ToolButton5, QStyle::SP_DialogCloseButton},
+    };
+    for (const auto& [button, icon] : icons)
+        button->setIcon(style()->standardIcon(icon));
     // Two 50-pixel panels; the last one runs to the right edge, as the search texts need.
     auto* panel0 = new QLabel(this);
     auto* panel1 = new QLabel(this);
@@ -100,90 +38,70 @@ TVUVizar::TVUVizar(PortIo& io, Clock& clock, Frontend& frontend, SettingsObserve
     panel1->setObjectName("StatusPanel1");
     panel0->setFixedWidth(50);
     panel1->setMinimumWidth(50);
-    statusBar()->setObjectName("StatusBar1");
-    statusBar()->addWidget(panel0);
-    statusBar()->addWidget(panel1, 1);
+    ui_->StatusBar1->addWidget(panel0);
+    ui_->StatusBar1->addWidget(panel1, 1);
     panels_.setPanels({panel0, panel1});
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(kFeedbackIntervalMs);
 
-    connect(ToolButton3, &QToolButton::clicked, this, &TVUVizar::ToolButton3Click);
-    connect(ToolButton6, &QToolButton::clicked, this, &TVUVizar::ToolButton6Click);
-    connect(ToolButton7, &QToolButton::clicked, this, &TVUVizar::ToolButton7Click);
-    connect(ToolButton5, &QToolButton::clicked, this, &TVUVizar::ToolButton5Click);
-    connect(VddCheckBox, &QCheckBox::toggled, this, &TVUVizar::VddCheckBoxClick);
-    connect(VppCheckBox, &QCheckBox::toggled, this, &TVUVizar::VppCheckBoxClick);
-    connect(TCheckBox, &QCheckBox::toggled, this, &TVUVizar::TCheckBoxClick);
-    connect(DCheckBox, &QCheckBox::toggled, this, &TVUVizar::DCheckBoxClick);
+    connect(ui_->ToolButton3, &QToolButton::clicked, this, &TVUVizar::ToolButton3Click);
+    connect(ui_->ToolButton6, &QToolButton::clicked, this, &TVUVizar::ToolButton6Click);
+    connect(ui_->ToolButton7, &QToolButton::clicked, this, &TVUVizar::ToolButton7Click);
+    connect(ui_->ToolButton5, &QToolButton::clicked, this, &TVUVizar::ToolButton5Click);
+    connect(ui_->VddCheckBox, &QCheckBox::toggled, this, &TVUVizar::VddCheckBoxClick);
+    connect(ui_->VppCheckBox, &QCheckBox::toggled, this, &TVUVizar::VppCheckBoxClick);
+    connect(ui_->TCheckBox, &QCheckBox::toggled, this, &TVUVizar::TCheckBoxClick);
+    connect(ui_->DCheckBox, &QCheckBox::toggled, this, &TVUVizar::DCheckBoxClick);
     connect(Timer1, &QTimer::timeout, this, &TVUVizar::Timer1Timer);
     Timer1->start();
 
     FormCreate();
 }
 
-TVUVizar::~TVUVizar() { link_.PortZu(); }
+TVUVizar::~TVUVizar() = default;
 
 void TVUVizar::FormCreate()
 {
-    settings_ = HardwareSettings{};
-    QDLabel->hide();
-    ToolButton3Click();
+    ui_->QDLabel->hide();
+    showSearch(model_.start());
 }
 
-void TVUVizar::ToolButton3Click()
-{
-    link_.PortAuf();
-    if (!link_.PortOpen()) {
-        panels_.message(SmallPort1.unusableMessage());
-        return;
-    }
-    Sync();
-}
+void TVUVizar::ToolButton3Click() { showSearch(model_.search()); }
 
-void TVUVizar::Sync()
+void TVUVizar::showSearch(SearchResult result)
 {
-    if (link_.locateProgrammer(link_.testPattern(testerTestPatterns()))) {
-        link_.Anfang();
-        ToolButton3->setEnabled(false);
-        panels_.status(StatusPanel::Verdict, foundStatus(settings_.PortBase));
-        panels_.message(kTesterFoundMessage);
-    } else {
-        // The driver stays open: the user may go on switching blind on LPT1.
-        panels_.status(StatusPanel::Verdict, kTesterNotFoundStatus);
-        panels_.message(kTesterNotFoundMessage);
-    }
+    if (result == SearchResult::Found)
+        ui_->ToolButton3->setEnabled(false);
 }
 
 TSetupDialog* TVUVizar::ToolButton6Click()
 {
-    auto* dialog = new TSetupDialog(settings_, this);
+    auto* dialog = new TSetupDialog(model_.settings(), this);
     connect(dialog, &TSetupDialog::settingsStored, this, &TVUVizar::SetupDialogClosed);
     dialog->show();
     return dialog;
 }
 
-void TVUVizar::SetupDialogClosed()
+void TVUVizar::SetupDialogClosed(const HardwareSettings& chosen)
 {
-    QDLabel->setVisible(settings_.QD);
-    if (settingsChanged_)
-        settingsChanged_(settings_);
-    link_.Anfang();
+    ui_->QDLabel->setVisible(chosen.QD);
+    model_.storeSetup(chosen);
 }
 
-void TVUVizar::ToolButton7Click() { panels_.message(std::string(kTesterInfo) + std::string(kWebAddress)); }
+void TVUVizar::ToolButton7Click() { panels_.message(testerInfo()); }
 
 void TVUVizar::switchOff()
 {
-    for (QCheckBox* box : {VppCheckBox, VddCheckBox, TCheckBox, DCheckBox})
+    for (QCheckBox* box : {ui_->VppCheckBox, ui_->VddCheckBox, ui_->TCheckBox, ui_->DCheckBox})
         box->setChecked(false);
 }
 
 void TVUVizar::ToolButton5Click()
 {
     switchOff();
-    link_.PortZu();
+    model_.end();
     emit programEnded();
 }
 
@@ -206,43 +124,14 @@ void TVUVizar::closeEvent(QCloseEvent* event)
     QMainWindow::closeEvent(event);
 }
 
-void TVUVizar::VddCheckBoxClick()
-{
-    // Unlike the programmer, the tester drives bit 2 with the hand switch too, as the
-    // npn switch does.
-    const SchalterTyp rule = settings_.Schalter == SchalterTyp::Hand ? SchalterTyp::Npn4066 : settings_.Schalter;
-    const SwitchLines& vdd = switchLines().at(indexOf(rule));
-    link_.run(VddCheckBox->isChecked() ? vdd.vddOn : vdd.vddOff);
-    link_.clock().sleepMs(kLineSettleMs);
-}
+void TVUVizar::VddCheckBoxClick() { model_.setVdd(ui_->VddCheckBox->isChecked()); }
 
-void TVUVizar::VppCheckBoxClick()
-{
-    const SwitchLines& power = ProgrammerLines::of(settings_).power;
-    if (VppCheckBox->isChecked()) {
-        link_.run(power.vppOn);
-        link_.clock().sleepMs(kVppOnSettleMs);
-    } else {
-        link_.run(power.vppOff);
-        link_.clock().sleepMs(kLineSettleMs);
-    }
-}
+void TVUVizar::VppCheckBoxClick() { model_.setVpp(ui_->VppCheckBox->isChecked()); }
 
-void TVUVizar::TCheckBoxClick()
-{
-    link_.setLine(kClockBit, TCheckBox->isChecked());
-    link_.clock().sleepMs(kLineSettleMs);
-}
+void TVUVizar::TCheckBoxClick() { model_.setClock(ui_->TCheckBox->isChecked()); }
 
-void TVUVizar::DCheckBoxClick()
-{
-    link_.setLine(kDataOutBit, DCheckBox->isChecked());
-    link_.clock().sleepMs(kLineSettleMs);
-    showFeedback();
-}
+void TVUVizar::DCheckBoxClick() { ui_->FCheckBox->setChecked(model_.setData(ui_->DCheckBox->isChecked())); }
 
-void TVUVizar::Timer1Timer() { showFeedback(); }
-
-void TVUVizar::showFeedback() { FCheckBox->setChecked((link_.ReadStatus() & kFeedbackBit) != 0); }
+void TVUVizar::Timer1Timer() { ui_->FCheckBox->setChecked(model_.feedback()); }
 
 }  // namespace kolbrix::tester

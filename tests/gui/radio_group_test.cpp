@@ -1,4 +1,5 @@
 // The shared radio group: selection by index, its change signal, and no selection at all.
+#include <QLayout>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -15,6 +16,7 @@ private slots:
     void changeSignalFiresOnceForEachRealChange();
     void anIndexOutsideTheItemsClearsTheSelection();
     void aDisabledGroupIgnoresClicks();
+    void itemsGivenLaterReplaceTheOldOnes();
 };
 
 void RadioGroupTest::itemsInOrderAndNoneSelectedAtFirst()
@@ -78,6 +80,28 @@ void RadioGroupTest::aDisabledGroupIgnoresClicks()
     group.setEnabled(false);
     group.item(1)->click();
     QCOMPARE(group.itemIndex(), 0);
+}
+
+// As a form builds it: the group first, its items afterwards.
+void RadioGroupTest::itemsGivenLaterReplaceTheOldOnes()
+{
+    TRadioGroup group;
+    group.setItems({"a", "b", "c"});
+    group.setItemIndex(2);
+    QSignalSpy changed(&group, &TRadioGroup::itemIndexChanged);
+    group.setItems({"x", "y"});
+    QCOMPARE(group.items(), QStringList({"x", "y"}));
+    QCOMPARE(group.itemCount(), 2);
+    QCOMPARE(group.itemIndex(), -1);
+    QCOMPARE(group.findChildren<QRadioButton*>().size(), 2);
+    // The items sit above the stretch, in order.
+    const auto* column = group.layout();
+    QCOMPARE(column->itemAt(0)->widget(), group.item(0));
+    QCOMPARE(column->itemAt(1)->widget(), group.item(1));
+    QVERIFY(column->itemAt(2)->spacerItem());
+    group.item(1)->click();
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(group.itemIndex(), 1);
 }
 
 QTEST_MAIN(RadioGroupTest)
