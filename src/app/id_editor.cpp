@@ -2,18 +2,16 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
-#include <QVBoxLayout>
 
 #include "appmodel/app_model.h"
 #include "gui/conversions.h"
 #include "gui/help_window.h"
+#include "ui_id_editor.h"
 
 namespace kolbrix {
 
@@ -50,67 +48,30 @@ void TIdGroupBox::mouseReleaseEvent(QMouseEvent* event)
 
 // ---- TIdEdit ---------------------------------------------------------------------------
 
-TIdEdit::TIdEdit(AppModel& model, QWidget* parent) : QWidget(parent, Qt::Window), app_(model)
+TIdEdit::TIdEdit(AppModel& model, QWidget* parent)
+    : QWidget(parent, Qt::Window), app_(model), ui_(std::make_unique<Ui::IdEditor>())
 {
-    setObjectName("IdEdit");
-    setWindowTitle("ID Location Editor");
+    ui_->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-
-    auto* grid = new QGridLayout;
+    groupBoxes_ = {ui_->ID0GroupBox, ui_->ID1GroupBox, ui_->ID2GroupBox, ui_->ID3GroupBox};
+    trackBars_ = {ui_->ID0TrackBar, ui_->ID1TrackBar, ui_->ID2TrackBar, ui_->ID3TrackBar};
+    checkBoxes_ = {ui_->ID0CheckBox, ui_->ID1CheckBox, ui_->ID2CheckBox, ui_->ID3CheckBox};
+    labels_ = {ui_->ID0Label, ui_->ID1Label, ui_->ID2Label, ui_->ID3Label};
     for (int x = 0; x < 4; ++x) {
-        const QString n = QString::number(x);
-        auto* box = new TIdGroupBox(QString("ID %1 [$200%1]").arg(x), this);
-        box->setObjectName("ID" + n + "GroupBox");
-        auto* bar = new QSlider(Qt::Horizontal, box);
-        bar->setObjectName("ID" + n + "TrackBar");
-        bar->setRange(0, 15);
-        bar->setPageStep(1);
-        bar->setTickInterval(1);
-        bar->setTickPosition(QSlider::TicksBelow);
-        bar->setToolTip("ID" + n + "-Wert 0..15");
-        bar->setMinimumWidth(160);
-        auto* check = new QCheckBox("ein", box);
-        check->setObjectName("ID" + n + "CheckBox");
-        check->setToolTip("ID" + n + " ein/aus");
-        auto* value = new QLabel(box);
-        value->setObjectName("ID" + n + "Label");
-        value->setMinimumWidth(24);
-
-        auto* row = new QHBoxLayout;
-        row->addWidget(check);
-        row->addStretch();
-        row->addWidget(value);
-        auto* inner = new QVBoxLayout(box);
-        inner->addWidget(bar);
-        inner->addLayout(row);
-        grid->addWidget(box, x / 2, x % 2);
-
-        groupBoxes_[x] = box;
-        trackBars_[x] = bar;
-        checkBoxes_[x] = check;
-        labels_[x] = value;
-
         // The model chains its handlers itself; the widgets report the user's changes.
-        connect(check, &QCheckBox::toggled, this, [this, x] { CheckBoxClick(x); });
-        connect(bar, &QSlider::valueChanged, this, [this, x] { TrackBarChange(x); });
-        connect(box, &TIdGroupBox::clicked, this, [this, x] { GroupBoxClick(x); });
+        connect(checkBoxes_[x], &QCheckBox::toggled, this, [this, x] { CheckBoxClick(x); });
+        connect(trackBars_[x], &QSlider::valueChanged, this, [this, x] { TrackBarChange(x); });
+        connect(groupBoxes_[x], &TIdGroupBox::clicked, this, [this, x] { GroupBoxClick(x); });
     }
-
-    Button1 = new QPushButton("O.K.", this);
-    Button1->setObjectName("Button1");
-    Button1->setToolTip("fertig");
-    connect(Button1, &QPushButton::clicked, this, &TIdEdit::Button1Click);
-
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(Button1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(bottom);
+    connect(ui_->Button1, &QPushButton::clicked, this, &TIdEdit::Button1Click);
 
     gui::installHelpKey(this, kHelpTopic);
     showRows();
 }
+
+TIdEdit::~TIdEdit() = default;
+
+QPushButton* TIdEdit::button() const { return ui_->Button1; }
 
 bool TIdEdit::event(QEvent* event)
 {

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 #include "appmodel/id_panel.h"
 
@@ -11,6 +12,10 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 class QSlider;
+
+namespace Ui {
+class IdEditor;
+}
 
 namespace kolbrix {
 
@@ -41,6 +46,7 @@ class TIdEdit : public QWidget {
     Q_OBJECT
 public:
     explicit TIdEdit(AppModel& model, QWidget* parent = nullptr);
+    ~TIdEdit() override;
 
     static constexpr int kHelpTopic = 120;
 
@@ -48,7 +54,7 @@ public:
     QSlider* trackBar(int x) const { return trackBars_[x]; }
     QCheckBox* checkBox(int x) const { return checkBoxes_[x]; }
     QLabel* label(int x) const { return labels_[x]; }
-    QPushButton* button() const { return Button1; }
+    QPushButton* button() const;
 
 signals:
     // The values are stored and the main window's ID controls are up to date.
@@ -72,12 +78,12 @@ private:
     void showRows();
 
     AppModel& app_;
+    std::unique_ptr<Ui::IdEditor> ui_;
     IdEditorModel editor_;
     std::array<TIdGroupBox*, 4> groupBoxes_{};
     std::array<QSlider*, 4> trackBars_{};
     std::array<QCheckBox*, 4> checkBoxes_{};
     std::array<QLabel*, 4> labels_{};
-    QPushButton* Button1;
 };
 
 }  // namespace kolbrix
