@@ -18,12 +18,13 @@
 #include "sim/pic_socket.h"
 #include "sim/virtual_pic.h"
 #include "support/link_bench.h"
+#include "support/widget_probe.h"
 
 namespace kolbrix::testing {
 
 // The main window on a simulated board with a virtual PIC, every port access, wait and
 // message traced on virtual time. Boxes and file dialogs are answered by the recorder.
-struct AppBench {
+struct AppBench : WidgetProbe<AppBench> {
     struct Setup {
         std::optional<sim::PicModel> chip = sim::PicModel::P16F628;
         bool board = true;  // the board answers on LPT1
@@ -69,26 +70,6 @@ struct AppBench {
             o.afterChipCommand = [this] { return simState->after(); };
         }
         window = std::make_unique<app::TVUVizar>(link.tracedPort, link.tracedClock, link.frontend, std::move(o));
-    }
-
-    template <class T>
-    T* widget(const char* name) const
-    {
-        return window->findChild<T*>(name);
-    }
-    void click(const char* name) { widget<QAbstractButton>(name)->click(); }
-    bool checked(const char* name) const { return widget<QAbstractButton>(name)->isChecked(); }
-    bool enabled(const char* name) const { return widget<QWidget>(name)->isEnabled(); }
-    // Visible as far as the widget itself says, whether or not the window is shown.
-    bool shown(const char* name) const { return !widget<QWidget>(name)->isHidden(); }
-    QString text(const char* name) const { return widget<QLabel>(name)->text(); }
-    QString panel(int index) const { return text(index == 0 ? "StatusPanel0" : "StatusPanel1"); }
-    QStringList messages() const
-    {
-        QStringList out;
-        for (const std::string& m : link.recorder.messages)
-            out << QString::fromStdString(m);
-        return out;
     }
 
     // Runs `gui` once on the GUI thread while the next chip command runs on its worker,

@@ -1,5 +1,7 @@
 // Draws a window after loading an example on the simulated board and saves it as PNG: the
-// pictures in the README and docs/. Usage: kolbrix-grab OUT.png [main|map|hex|asm|info][18]
+// pictures in the README and docs/. Usage:
+//   kolbrix-grab OUT.png [main|map|hex|asm|info|setup|id][18]
+//   kolbrix-grab OUT.png tester|testersetup
 // With "--layout" instead of a file it prints every named widget of the window as
 // "name x y width height" in window coordinates: where the display test clicks.
 #include <QApplication>
@@ -15,7 +17,12 @@
 #include "app/info_window.h"
 #include "app/memory_map_window.h"
 #include "app/reass_window.h"
+#include "app/id_editor.h"
+#include "app/setup_dialog.h"
 #include "app_bench.h"
+#include "gui/form_look.h"
+#include "tester/setup_dialog.h"
+#include "tester/tester_window.h"
 
 using namespace kolbrix;
 using namespace kolbrix::testing;
@@ -30,6 +37,36 @@ QWidget* activated(QWidget* w)
     return w;
 }
 
+// The picture, or with "--layout" the named widgets' places.
+int output(QWidget* shown, std::string_view to)
+{
+    if (!shown)
+        return 2;  // the earlier build shows its program info in a box
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    if (to == "--layout") {
+        for (const QWidget* w : shown->findChildren<QWidget*>())
+            if (!w->objectName().isEmpty() && !w->objectName().startsWith("qt_") && w->isVisibleTo(shown)) {
+                const QPoint at = w->mapTo(shown, QPoint(0, 0));
+                std::printf("%s %d %d %d %d\n", qPrintable(w->objectName()), at.x(), at.y(), w->width(), w->height());
+            }
+        return 0;
+    }
+    return shown->grab().save(QString::fromLocal8Bit(to.data())) ? 0 : 1;
+}
+
+// The tester's main window or its setup on a simulated board, in the face the program sets.
+int grabTester(bool setup, std::string_view to)
+{
+    QApplication::setFont(gui::formFont());
+    LinkBench bench;
+    bench.driver.stop();
+    bench.quiet();
+    tester::TVUVizar window(bench.tracedPort, bench.tracedClock, bench.frontend);
+    window.show();
+    return output(setup ? activated(window.ToolButton6Click()) : &window, to);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -42,7 +79,15 @@ int main(int argc, char** argv)
         {"hex", [](app::TVUVizar& w) { return activated(w.ToolButton9Click()); }},
         {"asm", [](app::TVUVizar& w) { return activated(w.ToolButton11Click()); }},
         {"info", [](app::TVUVizar& w) -> QWidget* { return w.ToolButton7Click(); }},
+        {"setup", [](app::TVUVizar& w) { return activated(w.ToolButton6Click()); }},
+        {"id",
+         [](app::TVUVizar& w) {
+             w.ToolButton12Click();
+             return activated(w.findChildren<TIdEdit*>().value(0));
+         }},
     };
+    if (argc == 3 && (argv[2] == std::string_view("tester") || argv[2] == std::string_view("testersetup")))
+        return grabTester(argv[2] == std::string_view("testersetup"), argv[1]);
     // "main18" and the like: the window of the smaller build.
     std::string name = argc > 2 ? argv[2] : "main";
     const bool early = name.ends_with("18");
@@ -57,16 +102,5 @@ int main(int argc, char** argv)
     b.link.quiet();
     b.start({"/p16f628", "/f" + AppBench::example("blink16f628.hex")}, "16F628");
     b.window->show();
-    QWidget* shown = which->second(*b.window);
-    for (int i = 0; i < 20; ++i)
-        QCoreApplication::processEvents();
-    if (std::string_view(argv[1]) == "--layout") {
-        for (const QWidget* w : shown->findChildren<QWidget*>())
-            if (!w->objectName().isEmpty() && !w->objectName().startsWith("qt_") && w->isVisibleTo(shown)) {
-                const QPoint at = w->mapTo(shown, QPoint(0, 0));
-                std::printf("%s %d %d %d %d\n", qPrintable(w->objectName()), at.x(), at.y(), w->width(), w->height());
-            }
-        return 0;
-    }
-    return shown->grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+    return output(which->second(*b.window), argv[1]);
 }

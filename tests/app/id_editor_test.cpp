@@ -61,7 +61,7 @@ class IdEditorTest : public QObject {
 private slots:
     void init();
     void cleanup();
-    void controlsAreTheDescribedOnes();
+    void controlsCarryTheirNamesAndCaptions();
     void closingStoresTheValuesAndRefreshesTheMainWindow_data();
     void closingStoresTheValuesAndRefreshesTheMainWindow();
     void aNewEditorShowsTheStoredValues();
@@ -110,7 +110,7 @@ void IdEditorTest::closeAndDelete(TIdEdit* editor, bool byButton)
     QVERIFY(alive.isNull());
 }
 
-void IdEditorTest::controlsAreTheDescribedOnes()
+void IdEditorTest::controlsCarryTheirNamesAndCaptions()
 {
     TIdEdit editor(*app);
     QCOMPARE(editor.windowTitle(), QString("ID Location Editor"));

@@ -11,6 +11,7 @@
 
 #include "gui/radio_group.h"
 #include "support/link_bench.h"
+#include "support/widget_probe.h"
 #include "tester/setup_dialog.h"
 #include "tester/tester_window.h"
 
@@ -63,7 +64,7 @@ private:
 // The tester window on simulated boards, every port access, wait and message traced on
 // virtual time. The first board (and the virtual user at its hand switch) comes from
 // LinkBench; a second one can sit on LPT2.
-struct TesterBench {
+struct TesterBench : WidgetProbe<TesterBench> {
     explicit TesterBench(std::optional<int> boardAt = kLpt1Base, bool boardOnLpt2 = false)
         : link(1, 1, false, boardAt),
           lpt2Board(*sim::wiringFor(TreiberTyp::T7407, SchalterTyp::Pnp, false), link.clock),
@@ -80,18 +81,6 @@ struct TesterBench {
             tracedRack, link.tracedClock, link.frontend, [this](const HardwareSettings& s) {
                 link.board.setWiring(*sim::wiringFor(s.Treiber, s.Schalter, s.QD));
             });
-    }
-
-    template <class T>
-    T* widget(const char* name) const
-    {
-        return window->findChild<T*>(name);
-    }
-    void click(const char* name) { widget<QAbstractButton>(name)->click(); }
-    bool checked(const char* name) const { return widget<QAbstractButton>(name)->isChecked(); }
-    QString panel(int index) const
-    {
-        return widget<QLabel>(index == 0 ? "StatusPanel0" : "StatusPanel1")->text();
     }
 
     // The dialog that "Hardwareeinstellung" opens.
@@ -120,13 +109,6 @@ struct TesterBench {
         QStringList out;
         for (const std::string& line : link.lines())
             out << QString::fromStdString(line);
-        return out;
-    }
-    QStringList messages() const
-    {
-        QStringList out;
-        for (const std::string& m : link.recorder.messages)
-            out << QString::fromStdString(m);
         return out;
     }
     // The data register of LPT1 as the board holds it, read past the trace.
