@@ -4,9 +4,10 @@
 # events straight to widgets; a box nobody can answer with a real keyboard passes them.
 #
 # Usage: display_test.sh BUILD_DIR SOURCE_DIR PROGRAM CASE
-#   PROGRAM: kolbrix | kolbrix18
+#   PROGRAM: kolbrix | kolbrix18 | kolbrix-tester
 #   CASE: wrong-type-return | wrong-type-click | hand-switch | eeprom-failure |
-#         close-during-burn | viewer-during-burn | program-info | disassembler-again
+#         close-during-burn | viewer-during-burn | program-info (kolbrix, kolbrix18);
+#         line-switch (kolbrix-tester) | disassembler-again
 # Exit 77 (skipped) where Xvfb or xdotool is missing.
 set -uo pipefail
 build=$1 src=$2 program=$3 case=$4
@@ -47,14 +48,19 @@ settings=$work/Kolbrix.ini
 state=$work/chip.hex
 
 # "name x y width height" of every widget of the window, as the program lays it out.
-layout18=""
-[ "$program" = kolbrix18 ] && layout18=18
-"$build/tests/app/kolbrix-grab" --layout "main$layout18" >"$work/layout" || fail "no layout"
+case $program in
+  kolbrix) window=main binary=$build/src/app/kolbrix ;;
+  kolbrix18) window=main18 binary=$build/src/app/kolbrix18 ;;
+  kolbrix-tester) window=tester binary=$build/src/tester/kolbrix-tester ;;
+esac
+"$build/tests/app/kolbrix-grab" --layout "$window" >"$work/layout" || fail "no layout"
 
 # ---- helpers -----------------------------------------------------------------------------
+boxes='^(Problem|Kolbrix|KolbrixTester)$'  # the captions of the programs' message boxes
 start() {  # start ARGS...: the program on the simulated board, its trace in the work folder
-  "$build/src/app/$program" --port=sim --settings="$settings" --trace="$work/trace.txt" "$@" \
-    >"$work/stdout" 2>"$work/stderr" &
+  local settings_option=--settings="$settings"
+  [ "$program" = kolbrix-tester ] && settings_option=""  # the tester keeps no settings
+  "$binary" --port=sim $settings_option --trace="$work/trace.txt" "$@" >"$work/stdout" 2>"$work/stderr" &
   app=$!
   pids+=($app)
   # Without a settings file the search greets the board with a box first.
@@ -83,7 +89,7 @@ box() {  # box [SECONDS]: the id of an open message box, or nothing after the ti
   local tries=$(( ${1:-10} * 5 )) id
   [ "$tries" -ge 1 ] || tries=1
   while [ "$tries" -gt 0 ]; do
-    id=$(xdotool search --onlyvisible --name '^(Problem|Kolbrix)$' 2>/dev/null | head -n 1)
+    id=$(xdotool search --onlyvisible --name "$boxes" 2>/dev/null | head -n 1)
     [ -n "$id" ] && { echo "$id"; return; }
     sleep 0.2
     tries=$((tries - 1))
@@ -102,7 +108,7 @@ answer_with_click() {  # the OK button sits in the box's lower right corner
 gone() {  # gone WINDOW SECONDS: true once the window is no longer shown
   local until=$((SECONDS + $2))
   while [ $SECONDS -lt "$until" ]; do
-    xdotool search --onlyvisible --name '^(Problem|Kolbrix)$' 2>/dev/null | grep -qx "$1" || return 0
+    xdotool search --onlyvisible --name "$boxes" 2>/dev/null | grep -qx "$1" || return 0
     sleep 0.2
   done
   return 1
@@ -295,6 +301,23 @@ disassembler-again)
   start --sim-chip=16F84A /p16f84 "/f$examples/blink16f84a.hex" /reass
   reopen_disassembler
   finish
+  ;;
+line-switch)
+  # The tester on the 7407/pnp board: data line on, the feedback follows; 5 V on; "Ende"
+  # switches everything off again.
+  start
+  click_control DCheckBox
+  click_control VddCheckBox
+  sleep 0.5
+  finish
+  grep -q '^M OK: Progler gefunden' "$work/trace.txt" || fail "the search did not find the board"
+  writes=$(grep '^W 0378 ' "$work/trace.txt")
+  echo "$writes" | grep -q ' [0-9A-F][13579BDF]$' || fail "no write set the data line"
+  # After the data line's wait the status is read at once: the feedback is high.
+  grep -A2 '^W 0378 [0-9A-F][13579BDF]$' "$work/trace.txt" | grep -q '^R 0379 40' || fail "no feedback after the data line"
+  echo "$writes" | grep -q ' 0[0-38-9AB]$' || fail "no write switched 5 V on (pnp: bit 2 cleared)"
+  last=$(last_write "$work/trace.txt")
+  [ "$last" = "W 0378 0C" ] || fail "the last write $last leaves a line on"
   ;;
 *) echo "unknown case $case"; exit 2 ;;
 esac
