@@ -2,24 +2,22 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "appmodel/build_profile.h"
 #include "appmodel/hardware_setup.h"
 #include "base/frontend.h"
-#include "gui/conversions.h"
 #include "gui/help_window.h"
 #include "gui/radio_group.h"
 #include "gui/setup_controls.h"
+#include "ui_setup_dialog.h"
 
 namespace kolbrix::app {
 
@@ -32,97 +30,41 @@ constexpr int kSpeedPerStep = 100;
 // Trackbar position of a speed: Speed div 100 within the trackbar's range.
 int trackBarPosition(int speed) { return std::clamp(speed / kSpeedPerStep, 0, kTrackBarMax); }
 
-template <class W>
-W* named(W* widget, const char* name, std::string_view hint)
-{
-    widget->setObjectName(name);
-    if (!hint.empty())
-        widget->setToolTip(gui::qs(hint));
-    return widget;
-}
-
-QLabel* colouredLabel(const char* text, const char* name, Qt::GlobalColor colour, QWidget* parent)
-{
-    auto* label = named(new QLabel(gui::qs(text), parent), name, {});
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, colour);
-    label->setPalette(p);
-    return label;
-}
-
 }  // namespace
 
 TSetupDialog::TSetupDialog(HardwareSetup& setup, const BuildProfile& build, Frontend& display, QWidget* parent)
     : QDialog(parent), setup_(setup), display_(display),
-      presets_(build.an589 ? SetupVariant::WithFA : SetupVariant::WithoutFA)
+      presets_(build.an589 ? SetupVariant::WithFA : SetupVariant::WithoutFA), ui_(std::make_unique<Ui::SetupDialog>())
 {
-    setObjectName("SetupDialog");
-    setWindowTitle("Setup");
-    setModal(false);
+    ui_->setupUi(this);
     if (build.help)
         gui::installHelpKey(this, kHelpSetup);
-
-    // Without FA the AN589 item, the last of each group, is missing.
-    QStringList treiber{"7406", "7407 / keine", "AN589 / FA"};
-    QStringList schalter{"4066 / npn / pnp+7406", "pnp / pnp+7407", "von Hand", "AN589 / FA"};
-    treiber = treiber.mid(0, presets_.treiberItemCount());
-    schalter = schalter.mid(0, presets_.schalterItemCount());
-    TreiberRadioGroup = named(new gui::TRadioGroup(gui::qs("Treiberschaltkreis"), treiber, this), "TreiberRadioGroup",
-                              "Einstellund des Datenleitungsttreibers");
-    SchalterRadioGroup = named(new gui::TRadioGroup("Schalter", schalter, this), "SchalterRadioGroup",
-                               "Einstellung des Spannungsschaltertyps");
-    B1CheckBox = named(new QCheckBox("Progler1, 3 oder 5", this), "B1CheckBox",
-                       presets_.hasFA() ? "Tavrik-Progler1, 3 oder 5 " : "Tavrik-Progler1 oder 3 ");
-    QDCheckBox = named(new QCheckBox("Quick and Dirty (LPT1)", this), "QDCheckBox",
-                       "biliiger Progler ohne Lesefunktion, Treiber oder Schalter (nur an LPT1)");
-    if (presets_.hasFA())
-        FACheckBox = named(new QCheckBox("AN589 / FA-Progler", this), "FACheckBox",
-                           "Progler nach AN589 oder der Zeitschrift Funkamateur");
-    CheckBox1 = named(new QCheckBox("auto. Speedregelung", this), "CheckBox1", "automatische Geschwindigkeitsregelung");
-    if (build.lines().fastTiming)
-        FastCheckBox = named(new QCheckBox(gui::qs(kSchnellName), this), "FastCheckBox",
-                             "mit den Mindestzeiten aus den Datenblättern brennen statt mit den langen, "
-                             "erprobten Wartezeiten");
-
-    GroupBox1 = named(new QGroupBox("Geschwindigkeit manuell", this), "GroupBox1", {});
+    TreiberRadioGroup = ui_->TreiberRadioGroup;
+    SchalterRadioGroup = ui_->SchalterRadioGroup;
+    B1CheckBox = ui_->B1CheckBox;
+    QDCheckBox = ui_->QDCheckBox;
+    FACheckBox = ui_->FACheckBox;
+    CheckBox1 = ui_->CheckBox1;
+    FastCheckBox = ui_->FastCheckBox;
+    GroupBox1 = ui_->GroupBox1;
+    Label1 = ui_->Label1;
+    Label2 = ui_->Label2;
+    STrackBar = ui_->STrackBar;
+    SButton = ui_->SButton;
+    Button1 = ui_->Button1;
+    if (!presets_.hasFA()) {
+        // Without FA the AN589 item, the last of each group, is missing.
+        TreiberRadioGroup->setItems(TreiberRadioGroup->items().mid(0, presets_.treiberItemCount()));
+        SchalterRadioGroup->setItems(SchalterRadioGroup->items().mid(0, presets_.schalterItemCount()));
+        B1CheckBox->setToolTip("Tavrik-Progler1 oder 3 ");
+        delete std::exchange(FACheckBox, nullptr);
+    }
+    if (!build.lines().fastTiming)
+        delete std::exchange(FastCheckBox, nullptr);
     // Hidden with the automatic speed, its place stays: the window keeps its size.
     QSizePolicy keepPlace = GroupBox1->sizePolicy();
     keepPlace.setRetainSizeWhenHidden(true);
     GroupBox1->setSizePolicy(keepPlace);
-    Label1 = colouredLabel("schnell", "Label1", Qt::red, GroupBox1);
-    Label2 = colouredLabel("sicher", "Label2", Qt::darkGreen, GroupBox1);
-    STrackBar = named(new QSlider(Qt::Horizontal, GroupBox1), "STrackBar", "schnell oder sicher brennen?");
-    STrackBar->setRange(0, kTrackBarMax);
-    STrackBar->setTickPosition(QSlider::TicksBelow);
-    STrackBar->setTickInterval(1);
-    STrackBar->setPageStep(1);
-    STrackBar->setValue(0);
-    SButton = named(new QPushButton("Test", GroupBox1), "SButton", "Geschwindigkeit messen");
-    SButton->setAutoDefault(false);
-    Button1 = named(new QPushButton("OK", this), "Button1", "Setup beenden");
-    Button1->setAutoDefault(false);
-
-    auto* speed = new QGridLayout(GroupBox1);
-    speed->addWidget(Label1, 0, 0, Qt::AlignLeft);
-    speed->addWidget(Label2, 0, 1, Qt::AlignRight);
-    speed->addWidget(STrackBar, 1, 0, 1, 2);
-    speed->addWidget(SButton, 2, 0, 1, 2, Qt::AlignHCenter);
-
-    auto* presets = new QVBoxLayout;
-    presets->addWidget(B1CheckBox);
-    presets->addWidget(QDCheckBox);
-    if (FACheckBox)
-        presets->addWidget(FACheckBox);
-    presets->addWidget(CheckBox1);
-    presets->addWidget(GroupBox1);
-    if (FastCheckBox)
-        presets->addWidget(FastCheckBox);
-    presets->addStretch();
-    presets->addWidget(Button1, 0, Qt::AlignRight);
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(TreiberRadioGroup);
-    layout->addWidget(SchalterRadioGroup);
-    layout->addLayout(presets);
 
     // The presets chain their handlers themselves; the widgets only report the user's
     // changes and show the result.
@@ -133,6 +75,8 @@ TSetupDialog::TSetupDialog(HardwareSetup& setup, const BuildProfile& build, Fron
 
     FormCreate();
 }
+
+TSetupDialog::~TSetupDialog() = default;
 
 void TSetupDialog::FormCreate()
 {

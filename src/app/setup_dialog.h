@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 #include "appmodel/setup_presets.h"
 #include "gui/setup_controls.h"
 
@@ -10,6 +12,10 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QSlider;
+
+namespace Ui {
+class SetupDialog;
+}
 
 namespace kolbrix {
 struct BuildProfile;
@@ -31,6 +37,7 @@ class TSetupDialog : public QDialog {
     Q_OBJECT
 public:
     TSetupDialog(HardwareSetup& setup, const BuildProfile& build, Frontend& display, QWidget* parent = nullptr);
+    ~TSetupDialog() override;
 
 signals:
     void settingsStored();
@@ -54,9 +61,10 @@ private:
     HardwareSetup& setup_;
     Frontend& display_;
     SetupPresets presets_;
+    std::unique_ptr<Ui::SetupDialog> ui_;
 
 public:
-    // The controls, named as on the form.
+    // The controls of the form; those the build lacks are null.
     gui::TRadioGroup* TreiberRadioGroup = nullptr;
     gui::TRadioGroup* SchalterRadioGroup = nullptr;
     QCheckBox* B1CheckBox = nullptr;

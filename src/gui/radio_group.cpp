@@ -4,6 +4,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kolbrix::gui {
 
 TRadioGroup::TRadioGroup(QWidget* parent) : QGroupBox(parent), buttons_(new QButtonGroup(this))
@@ -58,17 +60,25 @@ QStringList TRadioGroup::items() const
 
 void TRadioGroup::setItems(const QStringList& items)
 {
-    for (QAbstractButton* old : buttons_->buttons()) {
-        buttons_->removeButton(old);
-        delete old;
+    // Items that stay keep their buttons, and with them their place in the focus order.
+    buttons_->setExclusive(false);
+    const int count = std::max(itemCount(), static_cast<int>(items.size()));
+    for (int i = 0; i < count; ++i) {
+        QRadioButton* button = item(i);
+        if (i >= items.size()) {
+            buttons_->removeButton(button);
+            delete button;
+        } else if (button) {
+            button->setChecked(false);
+            button->setText(items[i]);
+        } else {
+            button = new QRadioButton(items[i], this);
+            buttons_->addButton(button, i);
+            // The stretch stays last, below the items.
+            static_cast<QVBoxLayout*>(layout())->insertWidget(i, button);
+        }
     }
-    auto* column = static_cast<QVBoxLayout*>(layout());
-    // The stretch stays last, below the items.
-    for (int i = 0; i < items.size(); ++i) {
-        auto* button = new QRadioButton(items[i], this);
-        buttons_->addButton(button, i);
-        column->insertWidget(i, button);
-    }
+    buttons_->setExclusive(true);
 }
 
 }  // namespace kolbrix::gui

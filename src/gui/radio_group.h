@@ -22,7 +22,7 @@ public:
     int itemCount() const;
     QRadioButton* item(int index) const;
     QStringList items() const;
-    // New items replace the old ones, none of them selected.
+    // New captions for the items, as many as given; none of them is selected afterwards.
     void setItems(const QStringList& items);
 
 signals:
