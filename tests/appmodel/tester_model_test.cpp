@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/link_bench.h"
+#include "support/unusable_port.h"
 
 namespace kolbrix::testing {
 namespace {
@@ -138,18 +139,7 @@ TEST(TesterModel, DataSwitchReadsTheFeedbackAfterItsWait)
 
 TEST(TesterModel, WithoutADriverNothingReachesThePort)
 {
-    struct NoDriver : PortIo {
-        PortOpenResult open() override { return {PortOpenStatus::Unusable, std::nullopt}; }
-        bool isOpen() const override { return false; }
-        std::uint8_t read(int) override
-        {
-            ++accesses;
-            return 0xFF;
-        }
-        void write(int, std::uint8_t) override { ++accesses; }
-        void close() override {}
-        int accesses = 0;
-    } io;
+    UnusablePort io;
     SimClock clock;
     RecordingFrontend frontend;
     TesterModel model(io, clock, frontend);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/link_bench.h"
+#include "support/unusable_port.h"
 
 namespace kolbrix::testing {
 namespace {
@@ -209,13 +210,7 @@ TEST(Search, SmallPortIsOpenedByTheSearchAndClosedAfterAFailure)
 
 TEST(Search, SmallPortThatCannotOpenShowsItsMessage)
 {
-    struct NoDriver : PortIo {
-        PortOpenResult open() override { return {PortOpenStatus::Unusable, std::nullopt}; }
-        bool isOpen() const override { return false; }
-        std::uint8_t read(int) override { return 0xAA; }
-        void write(int, std::uint8_t) override { ADD_FAILURE() << "write without a driver"; }
-        void close() override {}
-    } io;
+    UnusablePort io;
     SmallPort small(io);
     SimClock clock;
     RecordingFrontend fe;
@@ -223,20 +218,17 @@ TEST(Search, SmallPortThatCannotOpenShowsItsMessage)
     ProgrammerLink link(small, clock, fe, s);
     EXPECT_EQ(link.searchProgrammer(), SearchResult::DriverUnusable);
     EXPECT_EQ(fe.messages, (Lines{std::string(kSmallPortMissing)}));
+    EXPECT_EQ(io.accesses, 0);
 
     // The message names a Windows driver; the port's own reason follows it.
-    struct Refused : NoDriver {
-        PortOpenResult open() override
-        {
-            return {PortOpenStatus::Unusable, "/dev/parport0: Permission denied (Gruppe lp)"};
-        }
-    } refused;
+    UnusablePort refused("/dev/parport0: Permission denied (Gruppe lp)");
     ZlPortIo zl(refused);
     zl.start();
     ProgrammerLink full(zl, clock, fe, s);
     fe.messages.clear();
     EXPECT_EQ(full.searchProgrammer(), SearchResult::DriverUnusable);
     EXPECT_EQ(fe.messages, (Lines{std::string(kZlPortIoMissing) + "\r\r/dev/parport0: Permission denied (Gruppe lp)"}));
+    EXPECT_EQ(refused.accesses, 0);
 }
 
 // A port opened with a note (no node for either address) is usable but empty: the search's

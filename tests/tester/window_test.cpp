@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "tester_bench.h"
+#include "support/unusable_port.h"
 
 using namespace kolbrix;
 using namespace kolbrix::testing;
@@ -306,18 +307,7 @@ void TesterWindowTest::timerShowsTheFeedbackInput()
 
 void TesterWindowTest::withoutADriverTheBoxesReachNoPort()
 {
-    struct NoDriver : PortIo {
-        PortOpenResult open() override { return {PortOpenStatus::Unusable, std::nullopt}; }
-        bool isOpen() const override { return false; }
-        std::uint8_t read(int) override
-        {
-            ++accesses;
-            return 0xFF;
-        }
-        void write(int, std::uint8_t) override { ++accesses; }
-        void close() override {}
-        int accesses = 0;
-    } io;
+    UnusablePort io;
     SimClock clock;
     RecordingFrontend frontend;
     tester::TVUVizar window(io, clock, frontend);
