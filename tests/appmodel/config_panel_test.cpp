@@ -83,6 +83,14 @@ protected:
             panel.ConfigCheckBoxClick();
     }
 
+    // A box's state changed as the widget shows it, before any handler.
+    void tick(CheckBoxState ConfigControls::*box)
+    {
+        ConfigControls c = panel.controls();
+        (c.*box).checked = true;
+        panel.takeControls(c);
+    }
+
     MemoryImage image;
     ChipState chip;
     ConfigPanel panel{image, chip};
@@ -330,9 +338,7 @@ TEST_F(ConfigPanelTest, TypeChangeWhileConfigFromFileLeavesMarkedControlsAlone)
     EXPECT_FALSE(panel.controls().TaktRadioGroup.visible);
 
     // 16F84 disables its boxes and copies the range even now.
-    ConfigControls upper = panel.controls();
-    upper.CP1CheckBox.checked = true;
-    panel.takeControls(upper);
+    tick(&ConfigControls::CP1CheckBox);
     panel.selectType(Pic16F84);
     EXPECT_TRUE(panel.controls().CP0CheckBox.checked);
     EXPECT_FALSE(panel.controls().CP0CheckBox.enabled);
@@ -340,9 +346,7 @@ TEST_F(ConfigPanelTest, TypeChangeWhileConfigFromFileLeavesMarkedControlsAlone)
 
 TEST_F(ConfigPanelTest, SixteenF7xHidesAndUnticksTheEepromBox)
 {
-    ConfigControls data = panel.controls();
-    data.DATACheckBox.checked = true;
-    panel.takeControls(data);
+    tick(&ConfigControls::DATACheckBox);
     panel.selectType(Pic16F76_77);
     EXPECT_FALSE(panel.controls().DATACheckBox.visible);
     EXPECT_FALSE(panel.controls().DATACheckBox.checked);
