@@ -39,7 +39,7 @@ void fullImage(Rig& rig)
     rig.image.ConfigWord = is7xFamily(rig.chip.SelectedType) ? 0x3FFA : 0x3FF1;
     if (deviceInfo(rig.chip.SelectedType).family == PicFamily::F87x)
         rig.image.ConfigWord = 0x3F72;
-    rig.ops.dataEeprom = rig.chip.LastDataAddress >= 0;
+    rig.ops.setDataEeprom(rig.chip.LastDataAddress >= 0);
 }
 
 // The sum of the chip's minimum cycle times for a full image, as its data sheet gives them.

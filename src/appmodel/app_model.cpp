@@ -322,19 +322,19 @@ CommandStatus AppModel::commandStatus(bool ran) const
 
 CommandStatus AppModel::ProgBTNClick()
 {
-    ops_->dataEeprom = panel_.controls().DATACheckBox.checked;
+    ops_->setDataEeprom(panel_.controls().DATACheckBox.checked);
     return commandStatus(workflow_->program());
 }
 
 CommandStatus AppModel::CompBTNClick()
 {
-    ops_->dataEeprom = panel_.controls().DATACheckBox.checked;
+    ops_->setDataEeprom(panel_.controls().DATACheckBox.checked);
     return commandStatus(workflow_->compare());
 }
 
 CommandStatus AppModel::ReadBTNClick()
 {
-    ops_->dataEeprom = panel_.controls().DATACheckBox.checked;
+    ops_->setDataEeprom(panel_.controls().DATACheckBox.checked);
     const CommandStatus status = commandStatus(workflow_->read());
     if (status == CommandStatus::Done)
         saveEnabled_ = true;
@@ -343,14 +343,14 @@ CommandStatus AppModel::ReadBTNClick()
 
 CommandStatus AppModel::EraseBTNClick()
 {
-    ops_->dataEeprom = panel_.controls().DATACheckBox.checked;
+    ops_->setDataEeprom(panel_.controls().DATACheckBox.checked);
     ops_->erase();
     return commandStatus(!chip_.TypeMismatch);
 }
 
 CommandStatus AppModel::AntiCpBTNClick()
 {
-    ops_->dataEeprom = panel_.controls().DATACheckBox.checked;
+    ops_->setDataEeprom(panel_.controls().DATACheckBox.checked);
     ops_->removeProtection();
     return commandStatus(!chip_.TypeMismatch);
 }
@@ -364,6 +364,6 @@ Detection AppModel::DetectBTNClick()
     return d;
 }
 
-bool AppModel::dataEepromUsed() const { return ops_->dataEeprom; }
+bool AppModel::dataEepromUsed() const { return ops_->dataEeprom(); }
 
 }  // namespace kolbrix

@@ -63,7 +63,7 @@ void ChipOperations::ErasePIC()
         // The older 16F84 knows no bulk-erase commands: Setup1/Setup2 around a cycle.
         load(LoadDataProgram, kBlank);
         setupEraseCycle();
-        if (dataEeprom) {
+        if (dataEeprom_) {
             load(LoadDataData, kBlank);
             setupEraseCycle();
         }
@@ -73,7 +73,7 @@ void ChipOperations::ErasePIC()
     command(BulkEraseProgram);
     command(BeginEraseProgramming);
     sleep(kBulkEraseMs);
-    if (dataEeprom) {
+    if (dataEeprom_) {
         load(LoadDataProgram, kBlank);
         command(BulkEraseData);
         command(BeginEraseProgramming);
@@ -390,7 +390,7 @@ void ChipOperations::countDifferences()
     for (int a = 0; a <= chip_.LastProgramAddress; ++a)
         if (IsPresent(hex, a) && got[a] != hex[a])
             ++errors_.ProgramErrors;
-    if (dataEeprom)
+    if (dataEeprom_)
         for (int a = kEepromAddress; a <= kEepromAddress + chip_.LastDataAddress; ++a)
             if (IsPresent(hex, a) && (got[a] & 0xFF) != (hex[a] & 0xFF))
                 ++errors_.DataErrors;

@@ -45,7 +45,8 @@ public:
     void setRules(const OperationRules& rules) { rules_ = &rules; }
 
     // State of the "incl. DataEEProm" box: whether EEPROM takes part in erase and compare.
-    bool dataEeprom = false;
+    bool dataEeprom() const { return dataEeprom_; }
+    void setDataEeprom(bool on) { dataEeprom_ = on; }
 
     // Erase sequences; programming mode must have been entered just before.
     void ErasePIC();
@@ -139,6 +140,7 @@ private:
     ErrorStatistics& errors_;
     RunGauge& gauge_;
     const OperationRules* rules_;
+    bool dataEeprom_ = false;
 };
 
 }  // namespace kolbrix

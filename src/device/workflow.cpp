@@ -10,7 +10,7 @@ void Workflow::ClearFehler()
 
 void Workflow::ShowFehler()
 {
-    link_.frontend().errorStatistics(errorDisplayFor(errors_, link_.settings().QD, ops_.dataEeprom));
+    link_.frontend().errorStatistics(errorDisplayFor(errors_, link_.settings().QD, ops_.dataEeprom()));
     if (okBlinks(errors_))
         link_.frontend().okBlink();
 }
@@ -42,7 +42,7 @@ bool Workflow::program()
         else
             ops_.WriteProgram();
     });
-    if (ops_.dataEeprom)
+    if (ops_.dataEeprom())
         inProgmode([&] { ops_.WriteData(); });
     inProgmode([&] { ops_.WriteConfiguration(); });
     ShowFehler();
@@ -53,12 +53,12 @@ void Workflow::burnFast()
 {
     inProgmode([&] { ops_.eraseForBurn(); });
     inProgmode([&] { ops_.writeProgramFast(); });
-    if (ops_.dataEeprom)
+    if (ops_.dataEeprom())
         inProgmode([&] { ops_.writeDataFast(); });
     // Read back before the configuration word is written: protection would hide both.
     if (!link_.settings().QD) {
         inProgmode([&] { ops_.verifyProgramFast(); });
-        if (ops_.dataEeprom)
+        if (ops_.dataEeprom())
             inProgmode([&] { ops_.verifyData(); });
     }
     inProgmode([&] { ops_.writeConfigurationFast(); });
@@ -70,7 +70,7 @@ bool Workflow::read()
         return false;
     ClearFehler();
     inProgmode([&] { ops_.ReadProgram(ChipOperations::ProgramReach::WholeChip); });
-    if (ops_.rules().readTakesEepromAlways || ops_.dataEeprom)
+    if (ops_.rules().readTakesEepromAlways || ops_.dataEeprom())
         inProgmode([&] { ops_.ReadData(); });
     inProgmode([&] { ops_.ReadConfiguration(); });
     ShowFehler();
@@ -82,7 +82,7 @@ bool Workflow::compare()
     if (!checkTypeAndLoad())
         return false;
     inProgmode([&] { ops_.ReadProgram(ChipOperations::ProgramReach::FileWords); });
-    if (ops_.dataEeprom)
+    if (ops_.dataEeprom())
         inProgmode([&] { ops_.ReadData(); });
     inProgmode([&] { ops_.ReadConfiguration(); });
     ops_.countDifferences();

@@ -177,7 +177,7 @@ void fillImage(DeviceBench& b)
         b.image.HexImage[kEepromAddress + i] = static_cast<std::uint16_t>(0x21 * i + 5);
     b.image.IdValues = {1, 2, 3, 4};
     b.image.ConfigWord = unprotectedConfig(b.chip.SelectedType);
-    b.ops.dataEeprom = b.chip.LastDataAddress >= 0;
+    b.ops.setDataEeprom(b.chip.LastDataAddress >= 0);
 }
 
 TEST(EarlyRoundTrip, BurnAndCompareOnEveryFamilyAndBoard)
@@ -284,7 +284,7 @@ TEST(EarlyRead, DataEepromOnlyWhenTicked)
         b.pic.setEepromByte(0, 0x42);
         b.pic.setConfigWord(0x3FF1);
         b.image.ChipImage[kEepromAddress] = 0x17;  // left from an earlier read
-        b.ops.dataEeprom = ticked;
+        b.ops.setDataEeprom(ticked);
         ASSERT_TRUE(b.read());
         EXPECT_EQ(b.image.ChipImage[kEepromAddress], ticked ? 0x42 : 0x17) << ticked;
         EXPECT_EQ(b.image.ChipImage[kConfigAddress], 0x3FF1);
@@ -293,7 +293,7 @@ TEST(EarlyRead, DataEepromOnlyWhenTicked)
     // The full build reads the EEPROM whatever the box says.
     DeviceBench full(PicModel::P16F84A);
     full.pic.setEepromByte(0, 0x42);
-    full.ops.dataEeprom = false;
+    full.ops.setDataEeprom(false);
     ASSERT_TRUE(full.read());
     EXPECT_EQ(full.image.ChipImage[kEepromAddress], 0x42);
 }

@@ -48,7 +48,7 @@ void fillImage(DeviceBench& b, int words, std::uint32_t seed)
         b.image.HexImage[kEepromAddress + a] = static_cast<std::uint16_t>(random() & 0xFF);
     b.image.IdValues = {0x5, 0x8000, 0xA, 0x8000};
     b.image.ConfigWord = unprotectedConfig(b.chip.SelectedType);
-    b.ops.dataEeprom = b.chip.LastDataAddress >= 0;
+    b.ops.setDataEeprom(b.chip.LastDataAddress >= 0);
 }
 
 // Schnell on the strict chip; Normal on the chip it was made for, as the strict one cuts

@@ -26,7 +26,7 @@ void ordinaryImage(DeviceBench& b)
     b.image.HexImage[kEepromAddress + 1] = 0x34;
     b.image.IdValues = {1, 2, 3, 4};
     b.image.ConfigWord = 0x3F62;
-    b.ops.dataEeprom = true;
+    b.ops.setDataEeprom(true);
 }
 
 TEST(Faults, EveryFaultEndsWithCountsAndMessagesNeverOk)
@@ -65,7 +65,7 @@ TEST(Faults, EveryFaultEndsWithCountsAndMessagesNeverOk)
         ProgrammerLink link(b.driver, b.tracedClock, v, b.settings);
         RunGauge gauge(b.tracedClock, v);
         ChipOperations ops(link, b.image, b.chip, b.errors, gauge);
-        ops.dataEeprom = true;
+        ops.setDataEeprom(true);
         ordinaryImage(b);
         c.inject(b);
         Workflow wf(ops, link, b.chip, b.errors, {[] { return true; }, [] {}});

@@ -109,7 +109,7 @@ TEST(QuickAndDirty, WritesWithoutReadingAndCountsNothing)
     b.image.HexImage[kEepromAddress] = 0x42;
     b.image.IdValues = {1, 2, 3, 4};
     b.image.ConfigWord = 0x3FF1;
-    b.ops.dataEeprom = true;
+    b.ops.setDataEeprom(true);
     ASSERT_TRUE(b.program());
     EXPECT_EQ(b.pic.counters().reads, 0u);
     EXPECT_EQ(b.errors.total(), 0);
@@ -148,7 +148,7 @@ TEST(Erase, DataEepromOnlyWhenTicked)
     for (bool withData : {false, true}) {
         DeviceBench b(PicModel::P16F628);
         b.pic.setEepromByte(0, 0x12);
-        b.ops.dataEeprom = withData;
+        b.ops.setDataEeprom(withData);
         b.ops.erase();
         EXPECT_EQ(b.pic.eepromByte(0), withData ? 0xFF : 0x12);
     }
@@ -298,7 +298,7 @@ TEST(Compare, ChipDifferingAtChosenAddressesGivesExactCounts)
         b.image.HexImage[kEepromAddress + i] = static_cast<std::uint16_t>(0x100 | i);  // high bits ignored
     b.image.IdValues = {1, 2, 3, 4};
     b.image.ConfigWord = 0x3F72;
-    b.ops.dataEeprom = true;
+    b.ops.setDataEeprom(true);
     ASSERT_TRUE(b.program());
     ASSERT_EQ(b.errors.total(), 0);
     b.pic.setProgramWord(3, 0);

@@ -24,7 +24,7 @@ void fillImage(DeviceBench& b, bool nearTop = false)
         b.image.HexImage[kEepromAddress + i] = static_cast<std::uint16_t>(0x10 * i + 3);
     b.image.IdValues = {1, 2, 0xA, 0xF};
     b.image.ConfigWord = unprotectedConfig(b.chip.SelectedType);
-    b.ops.dataEeprom = b.chip.LastDataAddress >= 0;
+    b.ops.setDataEeprom(b.chip.LastDataAddress >= 0);
 }
 
 void expectChipHoldsImage(DeviceBench& b, const std::string& what)
