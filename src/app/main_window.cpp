@@ -19,6 +19,7 @@
 #include <QUrl>
 
 #include <array>
+#include <utility>
 
 #include "app/gauge.h"
 #include "app/hex_viewer.h"
@@ -47,7 +48,6 @@ constexpr int kToolTipDelayMs = 100;
 constexpr int kToolTipShownMs = 10000;
 constexpr int kSignalPollMs = 100;
 
-constexpr std::string_view kQdHint = "Lesen  und Vergleichen mit dem Quick and Dirty Progler nicht möglich";
 constexpr std::string_view kCodeProtected = "codeprotected";
 
 // Help topics of the main window and its controls.
@@ -86,40 +86,6 @@ public:
 };
 
 QColor colour(Rgb c) { return QColor(c.r, c.g, c.b); }
-
-void hint(QWidget* w, std::string_view text)
-{
-    w->setToolTip(qs(text));
-    w->setToolTipDuration(kToolTipShownMs);
-}
-
-template <class W>
-W* place(W* w, const char* name, int left, int top, int width, int height)
-{
-    w->setObjectName(name);
-    w->setGeometry(left, top, width, height);
-    return w;
-}
-
-QCheckBox* checkBox(QWidget* parent, const char* name, std::string_view caption, int left, int top, int width,
-                    int height)
-{
-    return place(new QCheckBox(qs(caption), parent), name, left, top, width, height);
-}
-
-QPushButton* button(QWidget* parent, const char* name, std::string_view caption, std::string_view tip, int left,
-                    int top)
-{
-    auto* b = place(new QPushButton(qs(caption), parent), name, left, top, 97, 33);
-    hint(b, tip);
-    return b;
-}
-
-QLabel* label(QWidget* parent, const char* name, std::string_view caption, int left, int top, int width = 90,
-              int height = 16)
-{
-    return place(new QLabel(qs(caption), parent), name, left, top, width, height);
-}
 
 void draw(QCheckBox* box, const CheckBoxState& s)
 {
@@ -303,175 +269,57 @@ Frontend& TVUVizar::display() { return *display_; }
 
 void TVUVizar::buildControls()
 {
-    setObjectName("VUVizar");
+    setupUi(this);
+    setFont(gui::formFont());
     const int width = build().mainWindowWidth;
     setFixedSize(width, 371);
-    setFont(gui::formFont());
-
-    // ---- toolbar, left to right
-    ToolBar1 = place(new QToolBar(this), "ToolBar1", 0, 0, width, 33);
-    ToolBar1->setMovable(false);
-    ToolBar1->setFloatable(false);
+    ToolBar1->resize(width, ToolBar1->height());
+    StatusBar1->resize(width, StatusBar1->height());
     ToolBar1->setContentsMargins(0, 0, 0, 0);
     ToolBar1->layout()->setContentsMargins(0, 0, 0, 0);
     ToolBar1->layout()->setSpacing(0);
-    const auto tool = [this](const char* name, std::string_view tip, const QIcon& icon) {
-        auto* b = new QToolButton(ToolBar1);
-        b->setObjectName(name);
-        b->setFixedSize(24, 23);
-        b->setIcon(icon);
-        b->setAutoRaise(true);
-        hint(b, tip);
-        ToolBar1->addWidget(b);
-        return b;
+    // The pictures are the style's or drawn; the form cannot name them.
+    const std::pair<QToolButton*, QIcon> icons[] = {
+        {ToolButton1, style()->standardIcon(QStyle::SP_DialogOpenButton)},
+        {ToolButton2, style()->standardIcon(QStyle::SP_DialogSaveButton)},
+        {ToolButton3, style()->standardIcon(QStyle::SP_FileDialogContentsView)},
+        {ToolButton6, style()->standardIcon(QStyle::SP_ComputerIcon)},
+        {ToolButton8, style()->standardIcon(QStyle::SP_FileDialogDetailedView)},
+        {ToolButton9, gui::letterIcon("HEX", Qt::darkBlue)},
+        {ToolButton11, style()->standardIcon(QStyle::SP_FileDialogListView)},
+        {ToolButton12, gui::letterIcon("ID", Qt::darkGreen)},
+        {ToolButton7, style()->standardIcon(QStyle::SP_MessageBoxInformation)},
+        {ToolButton13, style()->standardIcon(QStyle::SP_DialogHelpButton)},
+        {ToolButton5, style()->standardIcon(QStyle::SP_DialogCloseButton)},
     };
-    const auto gap = [this](const char* name, int width) {
-        auto* w = new QWidget(ToolBar1);
-        w->setObjectName(name);
-        w->setFixedSize(width, 23);
-        ToolBar1->addWidget(w);
-    };
-    ToolButton1 = tool("ToolButton1", "HEX-File laden", style()->standardIcon(QStyle::SP_DialogOpenButton));
-    ToolButton2 = tool("ToolButton2", "Hex-File speichern", style()->standardIcon(QStyle::SP_DialogSaveButton));
-    ToolButton3 = tool("ToolButton3", "Progler suchen", style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    ToolButton6 = tool("ToolButton6", "Hardwareeinstellung", style()->standardIcon(QStyle::SP_ComputerIcon));
-    gap("ToolButton4", 32);
-    ToolButton8 =
-        tool("ToolButton8", "grafische Speicherdarstellung", style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    ToolButton9 = tool("ToolButton9", "HEX-Datei anzeigen", gui::letterIcon("HEX", Qt::darkBlue));
-    ToolButton11 =
-        tool("ToolButton11", "Assembler-Code anzeigen", style()->standardIcon(QStyle::SP_FileDialogListView));
-    ToolButton12 = tool("ToolButton12", "ID Editor", gui::letterIcon("ID", Qt::darkGreen));
-    gap("ToolButton10", 305);
-    ToolButton7 = tool("ToolButton7", "Programminfo", style()->standardIcon(QStyle::SP_MessageBoxInformation));
-    ToolButton13 = tool("ToolButton13", "Help", style()->standardIcon(QStyle::SP_DialogHelpButton));
-    ToolButton5 = tool("ToolButton5", "Ende", style()->standardIcon(QStyle::SP_DialogCloseButton));
-    ToolButton2->setEnabled(false);
+    for (const auto& [button, icon] : icons)
+        button->setIcon(icon);
 
-    // ---- "PIC-Setup"; the controls over it are the window's own children
-    GroupBox2 = place(new QGroupBox("PIC-Setup", this), "GroupBox2", 8, 40, 577, 209);
-
-    GroupBox5 = place(new QGroupBox("PIC-Typ", this), "GroupBox5", 24, 64, 105, 169);
-    TypComboBox = place(new QComboBox(GroupBox5), "TypComboBox", 8, 32, 89, 21);
     for (const DeviceInfo& d : deviceTable())
         TypComboBox->addItem(qs(d.listText));
-    FlashLabel = label(GroupBox5, "FlashLabel", "Flash-ROM", 8, 72);
-    EEPROMLabel = label(GroupBox5, "EEPROMLabel", "EEPROM", 8, 104);
     if (build().codeProtectMarkers) {
-        FCPLabel = label(GroupBox5, "FCPLabel", kCodeProtected, 24, 88, 78);
-        ECPLabel = label(GroupBox5, "ECPLabel", kCodeProtected, 24, 120, 78);
         for (QLabel* cp : {FCPLabel, ECPLabel})
             setTextColour(cp, Qt::red);
+    } else {
+        delete std::exchange(FCPLabel, nullptr);
+        delete std::exchange(ECPLabel, nullptr);
     }
-    DetectBTN = place(new QPushButton("Autodetect", GroupBox5), "DetectBTN", 8, 136, 89, 25);
-    hint(DetectBTN, "PIC Typ ermitteln");
-
-    const QStringList four{"LP (min ..200kHz)", "XT (0,1 .. 4MHz)", "HS (4MHz ...max)", "RC"};
-    const QStringList six{"LP (min ..200kHz)", "XT (0,1 .. 4MHz)", "HS (4MHz ...max)",
-                          "EC (->RA7)",        "INTRC (4Mhz)",     "ER (0.01..8MHz)"};
-    TaktRadioGroup = place(new gui::TRadioGroup("Taktgenerator", four, this), "TaktRadioGroup", 144, 64, 113, 169);
-    TaktRadioGroup1 =
-        place(new gui::TRadioGroup("Taktgenerator", six, GroupBox2), "TaktRadioGroup1", 136, 24, 113, 129);
-    RA5CheckBox = checkBox(GroupBox2, "RA5CheckBox", "RA5 = MCLR", 152, 160, 97, 17);
-    RA6CheckBox = checkBox(GroupBox2, "RA6CheckBox", "RA6 = CLKOUT", 152, 176, 97, 17);
     for (gui::TRadioGroup* g : {TaktRadioGroup, TaktRadioGroup1}) {
-        hint(g, "Taktquelle einstellen");
         g->layout()->setContentsMargins(6, 4, 2, 2);
         g->layout()->setSpacing(0);
     }
-
-    WDTECheckBox = checkBox(this, "WDTECheckBox", "Watchdog on", 280, 56, 145, 25);
-    BODENCheckBox = checkBox(this, "BODENCheckBox", "Brown out Reset enable", 280, 80, 145, 25);
-    PWRTECheckBox = checkBox(this, "PWRTECheckBox", "Power up Timer OFF", 280, 104, 145, 25);
-    WRTCheckBox = checkBox(this, "WRTCheckBox", "ProgMem Write Enable", 280, 128, 145, 25);
-    LVPCheckBox = checkBox(this, "LVPCheckBox", "LV-Programming enable", 280, 152, 145, 25);
-    DEBUGCheckBox = checkBox(this, "DEBUGCheckBox", "Debug OFF", 280, 176, 145, 25);
-    hint(WDTECheckBox, "Watchdog-Timer aktivieren");
-    hint(BODENCheckBox, "Reset bei Betriebsspannungsaussetzern aktiviern");
-    hint(PWRTECheckBox, "72 ms Verzögerung beim Einschalten");
-    hint(WRTCheckBox, "Schreiben in Programmspeicher erlauben");
-    hint(LVPCheckBox, "5-V-Programmierungsbit einschalten (unbedeutend)");
-    hint(DEBUGCheckBox, "Debug-Mode des 16F8xx abschalten");
-
-    GroupBox6 = place(new QGroupBox(this), "GroupBox6", 280, 200, 137, 33);
-    hint(GroupBox6, "ID-Information");
-    IDLabel = label(GroupBox6, "IDLabel", kIdLabelDesignText, 15, 12, 118, 16);
-
-    GroupBox1 = place(new QGroupBox("Codeprotection", this), "GroupBox1", 440, 64, 121, 97);
-    CP1CheckBox = checkBox(this, "CP1CheckBox", "oberer Bereich", 448, 80, 105, 25);
-    CP0CheckBox = checkBox(this, "CP0CheckBox", "unterer Bereich", 448, 104, 105, 25);
-    CPDCheckBox = checkBox(this, "CPDCheckBox", "Data-EEPROM", 448, 128, 105, 25);
-    hint(CP1CheckBox, "1. Hälfte der Programmspeichers schützen (16F84/7x: ganzer Speicher)");
-    hint(CP0CheckBox, "2. Hälfte der Programmspeichers schützen");
-    hint(CPDCheckBox, "Daten-EEPROM schützen");
-
     // Without IDs the group holds the one box, and the two swap their captions.
     const bool ids = build().idLocations();
-    GroupBox3 =
-        place(new QGroupBox(ids ? "aus HEX-File lesen" : "Configuration", GroupBox2), "GroupBox3", 432, 128, 121, 65);
-    ConfigCheckBox =
-        checkBox(GroupBox3, "ConfigCheckBox", ids ? "Configuration" : "aus HEX-File lesen", 8, 16, 105, 17);
-    IDCheckBox = checkBox(GroupBox3, "IDCheckBox", "ID-Locations", 8, 40, 105, 17);
+    if (!ids) {
+        GroupBox3->setTitle("Configuration");
+        ConfigCheckBox->setText("aus HEX-File lesen");
+    }
     GroupBox6->setVisible(ids);
     showTool(ToolButton12, ids);
-    hint(ConfigCheckBox, "es gelten, wenn vorhanden, nur die Config Informationen aus dem HEX-File");
+    Label3->setText(qs(build().configErrorCaption));
+    DATACheckBox->setText(qs(build().dataCheckBoxCaption));
+    styleDisplays();
 
-    // ---- commands and displays
-    EraseBTN = button(this, "EraseBTN", "Löschen", "PIC löschen", 24, 272);
-    AntiCpBTN = button(this, "AntiCpBTN", "CP entfernen", "Codeprotection entfernen", 24, 312);
-    ReadBTN = button(this, "ReadBTN", "Lesen", "PIC auslesen", 128, 272);
-    CompBTN = button(this, "CompBTN", "Vergleichen", "PIC mit HEX-File vergleichen", 128, 312);
-    QDLabel = label(this, "QDLabel", "QaD", 128, 272, 108, 60);
-    hint(QDLabel, kQdHint);
-    QFont qd("Arial");
-    qd.setPixelSize(44);
-    qd.setBold(true);
-    QDLabel->setFont(qd);
-    setTextColour(QDLabel, QColor(255, 0, 255));
-    QDLabel->hide();
-
-    Label11 = label(this, "Label11", "Programmgröße", 248, 256, 105, 16);
-    ProgGauge = place(new TGauge(this), "ProgGauge", 248, 280, 105, 17);
-    DataGauge = place(new TGauge(this), "DataGauge", 248, 296, 105, 17);
-    RunGauge = place(new TGauge(this), "RunGauge", 248, 328, 105, 17);
-    hint(ProgGauge, "Auslastung des Programmspeichers");
-    hint(DataGauge, "Auslastung des Datenspeichers");
-    hint(RunGauge, "Auslastung des Datenspeichers");
-    RunGauge->setRange(0, RunGaugeState::kMax);
-    RunGauge->setForeColor(colour(kGreen));
-    RunGauge->hide();
-
-    OKLabel = label(this, "OKLabel", "O.K.", 224, 264, 150, 86);
-    QFont ok("Arial");
-    ok.setPixelSize(64);
-    ok.setBold(true);
-    OKLabel->setFont(ok);
-    OKLabel->setAlignment(Qt::AlignCenter);
-    OKLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    setTextColour(OKLabel, colour(kGreen));
-    OKLabel->hide();
-
-    GroupBox4 = place(new QGroupBox("Fehlerstatistik", this), "GroupBox4", 368, 256, 105, 89);
-    Label1 = label(GroupBox4, "Label1", "Program", 8, 20, 58);
-    Label2 = label(GroupBox4, "Label2", "Data", 8, 42, 58);
-    Label3 = label(GroupBox4, "Label3", build().configErrorCaption, 8, 64, 58);
-    Label4 = label(GroupBox4, "Label4", "?", 68, 20, 32);
-    Label5 = label(GroupBox4, "Label5", "?", 68, 42, 32);
-    Label6 = label(GroupBox4, "Label6", "?", 68, 64, 32);
-    for (QLabel* value : {Label4, Label5, Label6}) {
-        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        setTextColour(value, Qt::black);
-    }
-
-    ProgBTN = button(this, "ProgBTN", "Brennen", "HEX-File neu lesen und in den PIC brennen", 488, 272);
-    QFont bold = ProgBTN->font();
-    bold.setBold(true);
-    ProgBTN->setFont(bold);
-    setTextColour(ProgBTN, Qt::red);
-    DATACheckBox = checkBox(this, "DATACheckBox", build().dataCheckBoxCaption, 488, 312, 105, 25);
-
-    StatusBar1 = place(new QStatusBar(this), "StatusBar1", 0, 352, width, 19);
-    StatusBar1->setSizeGripEnabled(false);
     StatusPanel0 = new gui::PanelLabel(StatusBar1);
     StatusPanel1 = new gui::PanelLabel(StatusBar1);
     StatusPanel0->setObjectName("StatusPanel0");
@@ -491,7 +339,42 @@ void TVUVizar::buildControls()
     TypComboBox->setEnabled(false);
     OKLabel->raise();
     QDLabel->raise();
+    connectControls();
+}
 
+// The large letters, the gauges' colours and the red "Brennen": faces and colours the form
+// leaves to code.
+void TVUVizar::styleDisplays()
+{
+    QFont qd("Arial");
+    qd.setPixelSize(44);
+    qd.setBold(true);
+    QDLabel->setFont(qd);
+    setTextColour(QDLabel, QColor(255, 0, 255));
+    QDLabel->hide();
+
+    RunGauge->setRange(0, RunGaugeState::kMax);
+    RunGauge->setForeColor(colour(kGreen));
+    RunGauge->hide();
+
+    QFont ok("Arial");
+    ok.setPixelSize(64);
+    ok.setBold(true);
+    OKLabel->setFont(ok);
+    OKLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    setTextColour(OKLabel, colour(kGreen));
+    OKLabel->hide();
+
+    for (QLabel* value : {Label4, Label5, Label6})
+        setTextColour(value, Qt::black);
+    QFont bold = ProgBTN->font();
+    bold.setBold(true);
+    ProgBTN->setFont(bold);
+    setTextColour(ProgBTN, Qt::red);
+}
+
+void TVUVizar::connectControls()
+{
     // ---- handlers: a user's click reaches the model, code's changes arrive blocked
     connect(ToolButton1, &QToolButton::clicked, this, &TVUVizar::ToolButton1Click);
     connect(ToolButton2, &QToolButton::clicked, this, &TVUVizar::ToolButton2Click);
@@ -527,8 +410,12 @@ void TVUVizar::buildControls()
     connect(Timer1, &QTimer::timeout, this, &TVUVizar::Timer1Timer);
 
     showTool(ToolButton13, build().help);
-    if (!build().help)
-        return;
+    if (build().help)
+        installHelpKeys();
+}
+
+void TVUVizar::installHelpKeys()
+{
     gui::installHelpKey(this, kHelpMainWindow);
     gui::installHelpKey(TypComboBox, kHelpType);
     gui::installHelpKey(DetectBTN, kHelpType);

@@ -16,6 +16,7 @@
 #include "base/frontend.h"
 #include "device/progress.h"
 #include "gui/message_box_frontend.h"
+#include "ui_main_window.h"
 
 class QCheckBox;
 class QComboBox;
@@ -70,7 +71,7 @@ QString simulationSuffix(const std::string& chip);
 
 // The main window: every control at its design place, each handler one call into the
 // application model and a redraw of the controls from its state.
-class TVUVizar : public QWidget, private AppEvents {
+class TVUVizar : public QWidget, public Ui::MainWindow, private AppEvents {
     Q_OBJECT
 public:
     TVUVizar(PortIo& io, Clock& clock, Frontend& user, WindowOptions options = {}, QWidget* parent = nullptr);
@@ -127,6 +128,9 @@ private:
     friend class Display;
 
     void buildControls();
+    void styleDisplays();
+    void connectControls();
+    void installHelpKeys();
     void FormCreate();
     // Runs one chip command on the worker, with the state file around it.
     void chipCommand(const std::function<void()>& run);
@@ -154,66 +158,7 @@ private:
     bool FirstInfoShow_ = true;  // the info window of the start has not been shown yet
 
 public:
-    // The controls, named as on the form.
-    QToolBar* ToolBar1 = nullptr;
-    QToolButton* ToolButton1 = nullptr;
-    QToolButton* ToolButton2 = nullptr;
-    QToolButton* ToolButton3 = nullptr;
-    QToolButton* ToolButton6 = nullptr;
-    QToolButton* ToolButton8 = nullptr;
-    QToolButton* ToolButton9 = nullptr;
-    QToolButton* ToolButton11 = nullptr;
-    QToolButton* ToolButton12 = nullptr;
-    QToolButton* ToolButton7 = nullptr;
-    QToolButton* ToolButton13 = nullptr;
-    QToolButton* ToolButton5 = nullptr;
-    QGroupBox* GroupBox2 = nullptr;
-    QGroupBox* GroupBox5 = nullptr;
-    QComboBox* TypComboBox = nullptr;
-    QLabel* FlashLabel = nullptr;
-    QLabel* FCPLabel = nullptr;
-    QLabel* EEPROMLabel = nullptr;
-    QLabel* ECPLabel = nullptr;
-    QPushButton* DetectBTN = nullptr;
-    gui::TRadioGroup* TaktRadioGroup = nullptr;
-    gui::TRadioGroup* TaktRadioGroup1 = nullptr;
-    QCheckBox* RA5CheckBox = nullptr;
-    QCheckBox* RA6CheckBox = nullptr;
-    QCheckBox* WDTECheckBox = nullptr;
-    QCheckBox* BODENCheckBox = nullptr;
-    QCheckBox* PWRTECheckBox = nullptr;
-    QCheckBox* WRTCheckBox = nullptr;
-    QCheckBox* LVPCheckBox = nullptr;
-    QCheckBox* DEBUGCheckBox = nullptr;
-    QGroupBox* GroupBox6 = nullptr;
-    QLabel* IDLabel = nullptr;
-    QGroupBox* GroupBox1 = nullptr;
-    QCheckBox* CP1CheckBox = nullptr;
-    QCheckBox* CP0CheckBox = nullptr;
-    QCheckBox* CPDCheckBox = nullptr;
-    QGroupBox* GroupBox3 = nullptr;
-    QCheckBox* ConfigCheckBox = nullptr;
-    QCheckBox* IDCheckBox = nullptr;
-    QPushButton* EraseBTN = nullptr;
-    QPushButton* AntiCpBTN = nullptr;
-    QPushButton* ReadBTN = nullptr;
-    QPushButton* CompBTN = nullptr;
-    QLabel* QDLabel = nullptr;
-    QLabel* Label11 = nullptr;
-    TGauge* ProgGauge = nullptr;
-    TGauge* DataGauge = nullptr;
-    TGauge* RunGauge = nullptr;
-    QLabel* OKLabel = nullptr;
-    QGroupBox* GroupBox4 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLabel* Label6 = nullptr;
-    QPushButton* ProgBTN = nullptr;
-    QCheckBox* DATACheckBox = nullptr;
-    QStatusBar* StatusBar1 = nullptr;
+    // The controls the form does not hold.
     gui::PanelLabel* StatusPanel0 = nullptr;
     gui::PanelLabel* StatusPanel1 = nullptr;
     QTimer* Timer1 = nullptr;
