@@ -17,7 +17,6 @@
 #include "gui/help_window.h"
 #include "gui/radio_group.h"
 #include "gui/setup_controls.h"
-#include "ui_setup_dialog.h"
 
 namespace kolbrix::app {
 
@@ -34,24 +33,11 @@ int trackBarPosition(int speed) { return std::clamp(speed / kSpeedPerStep, 0, kT
 
 TSetupDialog::TSetupDialog(HardwareSetup& setup, const BuildProfile& build, Frontend& display, QWidget* parent)
     : QDialog(parent), setup_(setup), display_(display),
-      presets_(build.an589 ? SetupVariant::WithFA : SetupVariant::WithoutFA), ui_(std::make_unique<Ui::SetupDialog>())
+      presets_(build.an589 ? SetupVariant::WithFA : SetupVariant::WithoutFA)
 {
-    ui_->setupUi(this);
+    setupUi(this);
     if (build.help)
         gui::installHelpKey(this, kHelpSetup);
-    TreiberRadioGroup = ui_->TreiberRadioGroup;
-    SchalterRadioGroup = ui_->SchalterRadioGroup;
-    B1CheckBox = ui_->B1CheckBox;
-    QDCheckBox = ui_->QDCheckBox;
-    FACheckBox = ui_->FACheckBox;
-    CheckBox1 = ui_->CheckBox1;
-    FastCheckBox = ui_->FastCheckBox;
-    GroupBox1 = ui_->GroupBox1;
-    Label1 = ui_->Label1;
-    Label2 = ui_->Label2;
-    STrackBar = ui_->STrackBar;
-    SButton = ui_->SButton;
-    Button1 = ui_->Button1;
     if (!presets_.hasFA()) {
         // Without FA the AN589 item, the last of each group, is missing.
         TreiberRadioGroup->setItems(TreiberRadioGroup->items().mid(0, presets_.treiberItemCount()));
@@ -75,8 +61,6 @@ TSetupDialog::TSetupDialog(HardwareSetup& setup, const BuildProfile& build, Fron
 
     FormCreate();
 }
-
-TSetupDialog::~TSetupDialog() = default;
 
 void TSetupDialog::FormCreate()
 {

@@ -2,20 +2,9 @@
 
 #include <QDialog>
 
-#include <memory>
-
 #include "appmodel/setup_presets.h"
 #include "gui/setup_controls.h"
-
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QPushButton;
-class QSlider;
-
-namespace Ui {
-class SetupDialog;
-}
+#include "ui_setup_dialog.h"
 
 namespace kolbrix {
 struct BuildProfile;
@@ -23,21 +12,17 @@ class Frontend;
 class HardwareSetup;
 }  // namespace kolbrix
 
-namespace kolbrix::gui {
-class TRadioGroup;
-}
-
 namespace kolbrix::app {
 
 // The hardware setup: driver, switch, the three board presets and the speed. Modeless;
 // closing it (OK, close box or Escape) stores the settings through the setup model (in
 // effect, lines idle, file written), then emits settingsStored so the main window redraws.
 // When the write fails the window stays open; the settings are already in effect.
-class TSetupDialog : public QDialog {
+// The controls are the form's, named as on it; those the build lacks are null.
+class TSetupDialog : public QDialog, public Ui::SetupDialog {
     Q_OBJECT
 public:
     TSetupDialog(HardwareSetup& setup, const BuildProfile& build, Frontend& display, QWidget* parent = nullptr);
-    ~TSetupDialog() override;
 
 signals:
     void settingsStored();
@@ -61,24 +46,7 @@ private:
     HardwareSetup& setup_;
     Frontend& display_;
     SetupPresets presets_;
-    std::unique_ptr<Ui::SetupDialog> ui_;
 
-public:
-    // The controls of the form; those the build lacks are null.
-    gui::TRadioGroup* TreiberRadioGroup = nullptr;
-    gui::TRadioGroup* SchalterRadioGroup = nullptr;
-    QCheckBox* B1CheckBox = nullptr;
-    QCheckBox* QDCheckBox = nullptr;
-    QCheckBox* FACheckBox = nullptr;
-    QCheckBox* CheckBox1 = nullptr;
-    // "Schnell (Datenblattzeiten)": the timing profile; absent where the build has none.
-    QCheckBox* FastCheckBox = nullptr;
-    QGroupBox* GroupBox1 = nullptr;
-    QLabel* Label1 = nullptr;  // "schnell"
-    QLabel* Label2 = nullptr;  // "sicher"
-    QSlider* STrackBar = nullptr;
-    QPushButton* SButton = nullptr;
-    QPushButton* Button1 = nullptr;
 };
 
 }  // namespace kolbrix::app
