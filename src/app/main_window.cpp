@@ -21,6 +21,7 @@
 #include <array>
 #include <utility>
 
+#include "app/config_panel_view.h"
 #include "app/gauge.h"
 #include "app/hex_viewer.h"
 #include "app/id_editor.h"
@@ -86,22 +87,6 @@ public:
 };
 
 QColor colour(Rgb c) { return QColor(c.r, c.g, c.b); }
-
-void draw(QCheckBox* box, const CheckBoxState& s)
-{
-    const QSignalBlocker block(box);
-    box->setChecked(s.checked);
-    box->setEnabled(s.enabled);
-    box->setVisible(s.visible);
-}
-
-void draw(gui::TRadioGroup* group, const RadioGroupState& s)
-{
-    const QSignalBlocker block(group);
-    group->setItemIndex(s.itemIndex);
-    group->setEnabled(s.enabled);
-    group->setVisible(s.visible);
-}
 
 void setTextColour(QWidget* w, const QColor& c)
 {
@@ -339,6 +324,7 @@ void TVUVizar::buildControls()
     TypComboBox->setEnabled(false);
     OKLabel->raise();
     QDLabel->raise();
+    configView_ = std::make_unique<ConfigPanelView>(*this);
     connectControls();
 }
 
@@ -470,24 +456,10 @@ void TVUVizar::redraw()
     EEPROMLabel->setText(qs(model_.panel().EEPROMLabel()));
 
     const ConfigControls& c = model_.panel().controls();
-    draw(TaktRadioGroup, c.TaktRadioGroup);
-    draw(TaktRadioGroup1, c.TaktRadioGroup1);
-    draw(RA5CheckBox, c.RA5CheckBox);
-    draw(RA6CheckBox, c.RA6CheckBox);
-    draw(WDTECheckBox, c.WDTECheckBox);
-    draw(BODENCheckBox, c.BODENCheckBox);
-    draw(PWRTECheckBox, c.PWRTECheckBox);
-    draw(WRTCheckBox, c.WRTCheckBox);
-    draw(LVPCheckBox, c.LVPCheckBox);
-    draw(DEBUGCheckBox, c.DEBUGCheckBox);
-    draw(CP1CheckBox, c.CP1CheckBox);
-    draw(CP0CheckBox, c.CP0CheckBox);
-    draw(CPDCheckBox, c.CPDCheckBox);
-    draw(ConfigCheckBox, c.ConfigCheckBox);
-    draw(DATACheckBox, c.DATACheckBox);
+    configView_->show(c);
 
     const IdControls& ids = model_.ids();
-    draw(IDCheckBox, ids.IDCheckBox);
+    ConfigPanelView::draw(IDCheckBox, ids.IDCheckBox);
     IDCheckBox->setVisible(build().idLocations());
     IDLabel->setText(qs(ids.IDLabel));
     IDLabel->setEnabled(ids.IDLabelEnabled);
@@ -529,20 +501,7 @@ void TVUVizar::adaptToBoard()
 
 void TVUVizar::copyConfigControls()
 {
-    ConfigControls c = model_.panel().controls();
-    const std::pair<QCheckBox*, CheckBoxState ConfigControls::*> boxes[] = {
-        {RA5CheckBox, &ConfigControls::RA5CheckBox},     {RA6CheckBox, &ConfigControls::RA6CheckBox},
-        {WDTECheckBox, &ConfigControls::WDTECheckBox},   {BODENCheckBox, &ConfigControls::BODENCheckBox},
-        {PWRTECheckBox, &ConfigControls::PWRTECheckBox}, {WRTCheckBox, &ConfigControls::WRTCheckBox},
-        {LVPCheckBox, &ConfigControls::LVPCheckBox},     {DEBUGCheckBox, &ConfigControls::DEBUGCheckBox},
-        {CP1CheckBox, &ConfigControls::CP1CheckBox},     {CP0CheckBox, &ConfigControls::CP0CheckBox},
-        {CPDCheckBox, &ConfigControls::CPDCheckBox},     {ConfigCheckBox, &ConfigControls::ConfigCheckBox},
-        {DATACheckBox, &ConfigControls::DATACheckBox},
-    };
-    for (const auto& [widget, state] : boxes)
-        (c.*state).checked = widget->isChecked();
-    c.TaktRadioGroup.itemIndex = TaktRadioGroup->itemIndex();
-    c.TaktRadioGroup1.itemIndex = TaktRadioGroup1->itemIndex();
+    const ConfigControls c = configView_->read(model_.panel().controls());
     model_.takeControls(c, IDCheckBox->isChecked());
 }
 

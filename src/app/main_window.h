@@ -42,6 +42,7 @@ class TRadioGroup;
 
 namespace kolbrix::app {
 
+class ConfigPanelView;
 class TGauge;
 class TSetupDialog;
 
@@ -149,6 +150,8 @@ private:
 
     WindowOptions options_;
     std::unique_ptr<Display> display_;
+    // The configuration controls and their fields of the panel model.
+    std::unique_ptr<ConfigPanelView> configView_;
     AppModel model_;
     OkBlink blink_;
     CommandRunner* runner_ = nullptr;

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "appmodel/config_panel.h"
+
+class QCheckBox;
+
+namespace Ui {
+class MainWindow;
+}
+
+namespace kolbrix::gui {
+class TRadioGroup;
+}
+
+namespace kolbrix::app {
+
+// The main window's configuration controls and the field of the panel model each one
+// shows: one table for both ways, the model onto the widgets and the user's ticks back.
+class ConfigPanelView {
+public:
+    explicit ConfigPanelView(const Ui::MainWindow& form);
+
+    // Every control as the model says, without running a handler.
+    void show(const ConfigControls& controls) const;
+    // The ticks and items the user set, over the rest of `controls`.
+    ConfigControls read(ConfigControls controls) const;
+    // One control as its state says, its signals blocked.
+    static void draw(QCheckBox* box, const CheckBoxState& s);
+    static void draw(gui::TRadioGroup* group, const RadioGroupState& s);
+
+private:
+    std::vector<std::pair<QCheckBox*, CheckBoxState ConfigControls::*>> boxes_;
+    std::vector<std::pair<gui::TRadioGroup*, RadioGroupState ConfigControls::*>> groups_;
+};
+
+}  // namespace kolbrix::app
