@@ -34,9 +34,23 @@ fail() {
 }
 
 # ---- the X server ------------------------------------------------------------------------
-Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$work/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+# Display tests run side by side: two servers starting at once can race for a display
+# number, and the loser's number then belongs to nobody. A server counts once a client
+# has talked to it; otherwise it is started again.
+for attempt in 1 2 3 4 5; do
+  : >"$work/display"
+  Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$work/display" 2>/dev/null &
+  xvfb=$!
+  pids+=($xvfb)
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  if [ -s "$work/display" ] && DISPLAY=":$(cat "$work/display")" xdotool getdisplaygeometry >/dev/null 2>&1 &&
+     kill -0 "$xvfb" 2>/dev/null; then
+    break
+  fi
+  kill "$xvfb" 2>/dev/null
+  : >"$work/display"
+  sleep "0.$((RANDOM % 9 + 1))"
+done
 [ -s "$work/display" ] || fail "Xvfb did not start"
 export DISPLAY=":$(cat "$work/display")"
 unset QT_QPA_PLATFORM
