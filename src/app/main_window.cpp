@@ -11,6 +11,7 @@
 #include <QLayout>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QStyleFactory>
 #include <QTimer>
@@ -20,6 +21,7 @@
 
 #include <array>
 #include <utility>
+#include <vector>
 
 #include "app/config_panel_view.h"
 #include "app/gauge.h"
@@ -325,7 +327,24 @@ void TVUVizar::buildControls()
     OKLabel->raise();
     QDLabel->raise();
     configView_ = std::make_unique<ConfigPanelView>(*this);
+    orderTabStops();
     connectControls();
+}
+
+// Tab walks the window as it is read, type first, then the configuration column, the
+// protection and the commands; the form's nesting would visit the "PIC-Setup" boxes first.
+void TVUVizar::orderTabStops()
+{
+    std::vector<QWidget*> stops{TypComboBox, DetectBTN};
+    for (const gui::TRadioGroup* g : {TaktRadioGroup, TaktRadioGroup1})
+        for (int i = 0; i < g->itemCount(); ++i)
+            stops.push_back(g->item(i));
+    stops.insert(stops.end(), {RA5CheckBox, RA6CheckBox, WDTECheckBox, BODENCheckBox, PWRTECheckBox, WRTCheckBox,
+                               LVPCheckBox, DEBUGCheckBox, CP1CheckBox, CP0CheckBox, CPDCheckBox, ConfigCheckBox,
+                               IDCheckBox, EraseBTN, AntiCpBTN, ReadBTN, CompBTN, ProgBTN, DATACheckBox});
+    std::erase(stops, nullptr);
+    for (std::size_t i = 1; i < stops.size(); ++i)
+        setTabOrder(stops[i - 1], stops[i]);
 }
 
 // The large letters, the gauges' colours and the red "Brennen": faces and colours the form

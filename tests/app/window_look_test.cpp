@@ -4,6 +4,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QToolButton>
 #include <QtTest>
 
@@ -31,6 +32,8 @@ private slots:
     void setupDialogKeepsItsSize();
     void longPanelTextIsElidedWithItsWholeTextAsTooltip();
     void searchIsOfferedUntilTheBoardIsFound();
+    void tabWalksTheWindowAsItIsRead_data();
+    void tabWalksTheWindowAsItIsRead();
     void saveDialogOffersThePatternInGerman();
 };
 
@@ -143,6 +146,45 @@ void WindowLookTest::searchIsOfferedUntilTheBoardIsFound()
     AppBench found;
     found.start();
     QVERIFY(!found.enabled("ToolButton3"));
+}
+
+void WindowLookTest::tabWalksTheWindowAsItIsRead_data()
+{
+    QTest::addColumn<bool>("early");
+    QTest::newRow("kolbrix") << false;
+    QTest::newRow("kolbrix18") << true;
+}
+
+// The focus chain from the type list on, a radio button named by its group: what Tab visits.
+void WindowLookTest::tabWalksTheWindowAsItIsRead()
+{
+    QFETCH(bool, early);
+    AppBench b;
+    if (early)
+        b.build = &earlyBuild();
+    b.start();
+    QWidget* first = b.window->findChild<QWidget*>("TypComboBox");
+    QStringList walked;
+    for (QWidget* w = first; walked.size() < 200; w = w->nextInFocusChain()) {
+        if (w == first && !walked.isEmpty())
+            break;
+        if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(b.window.get()))
+            continue;
+        const QString name = qobject_cast<QRadioButton*>(w) ? w->parentWidget()->objectName() : w->objectName();
+        if (!name.isEmpty() && (walked.isEmpty() || walked.last() != name))
+            walked << name;
+    }
+    QStringList expected{"TypComboBox",   "DetectBTN",     "TaktRadioGroup", "TaktRadioGroup1", "RA5CheckBox",
+                         "RA6CheckBox",   "WDTECheckBox",  "BODENCheckBox",  "PWRTECheckBox",   "WRTCheckBox",
+                         "LVPCheckBox",   "DEBUGCheckBox", "CP1CheckBox",    "CP0CheckBox",     "CPDCheckBox",
+                         "ConfigCheckBox", "IDCheckBox",   "EraseBTN",       "AntiCpBTN",       "ReadBTN",
+                         "CompBTN",       "ProgBTN",       "DATACheckBox"};
+    expected.removeIf([&](const QString& name) {
+        const QWidget* w = b.window->findChild<QWidget*>(name);
+        return w == nullptr || !w->isVisibleTo(b.window.get());
+    });
+    walked.resize(std::min(walked.size(), expected.size()));
+    QCOMPARE(walked, expected);
 }
 
 void WindowLookTest::saveDialogOffersThePatternInGerman()
