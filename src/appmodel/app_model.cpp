@@ -311,31 +311,22 @@ bool AppModel::reloadForCommand()
     return loadFile(true).ok();
 }
 
-// The type check runs first and leaves its verdict in the chip state; anything else that
-// stops a command before it starts is the file.
-CommandStatus AppModel::commandStatus(bool ran) const
-{
-    if (ran)
-        return CommandStatus::Done;
-    return chip_.TypeMismatch ? CommandStatus::WrongType : CommandStatus::NoFile;
-}
-
 CommandStatus AppModel::ProgBTNClick()
 {
     ops_->setDataEeprom(panel_.controls().DATACheckBox.checked);
-    return commandStatus(workflow_->program());
+    return workflow_->program();
 }
 
 CommandStatus AppModel::CompBTNClick()
 {
     ops_->setDataEeprom(panel_.controls().DATACheckBox.checked);
-    return commandStatus(workflow_->compare());
+    return workflow_->compare();
 }
 
 CommandStatus AppModel::ReadBTNClick()
 {
     ops_->setDataEeprom(panel_.controls().DATACheckBox.checked);
-    const CommandStatus status = commandStatus(workflow_->read());
+    const CommandStatus status = workflow_->read();
     if (status == CommandStatus::Done)
         saveEnabled_ = true;
     return status;
@@ -344,15 +335,13 @@ CommandStatus AppModel::ReadBTNClick()
 CommandStatus AppModel::EraseBTNClick()
 {
     ops_->setDataEeprom(panel_.controls().DATACheckBox.checked);
-    ops_->erase();
-    return commandStatus(!chip_.TypeMismatch);
+    return ops_->erase();
 }
 
 CommandStatus AppModel::AntiCpBTNClick()
 {
     ops_->setDataEeprom(panel_.controls().DATACheckBox.checked);
-    ops_->removeProtection();
-    return commandStatus(!chip_.TypeMismatch);
+    return ops_->removeProtection();
 }
 
 Detection AppModel::DetectBTNClick()

@@ -60,13 +60,6 @@ public:
     virtual void settingsChanged(const HardwareSettings& /*settings*/) {}
 };
 
-// How a chip command ended.
-enum class CommandStatus {
-    Done,
-    WrongType,  // the chip in the socket is not the selected type (told in a box)
-    NoFile,  // no HEX file was chosen, or it no longer loads
-};
-
 class AppModel {
 public:
     AppModel(const BuildProfile& profile, PortIo& io, Clock& clock, Frontend& frontend, AppEvents* events = nullptr);
@@ -173,7 +166,6 @@ private:
     void show(const ConfigEffects& fx);
     void show(const IdEffects& fx);
     bool reloadForCommand();
-    CommandStatus commandStatus(bool ran) const;
 
     const BuildProfile& profile_;
     Frontend& frontend_;

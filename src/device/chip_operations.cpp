@@ -81,26 +81,25 @@ void ChipOperations::ErasePIC()
     }
 }
 
-void ChipOperations::erase()
+CommandStatus ChipOperations::erase()
 {
     if (!Autodetect3())
-        return;
+        return CommandStatus::WrongType;
     {
         Progmode mode(link_);
         gauge_.UpdateRunGauge(19, 20);
         ErasePIC();
     }
     gauge_.UpdateRunGauge(20, 20);
+    return CommandStatus::Done;
 }
 
-void ChipOperations::removeProtection()
+CommandStatus ChipOperations::removeProtection()
 {
-    if (is7x()) {
-        erase();
-        return;
-    }
+    if (is7x())
+        return erase();
     if (!Autodetect3())
-        return;
+        return CommandStatus::WrongType;
     {
         Progmode mode(link_);
         gauge_.UpdateRunGauge(19, 20);
@@ -111,6 +110,7 @@ void ChipOperations::removeProtection()
         sleep(kDisableSettleMs);
     }
     gauge_.UpdateRunGauge(20, 20);
+    return CommandStatus::Done;
 }
 
 // ---- write -------------------------------------------------------------------------------

@@ -32,6 +32,13 @@ struct Detection {
 
 // Everything done to a chip: erase, write with verification, read, compare, detect.
 // Talks to the chip only through the link and to a person only through the frontend.
+// How a chip command ended.
+enum class CommandStatus {
+    Done,
+    WrongType,  // the chip in the socket is not the selected type (told in a box)
+    NoFile,  // no HEX file was chosen, or it no longer loads
+};
+
 class ChipOperations {
 public:
     ChipOperations(ProgrammerLink& link, MemoryImage& image, ChipState& chip, ErrorStatistics& errors, RunGauge& gauge,
@@ -51,8 +58,9 @@ public:
     // Erase sequences; programming mode must have been entered just before.
     void ErasePIC();
     // "Löschen" and "CP entfernen", each with its type check and gauge.
-    void erase();
-    void removeProtection();
+    // "Löschen" and "CP entfernen": WrongType when the type check stopped them.
+    CommandStatus erase();
+    CommandStatus removeProtection();
 
     void WriteProgram();
     void WriteProgram7x();

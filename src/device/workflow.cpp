@@ -15,26 +15,26 @@ void Workflow::ShowFehler()
         link_.frontend().okBlink();
 }
 
-bool Workflow::checkTypeAndLoad()
+CommandStatus Workflow::checkTypeAndLoad()
 {
     if (!ops_.Autodetect3())
-        return false;
+        return CommandStatus::WrongType;
     if (!hooks_.loadHexFile || !hooks_.loadHexFile())
-        return false;
+        return CommandStatus::NoFile;
     ClearFehler();
     if (hooks_.setConfiguration)
         hooks_.setConfiguration();
-    return true;
+    return CommandStatus::Done;
 }
 
-bool Workflow::program()
+CommandStatus Workflow::program()
 {
-    if (!checkTypeAndLoad())
-        return false;
+    if (const CommandStatus checked = checkTypeAndLoad(); checked != CommandStatus::Done)
+        return checked;
     if (link_.fast()) {
         burnFast();
         ShowFehler();
-        return true;
+        return CommandStatus::Done;
     }
     inProgmode([&] {
         if (is7xFamily(chip_.SelectedType))
@@ -46,7 +46,7 @@ bool Workflow::program()
         inProgmode([&] { ops_.WriteData(); });
     inProgmode([&] { ops_.WriteConfiguration(); });
     ShowFehler();
-    return true;
+    return CommandStatus::Done;
 }
 
 void Workflow::burnFast()
@@ -64,30 +64,30 @@ void Workflow::burnFast()
     inProgmode([&] { ops_.writeConfigurationFast(); });
 }
 
-bool Workflow::read()
+CommandStatus Workflow::read()
 {
     if (!ops_.Autodetect3())
-        return false;
+        return CommandStatus::WrongType;
     ClearFehler();
     inProgmode([&] { ops_.ReadProgram(ChipOperations::ProgramReach::WholeChip); });
     if (ops_.rules().readTakesEepromAlways || ops_.dataEeprom())
         inProgmode([&] { ops_.ReadData(); });
     inProgmode([&] { ops_.ReadConfiguration(); });
     ShowFehler();
-    return true;
+    return CommandStatus::Done;
 }
 
-bool Workflow::compare()
+CommandStatus Workflow::compare()
 {
-    if (!checkTypeAndLoad())
-        return false;
+    if (const CommandStatus checked = checkTypeAndLoad(); checked != CommandStatus::Done)
+        return checked;
     inProgmode([&] { ops_.ReadProgram(ChipOperations::ProgramReach::FileWords); });
     if (ops_.dataEeprom())
         inProgmode([&] { ops_.ReadData(); });
     inProgmode([&] { ops_.ReadConfiguration(); });
     ops_.countDifferences();
     ShowFehler();
-    return true;
+    return CommandStatus::Done;
 }
 
 }  // namespace kolbrix

@@ -23,20 +23,20 @@ public:
     {
     }
 
-    // "Brennen": false when the type check or the file stopped it before any write. The
-    // link's timing profile chooses Normal's sequences or Schnell's (see ChipOperations).
-    bool program();
+    // "Brennen": the type check or the file may stop it before any write. The link's timing
+    // profile chooses Normal's sequences or Schnell's (see ChipOperations).
+    CommandStatus program();
     // "Lesen" up to the save dialog: the whole chip into ChipImage.
-    bool read();
+    CommandStatus read();
     // "Vergleichen": the counters say the result.
-    bool compare();
+    CommandStatus compare();
 
     void ClearFehler();
     void ShowFehler();
 
 private:
     // Type check, file, counters and configuration word: the start of "Brennen" and "Vergleichen".
-    bool checkTypeAndLoad();
+    CommandStatus checkTypeAndLoad();
     void burnFast();
 
     template <typename F>

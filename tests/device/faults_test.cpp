@@ -72,7 +72,7 @@ TEST(Faults, EveryFaultEndsWithCountsAndMessagesNeverOk)
         // A dead socket or stuck line detects as "no chip": select what that gives.
         ops.Autodetect2();
         v.messages.clear();
-        ASSERT_TRUE(wf.program()) << c.name;
+        ASSERT_EQ(wf.program(), CommandStatus::Done) << c.name;
         EXPECT_EQ(b.errors.ProgramErrors, c.expected.ProgramErrors) << c.name;
         EXPECT_EQ(b.errors.DataErrors, c.expected.DataErrors) << c.name;
         EXPECT_EQ(b.errors.ConfigIdErrors, c.expected.ConfigIdErrors) << c.name;
@@ -84,7 +84,7 @@ TEST(Faults, EveryFaultEndsWithCountsAndMessagesNeverOk)
         // A failed program word leaves the hidden gauge red until the next run resets it.
         EXPECT_EQ(gauge.state().colour, b.errors.ProgramErrors ? kRed : kGreen) << c.name;
         v.oks = 0;
-        ASSERT_TRUE(wf.compare()) << c.name;
+        ASSERT_EQ(wf.compare(), CommandStatus::Done) << c.name;
         if (c.compareFinds) {
             EXPECT_GT(b.errors.total(), 0) << c.name << ": the compare finds it too";
             EXPECT_EQ(v.oks, 0) << c.name;

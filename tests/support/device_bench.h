@@ -54,9 +54,9 @@ struct DeviceBench : LinkBench {
         ops.setRules(earlyBuildOperations());
     }
 
-    bool program() { return workflow().program(); }
-    bool read() { return workflow().read(); }
-    bool compare() { return workflow().compare(); }
+    bool program() { return workflow().program() == CommandStatus::Done; }
+    bool read() { return workflow().read() == CommandStatus::Done; }
+    bool compare() { return workflow().compare() == CommandStatus::Done; }
 
     sim::VirtualPic pic;
     sim::PicSocket socket;
