@@ -311,21 +311,24 @@ bool AppModel::reloadForCommand()
     return loadFile(true).ok();
 }
 
+// Every chip command takes "incl. DataEEProm" as the box shows it when the command starts.
+void AppModel::takeEepromChoice() { ops_->setDataEeprom(panel_.controls().DATACheckBox.checked); }
+
 CommandStatus AppModel::ProgBTNClick()
 {
-    ops_->setDataEeprom(panel_.controls().DATACheckBox.checked);
+    takeEepromChoice();
     return workflow_->program();
 }
 
 CommandStatus AppModel::CompBTNClick()
 {
-    ops_->setDataEeprom(panel_.controls().DATACheckBox.checked);
+    takeEepromChoice();
     return workflow_->compare();
 }
 
 CommandStatus AppModel::ReadBTNClick()
 {
-    ops_->setDataEeprom(panel_.controls().DATACheckBox.checked);
+    takeEepromChoice();
     const CommandStatus status = workflow_->read();
     if (status == CommandStatus::Done)
         saveEnabled_ = true;
@@ -334,13 +337,13 @@ CommandStatus AppModel::ReadBTNClick()
 
 CommandStatus AppModel::EraseBTNClick()
 {
-    ops_->setDataEeprom(panel_.controls().DATACheckBox.checked);
+    takeEepromChoice();
     return ops_->erase();
 }
 
 CommandStatus AppModel::AntiCpBTNClick()
 {
-    ops_->setDataEeprom(panel_.controls().DATACheckBox.checked);
+    takeEepromChoice();
     return ops_->removeProtection();
 }
 

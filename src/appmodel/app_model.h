@@ -166,6 +166,7 @@ private:
     void show(const ConfigEffects& fx);
     void show(const IdEffects& fx);
     bool reloadForCommand();
+    void takeEepromChoice();
 
     const BuildProfile& profile_;
     Frontend& frontend_;

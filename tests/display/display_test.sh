@@ -192,6 +192,12 @@ answer_until_stored() {  # answer_until_stored SECONDS [CKSUM]: every box with R
   fail "the command did not end within $1 s"
 }
 
+as_first() {  # as_first NAME WHEN: the viewer now looks exactly as at its first opening
+  local differing
+  shot "$viewer" "$work/$1.png"
+  differing=$(compare -metric AE "$work/first.png" "$work/$1.png" null: 2>&1)
+  [ "$differing" = 0 ] || { cp "$work/first.png" "$work/$1.png" "$build/"; fail "$2, $differing pixels differ from the first opening"; }
+}
 reopen_disassembler() {  # scroll, activate again, close and reopen; compare each time
   click_control ToolButton11
   viewer=$(xdotool search --sync --onlyvisible --name 'Assembler-Betrachter' | head -n 1)
@@ -211,18 +217,14 @@ reopen_disassembler() {  # scroll, activate again, close and reopen; compare eac
   xdotool windowraise "$viewer"
   xdotool mousemove --sync $((vx + vw / 2)) $((vy + vh / 2)) click 1
   sleep 1
-  shot "$viewer" "$work/activated.png"
-  differing=$(compare -metric AE "$work/first.png" "$work/activated.png" null: 2>&1)
-  [ "$differing" = 0 ] || { cp "$work/first.png" "$work/activated.png" "$build/"; fail "activated again, $differing pixels differ from the first opening"; }
+  as_first activated "activated again"
   "$build/tests/app/kolbrix-grab" --layout asm >"$work/asm-layout" || fail "no layout of the disassembler"
   click_control Button1 "$viewer" "$work/asm-layout"
   xdotool search --onlyvisible --name 'Assembler-Betrachter' >/dev/null && sleep 1
   click_control ToolButton11
   viewer=$(xdotool search --sync --onlyvisible --name 'Assembler-Betrachter' | head -n 1)
   sleep 1
-  shot "$viewer" "$work/again.png"
-  differing=$(compare -metric AE "$work/first.png" "$work/again.png" null: 2>&1)
-  [ "$differing" = 0 ] || { cp "$work/first.png" "$work/again.png" "$build/"; fail "$differing pixels differ from the first opening"; }
+  as_first again "opened again"
 }
 
 # ---- the cases ---------------------------------------------------------------------------
