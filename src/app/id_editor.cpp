@@ -130,7 +130,7 @@ void TIdEdit::closeEvent(QCloseEvent* event)
 void TIdEdit::showRows()
 {
     for (int x = 0; x < 4; ++x) {
-        const IdEditorRow& row = editor_.rows[x];
+        const IdEditorRow& row = editor_.rows()[x];
         const QSignalBlocker quietCheck(checkBoxes_[x]);
         const QSignalBlocker quietBar(trackBars_[x]);
         checkBoxes_[x]->setChecked(row.checked);

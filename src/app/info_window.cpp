@@ -21,8 +21,9 @@ using gui::qs;
 
 namespace {
 
-// The form's sans-serif face, or the nearest narrow one, so texts fit their design widths.
-QFont formFont(QFont f)
+// The info window is set in Arial, not in the narrow face of the other forms; its metric twin
+// or a condensed face stands in, so texts fit their design widths.
+QFont arialFont(QFont f)
 {
     f.setFamilies({"Arial", "Liberation Sans", "DejaVu Sans Condensed", f.family()});
     f.setStyleHint(QFont::SansSerif);
@@ -59,7 +60,7 @@ TStartForm::TStartForm(QWidget* mainWindow, bool& FirstInfoShow, Frontend& user)
     // Hiding it before the main window is up must not end the program.
     setAttribute(Qt::WA_QuitOnClose, false);
     setFixedSize(523, 215);
-    QFont small = formFont(font());
+    QFont small = arialFont(font());
     small.setPixelSize(11);
     setFont(small);
 
@@ -69,7 +70,7 @@ TStartForm::TStartForm(QWidget* mainWindow, bool& FirstInfoShow, Frontend& user)
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Image1->setPixmap(QPixmap(":/logo.jpg"));
 
-    QFont title = formFont(font());
+    QFont title = arialFont(font());
     title.setPointSize(16);
     title.setBold(true);
     StaticText1 = staticText(this, "StaticText1", "Progler für PIC-Prozessoren", {216, 32, 294, 28}, title);
@@ -77,13 +78,13 @@ TStartForm::TStartForm(QWidget* mainWindow, bool& FirstInfoShow, Frontend& user)
     red.setColor(QPalette::WindowText, Qt::red);
     StaticText1->setPalette(red);
 
-    QFont version = formFont(font());
+    QFont version = arialFont(font());
     version.setPointSize(12);
     // The version is the project's, so the window, --version and the package agree.
     const QString versionText = "Version " + gui::qs(projectVersion()) + " (24.05.02)";
     StaticText2 = staticText(this, "StaticText2", versionText, {272, 80, 160, 24}, version);
 
-    QFont link = formFont(font());
+    QFont link = arialFont(font());
     link.setPointSize(10);
     link.setUnderline(true);
     StaticText3 = staticText(this, "StaticText3", qs(kWebAddress), {320, 128, 82, 20}, link);

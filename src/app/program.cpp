@@ -111,10 +111,9 @@ int runProgrammer(int argc, char** argv, const BuildProfile& build, const char* 
     if (settingsFile.empty())
         if (const auto odd = notPlainFileProblem(options.settingsFile))
             person.message("Einstellungsdatei " + *odd + "\rEs gelten die Voreinstellungen.");
-    std::string error;
-    auto env = PortEnvironment::create(args.port, HardwareSettings{}, person, error);
-    if (!env)
-        return usage(error);
+    auto env = std::make_unique<PortEnvironment>();
+    if (const auto problem = env->open(args.port, HardwareSettings{}, person))
+        return usage(*problem);
     if (env->simulated())
         options.simulatedChip = args.port.simChip;
     options.settingsChanged = [&env](const HardwareSettings& s) { env->followSettings(s); };

@@ -79,7 +79,7 @@ gui::SetupWidgets TSetupDialog::widgets() const
     return {TreiberRadioGroup, SchalterRadioGroup, QDCheckBox, B1CheckBox, FACheckBox};
 }
 
-void TSetupDialog::showControls() { gui::showSetupControls(widgets(), presets_.controls); }
+void TSetupDialog::showControls() { gui::showSetupControls(widgets(), presets_.controls()); }
 
 void TSetupDialog::CheckBox1Click()
 {

@@ -60,7 +60,7 @@ IdEffects SetIDCheckBox(MemoryImage& image, IdControls& controls, bool checked)
 IdEditorModel::IdEditorModel()
 {
     for (int x = 0; x < 4; ++x)
-        rows[x].label = "ID " + std::to_string(x);
+        rows_[x].label = "ID " + std::to_string(x);
 }
 
 void IdEditorModel::FormActivate(const MemoryImage& image)
@@ -74,7 +74,7 @@ void IdEditorModel::FormActivate(const MemoryImage& image)
 
 void IdEditorModel::CheckBoxClick(int x, const MemoryImage& image)
 {
-    IdEditorRow& row = rows[x];
+    IdEditorRow& row = rows_[x];
     if (row.checked) {
         row.trackBarEnabled = true;
         setPosition(x, image.EditorIdValues[x] & 0xF);
@@ -88,7 +88,7 @@ void IdEditorModel::CheckBoxClick(int x, const MemoryImage& image)
     }
 }
 
-void IdEditorModel::TrackBarChange(int x) { rows[x].label = std::to_string(rows[x].position); }
+void IdEditorModel::TrackBarChange(int x) { rows_[x].label = std::to_string(rows_[x].position); }
 
 void IdEditorModel::GroupBoxClick(int x, const MemoryImage& image) { setChecked(x, true, image); }
 
@@ -100,18 +100,18 @@ IdEffects IdEditorModel::FormClose(MemoryImage& image, IdControls& mainControls)
 
 void IdEditorModel::setChecked(int x, bool checked, const MemoryImage& image)
 {
-    if (rows[x].checked == checked)
+    if (rows_[x].checked == checked)
         return;
-    rows[x].checked = checked;
+    rows_[x].checked = checked;
     CheckBoxClick(x, image);
 }
 
 void IdEditorModel::setPosition(int x, int position)
 {
     position = std::clamp(position, 0, 15);
-    if (rows[x].position == position)
+    if (rows_[x].position == position)
         return;
-    rows[x].position = position;
+    rows_[x].position = position;
     TrackBarChange(x);
 }
 
@@ -119,7 +119,7 @@ IdArray IdEditorModel::values() const
 {
     IdArray v{};
     for (int x = 0; x < 4; ++x)
-        v[x] = rows[x].checked ? rows[x].position : kAbsentId;
+        v[x] = rows_[x].checked ? rows_[x].position : kAbsentId;
     return v;
 }
 

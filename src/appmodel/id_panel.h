@@ -64,23 +64,29 @@ class IdEditorModel {
 public:
     IdEditorModel();  // design state: all clear, positions 0, labels "ID 0" ... "ID 3"
 
-    std::array<IdEditorRow, 4> rows;
+    const std::array<IdEditorRow, 4>& rows() const { return rows_; }
 
     // Each time the window becomes active: the rows follow the stored values again.
     void FormActivate(const MemoryImage& image);
-    void CheckBoxClick(int x, const MemoryImage& image);
-    void TrackBarChange(int x);
     // A click on the frame of ID x ticks its check box.
     void GroupBoxClick(int x, const MemoryImage& image);
     // Closing by "O.K." or the close box: stores the values and refreshes the main window.
     IdEffects FormClose(MemoryImage& image, IdControls& mainControls) const;
 
-    // Controls set from code or by the user's drag; the handler runs when the state changes.
+    // A control's new state, from code or from the user's click or drag; its reaction runs
+    // when the state changes, as the widgets report only changes.
     void setChecked(int x, bool checked, const MemoryImage& image);
     void setPosition(int x, int position);  // clamped to 0-15, the track bar's range
 
     // What FormClose stores: the position of every ticked ID, 0x8000 for the others.
     IdArray values() const;
+
+private:
+    // The reactions of a check box and a track bar to a new state.
+    void CheckBoxClick(int x, const MemoryImage& image);
+    void TrackBarChange(int x);
+
+    std::array<IdEditorRow, 4> rows_;
 };
 
 }  // namespace kolbrix

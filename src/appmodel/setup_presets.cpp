@@ -48,7 +48,7 @@ void selectItem(RadioGroupState& group, int item, int itemCount)
 
 }  // namespace
 
-SetupPresets::SetupPresets(SetupVariant variant) : variant_(variant) { controls.FACheckBox.visible = hasFA(); }
+SetupPresets::SetupPresets(SetupVariant variant) : variant_(variant) { controls_.FACheckBox.visible = hasFA(); }
 
 int SetupPresets::treiberItemCount() const { return hasFA() ? kTreiberCount : kTreiberCount - 1; }
 
@@ -71,22 +71,22 @@ void SetupPresets::FormCreate(HardwareSettings& settings)
 
 void SetupPresets::FormClose(HardwareSettings& settings) const
 {
-    settings.Treiber = treiberFromIndex(controls.TreiberRadioGroup.itemIndex).value_or(settings.Treiber);
-    settings.Schalter = schalterFromIndex(controls.SchalterRadioGroup.itemIndex).value_or(settings.Schalter);
-    settings.QD = controls.QDCheckBox.checked;
-    settings.B1 = controls.B1CheckBox.checked;
+    settings.Treiber = treiberFromIndex(controls_.TreiberRadioGroup.itemIndex).value_or(settings.Treiber);
+    settings.Schalter = schalterFromIndex(controls_.SchalterRadioGroup.itemIndex).value_or(settings.Schalter);
+    settings.QD = controls_.QDCheckBox.checked;
+    settings.B1 = controls_.B1CheckBox.checked;
 }
 
 void SetupPresets::enableGroups(bool enabled)
 {
-    controls.TreiberRadioGroup.enabled = enabled;
-    controls.SchalterRadioGroup.enabled = enabled;
+    controls_.TreiberRadioGroup.enabled = enabled;
+    controls_.SchalterRadioGroup.enabled = enabled;
 }
 
 void SetupPresets::presetClick(std::size_t preset)
 {
     const Preset& p = kPresets[preset];
-    const bool ticked = (controls.*p.box).checked;
+    const bool ticked = (controls_.*p.box).checked;
     if (ticked) {
         for (std::size_t other = 0; other < kPresets.size(); ++other)
             if (other != preset)
@@ -100,33 +100,43 @@ void SetupPresets::presetClick(std::size_t preset)
 
 void SetupPresets::setPreset(std::size_t preset, bool checked)
 {
+    if ((controls_.*kPresets[preset].box).checked != checked)
+        boxClick(preset, checked);
+}
+
+void SetupPresets::boxClick(std::size_t preset, bool checked)
+{
     if (preset == kFA && !hasFA())
         return;
-    CheckBoxState& box = controls.*kPresets[preset].box;
-    if (box.checked == checked)
-        return;
-    box.checked = checked;
+    (controls_.*kPresets[preset].box).checked = checked;
     presetClick(preset);
 }
 
-void SetupPresets::QDCheckBoxClick() { presetClick(kQD); }
-void SetupPresets::B1CheckBoxClick() { presetClick(kB1); }
-void SetupPresets::FACheckBoxClick()
+void SetupPresets::QDCheckBoxClick(bool checked) { boxClick(kQD, checked); }
+void SetupPresets::B1CheckBoxClick(bool checked) { boxClick(kB1, checked); }
+void SetupPresets::FACheckBoxClick(bool checked) { boxClick(kFA, checked); }
+
+void SetupPresets::TreiberRadioGroupClick(int item)
 {
-    if (hasFA())
-        presetClick(kFA);
+    controls_.TreiberRadioGroup.itemIndex = item;
+    treiberChanged();
 }
 
-// Choosing the AN589 board in either group is choosing the FA preset.
-void SetupPresets::TreiberRadioGroupClick()
+void SetupPresets::SchalterRadioGroupClick(int item)
 {
-    if (controls.TreiberRadioGroup.itemIndex == static_cast<int>(indexOf(TreiberTyp::AN589)))
+    controls_.SchalterRadioGroup.itemIndex = item;
+    schalterChanged();
+}
+
+void SetupPresets::treiberChanged()
+{
+    if (controls_.TreiberRadioGroup.itemIndex == static_cast<int>(indexOf(TreiberTyp::AN589)))
         setFACheckBox(true);
 }
 
-void SetupPresets::SchalterRadioGroupClick()
+void SetupPresets::schalterChanged()
 {
-    if (controls.SchalterRadioGroup.itemIndex == static_cast<int>(indexOf(SchalterTyp::AN589)))
+    if (controls_.SchalterRadioGroup.itemIndex == static_cast<int>(indexOf(SchalterTyp::AN589)))
         setFACheckBox(true);
 }
 
@@ -136,18 +146,18 @@ void SetupPresets::setFACheckBox(bool checked) { setPreset(kFA, checked); }
 
 void SetupPresets::setTreiberRadioGroup(int item)
 {
-    const int before = controls.TreiberRadioGroup.itemIndex;
-    selectItem(controls.TreiberRadioGroup, item, treiberItemCount());
-    if (controls.TreiberRadioGroup.itemIndex != before)
-        TreiberRadioGroupClick();
+    const int before = controls_.TreiberRadioGroup.itemIndex;
+    selectItem(controls_.TreiberRadioGroup, item, treiberItemCount());
+    if (controls_.TreiberRadioGroup.itemIndex != before)
+        treiberChanged();
 }
 
 void SetupPresets::setSchalterRadioGroup(int item)
 {
-    const int before = controls.SchalterRadioGroup.itemIndex;
-    selectItem(controls.SchalterRadioGroup, item, schalterItemCount());
-    if (controls.SchalterRadioGroup.itemIndex != before)
-        SchalterRadioGroupClick();
+    const int before = controls_.SchalterRadioGroup.itemIndex;
+    selectItem(controls_.SchalterRadioGroup, item, schalterItemCount());
+    if (controls_.SchalterRadioGroup.itemIndex != before)
+        schalterChanged();
 }
 
 bool dialogKeepsBoard(const HardwareSettings& settings)

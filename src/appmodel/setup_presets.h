@@ -37,14 +37,14 @@ struct SetupControls {
     bool operator==(const SetupControls&) const = default;
 };
 
-// A user's click is passed on by copying the widget's new state into `controls` and calling
-// the control's handler. A handler that sets a control from code runs that control's handler
-// only when the state really changes, as the widgets do.
+// A user's click passes the widget's new state to the control's handler. A handler that sets
+// a control from code runs that control's handler only when the state really changes, as the
+// widgets do.
 class SetupPresets {
 public:
     explicit SetupPresets(SetupVariant variant);
 
-    SetupControls controls;
+    const SetupControls& controls() const { return controls_; }
 
     bool hasFA() const { return variant_ == SetupVariant::WithFA; }
     // Radio items in the order of TreiberTyp and SchalterTyp; without FA the AN589 item,
@@ -57,11 +57,12 @@ public:
     // Closing stores driver, switch, QD and B1. A group without a selection keeps its field.
     void FormClose(HardwareSettings& settings) const;
 
-    void QDCheckBoxClick();
-    void B1CheckBoxClick();
-    void FACheckBoxClick();
-    void TreiberRadioGroupClick();
-    void SchalterRadioGroupClick();
+    // A click without FA is ignored: there is no such box.
+    void QDCheckBoxClick(bool checked);
+    void B1CheckBoxClick(bool checked);
+    void FACheckBoxClick(bool checked);
+    void TreiberRadioGroupClick(int item);
+    void SchalterRadioGroupClick(int item);
 
     // Setting controls from code; the handler runs when the state changes. An item outside
     // the group selects none. Without FA there is no FA box to set.
@@ -76,8 +77,13 @@ private:
     void presetClick(std::size_t preset);
     void setPreset(std::size_t preset, bool checked);
     void enableGroups(bool enabled);
+    void boxClick(std::size_t preset, bool checked);
+    // Choosing the AN589 board in either group is choosing the FA preset.
+    void treiberChanged();
+    void schalterChanged();
 
     SetupVariant variant_;
+    SetupControls controls_;
 };
 
 // The setup dialog's choice without the dialog: what is not given stays as stored.

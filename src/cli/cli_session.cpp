@@ -138,12 +138,12 @@ int CliSession::startUp()
     if (req_.progressBar)
         terminal_.setProgressStream(&err_);
 
-    std::string error;
-    env_ = PortEnvironment::create(req_.port, HardwareSettings{}, terminal_, error);
-    if (!env_) {
-        err_ << "kolbrix-cli: " << error << '\n';
+    auto env = std::make_unique<PortEnvironment>();
+    if (const auto problem = env->open(req_.port, HardwareSettings{}, terminal_)) {
+        err_ << "kolbrix-cli: " << *problem << '\n';
         return ExitUsage;
     }
+    env_ = std::move(env);
     if (env_->pic() && !req_.simState.empty()) {
         simState_ = std::make_unique<SimStateFile>(req_.simState);
         if (const auto problem = simState_->load(*env_->pic())) {

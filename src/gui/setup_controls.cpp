@@ -33,28 +33,25 @@ void showSetupControls(const SetupWidgets& widgets, const SetupControls& control
 
 void connectSetupControls(QObject* context, const SetupWidgets& w, SetupPresets& presets)
 {
-    const auto box = [&](QCheckBox* widget, CheckBoxState SetupControls::*state, void (SetupPresets::*handler)()) {
+    const auto box = [&](QCheckBox* widget, void (SetupPresets::*handler)(bool)) {
         if (!widget)
             return;
-        QObject::connect(widget, &QCheckBox::toggled, context, [w, widget, state, handler, &presets](bool checked) {
-            (presets.controls.*state).checked = checked;
-            (presets.*handler)();
-            showSetupControls(w, presets.controls);
+        QObject::connect(widget, &QCheckBox::toggled, context, [w, handler, &presets](bool checked) {
+            (presets.*handler)(checked);
+            showSetupControls(w, presets.controls());
         });
     };
-    const auto group = [&](TRadioGroup* widget, RadioGroupState SetupControls::*state,
-                           void (SetupPresets::*handler)()) {
-        QObject::connect(widget, &TRadioGroup::itemIndexChanged, context, [w, state, handler, &presets](int item) {
-            (presets.controls.*state).itemIndex = item;
-            (presets.*handler)();
-            showSetupControls(w, presets.controls);
+    const auto group = [&](TRadioGroup* widget, void (SetupPresets::*handler)(int)) {
+        QObject::connect(widget, &TRadioGroup::itemIndexChanged, context, [w, handler, &presets](int item) {
+            (presets.*handler)(item);
+            showSetupControls(w, presets.controls());
         });
     };
-    box(w.QDCheckBox, &SetupControls::QDCheckBox, &SetupPresets::QDCheckBoxClick);
-    box(w.B1CheckBox, &SetupControls::B1CheckBox, &SetupPresets::B1CheckBoxClick);
-    box(w.FACheckBox, &SetupControls::FACheckBox, &SetupPresets::FACheckBoxClick);
-    group(w.TreiberRadioGroup, &SetupControls::TreiberRadioGroup, &SetupPresets::TreiberRadioGroupClick);
-    group(w.SchalterRadioGroup, &SetupControls::SchalterRadioGroup, &SetupPresets::SchalterRadioGroupClick);
+    box(w.QDCheckBox, &SetupPresets::QDCheckBoxClick);
+    box(w.B1CheckBox, &SetupPresets::B1CheckBoxClick);
+    box(w.FACheckBox, &SetupPresets::FACheckBoxClick);
+    group(w.TreiberRadioGroup, &SetupPresets::TreiberRadioGroupClick);
+    group(w.SchalterRadioGroup, &SetupPresets::SchalterRadioGroupClick);
 }
 
 }  // namespace kolbrix::gui

@@ -98,31 +98,26 @@ const PortBackend* portBackendByName(std::string_view name)
     return nullptr;
 }
 
-std::unique_ptr<PortEnvironment> PortEnvironment::create(const PortOptions& options, const HardwareSettings& settings,
-                                                         Frontend& user, std::string& error)
+PortEnvironment::PortEnvironment() = default;
+
+std::optional<std::string> PortEnvironment::open(const PortOptions& options, const HardwareSettings& settings,
+                                                 Frontend& user)
 {
-    std::unique_ptr<PortEnvironment> env(new PortEnvironment);
     const PortBackend* backend = portBackendByName(options.port);
-    if (!backend) {
-        error = "unbekannter Portzugriff: " + options.port;
-        return nullptr;
-    }
-    if (auto problem = backend->build(*env, options, settings, user)) {
-        error = std::move(*problem);
-        return nullptr;
-    }
+    if (!backend)
+        return "unbekannter Portzugriff: " + options.port;
+    if (auto problem = backend->build(*this, options, settings, user))
+        return problem;
     if (!options.traceFile.empty()) {
-        env->traceFile_.open(options.traceFile, std::ios::out | std::ios::trunc);
-        if (!env->traceFile_) {
-            error = "Trace-Datei kann nicht geschrieben werden: " + options.traceFile;
-            return nullptr;
-        }
-        env->trace_ = std::make_unique<TraceLog>(env->traceFile_);
-        env->tracedPort_ = std::make_unique<TracingPort>(*env->io_, *env->trace_);
-        env->tracedClock_ = std::make_unique<TracingClock>(*env->clock_, *env->trace_);
-        env->tracedFrontend_ = std::make_unique<TracingFrontend>(*env->userFrontend_, *env->trace_);
+        traceFile_.open(options.traceFile, std::ios::out | std::ios::trunc);
+        if (!traceFile_)
+            return "Trace-Datei kann nicht geschrieben werden: " + options.traceFile;
+        trace_ = std::make_unique<TraceLog>(traceFile_);
+        tracedPort_ = std::make_unique<TracingPort>(*io_, *trace_);
+        tracedClock_ = std::make_unique<TracingClock>(*clock_, *trace_);
+        tracedFrontend_ = std::make_unique<TracingFrontend>(*userFrontend_, *trace_);
     }
-    return env;
+    return std::nullopt;
 }
 
 std::vector<std::string> PortEnvironment::chipComplaints() const

@@ -62,11 +62,16 @@ const PortBackend* portBackendByName(std::string_view name);
 // Everything the link needs comes out of here; nothing else knows which backend it is.
 class PortEnvironment {
 public:
-    // Nothing, with a reason in error, when the options cannot be honoured (unknown
-    // backend, trace file not writable, unknown simulated chip).
-    static std::unique_ptr<PortEnvironment> create(const PortOptions& options, const HardwareSettings& settings,
-                                                   Frontend& user, std::string& error);
+    PortEnvironment();
     ~PortEnvironment();
+    PortEnvironment(const PortEnvironment&) = delete;
+    PortEnvironment& operator=(const PortEnvironment&) = delete;
+
+    // Wires everything once, before any other call; the reason when the options cannot be
+    // honoured (unknown backend, trace file not writable, unknown simulated chip), and then
+    // the environment is not to be used.
+    [[nodiscard]] std::optional<std::string> open(const PortOptions& options, const HardwareSettings& settings,
+                                                  Frontend& user);
 
     Clock& clock() { return tracedClock_ ? static_cast<Clock&>(*tracedClock_) : *clock_; }
     PortIo& io() { return tracedPort_ ? static_cast<PortIo&>(*tracedPort_) : *io_; }
@@ -84,7 +89,6 @@ public:
     bool flushTrace();
 
 private:
-    PortEnvironment() = default;
     static std::optional<std::string> buildSimulated(PortEnvironment& env, const PortOptions& options,
                                                      const HardwareSettings& settings, Frontend& user);
     static std::optional<std::string> buildPpdev(PortEnvironment& env, const PortOptions& options,

@@ -38,10 +38,9 @@ int main(int argc, char** argv)
     SignalGuard caught;
     gui::MessageBoxFrontend boxes;
     boxes.setGiveUpCheck([] { return SignalGuard::pending() != 0; });
-    std::string error;
-    auto env = PortEnvironment::create(args.port, HardwareSettings{}, boxes, error);
-    if (!env) {
-        std::cerr << "kolbrix-tester: " << error << '\n';
+    auto env = std::make_unique<PortEnvironment>();
+    if (const auto problem = env->open(args.port, HardwareSettings{}, boxes)) {
+        std::cerr << "kolbrix-tester: " << *problem << '\n';
         return kExitUsage;
     }
     tester::TVUVizar window(env->io(), env->clock(), env->frontend(),

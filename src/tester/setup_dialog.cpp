@@ -34,7 +34,7 @@ gui::SetupWidgets TSetupDialog::widgets() const
     return {ui_->TreiberRadioGroup, ui_->SchalterRadioGroup, ui_->QDCheckBox, ui_->B1CheckBox, nullptr};
 }
 
-void TSetupDialog::showControls() { gui::showSetupControls(widgets(), presets_.controls); }
+void TSetupDialog::showControls() { gui::showSetupControls(widgets(), presets_.controls()); }
 
 void TSetupDialog::Button1Click() { close(); }
 

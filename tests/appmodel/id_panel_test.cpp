@@ -121,15 +121,14 @@ TEST_F(IdTest, EditorStoresTheTickedPositionsOnClose)
 {
     IdEditorModel editor;
     editor.FormActivate(image);
-    for (const IdEditorRow& row : editor.rows) {
+    for (const IdEditorRow& row : editor.rows()) {
         EXPECT_FALSE(row.checked);
         EXPECT_FALSE(row.trackBarEnabled);
         EXPECT_EQ(row.label, "xx");
     }
-    editor.rows[1].checked = true;  // the user's click on "ein"
-    editor.CheckBoxClick(1, image);
+    editor.setChecked(1, true, image);  // the user's click on "ein"
     editor.setPosition(1, 9);  // the user's drag
-    EXPECT_EQ(editor.rows[1].label, "9");
+    EXPECT_EQ(editor.rows()[1].label, "9");
     IdEffects fx = editor.FormClose(image, controls);
     EXPECT_FALSE(fx.statusPanel1.has_value());
     EXPECT_EQ(image.EditorIdValues, (IdArray{xx, 9, xx, xx}));
@@ -140,10 +139,10 @@ TEST_F(IdTest, EditorStoresTheTickedPositionsOnClose)
     IdEditorModel reopened;
     reopened.FormActivate(image);
     const IdEditorRow absent{false, false, 0, false, "xx"};
-    EXPECT_EQ(reopened.rows[0], absent);
-    EXPECT_EQ(reopened.rows[1], (IdEditorRow{true, true, 9, true, "9"}));
-    EXPECT_EQ(reopened.rows[2], absent);
-    EXPECT_EQ(reopened.rows[3], absent);
+    EXPECT_EQ(reopened.rows()[0], absent);
+    EXPECT_EQ(reopened.rows()[1], (IdEditorRow{true, true, 9, true, "9"}));
+    EXPECT_EQ(reopened.rows()[2], absent);
+    EXPECT_EQ(reopened.rows()[3], absent);
 }
 
 TEST_F(IdTest, EditorClosingWhileFileDecidesKeepsTheFileIds)
@@ -163,15 +162,14 @@ TEST_F(IdTest, ReactivatingDropsUnsavedPositions)
     image.EditorIdValues = {xx, xx, 0x8000 | 3, 12};
     IdEditorModel editor;
     editor.FormActivate(image);
-    EXPECT_FALSE(editor.rows[2].checked);
-    EXPECT_EQ(editor.rows[3], (IdEditorRow{true, true, 12, true, "12"}));
+    EXPECT_FALSE(editor.rows()[2].checked);
+    EXPECT_EQ(editor.rows()[3], (IdEditorRow{true, true, 12, true, "12"}));
     editor.setPosition(3, 5);
-    editor.rows[0].checked = true;
-    editor.CheckBoxClick(0, image);
+    editor.setChecked(0, true, image);
     editor.FormActivate(image);
-    EXPECT_EQ(editor.rows[3].position, 12);
-    EXPECT_EQ(editor.rows[3].label, "12");
-    EXPECT_FALSE(editor.rows[0].checked);
+    EXPECT_EQ(editor.rows()[3].position, 12);
+    EXPECT_EQ(editor.rows()[3].label, "12");
+    EXPECT_FALSE(editor.rows()[0].checked);
     EXPECT_EQ(editor.values(), (IdArray{xx, xx, xx, 12}));
 }
 
@@ -180,16 +178,16 @@ TEST_F(IdTest, FrameClickTicksTheIdAtItsStoredValue)
     IdEditorModel editor;
     editor.FormActivate(image);
     editor.GroupBoxClick(2, image);
-    EXPECT_EQ(editor.rows[2], (IdEditorRow{true, true, 0, true, "0"}));
+    EXPECT_EQ(editor.rows()[2], (IdEditorRow{true, true, 0, true, "0"}));
 
     // A ticked ID keeps its unsaved position when its frame is clicked again.
     editor.setPosition(2, 6);
     editor.GroupBoxClick(2, image);
-    EXPECT_EQ(editor.rows[2].position, 6);
+    EXPECT_EQ(editor.rows()[2].position, 6);
 
     // Unticking drops the position and shows "xx".
     editor.setChecked(2, false, image);
-    EXPECT_EQ(editor.rows[2], (IdEditorRow{false, false, 0, false, "xx"}));
+    EXPECT_EQ(editor.rows()[2], (IdEditorRow{false, false, 0, false, "xx"}));
 }
 
 }  // namespace

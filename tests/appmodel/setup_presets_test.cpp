@@ -25,19 +25,17 @@ std::string state(const SetupControls& c)
 // pick an item. A click on a locked group or a missing box is a mistake in the table.
 void click(SetupPresets& p, const std::string& step)
 {
-    SetupControls& c = p.controls;
-    auto toggle = [&](CheckBoxState& box, void (SetupPresets::*handler)()) {
+    const SetupControls& c = p.controls();
+    auto toggle = [&](const CheckBoxState& box, void (SetupPresets::*handler)(bool)) {
         ASSERT_TRUE(box.visible && box.enabled) << step;
-        box.checked = !box.checked;
-        (p.*handler)();
+        (p.*handler)(!box.checked);
     };
-    auto pick = [&](RadioGroupState& group, void (SetupPresets::*handler)()) {
+    auto pick = [&](const RadioGroupState& group, void (SetupPresets::*handler)(int)) {
         ASSERT_TRUE(group.enabled) << step;
         const int item = std::stoi(step.substr(1));
         if (group.itemIndex == item)
             return;  // the widget reports no change
-        group.itemIndex = item;
-        (p.*handler)();
+        (p.*handler)(item);
     };
     if (step == "QD")
         toggle(c.QDCheckBox, &SetupPresets::QDCheckBoxClick);
@@ -135,7 +133,7 @@ TEST(SetupPresetsTest, PresetsAndGroupsFollowTheInterplayTable)
         presets.FormCreate(settings);
         for (const std::string& step : c.clicks)
             click(presets, step);
-        EXPECT_EQ(state(presets.controls), c.expected);
+        EXPECT_EQ(state(presets.controls()), c.expected);
     }
 }
 
@@ -214,18 +212,18 @@ TEST(SetupPresetsTest, SettingFromCodeRunsTheHandlerOnlyOnAChange)
     click(presets, "FA");  // free, AN589 items kept
     presets.setTreiberRadioGroup(2);
     presets.setSchalterRadioGroup(3);
-    EXPECT_EQ(state(presets.controls), "T2 S3 QD0 B10 FA0 free") << "same items: no handler";
+    EXPECT_EQ(state(presets.controls()), "T2 S3 QD0 B10 FA0 free") << "same items: no handler";
 
     presets.setQDCheckBox(true);
     presets.setQDCheckBox(true);
     presets.setFACheckBox(false);
     presets.setB1CheckBox(false);
-    EXPECT_EQ(state(presets.controls), "T1 S2 QD1 B10 FA0 locked") << "unchanged boxes: no handler";
+    EXPECT_EQ(state(presets.controls()), "T1 S2 QD1 B10 FA0 locked") << "unchanged boxes: no handler";
 
     presets.setQDCheckBox(false);
-    EXPECT_EQ(state(presets.controls), "T1 S2 QD0 B10 FA0 free");
+    EXPECT_EQ(state(presets.controls()), "T1 S2 QD0 B10 FA0 free");
     presets.setSchalterRadioGroup(3);
-    EXPECT_EQ(state(presets.controls), "T2 S3 QD0 B10 FA1 locked");
+    EXPECT_EQ(state(presets.controls()), "T2 S3 QD0 B10 FA1 locked");
 }
 
 TEST(SetupPresetsTest, TesterHasNoFaBoxAndNoAn589Items)
@@ -233,8 +231,8 @@ TEST(SetupPresetsTest, TesterHasNoFaBoxAndNoAn589Items)
     SetupPresets tester(SetupVariant::WithoutFA);
     SetupPresets programmer(SetupVariant::WithFA);
     EXPECT_FALSE(tester.hasFA());
-    EXPECT_FALSE(tester.controls.FACheckBox.visible);
-    EXPECT_TRUE(programmer.controls.FACheckBox.visible);
+    EXPECT_FALSE(tester.controls().FACheckBox.visible);
+    EXPECT_TRUE(programmer.controls().FACheckBox.visible);
     EXPECT_EQ(tester.treiberItemCount(), 2);
     EXPECT_EQ(tester.schalterItemCount(), 3);
     EXPECT_EQ(programmer.treiberItemCount(), 3);
@@ -244,11 +242,10 @@ TEST(SetupPresetsTest, TesterHasNoFaBoxAndNoAn589Items)
     tester.FormCreate(settings);
     tester.setFACheckBox(true);
     tester.setTreiberRadioGroup(2);
-    EXPECT_EQ(state(tester.controls), "T-1 S0 QD0 B10 FA0 free");
-    tester.controls.FACheckBox.checked = true;  // even a stray tick has no effect
-    tester.FACheckBoxClick();
-    EXPECT_EQ(tester.controls.TreiberRadioGroup.itemIndex, -1);
-    EXPECT_TRUE(tester.controls.TreiberRadioGroup.enabled);
+    EXPECT_EQ(state(tester.controls()), "T-1 S0 QD0 B10 FA0 free");
+    tester.FACheckBoxClick(true);  // even a stray tick has no effect
+    EXPECT_EQ(tester.controls().TreiberRadioGroup.itemIndex, -1);
+    EXPECT_TRUE(tester.controls().TreiberRadioGroup.enabled);
 }
 
 }  // namespace
