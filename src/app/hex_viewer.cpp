@@ -161,8 +161,8 @@ THexdatei::THexdatei(const MemoryImage& image, const BuildProfile& build, Fronte
     : QWidget(parent, Qt::Window), image_(image), display_(display), calls_(calls)
 {
     setUpViewerWindow(this, "Hexdatei", qs(kHexViewerCaption), {519, 469}, kHelpTopic, build.help);
-    Memo1 = viewerMemo(this, "Memo1", {24, 16, 473, 361}, viewerFont(0, 13));
-    Button1 = closeButton(this, {376, 400, 121, 25});
+    Memo1_ = viewerMemo(this, "Memo1", {24, 16, 473, 361}, viewerFont(0, 13));
+    Button1_ = closeButton(this, {376, 400, 121, 25});
 }
 
 bool THexdatei::event(QEvent* event)
@@ -176,7 +176,7 @@ void THexdatei::FormActivate()
 {
     const std::string& fileName = image_.HexFileName;
     setWindowTitle(qs(kHexViewerCaption) + "  -  " + qs(fileName));
-    Memo1->clear();
+    Memo1_->clear();
     const std::optional<QString> text = viewerText(fileName, kHexViewerLimit, true, calls_);
     if (!text) {
         // The main window loads what this viewer will not show: the user must learn why.
@@ -188,7 +188,7 @@ void THexdatei::FormActivate()
                             "Problem");
         return;
     }
-    Memo1->setPlainText(*text);
+    Memo1_->setPlainText(*text);
 }
 
 }  // namespace kolbrix

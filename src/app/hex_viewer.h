@@ -80,13 +80,16 @@ public:
     // The caption, then the file into the emptied text box; the box on failure.
     void FormActivate();
 
-    QPlainTextEdit* Memo1 = nullptr;
-    QPushButton* Button1 = nullptr;
+    // The window's controls, named as on the form.
+    QPlainTextEdit* Memo1() const { return Memo1_; }
+    QPushButton* Button1() const { return Button1_; }
 
 protected:
     bool event(QEvent* event) override;
 
 private:
+    QPlainTextEdit* Memo1_ = nullptr;
+    QPushButton* Button1_ = nullptr;
     const MemoryImage& image_;
     Frontend& display_;
     const FileCalls& calls_;

@@ -64,41 +64,41 @@ TStartForm::TStartForm(QWidget* mainWindow, bool& FirstInfoShow, Frontend& user)
     small.setPixelSize(11);
     setFont(small);
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName("Image1");
-    Image1->setGeometry(8, 8, 201, 201);
-    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image1->setPixmap(QPixmap(":/logo.jpg"));
+    Image1_ = new QLabel(this);
+    Image1_->setObjectName("Image1");
+    Image1_->setGeometry(8, 8, 201, 201);
+    Image1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Image1_->setPixmap(QPixmap(":/logo.jpg"));
 
     QFont title = arialFont(font());
     title.setPointSize(16);
     title.setBold(true);
-    StaticText1 = staticText(this, "StaticText1", "Progler für PIC-Prozessoren", {216, 32, 294, 28}, title);
-    QPalette red = StaticText1->palette();
+    StaticText1_ = staticText(this, "StaticText1", "Progler für PIC-Prozessoren", {216, 32, 294, 28}, title);
+    QPalette red = StaticText1_->palette();
     red.setColor(QPalette::WindowText, Qt::red);
-    StaticText1->setPalette(red);
+    StaticText1_->setPalette(red);
 
     QFont version = arialFont(font());
     version.setPointSize(12);
     // The version is the project's, so the window, --version and the package agree.
     const QString versionText = "Version " + gui::qs(projectVersion()) + " (24.05.02)";
-    StaticText2 = staticText(this, "StaticText2", versionText, {272, 80, 160, 24}, version);
+    StaticText2_ = staticText(this, "StaticText2", versionText, {272, 80, 160, 24}, version);
 
     QFont link = arialFont(font());
     link.setPointSize(10);
     link.setUnderline(true);
-    StaticText3 = staticText(this, "StaticText3", qs(kWebAddress), {320, 128, 82, 20}, link);
-    StaticText3->setCursor(Qt::PointingHandCursor);
-    StaticText3->installEventFilter(this);
+    StaticText3_ = staticText(this, "StaticText3", qs(kWebAddress), {320, 128, 82, 20}, link);
+    StaticText3_->setCursor(Qt::PointingHandCursor);
+    StaticText3_->installEventFilter(this);
 
-    Button1 = new QPushButton("Schließen", this);
-    Button1->setObjectName("Button1");
-    Button1->setGeometry(456, 184, 57, 25);
-    connect(Button1, &QPushButton::clicked, this, &TStartForm::Button1Click);
+    Button1_ = new QPushButton("Schließen", this);
+    Button1_->setObjectName("Button1");
+    Button1_->setGeometry(456, 184, 57, 25);
+    connect(Button1_, &QPushButton::clicked, this, &TStartForm::Button1Click);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName("Timer1");
-    connect(Timer1, &QTimer::timeout, this, &TStartForm::Timer1Timer);
+    Timer1_ = new QTimer(this);
+    Timer1_->setObjectName("Timer1");
+    connect(Timer1_, &QTimer::timeout, this, &TStartForm::Timer1Timer);
 
     FormCreate(FirstInfoShow);
     show();
@@ -108,9 +108,9 @@ TStartForm::TStartForm(QWidget* mainWindow, bool& FirstInfoShow, Frontend& user)
 
 void TStartForm::FormCreate(bool& FirstInfoShow)
 {
-    Timer1->setInterval(FirstInfoShow ? kFirstInfoMs : kLaterInfoMs);
+    Timer1_->setInterval(FirstInfoShow ? kFirstInfoMs : kLaterInfoMs);
     FirstInfoShow = false;
-    Timer1->start();
+    Timer1_->start();
 }
 
 void TStartForm::centreOverMainWindow()
@@ -133,7 +133,7 @@ void TStartForm::showMainWindow()
 
 void TStartForm::Timer1Timer()
 {
-    Timer1->stop();
+    Timer1_->stop();
     showMainWindow();
     hide();
     deleteLater();
@@ -172,7 +172,7 @@ void TStartForm::mouseReleaseEvent(QMouseEvent* event)
 
 bool TStartForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != StaticText3)
+    if (watched != StaticText3_)
         return QWidget::eventFilter(watched, event);
     // The address takes its own clicks; they do not reach the window behind it.
     if (event->type() == QEvent::MouseButtonPress)
@@ -181,7 +181,7 @@ bool TStartForm::eventFilter(QObject* watched, QEvent* event)
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() != Qt::LeftButton)
             return false;
-        if (StaticText3->rect().contains(mouse->position().toPoint()))
+        if (StaticText3_->rect().contains(mouse->position().toPoint()))
             StaticText3Click();
         return true;
     }

@@ -30,12 +30,13 @@ class TStartForm : public QWidget {
 public:
     TStartForm(QWidget* mainWindow, bool& FirstInfoShow, Frontend& user);
 
-    QLabel* Image1 = nullptr;
-    QLabel* StaticText1 = nullptr;
-    QLabel* StaticText2 = nullptr;
-    QLabel* StaticText3 = nullptr;
-    QPushButton* Button1 = nullptr;
-    QTimer* Timer1 = nullptr;
+    // The window's controls, named as on the form.
+    QLabel* Image1() const { return Image1_; }
+    QLabel* StaticText1() const { return StaticText1_; }
+    QLabel* StaticText2() const { return StaticText2_; }
+    QLabel* StaticText3() const { return StaticText3_; }
+    QPushButton* Button1() const { return Button1_; }
+    QTimer* Timer1() const { return Timer1_; }
 
 public slots:
     void Timer1Timer();
@@ -49,6 +50,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QLabel* Image1_ = nullptr;
+    QLabel* StaticText1_ = nullptr;
+    QLabel* StaticText2_ = nullptr;
+    QLabel* StaticText3_ = nullptr;
+    QPushButton* Button1_ = nullptr;
+    QTimer* Timer1_ = nullptr;
     void FormCreate(bool& FirstInfoShow);
     void centreOverMainWindow();
     void showMainWindow();

@@ -70,16 +70,16 @@ TMem::TMem(const MemoryImage& image, const ChipState& chip, const BuildProfile& 
 {
     setUpViewerWindow(this, "Mem", "Speicher-Belegung", {795, 472}, kHelpTopic, build.help);
 
-    PGroupBox = new QGroupBox("Flash-Programmspeicher", this);
-    PGroupBox->setObjectName("PGroupBox");
-    PGroupBox->setGeometry(8, 8, 568, 316);
-    setBigBold(PGroupBox);
+    PGroupBox_ = new QGroupBox("Flash-Programmspeicher", this);
+    PGroupBox_->setObjectName("PGroupBox");
+    PGroupBox_->setGeometry(8, 8, 568, 316);
+    setBigBold(PGroupBox_);
     for (int page = 0; page < kMapPages; ++page) {
         const int x = 16 + page * 136;
-        auto* caption = new QLabel(QString("Page %1").arg(page), PGroupBox);
+        auto* caption = new QLabel(QString("Page %1").arg(page), PGroupBox_);
         setPlain(caption);
         caption->setGeometry(x, 32, 128, 16);
-        QLabel* image = PImage[static_cast<std::size_t>(page)] = new QLabel(PGroupBox);
+        QLabel* image = PImage_[static_cast<std::size_t>(page)] = new QLabel(PGroupBox_);
         image->setObjectName(QString("P%1Image").arg(page));
         image->setGeometry(x, 48, kPageSize.width(), kPageSize.height());
         setPlain(image);
@@ -90,33 +90,33 @@ TMem::TMem(const MemoryImage& image, const ChipState& chip, const BuildProfile& 
                                   .arg(qs(word_to_hex(static_cast<unsigned>(first + kMapPageWords - 1)))));
     }
 
-    EGroupBox = new QGroupBox("Daten-EEPROM", this);
-    EGroupBox->setObjectName("EGroupBox");
-    EGroupBox->setGeometry(8, 336, 568, 80);
-    setBigBold(EGroupBox);
-    EImage = new QLabel(EGroupBox);
-    EImage->setObjectName("EImage");
-    EImage->setGeometry(16, 36, kEepromSize.width(), kEepromSize.height());
+    EGroupBox_ = new QGroupBox("Daten-EEPROM", this);
+    EGroupBox_->setObjectName("EGroupBox");
+    EGroupBox_->setGeometry(8, 336, 568, 80);
+    setBigBold(EGroupBox_);
+    EImage_ = new QLabel(EGroupBox_);
+    EImage_->setObjectName("EImage");
+    EImage_->setGeometry(16, 36, kEepromSize.width(), kEepromSize.height());
 
-    PLabel = new QLabel("PIC-Typ", this);
-    PLabel->setObjectName("PLabel");
-    PLabel->setGeometry(592, 16, 195, 24);
-    setBigBold(PLabel);
+    PLabel_ = new QLabel("PIC-Typ", this);
+    PLabel_->setObjectName("PLabel");
+    PLabel_->setGeometry(592, 16, 195, 24);
+    setBigBold(PLabel_);
 
-    GroupBox1 = new QGroupBox("Legende", this);
-    GroupBox1->setObjectName("GroupBox1");
-    GroupBox1->setGeometry(592, 56, 195, 132);
-    legendLine(GroupBox1, 28, {{0xFF, 0xFF, 0xFF}, {0xD0, 0xD0, 0xD0}, {0x90, 0x90, 0x90}, {0, 0, 0}}, "Programmcode");
-    legendLine(GroupBox1, 52, {{0xFF, 0x80, 0xFF}}, "freier Speicher");
-    legendLine(GroupBox1, 76, {{0x80, 0x80, 0xFF}}, "nicht vorhanden");
-    legendLine(GroupBox1, 100, {{0x80, 0xFF, 0xFF}, {0x80, 0x00, 0x00}, {0xFF, 0x00, 0x00}, {0x00, 0xAE, 0xAE}},
+    GroupBox1_ = new QGroupBox("Legende", this);
+    GroupBox1_->setObjectName("GroupBox1");
+    GroupBox1_->setGeometry(592, 56, 195, 132);
+    legendLine(GroupBox1_, 28, {{0xFF, 0xFF, 0xFF}, {0xD0, 0xD0, 0xD0}, {0x90, 0x90, 0x90}, {0, 0, 0}}, "Programmcode");
+    legendLine(GroupBox1_, 52, {{0xFF, 0x80, 0xFF}}, "freier Speicher");
+    legendLine(GroupBox1_, 76, {{0x80, 0x80, 0xFF}}, "nicht vorhanden");
+    legendLine(GroupBox1_, 100, {{0x80, 0xFF, 0xFF}, {0x80, 0x00, 0x00}, {0xFF, 0x00, 0x00}, {0x00, 0xAE, 0xAE}},
                "Konflikte !");
 
-    CLabel = new QLabel("Config:", this);
-    CLabel->setObjectName("CLabel");
-    CLabel->setGeometry(600, 204, 187, 20);
+    CLabel_ = new QLabel("Config:", this);
+    CLabel_->setObjectName("CLabel");
+    CLabel_->setGeometry(600, 204, 187, 20);
 
-    Button1 = closeButton(this, {680, 432, 97, 25});
+    Button1_ = closeButton(this, {680, 432, 97, 25});
 }
 
 bool TMem::event(QEvent* event)
@@ -145,9 +145,9 @@ void TMem::FormActivate()
     }
     for (std::size_t p = 0; p < pages.size(); ++p) {
         painters[p].end();
-        PImage[p]->setPixmap(QPixmap::fromImage(pages[p]));
+        PImage_[p]->setPixmap(QPixmap::fromImage(pages[p]));
     }
-    PGroupBox->setTitle(qs(programMemoryCaption(type.lastProgramAddress())));
+    PGroupBox_->setTitle(qs(programMemoryCaption(type.lastProgramAddress())));
 
     QImage eeprom(kEepromSize, QImage::Format_RGB32);
     {
@@ -157,11 +157,11 @@ void TMem::FormActivate()
             painter.fillRect(s.x, s.y, s.size, s.size, qColour(eepromCellColour(image, j, type.lastDataAddress())));
         }
     }
-    EImage->setPixmap(QPixmap::fromImage(eeprom));
-    EGroupBox->setTitle(qs(eepromCaption(type.lastDataAddress())));
+    EImage_->setPixmap(QPixmap::fromImage(eeprom));
+    EGroupBox_->setTitle(qs(eepromCaption(type.lastDataAddress())));
 
-    PLabel->setText(qs(typeLabel(type.type)));
-    CLabel->setText(qs(configLabel(image)));
+    PLabel_->setText(qs(typeLabel(type.type)));
+    CLabel_->setText(qs(configLabel(image)));
 }
 
 }  // namespace kolbrix

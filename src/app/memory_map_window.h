@@ -23,19 +23,28 @@ public:
 
     void FormActivate();
 
-    QGroupBox* PGroupBox = nullptr;
-    std::array<QLabel*, 4> PImage{};  // P0Image ... P3Image
-    QGroupBox* EGroupBox = nullptr;
-    QLabel* EImage = nullptr;
-    QLabel* PLabel = nullptr;
-    QGroupBox* GroupBox1 = nullptr;
-    QLabel* CLabel = nullptr;
-    QPushButton* Button1 = nullptr;
+    // The window's controls, named as on the form.
+    QGroupBox* PGroupBox() const { return PGroupBox_; }
+    const std::array<QLabel*, 4>& PImage() const { return PImage_; }
+    QGroupBox* EGroupBox() const { return EGroupBox_; }
+    QLabel* EImage() const { return EImage_; }
+    QLabel* PLabel() const { return PLabel_; }
+    QGroupBox* GroupBox1() const { return GroupBox1_; }
+    QLabel* CLabel() const { return CLabel_; }
+    QPushButton* Button1() const { return Button1_; }
 
 protected:
     bool event(QEvent* event) override;
 
 private:
+    QGroupBox* PGroupBox_ = nullptr;
+    std::array<QLabel*, 4> PImage_{};
+    QGroupBox* EGroupBox_ = nullptr;
+    QLabel* EImage_ = nullptr;
+    QLabel* PLabel_ = nullptr;
+    QGroupBox* GroupBox1_ = nullptr;
+    QLabel* CLabel_ = nullptr;
+    QPushButton* Button1_ = nullptr;
     const MemoryImage& image_;
     const ChipState& chip_;
 };

@@ -66,8 +66,8 @@ TReass::TReass(const MemoryImage& image, const ChipState& chip, const BuildProfi
     : QWidget(parent, Qt::Window), image_(image), chip_(chip), build_(build), display_(display), calls_(calls)
 {
     setUpViewerWindow(this, "Reass", qs(kReassCaption), {550, 448}, kHelpTopic, build_.help);
-    Memo1 = viewerMemo(this, {}, {24, 16, 497, 353}, viewerFont(10, 0));
-    Button1 = closeButton(this, {408, 384, 121, 25});
+    Memo1_ = viewerMemo(this, {}, {24, 16, 497, 353}, viewerFont(10, 0));
+    Button1_ = closeButton(this, {408, 384, 121, 25});
     FormCreate();
 }
 
@@ -100,15 +100,15 @@ void TReass::FormActivate()
     if (!Reassembler())
         return;
     setWindowTitle(qs(kReassCaption) + "  -  " + qs(image_.HexFileName));
-    Memo1->clear();
+    Memo1_->clear();
     const std::optional<QString> text = viewerText(listingFile_, kListingLimit, false, calls_);
     if (!text) {
         activation_.message(display_, build_.listingLoadError, "Problem");
         return;
     }
-    Memo1->setPlainText(*text);
-    Memo1->moveCursor(QTextCursor::Start);
-    Memo1->verticalScrollBar()->setValue(0);
+    Memo1_->setPlainText(*text);
+    Memo1_->moveCursor(QTextCursor::Start);
+    Memo1_->verticalScrollBar()->setValue(0);
 }
 
 bool TReass::Reassembler()

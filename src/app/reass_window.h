@@ -50,13 +50,16 @@ public:
     bool Reassembler();
     const std::string& listingFile() const { return listingFile_; }
 
-    QPlainTextEdit* Memo1 = nullptr;
-    QPushButton* Button1 = nullptr;
+    // The window's controls, named as on the form.
+    QPlainTextEdit* Memo1() const { return Memo1_; }
+    QPushButton* Button1() const { return Button1_; }
 
 protected:
     bool event(QEvent* event) override;
 
 private:
+    QPlainTextEdit* Memo1_ = nullptr;
+    QPushButton* Button1_ = nullptr;
     void FormCreate();
     void FormDestroy();
 
