@@ -193,10 +193,16 @@ answer_until_stored() {  # answer_until_stored SECONDS [CKSUM]: every box with R
 }
 
 as_first() {  # as_first NAME WHEN: the viewer now looks exactly as at its first opening
+  # The text caret blinks: a few shots over more than one blink period, one must match.
   local differing
-  shot "$viewer" "$work/$1.png"
-  differing=$(compare -metric AE "$work/first.png" "$work/$1.png" null: 2>&1)
-  [ "$differing" = 0 ] || { cp "$work/first.png" "$work/$1.png" "$build/"; fail "$2, $differing pixels differ from the first opening"; }
+  for _ in 1 2 3 4 5; do
+    shot "$viewer" "$work/$1.png"
+    differing=$(compare -metric AE "$work/first.png" "$work/$1.png" null: 2>&1)
+    [ "$differing" = 0 ] && return
+    sleep 0.3
+  done
+  cp "$work/first.png" "$work/$1.png" "$build/"
+  fail "$2, $differing pixels differ from the first opening"
 }
 reopen_disassembler() {  # scroll, activate again, close and reopen; compare each time
   click_control ToolButton11
