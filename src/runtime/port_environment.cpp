@@ -12,17 +12,13 @@ sim::BoardWiring wiringOrDefault(const HardwareSettings& s)
 }
 }  // namespace
 
-bool parseSimLpt(const std::string& text, std::optional<int>& base)
+std::optional<int> simLptBase(std::string_view text)
 {
     if (text == "1")
-        base = kLpt1Base;
-    else if (text == "2")
-        base = kLpt2Base;
-    else if (text == "none")
-        base.reset();
-    else
-        return false;
-    return true;
+        return kLpt1Base;
+    if (text == "2")
+        return kLpt2Base;
+    return std::nullopt;
 }
 
 std::string simulationCaption(std::string_view chip)

@@ -33,8 +33,9 @@ struct PortOptions {
     bool simStrict = false;  // the simulated chip in its strict setting (sim::strictPicOptions)
 };
 
-// Parses the value of --sim-lpt: "1", "2" or "none" (no port answers); false otherwise.
-bool parseSimLpt(const std::string& text, std::optional<int>& base);
+// Where the simulated board answers, by the value of --sim-lpt: "1" and "2" name the port,
+// "none" (and anything the option's check lets through besides) none.
+std::optional<int> simLptBase(std::string_view text);
 
 class PortEnvironment;
 

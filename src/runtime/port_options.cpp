@@ -49,7 +49,7 @@ void addPortOptions(CLI::App& app, PortOptionArgs& args)
 
 void applyPortOptions(PortOptionArgs& args)
 {
-    parseSimLpt(args.simLpt, args.port.simLpt);
+    args.port.simLpt = simLptBase(args.simLpt);
     args.port.realTimeSimulation = args.simClock == "real";
     for (const std::string& p : args.parports) {
         auto [base, node] = *parseParportMapping(p);
