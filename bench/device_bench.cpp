@@ -27,7 +27,7 @@ void BM_Simulated16F877Full(benchmark::State& state)
         Rig rig(clock, sim::PicModel::P16F877, PicType::Pic16F876_877);
         for (int a = 0; a < 0x2000; ++a)
             rig.image.HexImage[a] = static_cast<std::uint16_t>((a * 7) & 0x3FFF);
-        rig.image.ConfigWord = 0x3F72;
+        rig.image.ConfigWord = ConfigBits(0x3F72);
         const double t0 = cpuSeconds();
         rig.program();
         rig.compare();
@@ -57,7 +57,7 @@ void BM_RealClockOverhead(benchmark::State& state)
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - c0).count() / 2000;
         for (int a = 0; a < 16; ++a)
             rig.image.HexImage[a] = static_cast<std::uint16_t>(0x2000 + a);
-        rig.image.ConfigWord = 0x3FF1;
+        rig.image.ConfigWord = ConfigBits(0x3FF1);
         clock.units = 0;
         clock.sleptMs = 0;
         const auto t0 = std::chrono::steady_clock::now();

@@ -31,26 +31,26 @@ const Part kParts[] = {
 void fullImage(Rig& rig)
 {
     std::mt19937 random(1);
-    for (int a = 0; a <= rig.chip.LastProgramAddress; ++a)
+    for (int a = 0; a <= rig.chip.LastProgramAddress.value(); ++a)
         rig.image.HexImage[a] = static_cast<std::uint16_t>(random() % 0x3FFF);
-    for (int a = 0; a <= rig.chip.LastDataAddress; ++a)
+    for (int a = 0; a <= rig.chip.LastDataAddress.value(); ++a)
         rig.image.HexImage[kEepromAddress + a] = static_cast<std::uint16_t>(random() & 0xFF);
     rig.image.IdValues = {1, 2, 3, 4};
-    rig.image.ConfigWord = is7xFamily(rig.chip.SelectedType) ? 0x3FFA : 0x3FF1;
+    rig.image.ConfigWord = ConfigBits(is7xFamily(rig.chip.SelectedType) ? 0x3FFA : 0x3FF1);
     if (deviceInfo(rig.chip.SelectedType).family == PicFamily::F87x)
-        rig.image.ConfigWord = 0x3F72;
-    rig.ops.setDataEeprom(rig.chip.LastDataAddress >= 0);
+        rig.image.ConfigWord = ConfigBits(0x3F72);
+    rig.ops.setDataEeprom(rig.chip.hasEeprom());
 }
 
 // The sum of the chip's minimum cycle times for a full image, as its data sheet gives them.
 double minimumSeconds(const Rig& rig)
 {
     const ChipTimes& t = chipTimes(rig.chip.SelectedType, rig.chip.Is16F84A);
-    const std::int64_t words = rig.chip.LastProgramAddress + 1;
+    const std::int64_t words = rig.chip.LastProgramAddress.value() + 1;
     const std::int64_t cycle = t.programNs + t.dischargeNs;
     std::int64_t ns = t.eraseNs + 5 * cycle;  // erase, four IDs and the configuration word
     ns += is7xFamily(rig.chip.SelectedType) ? words / 2 * cycle : words * cycle;
-    ns += (rig.chip.LastDataAddress + 1) * t.eepromNs;
+    ns += (rig.chip.LastDataAddress.value() + 1) * t.eepromNs;
     return static_cast<double>(ns) * 1e-9;
 }
 

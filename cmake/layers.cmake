@@ -11,7 +11,7 @@ set(KOLBRIX_LAYERS_viewers  "base;chip;image")
 set(KOLBRIX_LAYERS_appmodel "base;link;chip;image;device")
 # The wiring of a run (port, simulator, signals, checks of the run's input); the commands
 # themselves live with the program that offers them.
-set(KOLBRIX_LAYERS_runtime  "base;link;image;sim")
+set(KOLBRIX_LAYERS_runtime  "base;link;chip;image;sim")
 set(KOLBRIX_LAYERS_gui      "base;link;chip;image;device;appmodel")
 set(KOLBRIX_LAYERS_cli      "base;link;chip;image;device;appmodel;runtime;viewers")
 set(KOLBRIX_LAYERS_tester   "base;link;chip;image;device;appmodel;runtime;gui")

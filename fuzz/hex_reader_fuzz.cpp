@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(!IsPresent(image.HexImage, i) || image.HexImage[std::size_t(i)] <= 0x3FFF);
 
     std::stringstream file;
-    writeHexImage(file, image.HexImage, kIdAddress - 1);
+    writeHexImage(file, image.HexImage, kLastImageWord);
     const HexLoadResult back = loadFile(reloaded, file);
     check(back.ok() && back.checksumWarnings.empty());
     for (int i = 0; i < kImageCells; ++i) {

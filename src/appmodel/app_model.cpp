@@ -27,8 +27,7 @@ std::optional<std::string> fileTooLargeText(const ImageCells& hex, const ChipSta
 {
     MemoryImage probe;
     probe.HexImage = hex;
-    const bool hasEeprom = chip.LastDataAddress >= 0;
-    const bool written = hasEeprom && eeprom.value_or(probe.AnyDataPresent(chip.LastDataAddress));
+    const bool written = chip.hasEeprom() && eeprom.value_or(probe.AnyDataPresent(chip.eepromBytes()));
     const FileOverflow o = fileBeyondChip(hex, chip, written);
     if (!o.any())
         return std::nullopt;
@@ -272,11 +271,11 @@ void AppModel::SetConfiguration() { panel_.SetConfiguration(); }
 
 void AppModel::storeEditorIds(const IdEditorModel& editor) { show(editor.FormClose(image_, ids_)); }
 
-void AppModel::setConfigurationWord(std::uint16_t word)
+void AppModel::setConfigurationWord(ConfigBits word)
 {
     show(panel_.setConfigCheckBox(false));
     const std::uint16_t kept = image_.HexImage[kConfigAddress];
-    image_.HexImage[kConfigAddress] = word;
+    image_.HexImage[kConfigAddress] = word.value();
     show(panel_.UpdateConfigButtons());
     image_.HexImage[kConfigAddress] = kept;
 }

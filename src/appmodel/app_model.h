@@ -124,7 +124,7 @@ public:
     void SetConfiguration();
     // A configuration word set by hand: "Configuration" cleared, the controls read it the
     // way they read a file's word.
-    void setConfigurationWord(std::uint16_t word);
+    void setConfigurationWord(ConfigBits word);
     // "incl. DataEEProm" set from outside; only types with EEPROM have the box.
     void setDataEeprom(bool on);
     // An ID editor closed: its values are stored and the main window's IDs follow.

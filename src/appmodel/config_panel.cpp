@@ -163,7 +163,7 @@ int OscillatorItem62x(std::uint16_t word)
     return v <= 0x11 ? 4 : 5;
 }
 
-std::uint16_t BuildConfigWord(PicType type, const ConfigControls& controls)
+ConfigBits BuildConfigWord(PicType type, const ConfigControls& controls)
 {
     const ConfigLayout& layout = layoutOf(type);
     std::uint16_t word = layout.base;
@@ -175,7 +175,7 @@ std::uint16_t BuildConfigWord(PicType type, const ConfigControls& controls)
     } else if (controls.TaktRadioGroup.itemIndex >= 0) {
         word |= static_cast<std::uint16_t>(controls.TaktRadioGroup.itemIndex & 3);
     }
-    return word;
+    return ConfigBits(word);
 }
 
 const TypeChangeRow& typeChangeRow(PicFamily family) { return kTypeChange[static_cast<std::size_t>(family)]; }
@@ -197,12 +197,15 @@ void ApplyTypeChangeRow(const TypeChangeRow& row, ConfigControls& c)
     }
 }
 
-std::string FlashLabelText(int lastProgramAddress)
+std::string FlashLabelText(ProgramAddress lastProgramAddress)
 {
-    return "Flash-ROM:" + std::to_string((lastProgramAddress + 1) / 1024) + " k";
+    return "Flash-ROM:" + std::to_string((lastProgramAddress.value() + 1) / 1024) + " k";
 }
 
-std::string EepromLabelText(int lastDataAddress) { return "EEPROM:" + std::to_string(lastDataAddress + 1) + " Byte"; }
+std::string EepromLabelText(DataAddress lastDataAddress)
+{
+    return "EEPROM:" + std::to_string(lastDataAddress.value() + 1) + " Byte";
+}
 
 // ---- ConfigPanel -----------------------------------------------------------------------
 
@@ -253,13 +256,13 @@ void ConfigPanel::TaktRadioGroup1Click() { controls_.RA6CheckBox.enabled = intOs
 
 void ConfigPanel::DATACheckBoxClick()
 {
-    if (controls_.DATACheckBox.checked && !image_.AnyDataPresent(chip_.LastDataAddress))
+    if (controls_.DATACheckBox.checked && !image_.AnyDataPresent(chip_.eepromBytes()))
         controls_.DATACheckBox.checked = false;
 }
 
 void ConfigPanel::setDataEeprom(bool on)
 {
-    if (chip_.LastDataAddress >= 0)
+    if (chip_.hasEeprom())
         controls_.DATACheckBox.checked = on;
 }
 
@@ -314,7 +317,7 @@ void ConfigPanel::updateConfigButtons(ConfigEffects& fx)
 {
     const std::uint16_t w = image_.HexImage[kConfigAddress];
     if (!verdictsInBoxes_)
-        image_.ConfigWord = w;
+        image_.ConfigWord = ConfigCell::fromCell(w);
 
     if (!IsPresent(image_.HexImage, kConfigAddress)) {
         if (verdictsInBoxes_) {

@@ -80,7 +80,7 @@ std::uint16_t OscillatorBits62x(int item, bool ra6ClkOut);
 int OscillatorItem62x(std::uint16_t word);
 
 // The word SetConfiguration builds for a type. Disabled boxes count with their tick.
-std::uint16_t BuildConfigWord(PicType type, const ConfigControls& controls);
+ConfigBits BuildConfigWord(PicType type, const ConfigControls& controls);
 
 // ---- Type change -----------------------------------------------------------------------
 
@@ -131,8 +131,8 @@ const TypeChangeRow& typeChangeRow(PicFamily family);
 void ApplyTypeChangeRow(const TypeChangeRow& row, ConfigControls& controls);
 
 // "Flash-ROM:8 k", "EEPROM:256 Byte"
-std::string FlashLabelText(int lastProgramAddress);
-std::string EepromLabelText(int lastDataAddress);
+std::string FlashLabelText(ProgramAddress lastProgramAddress);
+std::string EepromLabelText(DataAddress lastDataAddress);
 
 // ---- The handlers ----------------------------------------------------------------------
 

@@ -16,7 +16,7 @@ IdArray IdValuesFromFile(const ImageCells& hexImage)
 {
     IdArray values{};
     for (int k = 0; k < 4; ++k)
-        values[k] = hexImage[kIdAddress + k];
+        values[k] = hexImage[cellOf(idLocation(k))];
     return values;
 }
 

@@ -45,8 +45,8 @@ bool isPic16F84AId(std::uint16_t maskedId) { return maskedId == 0x0540 || masked
 void ChipState::applyType(PicType type)
 {
     SelectedType = type;
-    LastProgramAddress = deviceInfo(type).lastProgramAddress();
-    LastDataAddress = deviceInfo(type).lastDataAddress();
+    LastProgramAddress = ProgramAddress{deviceInfo(type).lastProgramAddress()};
+    LastDataAddress = DataAddress{deviceInfo(type).lastDataAddress()};
 }
 
 }  // namespace kolbrix

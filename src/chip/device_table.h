@@ -6,6 +6,8 @@
 #include <span>
 #include <string_view>
 
+#include "chip/addresses.h"
+
 namespace kolbrix {
 
 // Index of an entry of the type list.
@@ -59,8 +61,8 @@ inline bool is7xFamily(PicType type) { return deviceInfo(type).family == PicFami
 // The chip state the operations share: which type is chosen and its sizes.
 struct ChipState {
     PicType SelectedType = PicType::Pic16F84;
-    int LastProgramAddress = 0x1FFF;
-    int LastDataAddress = 0xFF;
+    ProgramAddress LastProgramAddress{0x1FFF};
+    DataAddress LastDataAddress{0xFF};  // -1: the type has no EEPROM
     bool Is16F84A = false;
     // Set by the type check; stops a command when the chip differs from the selection.
     bool TypeMismatch = false;
@@ -68,6 +70,11 @@ struct ChipState {
 
     // The type and its sizes.
     void applyType(PicType type);
+    // Program words 0..LastProgramAddress.
+    ProgramRange programWords() const { return programWordsUpTo(LastProgramAddress); }
+    // The EEPROM bytes of the selected type; empty without EEPROM.
+    DataRange eepromBytes() const { return {DataAddress{0}, LastDataAddress}; }
+    bool hasEeprom() const { return !eepromBytes().empty(); }
 };
 
 }  // namespace kolbrix

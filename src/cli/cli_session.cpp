@@ -207,7 +207,7 @@ void CliSession::hexFileLoaded(bool reload)
 
 void CliSession::configurationSet()
 {
-    out_ << "Configuration: " << hexWord(app_->image().ConfigWord) << '\n';
+    out_ << "Configuration: " << hexWord(app_->image().ConfigWord.cell()) << '\n';
     const std::string& ids = app_->ids().IDLabel;
     out_ << ids.substr(0, ids.find_last_not_of(' ') + 1) << '\n';
 }
@@ -215,7 +215,7 @@ void CliSession::configurationSet()
 void CliSession::applyOptions()
 {
     if (req_.eeprom) {
-        if (app_->chip().LastDataAddress >= 0)
+        if (app_->chip().hasEeprom())
             app_->setDataEeprom(*req_.eeprom);
         else if (*req_.eeprom)
             err_ << "kolbrix-cli: " << deviceInfo(app_->chip().SelectedType).listText

@@ -33,7 +33,7 @@ struct CliRequest {
     PortOptions port;
     std::optional<TypeSwitch> type;  // --type, named as the "/p" switches; nothing: detect
     std::optional<bool> eeprom;  // --eeprom / --no-eeprom
-    std::optional<std::uint16_t> configWord;  // --config=0xNNNN; nothing: from the file
+    std::optional<ConfigBits> configWord;  // --config=0xNNNN; nothing: from the file
     std::optional<std::string> settingsFile;  // --settings; nothing: the user's file
     std::string simState;  // --sim-state
     bool yes = false;

@@ -58,7 +58,7 @@ FileListing listHexFile(const std::string& fileName, std::string_view typeName)
                                + " Programmwörter der Datei liegen hinter dem Ende des "
                                + std::string(deviceInfo(chip.SelectedType).listText)
                                + " und fehlen im Listing (--type wählt einen größeren PIC)");
-    result.text = listing(cells, chip.LastProgramAddress, fileName);
+    result.text = listing(cells, chip.LastProgramAddress.value(), fileName);
     return result;
 }
 

@@ -21,9 +21,6 @@ constexpr std::uint16_t kBlank = 0x3FFF;
 constexpr std::uint16_t kDisableWord = 0x3FF0;
 constexpr std::uint16_t kIdFill = 0x3F80;
 
-constexpr int kIdLocations = 4;
-constexpr int kConfigOffset = kConfigAddress - kIdAddress;
-
 constexpr MismatchMessage kProgramFailed7x{"Programmbrennen wegen eines Fehlers abgebrochen!", true};
 constexpr MismatchMessage kIdFailed{"Brennen der ID fehlgeschlagen!  ", true};
 }  // namespace
@@ -104,8 +101,7 @@ CommandStatus ChipOperations::removeProtection()
         Progmode mode(link_);
         gauge_.UpdateRunGauge(19, 20);
         load(LoadConfiguration, kDisableWord);
-        for (int i = 0; i < 7; ++i)
-            increment();
+        stepToConfigWord(idLocation(0), 0);
         setupEraseCycle();
         sleep(kDisableSettleMs);
     }
@@ -115,14 +111,20 @@ CommandStatus ChipOperations::removeProtection()
 
 // ---- write -------------------------------------------------------------------------------
 
+ProgramAddress ChipOperations::lastFileWord() const
+{
+    return HighestPresent(image_.HexImage, chip_.LastProgramAddress, ProgramAddress{1});
+}
+
 void ChipOperations::WriteProgram()
 {
     const bool qd = quickAndDirty();
     gauge_.setColour(kGreen);
-    const int last = HighestPresent(image_.HexImage, chip_.LastProgramAddress, 1);
+    const ProgramAddress last = lastFileWord();
     auto& hex = image_.HexImage;
     auto& chipImage = image_.ChipImage;
-    for (int a = 0; a <= last; ++a) {
+    for (ProgramAddress at : programWordsUpTo(last)) {
+        const int a = cellOf(at);
         if (IsPresent(hex, a)) {
             if (!qd)
                 chipImage[a] = read(ReadDataProgram);
@@ -133,48 +135,48 @@ void ChipOperations::WriteProgram()
                 if (!qd)
                     chipImage[a] = read(ReadDataProgram);
             }
-            gauge_.UpdateRunGauge(a, last);
+            gauge_.UpdateRunGauge(at.value(), last.value());
             if (!qd && chipImage[a] != hex[a]) {
                 ++errors_.ProgramErrors;
                 gauge_.setColour(kRed);
                 report(rules_->programMismatch, a, hex[a], chipImage[a]);
                 return;
             }
-            showAddress(a);
+            showAddress(at);
         }
         increment();
     }
 }
 
-int ChipOperations::burnLast() const
+ProgramAddress ChipOperations::burnLast() const
 {
-    int last = HighestPresent(image_.HexImage, chip_.LastProgramAddress, 1);
-    if (is7x() && last % 2 == 0)
+    ProgramAddress last = lastFileWord();
+    if (is7x() && last.value() % 2 == 0)
         ++last;
     return last;
 }
 
-void ChipOperations::writePairs(int last, const std::function<void()>& cycle)
+void ChipOperations::writePairs(ProgramAddress last, const std::function<void()>& cycle)
 {
     const bool qd = quickAndDirty();
     auto& hex = image_.HexImage;
-    for (int a = 0; a <= last;) {
-        load(LoadDataProgram, hex[a] & 0x3FFF);
+    for (ProgramAddress at{0}; at <= last;) {
+        load(LoadDataProgram, hex[cellOf(at)] & 0x3FFF);
         increment();
-        ++a;
-        load(LoadDataProgram, hex[a] & 0x3FFF);
+        ++at;
+        load(LoadDataProgram, hex[cellOf(at)] & 0x3FFF);
         cycle();
         increment();
-        ++a;
-        gauge_.UpdateRunGauge(qd ? a : a / 2, last);
-        showAddress(a);
+        ++at;
+        gauge_.UpdateRunGauge(qd ? at.value() : at.value() / 2, last.value());
+        showAddress(at);
     }
 }
 
 void ChipOperations::WriteProgram7x()
 {
     gauge_.setColour(kGreen);
-    const int last = burnLast();
+    const ProgramAddress last = burnLast();
     command(BulkEraseProgram);
     sleep(kBulkEraseMs);
     writePairs(last, [this] {
@@ -190,17 +192,18 @@ void ChipOperations::WriteProgram7x()
     verifyProgram(last, true);
 }
 
-void ChipOperations::verifyProgram(int last, bool pairs)
+void ChipOperations::verifyProgram(ProgramAddress last, bool pairs)
 {
     const auto& hex = image_.HexImage;
-    for (int a = 0; a <= last; ++a) {
+    for (ProgramAddress at : programWordsUpTo(last)) {
+        const int a = cellOf(at);
         if (!pairs && !IsPresent(hex, a)) {
             increment();
             continue;
         }
         image_.ChipImage[a] = read(ReadDataProgram);
-        const double n = std::nearbyint(a / 2.0 + last / 2.0);
-        gauge_.UpdateRunGauge(static_cast<std::int32_t>(n), last);
+        const double n = std::nearbyint(at.value() / 2.0 + last.value() / 2.0);
+        gauge_.UpdateRunGauge(static_cast<std::int32_t>(n), last.value());
         if (image_.ChipImage[a] != (pairs ? hex[a] & 0x3FFF : hex[a])) {
             ++errors_.ProgramErrors;
             gauge_.setColour(kRed);
@@ -208,29 +211,30 @@ void ChipOperations::verifyProgram(int last, bool pairs)
             return;
         }
         increment();
-        showAddress(pairs ? a + 1 : a);
+        showAddress(pairs ? at + 1 : at);
     }
 }
 
 void ChipOperations::WriteData()
 {
     const bool qd = quickAndDirty();
-    for (int a = kEepromAddress; a <= kEepromAddress + chip_.LastDataAddress; ++a) {
-        const std::uint16_t cell = image_.HexImage[a];
-        if (IsPresent(image_.HexImage, a)) {
+    for (DataAddress at : chip_.eepromBytes()) {
+        const std::uint16_t cell = image_.HexImage[cellOf(at)];
+        if (IsPresent(image_.HexImage, cellOf(at))) {
             load(LoadDataData, cell);
             command(BeginEraseProgramming);
             sleep(kEepromCycleMs);
-            if (!qd && !checkDataByte(a))
+            if (!qd && !checkDataByte(at))
                 return;
         }
         increment();
-        showAddress(a);
+        showAddress(at);
     }
 }
 
-bool ChipOperations::checkDataByte(int a)
+bool ChipOperations::checkDataByte(DataAddress at)
 {
+    const int a = cellOf(at);
     const std::uint16_t cell = image_.HexImage[a];
     image_.ChipImage[a] = read(ReadDataData) & 0xFF;
     if (image_.ChipImage[a] == (cell & 0xFF))
@@ -249,25 +253,26 @@ std::uint16_t ChipOperations::idWord(int i) const
 void ChipOperations::checkId(int i, std::uint16_t got)
 {
     const std::int32_t id = image_.IdValues[i];
-    image_.ChipImage[kIdAddress + i] = got & 0x0F;
+    const int cell = cellOf(idLocation(i));
+    image_.ChipImage[cell] = got & 0x0F;
     if ((got & 0x0F) == (id & 0x0F)) {
         link_.frontend().status(StatusPanel::Verdict, "");
     } else {
         link_.frontend().status(StatusPanel::Verdict, kIdNotOk);
         ++errors_.ConfigIdErrors;
-        report(kIdFailed, kIdAddress + i, id, got & 0x0F);
+        report(kIdFailed, cell, id, got & 0x0F);
     }
 }
 
 void ChipOperations::checkConfig()
 {
     image_.ChipImage[kConfigAddress] = read(ReadDataProgram);
-    if (image_.ChipImage[kConfigAddress] == image_.ConfigWord) {
+    if (image_.ConfigWord.readBackAs(image_.ChipImage[kConfigAddress])) {
         link_.frontend().status(StatusPanel::Verdict, "");
     } else {
         link_.frontend().status(StatusPanel::Verdict, kConfigNotOk);
         ++errors_.ConfigIdErrors;
-        report(rules_->configMismatch, kConfigAddress, image_.ConfigWord, image_.ChipImage[kConfigAddress]);
+        report(rules_->configMismatch, kConfigAddress, image_.ConfigWord.cell(), image_.ChipImage[kConfigAddress]);
     }
 }
 
@@ -285,10 +290,7 @@ void ChipOperations::WriteIDs()
             command(EndProgramming);
             increment();
         }
-        for (int i = 0; i < 3; ++i) {
-            increment();
-            sleep(kStepMs);
-        }
+        stepToConfigWord(idLocation(kIdLocations), kStepMs);
         return;
     }
     const bool qd = quickAndDirty();
@@ -303,15 +305,12 @@ void ChipOperations::WriteIDs()
         increment();
         sleep(kStepMs);
     }
-    for (int i = 0; i < 3; ++i) {
-        increment();
-        sleep(kStepMs);
-    }
+    stepToConfigWord(idLocation(kIdLocations), kStepMs);
 }
 
-void ChipOperations::passIds(int waitMs)
+void ChipOperations::stepToConfigWord(ConfigAddress from, int waitMs)
 {
-    for (int i = 0; i < kConfigOffset; ++i) {
+    for (ConfigAddress at = from; at < kConfigWordLocation; ++at) {
         increment();
         if (waitMs > 0)
             sleep(waitMs);
@@ -320,20 +319,20 @@ void ChipOperations::passIds(int waitMs)
 
 void ChipOperations::WriteConfiguration()
 {
-    load(LoadConfiguration, image_.ConfigWord);
+    load(LoadConfiguration, image_.ConfigWord.cell());
     if (rules_->idLocations)
         WriteIDs();
     else
-        passIds(kStepMs);
+        stepToConfigWord(idLocation(0), kStepMs);
     sleep(kStepMs);
     if (is7x()) {
-        load(LoadDataProgram, image_.ConfigWord);
+        load(LoadDataProgram, image_.ConfigWord.cell());
         command(BeginEraseProgramming);
         sleep(k7xCycleMs);
         command(EndProgramming);
     } else {
         if (rules_->configLoadBeforeCycle)
-            load(LoadDataProgram, image_.ConfigWord);
+            load(LoadDataProgram, image_.ConfigWord.cell());
         command(BeginEraseProgramming);
         sleep(kConfigCycleMs);
     }
@@ -345,22 +344,21 @@ void ChipOperations::WriteConfiguration()
 
 void ChipOperations::ReadProgram(ProgramReach reach)
 {
-    const int last = reach == ProgramReach::WholeChip ? chip_.LastProgramAddress
-                                                      : HighestPresent(image_.HexImage, chip_.LastProgramAddress, 1);
-    for (int a = 0; a <= last; ++a) {
-        image_.ChipImage[a] = read(ReadDataProgram);
+    const ProgramAddress last = reach == ProgramReach::WholeChip ? chip_.LastProgramAddress : lastFileWord();
+    for (ProgramAddress at : programWordsUpTo(last)) {
+        image_.ChipImage[cellOf(at)] = read(ReadDataProgram);
         increment();
-        gauge_.UpdateRunGauge(a, last);
-        showAddress(a);
+        gauge_.UpdateRunGauge(at.value(), last.value());
+        showAddress(at);
     }
 }
 
 void ChipOperations::ReadData()
 {
-    for (int a = kEepromAddress; a <= kEepromAddress + chip_.LastDataAddress; ++a) {
-        image_.ChipImage[a] = read(ReadDataData) & 0xFF;
+    for (DataAddress at : chip_.eepromBytes()) {
+        image_.ChipImage[cellOf(at)] = read(ReadDataData) & 0xFF;
         increment();
-        showAddress(a);
+        showAddress(at);
     }
 }
 
@@ -369,14 +367,13 @@ void ChipOperations::ReadConfiguration()
     load(LoadConfiguration, 0);
     if (rules_->idLocations) {
         for (int i = 0; i < kIdLocations; ++i) {
-            image_.ChipImage[kIdAddress + i] = read(ReadDataProgram) & 0x0F;
+            image_.ChipImage[cellOf(idLocation(i))] = read(ReadDataProgram) & 0x0F;
             increment();
             stepWait();
         }
-        for (int i = kIdLocations; i < kConfigOffset; ++i)
-            increment();
+        stepToConfigWord(idLocation(kIdLocations), 0);
     } else {
-        passIds(0);
+        stepToConfigWord(idLocation(0), 0);
     }
     stepWait();
     image_.ChipImage[kConfigAddress] = read(ReadDataProgram);
@@ -387,19 +384,20 @@ void ChipOperations::countDifferences()
     const auto& hex = image_.HexImage;
     const auto& got = image_.ChipImage;
     errors_.ProgramErrors = 0;
-    for (int a = 0; a <= chip_.LastProgramAddress; ++a)
-        if (IsPresent(hex, a) && got[a] != hex[a])
+    for (ProgramAddress at : chip_.programWords())
+        if (const int a = cellOf(at); IsPresent(hex, a) && got[a] != hex[a])
             ++errors_.ProgramErrors;
     if (dataEeprom_)
-        for (int a = kEepromAddress; a <= kEepromAddress + chip_.LastDataAddress; ++a)
-            if (IsPresent(hex, a) && (got[a] & 0xFF) != (hex[a] & 0xFF))
+        for (DataAddress at : chip_.eepromBytes())
+            if (const int a = cellOf(at); IsPresent(hex, a) && (got[a] & 0xFF) != (hex[a] & 0xFF))
                 ++errors_.DataErrors;
     for (int i = 0; i < (rules_->idLocations ? kIdLocations : 0); ++i) {
         const std::int32_t id = image_.IdValues[i];
-        if ((id & 0x8000) == 0 && (got[kIdAddress + i] & 0x0F) != (id & 0x0F))
+        if ((id & 0x8000) == 0 && (got[cellOf(idLocation(i))] & 0x0F) != (id & 0x0F))
             ++errors_.ConfigIdErrors;
     }
-    if ((image_.ConfigWord & 0x8000) == 0 && got[kConfigAddress] != image_.ConfigWord)
+    const ConfigCell& word = image_.ConfigWord;
+    if (word.present() && !word.readBackAs(got[kConfigAddress]))
         ++errors_.ConfigIdErrors;
 }
 
@@ -411,7 +409,7 @@ Detection ChipOperations::Autodetect()
     {
         Progmode mode(link_);
         load(LoadConfiguration, 0);
-        for (int i = 0; i < 6; ++i) {
+        for (ConfigAddress at = idLocation(0); at < kDeviceIdLocation; ++at) {
             increment();
             stepWait();
         }

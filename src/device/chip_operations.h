@@ -114,30 +114,34 @@ private:
     // The 1 ms pauses Normal makes between address steps; the chip needs none.
     void stepWait();
     const ChipTimes& times() const { return chipTimes(chip_.SelectedType, chip_.Is16F84A); }
-    // The program-memory range a burn covers: up to the last word used, at least 1; on the
-    // 16F7x up to the end of its pair.
-    int burnLast() const;
+    // The last word to program or compare: the file's highest within the type, at least 1.
+    ProgramAddress lastFileWord() const;
+    // The program-memory range a burn covers: up to lastFileWord(); on the 16F7x up to the
+    // end of its pair.
+    ProgramAddress burnLast() const;
     // Pairs of the 16F7x from 0 to last, each closed by cycle().
-    void writePairs(int last, const std::function<void()>& cycle);
+    void writePairs(ProgramAddress last, const std::function<void()>& cycle);
     // Reads 0 to last back; the first word that differs is counted and reported and ends
     // the pass. pairs: the 16F7x way, every word compared masked.
-    void verifyProgram(int last, bool pairs);
+    void verifyProgram(ProgramAddress last, bool pairs);
     // Schnell's programming cycle of the loaded word (7x: Begin to End Programming).
     void fastCycle();
     // The word an ID location is written with.
     std::uint16_t idWord(int i) const;
     // A read-back ID or configuration word against the image: verdict, count, message.
     void checkId(int i, std::uint16_t got);
-    // Reads the EEPROM byte of image address a back; false when it differs (counted, reported).
-    bool checkDataByte(int a);
+    // Reads the EEPROM byte back; false when it differs (counted, reported).
+    bool checkDataByte(DataAddress at);
     void checkConfig();
-    void showAddress(int a) { link_.frontend().address(a); }
+    // Status panel 0 shows the image cell of the address.
+    void showAddress(ProgramAddress at) { link_.frontend().address(cellOf(at)); }
+    void showAddress(DataAddress at) { link_.frontend().address(cellOf(at)); }
     void report(const MismatchMessage& message, int address, long expected, long got);
     bool quickAndDirty() const { return link_.settings().QD; }
     bool is7x() const { return is7xFamily(chip_.SelectedType); }
     void WriteIDs();
-    // From 0x2000 to the configuration word past the IDs, untouched: seven increments.
-    void passIds(int waitMs);
+    // Increments from `from` up to the configuration word, waitMs after each.
+    void stepToConfigWord(ConfigAddress from, int waitMs);
     // Setup1, Setup2, a cycle, Setup1, Setup2: the erase of the older parts. fastNs: the
     // cycle's wait in Schnell; 0: Normal's 20 ms.
     void setupEraseCycle(std::int64_t fastNs = 0);

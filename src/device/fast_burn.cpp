@@ -9,8 +9,6 @@ namespace {
 using enum CommandCode;
 
 constexpr std::uint16_t kBlank = 0x3FFF;
-constexpr int kIdLocations = 4;
-constexpr int kConfigOffset = kConfigAddress - kIdAddress;
 }  // namespace
 
 void ChipOperations::fastCycle()
@@ -40,20 +38,21 @@ void ChipOperations::eraseForBurn()
     }
     // At the configuration word, Setup 1/2 erase the whole chip, also a protected one (the
     // bulk erase commands refuse those), and then write the latched 0x3FFF there.
-    passIds(0);
+    stepToConfigWord(idLocation(0), 0);
     setupEraseCycle(times().eraseNs);
 }
 
 void ChipOperations::writeProgramFast()
 {
     gauge_.setColour(kGreen);
-    const int last = burnLast();
+    const ProgramAddress last = burnLast();
     if (is7x()) {
         writePairs(last, [this] { fastCycle(); });
         return;
     }
     const auto& hex = image_.HexImage;
-    for (int a = 0; a <= last; ++a) {
+    for (ProgramAddress at : programWordsUpTo(last)) {
+        const int a = cellOf(at);
         // The erase left every word at 0x3FFF: those need no cycle.
         if (IsPresent(hex, a) && hex[a] != kBlank) {
             load(LoadDataProgram, hex[a]);
@@ -61,8 +60,8 @@ void ChipOperations::writeProgramFast()
         }
         increment();
         if (IsPresent(hex, a)) {
-            gauge_.UpdateRunGauge(quickAndDirty() ? a : a / 2, last);
-            showAddress(a);
+            gauge_.UpdateRunGauge(quickAndDirty() ? at.value() : at.value() / 2, last.value());
+            showAddress(at);
         }
     }
 }
@@ -71,31 +70,31 @@ void ChipOperations::verifyProgramFast() { verifyProgram(burnLast(), is7x()); }
 
 void ChipOperations::writeDataFast()
 {
-    for (int a = kEepromAddress; a <= kEepromAddress + chip_.LastDataAddress; ++a) {
-        if (IsPresent(image_.HexImage, a)) {
-            load(LoadDataData, image_.HexImage[a]);
+    for (DataAddress at : chip_.eepromBytes()) {
+        if (IsPresent(image_.HexImage, cellOf(at))) {
+            load(LoadDataData, image_.HexImage[cellOf(at)]);
             command(BeginEraseProgramming);
             waitMinimum(times().eepromNs);
         }
         increment();
-        showAddress(a);
+        showAddress(at);
     }
 }
 
 void ChipOperations::verifyData()
 {
-    for (int a = kEepromAddress; a <= kEepromAddress + chip_.LastDataAddress; ++a) {
-        if (IsPresent(image_.HexImage, a) && !checkDataByte(a))
+    for (DataAddress at : chip_.eepromBytes()) {
+        if (IsPresent(image_.HexImage, cellOf(at)) && !checkDataByte(at))
             return;
         increment();
-        showAddress(a);
+        showAddress(at);
     }
 }
 
 void ChipOperations::writeConfigurationFast()
 {
     const bool readBack = !quickAndDirty();
-    load(LoadConfiguration, image_.ConfigWord);
+    load(LoadConfiguration, image_.ConfigWord.cell());
     // The erase left the IDs at 0x3FFF; absent ones stay so, except on the 16F7x, which
     // writes all four as Normal does.
     for (int i = 0; i < (rules_->idLocations ? kIdLocations : 0); ++i) {
@@ -107,9 +106,8 @@ void ChipOperations::writeConfigurationFast()
         }
         increment();
     }
-    for (int i = rules_->idLocations ? kIdLocations : 0; i < kConfigOffset; ++i)
-        increment();
-    load(LoadDataProgram, image_.ConfigWord);
+    stepToConfigWord(idLocation(rules_->idLocations ? kIdLocations : 0), 0);
+    load(LoadDataProgram, image_.ConfigWord.cell());
     fastCycle();
     if (readBack)
         checkConfig();

@@ -71,9 +71,9 @@ void write_hex_range(std::ostream& out, const ImageCells& image, int first, int 
     }
 }
 
-void writeHexImage(std::ostream& out, const ImageCells& image, int lastProgramAddress)
+void writeHexImage(std::ostream& out, const ImageCells& image, ProgramAddress lastProgramAddress)
 {
-    write_hex_range(out, image, 0, lastProgramAddress);
+    write_hex_range(out, image, 0, cellOf(lastProgramAddress));
     write_hex_range(out, image, kIdAddress, kConfigAddress - 1);
     write_hex_range(out, image, kConfigAddress, kConfigAddress);
     write_hex_range(out, image, kEepromAddress, kImageCells - 1);
@@ -98,7 +98,7 @@ std::string HexWriteErrorText(std::string_view fileName, std::string_view reason
     return text;
 }
 
-HexSaveResult saveHexFile(const std::string& fileName, const ImageCells& image, int lastProgramAddress,
+HexSaveResult saveHexFile(const std::string& fileName, const ImageCells& image, ProgramAddress lastProgramAddress,
                           const SaveCalls& calls)
 {
     HexSaveResult result;
@@ -125,7 +125,7 @@ HexSaveResult saveHexFile(const std::string& fileName, const ImageCells& image, 
     return result;
 }
 
-HexSaveResult saveFile(MemoryImage& image, int lastProgramAddress, const std::string& fileName)
+HexSaveResult saveFile(MemoryImage& image, ProgramAddress lastProgramAddress, const std::string& fileName)
 {
     image.HexFileName = fileName;
     return saveHexFile(fileName, image.ChipImage, lastProgramAddress);

@@ -27,7 +27,7 @@ void write_hex_range(std::ostream& out, const ImageCells& image, int first, int 
 
 // The whole file: program 0..lastProgramAddress, 0x2000-0x2006, 0x2007, 0x2100-0x21FF, then
 // the end record.
-void writeHexImage(std::ostream& out, const ImageCells& image, int lastProgramAddress);
+void writeHexImage(std::ostream& out, const ImageCells& image, ProgramAddress lastProgramAddress);
 
 enum class HexSaveStatus {
     Ok,
@@ -57,11 +57,11 @@ inline const SaveCalls& systemSaveCalls() { return systemFileCalls(); }
 // when complete, so a failed save leaves an existing file as it was; targets that are no
 // regular file or are read-only are refused (CreateFailed). Ask saveTargetProblem first to
 // refuse before a chip is read.
-HexSaveResult saveHexFile(const std::string& fileName, const ImageCells& image, int lastProgramAddress,
+HexSaveResult saveHexFile(const std::string& fileName, const ImageCells& image, ProgramAddress lastProgramAddress,
                           const SaveCalls& calls = systemSaveCalls());
 
 // The file part of the save command: the chosen file becomes the remembered HEX file, then
 // ChipImage is saved to it.
-HexSaveResult saveFile(MemoryImage& image, int lastProgramAddress, const std::string& fileName);
+HexSaveResult saveFile(MemoryImage& image, ProgramAddress lastProgramAddress, const std::string& fileName);
 
 }  // namespace kolbrix

@@ -6,14 +6,6 @@
 
 namespace kolbrix {
 
-int HighestPresent(const ImageCells& image, int start, int floor)
-{
-    int i = start;
-    while (i > floor && !IsPresent(image, i))
-        --i;
-    return i;
-}
-
 MemoryImage::MemoryImage()
 {
     ClearHexImage();
@@ -22,10 +14,10 @@ MemoryImage::MemoryImage()
 
 void MemoryImage::ClearHexImage() { HexImage.fill(AbsentMark); }
 
-bool MemoryImage::AnyDataPresent(int lastDataAddress) const
+bool MemoryImage::AnyDataPresent(DataRange bytes) const
 {
-    for (int i = 0; i <= lastDataAddress; ++i)
-        if (IsPresent(HexImage, kEepromAddress + i))
+    for (DataAddress d : bytes)
+        if (IsPresent(HexImage, cellOf(d)))
             return true;
     return false;
 }
@@ -33,15 +25,15 @@ bool MemoryImage::AnyDataPresent(int lastDataAddress) const
 FileOverflow fileBeyondChip(const ImageCells& hex, const ChipState& chip, bool eepromWritten)
 {
     FileOverflow o;
-    for (int a = chip.LastProgramAddress + 1; a < kIdAddress; ++a)
-        o.programWords += IsPresent(hex, a) ? 1 : 0;
+    for (ProgramAddress a : ProgramRange(chip.LastProgramAddress + 1, kLastImageWord))
+        o.programWords += IsPresent(hex, cellOf(a)) ? 1 : 0;
     if (eepromWritten)
-        for (int a = kEepromAddress + chip.LastDataAddress + 1; a < kImageCells; ++a)
-            o.eepromBytes += IsPresent(hex, a) ? 1 : 0;
+        for (DataAddress d : DataRange(chip.LastDataAddress + 1, kLastImageByte))
+            o.eepromBytes += IsPresent(hex, cellOf(d)) ? 1 : 0;
     return o;
 }
 
-std::optional<std::uint16_t> parseConfigWord(std::string_view text)
+std::optional<ConfigBits> parseConfigWord(std::string_view text)
 {
     if (text.size() < 3 || text.size() > 6 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X'))
         return std::nullopt;
@@ -56,7 +48,7 @@ std::optional<std::uint16_t> parseConfigWord(std::string_view text)
     }
     if (word > 0x3FFF)
         return std::nullopt;
-    return static_cast<std::uint16_t>(word);
+    return ConfigBits(static_cast<std::uint16_t>(word));
 }
 
 }  // namespace kolbrix

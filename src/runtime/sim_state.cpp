@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "chip/addresses.h"
 #include "image/hex_reader.h"
 #include "image/hex_writer.h"
 #include "base/system_error.h"
@@ -17,7 +18,15 @@ namespace kolbrix {
 namespace {
 // 0x2004 is a real cell only on the 87x (the debugger vector); the writer leaves the
 // others out because they read as blank.
-constexpr int kConfigSpaceCells[] = {0, 1, 2, 3, 4, 7};
+constexpr ConfigAddress kConfigSpaceCells[] = {idLocation(0), idLocation(1), idLocation(2),
+                                               idLocation(3), ConfigAddress{4}, kConfigWordLocation};
+
+ProgramRange programWordsOf(const sim::PicModelInfo& info)
+{
+    return programWordsUpTo(ProgramAddress{info.programWords - 1});
+}
+
+DataRange eepromBytesOf(const sim::PicModelInfo& info) { return {DataAddress{0}, DataAddress{info.eepromBytes - 1}}; }
 }  // namespace
 
 ImageCells simStateImage(const sim::VirtualPic& pic)
@@ -25,12 +34,12 @@ ImageCells simStateImage(const sim::VirtualPic& pic)
     ImageCells cells;
     cells.fill(AbsentMark);
     const auto& info = pic.info();
-    for (int a = 0; a < info.programWords; ++a)
-        cells[a] = pic.programWord(static_cast<std::uint16_t>(a));
-    for (int offset : kConfigSpaceCells)
-        cells[kIdAddress + offset] = pic.configSpaceWord(offset);
-    for (int a = 0; a < info.eepromBytes; ++a)
-        cells[kEepromAddress + a] = pic.eepromByte(static_cast<std::uint16_t>(a));
+    for (ProgramAddress a : programWordsOf(info))
+        cells[cellOf(a)] = pic.programWord(static_cast<std::uint16_t>(a.value()));
+    for (ConfigAddress at : kConfigSpaceCells)
+        cells[cellOf(at)] = pic.configSpaceWord(at.value());
+    for (DataAddress d : eepromBytesOf(info))
+        cells[cellOf(d)] = pic.eepromByte(static_cast<std::uint16_t>(d.value()));
     return cells;
 }
 
@@ -38,15 +47,15 @@ void applySimStateImage(const ImageCells& cells, sim::VirtualPic& pic)
 {
     const auto& info = pic.info();
     // Addresses past the arrays would wrap onto them; a file of a larger chip must not.
-    for (int a = 0; a < info.programWords; ++a)
-        if (IsPresent(cells, a))
-            pic.setProgramWord(static_cast<std::uint16_t>(a), cells[a]);
-    for (int offset : kConfigSpaceCells)
-        if (IsPresent(cells, kIdAddress + offset))
-            pic.setConfigSpaceWord(offset, cells[kIdAddress + offset]);
-    for (int a = 0; a < info.eepromBytes; ++a)
-        if (IsPresent(cells, kEepromAddress + a))
-            pic.setEepromByte(static_cast<std::uint16_t>(a), static_cast<std::uint8_t>(cells[kEepromAddress + a]));
+    for (ProgramAddress a : programWordsOf(info))
+        if (IsPresent(cells, cellOf(a)))
+            pic.setProgramWord(static_cast<std::uint16_t>(a.value()), cells[cellOf(a)]);
+    for (ConfigAddress at : kConfigSpaceCells)
+        if (IsPresent(cells, cellOf(at)))
+            pic.setConfigSpaceWord(at.value(), cells[cellOf(at)]);
+    for (DataAddress d : eepromBytesOf(info))
+        if (IsPresent(cells, cellOf(d)))
+            pic.setEepromByte(static_cast<std::uint16_t>(d.value()), static_cast<std::uint8_t>(cells[cellOf(d)]));
 }
 
 std::optional<std::string> loadSimState(const std::string& fileName, sim::VirtualPic& pic)
@@ -69,10 +78,10 @@ std::optional<std::string> loadSimState(const std::string& fileName, sim::Virtua
 int simStateCellsBeyond(const ImageCells& cells, const sim::VirtualPic& pic)
 {
     int beyond = 0;
-    for (int a = pic.info().programWords; a < kIdAddress; ++a)
-        beyond += IsPresent(cells, a) ? 1 : 0;
-    for (int a = kEepromAddress + pic.info().eepromBytes; a < kImageCells; ++a)
-        beyond += IsPresent(cells, a) ? 1 : 0;
+    for (ProgramAddress a : ProgramRange(ProgramAddress{pic.info().programWords}, kLastImageWord))
+        beyond += IsPresent(cells, cellOf(a)) ? 1 : 0;
+    for (DataAddress d : DataRange(DataAddress{pic.info().eepromBytes}, kLastImageByte))
+        beyond += IsPresent(cells, cellOf(d)) ? 1 : 0;
     return beyond;
 }
 
@@ -126,7 +135,7 @@ std::optional<std::string> SimStateTurns::after()
 
 std::optional<std::string> saveSimState(const std::string& fileName, const sim::VirtualPic& pic)
 {
-    const HexSaveResult r = saveHexFile(fileName, simStateImage(pic), pic.info().programWords - 1);
+    const HexSaveResult r = saveHexFile(fileName, simStateImage(pic), ProgramAddress{pic.info().programWords - 1});
     if (r.ok())
         return std::nullopt;
     return r.message.empty() ? std::string(kFileSaveErrorText) + " " + fileName + ": " + r.reason : r.message;

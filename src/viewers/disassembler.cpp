@@ -177,7 +177,7 @@ void pad(std::string& out, std::size_t from, std::size_t width)
 class Lister {
 public:
     Lister(const ImageCells& image, int lastAddress, std::string_view fileName, ListingOptions options)
-        : copy_(std::make_unique<ImageCells>(image)), last_(std::clamp(lastAddress, -1, kIdAddress - 1)),
+        : copy_(std::make_unique<ImageCells>(image)), last_(std::clamp(lastAddress, -1, kLastImageWord.value())),
           fileName_(fileName), options_(options)
     {
     }

@@ -28,7 +28,7 @@ Rgb programCellColour(const ImageCells& hexImage, int address, int lastProgramAd
 
 Rgb eepromCellColour(const ImageCells& hexImage, int offset, int lastDataAddress)
 {
-    const std::uint16_t v = hexImage[kEepromAddress + offset];
+    const std::uint16_t v = hexImage[cellOf(DataAddress{offset})];
     return cellColour(v, v & 0xFFu, offset > lastDataAddress);
 }
 

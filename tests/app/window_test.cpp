@@ -376,7 +376,7 @@ void WindowTest::configurationWordFollowsTheControls()
     for (const QString& name : clicks)
         b.click(qPrintable(name));
     b.window->model().SetConfiguration();
-    QCOMPARE(b.window->model().image().ConfigWord, word);
+    QCOMPARE(b.window->model().image().ConfigWord.cell(), word);
 }
 
 // ---- chip commands -----------------------------------------------------------------------

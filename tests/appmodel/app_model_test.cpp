@@ -79,7 +79,7 @@ TEST_F(AppModelTest, TypeSwitchesAreTakenInOrder)
         EXPECT_EQ(model.chip().SelectedType, c.type) << c.args.front();
         EXPECT_EQ(model.panel().type(), c.type) << c.args.front();
         EXPECT_EQ(model.chip().Is16F84A, c.is16F84A) << c.args.front();
-        EXPECT_EQ(model.chip().LastProgramAddress, deviceInfo(c.type).lastProgramAddress());
+        EXPECT_EQ(model.chip().LastProgramAddress.value(), deviceInfo(c.type).lastProgramAddress());
     }
 }
 

@@ -141,7 +141,7 @@ TEST_F(ConfigPanelTest, ControlsBuildTheWordOfTheirFamily)
         for (auto box : c.clicks)
             click(box);
         panel.SetConfiguration();
-        EXPECT_EQ(image.ConfigWord, c.word);
+        EXPECT_EQ(image.ConfigWord.cell(), c.word);
     }
 }
 
@@ -177,11 +177,11 @@ TEST_F(ConfigPanelTest, FileWordSetsControlsAndComesBackThroughThem)
         SCOPED_TRACE(name(c.type) + " word " + std::to_string(c.fileWord));
         panel.takeControls(ConfigControls{});
         loadWord(c.type, c.fileWord);
-        EXPECT_EQ(image.ConfigWord, c.fileWord);  // the copy, before any rebuild
+        EXPECT_EQ(image.ConfigWord.cell(), c.fileWord);  // the copy, before any rebuild
         EXPECT_TRUE(panel.controls().ConfigCheckBox.checked);
         EXPECT_EQ(ticks(panel.controls(), c.type), c.controls);
         panel.SetConfiguration();
-        EXPECT_EQ(image.ConfigWord, c.rebuilt);
+        EXPECT_EQ(image.ConfigWord.cell(), c.rebuilt);
     }
 }
 
@@ -293,7 +293,7 @@ TEST_F(ConfigPanelTest, MissingWordShowsWhyAndReturnsToManualSettings)
         ConfigPanel p{img, st, c.inBoxes};
         p.selectType(Pic16F876_877);
         img.HexFileLoaded = c.fileLoaded;
-        img.ConfigWord = 0x1234;
+        img.ConfigWord = ConfigBits(0x1234);
         ConfigControls ticked = p.controls();
         ticked.ConfigCheckBox.checked = true;  // the user's click
         p.takeControls(ticked);
@@ -301,7 +301,7 @@ TEST_F(ConfigPanelTest, MissingWordShowsWhyAndReturnsToManualSettings)
         EXPECT_FALSE(p.controls().ConfigCheckBox.checked);
         EXPECT_EQ(fx.statusPanel1.value_or(""), c.status);
         EXPECT_EQ(fx.messageBox.value_or(""), c.message);
-        EXPECT_EQ(img.ConfigWord, c.configWord);
+        EXPECT_EQ(img.ConfigWord.cell(), c.configWord);
         EXPECT_EQ(offered(p.controls()), "Takt WDTE BODEN PWRTE WRT LVP DEBUG CP1 CP0 CPD");
         EXPECT_TRUE(fx.refreshGauges);  // the type change ran again
     }
@@ -387,7 +387,7 @@ TEST_F(ConfigPanelTest, EepromProtectionFromFileSurvivesOn16F628)
     EXPECT_FALSE(panel.controls().CPDCheckBox.enabled);
     EXPECT_TRUE(panel.controls().CPDCheckBox.checked);
     panel.SetConfiguration();
-    EXPECT_EQ(image.ConfigWord & 0x0100, 0);
+    EXPECT_EQ(image.ConfigWord.cell() & 0x0100, 0);
 }
 
 TEST_F(ConfigPanelTest, TickingConfigurationLocksEveryControl)

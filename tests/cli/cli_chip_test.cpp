@@ -96,7 +96,7 @@ TEST_F(ChipTest, VerifyCountsWhatDiffers)
     cells[1] = 0x0000;  // a program word
     cells[0x2100] = 0x55;  // an EEPROM byte
     cells[0x2001] = 0x3F87;  // ID 1 reads 7
-    ASSERT_TRUE(saveHexFile(state, cells, 0x7FF).ok());
+    ASSERT_TRUE(saveHexFile(state, cells, ProgramAddress{0x7FF}).ok());
 
     struct Case {
         std::vector<std::string> options;
@@ -239,7 +239,7 @@ TEST_F(ChipTest, DetectAndUnprotect)
     cells.fill(AbsentMark);
     cells[0] = 0x3007;
     cells[kConfigAddress] = 0x0070;
-    ASSERT_TRUE(saveHexFile(state, cells, 0x7FF).ok());
+    ASSERT_TRUE(saveHexFile(state, cells, ProgramAddress{0x7FF}).ok());
 
     CliResult r = chip({"detect"});
     EXPECT_EQ(r.code, ExitOk);

@@ -85,7 +85,7 @@ TEST(Conflicts, Ids7xGetACycleEachAndAllLand)
         DeviceBench b(PicModel::P16F74);
         b.image.HexImage[0] = 0x0001;
         b.image.IdValues = c.ids;
-        b.image.ConfigWord = 0x3FFA;
+        b.image.ConfigWord = ConfigBits(0x3FFA);
         ASSERT_TRUE(b.program());
         EXPECT_EQ(b.errors.total(), 0) << "the 7x ID write reads nothing back";
         for (int i = 0; i < 4; ++i)

@@ -80,17 +80,17 @@ TEST(EarlyWriteConfiguration, CommandsAndWaitsWithoutIdLocations)
         for (int i = 0; i < 4; ++i)
             b.pic.setIdWord(i, kChipIds[i]);
         b.image.IdValues = {1, 2, 3, 4};  // not the earlier build's business
-        b.image.ConfigWord = unprotectedConfig(b.chip.SelectedType);
+        b.image.ConfigWord = ConfigBits(unprotectedConfig(b.chip.SelectedType));
         char load[32];
-        std::snprintf(load, sizeof load, "LoadConfiguration %04X", b.image.ConfigWord);
+        std::snprintf(load, sizeof load, "LoadConfiguration %04X", b.image.ConfigWord.cell());
         w.link.StartProgmode();
         w.recorder.log.clear();
         w.ops.WriteConfiguration();
         EXPECT_EQ(w.recorder.log, Lines{load} + toConfig + c.cycle + Lines{"ReadDataProgram"}) << b.pic.info().name;
         w.link.EndProgmode();
 
-        EXPECT_EQ(b.pic.configWord(), b.image.ConfigWord) << b.pic.info().name;
-        EXPECT_EQ(b.image.ChipImage[kConfigAddress], b.image.ConfigWord);
+        EXPECT_EQ(b.pic.configWord(), b.image.ConfigWord.cell()) << b.pic.info().name;
+        EXPECT_EQ(b.image.ChipImage[kConfigAddress], b.image.ConfigWord.cell());
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(b.pic.idWord(i), kChipIds[i]) << b.pic.info().name << " ID " << i;
         EXPECT_EQ(b.errors.total(), 0);
@@ -173,11 +173,11 @@ void fillImage(DeviceBench& b)
 {
     for (int a = 0; a < 9; ++a)
         b.image.HexImage[a] = static_cast<std::uint16_t>(0x2800 + a * 0x123);
-    for (int i = 0; i <= std::min(b.chip.LastDataAddress, 4); ++i)
+    for (int i = 0; i <= std::min(b.chip.LastDataAddress.value(), 4); ++i)
         b.image.HexImage[kEepromAddress + i] = static_cast<std::uint16_t>(0x21 * i + 5);
     b.image.IdValues = {1, 2, 3, 4};
-    b.image.ConfigWord = unprotectedConfig(b.chip.SelectedType);
-    b.ops.setDataEeprom(b.chip.LastDataAddress >= 0);
+    b.image.ConfigWord = ConfigBits(unprotectedConfig(b.chip.SelectedType));
+    b.ops.setDataEeprom(b.chip.hasEeprom());
 }
 
 TEST(EarlyRoundTrip, BurnAndCompareOnEveryFamilyAndBoard)
@@ -210,10 +210,10 @@ TEST(EarlyRoundTrip, BurnAndCompareOnEveryFamilyAndBoard)
                 << what << ": " << (b.recorder.messages.empty() ? "" : b.recorder.messages[0]);
             for (int a = 0; a < 9; ++a)
                 ASSERT_EQ(b.pic.programWord(static_cast<std::uint16_t>(a)), b.image.HexImage[a]) << what << " @" << a;
-            for (int i = 0; i <= std::min(b.chip.LastDataAddress, 4); ++i)
+            for (int i = 0; i <= std::min(b.chip.LastDataAddress.value(), 4); ++i)
                 ASSERT_EQ(b.pic.eepromByte(static_cast<std::uint16_t>(i)), b.image.HexImage[kEepromAddress + i])
                     << what;
-            EXPECT_EQ(b.pic.configWord(), b.image.ConfigWord) << what;
+            EXPECT_EQ(b.pic.configWord(), b.image.ConfigWord.cell()) << what;
             // No ID is written; only the 16F7x's bulk erase before the program words clears them.
             for (int i = 0; i < 4; ++i)
                 EXPECT_EQ(b.pic.idWord(i), is7xFamily(b.chip.SelectedType) ? 0x3FFF : kChipIds[i])
@@ -270,7 +270,7 @@ TEST(EarlyCompare, ThirdCounterCountsTheConfigurationWordOnly)
         ASSERT_TRUE(b.compare());
         EXPECT_EQ(b.errors.ConfigIdErrors, configDiffers ? 1 : 0);
         EXPECT_EQ(b.errors.ProgramErrors + b.errors.DataErrors, 0);
-        const auto eepromBytes = static_cast<std::uint64_t>(b.chip.LastDataAddress + 1);
+        const auto eepromBytes = static_cast<std::uint64_t>(b.chip.LastDataAddress.value() + 1);
         EXPECT_EQ(b.pic.counters().reads - readsBefore, 1u + 9u + eepromBytes + 1u)
             << "device ID, words 0..8, EEPROM, configuration word";
     }

@@ -40,15 +40,15 @@ std::uint16_t protectedConfig(PicType type)
 void fillImage(DeviceBench& b, int words, std::uint32_t seed)
 {
     std::mt19937 random(seed);
-    const int size = b.chip.LastProgramAddress + 1;
+    const int size = b.chip.LastProgramAddress.value() + 1;
     for (int a = 0; a < (words == 0 ? size : std::min(words, size)); ++a)
         if (a % 7 != 3)
             b.image.HexImage[a] = a % 11 == 5 ? 0x3FFF : static_cast<std::uint16_t>(random() & 0x3FFF);
-    for (int a = 0; a <= b.chip.LastDataAddress; ++a)
+    for (int a = 0; a <= b.chip.LastDataAddress.value(); ++a)
         b.image.HexImage[kEepromAddress + a] = static_cast<std::uint16_t>(random() & 0xFF);
     b.image.IdValues = {0x5, 0x8000, 0xA, 0x8000};
-    b.image.ConfigWord = unprotectedConfig(b.chip.SelectedType);
-    b.ops.setDataEeprom(b.chip.LastDataAddress >= 0);
+    b.image.ConfigWord = ConfigBits(unprotectedConfig(b.chip.SelectedType));
+    b.ops.setDataEeprom(b.chip.hasEeprom());
 }
 
 // Schnell on the strict chip; Normal on the chip it was made for, as the strict one cuts
@@ -109,7 +109,7 @@ TEST(FastBurn, QuickAndDirtyBoardBurnsWithoutReadingBack)
             const std::uint16_t want = IsPresent(b.image.HexImage, a) ? b.image.HexImage[a] : 0x3FFF;
             EXPECT_EQ(b.pic.programWord(static_cast<std::uint16_t>(a)), want) << a;
         }
-        EXPECT_EQ(b.pic.configWord() & b.image.ConfigWord, b.image.ConfigWord);
+        EXPECT_EQ(b.pic.configWord() & b.image.ConfigWord.cell(), b.image.ConfigWord.cell());
     }
 }
 
@@ -139,7 +139,7 @@ TEST(FastBurn, WritesWhatNormalWritesInAFractionOfItsVirtualTime)
         EXPECT_EQ(b.errors.total(), 0);
         const auto i = static_cast<std::size_t>(profile);
         took[i] = b.clock.nowNs() - start;
-        for (int a = 0; a <= b.chip.LastProgramAddress; ++a)
+        for (int a = 0; a <= b.chip.LastProgramAddress.value(); ++a)
             words[i].push_back(b.pic.programWord(static_cast<std::uint16_t>(a)));
     }
     EXPECT_EQ(words[1], words[0]);
@@ -168,12 +168,12 @@ TEST(FastBurn, LiftsProtectionAndBurnsProtectedImages)
         // A protected image verifies before its configuration word switches protection on.
         FastBench p(model);
         fillImage(p, 64, 9);
-        p.image.ConfigWord = protectedConfig(p.chip.SelectedType);
+        p.image.ConfigWord = ConfigBits(protectedConfig(p.chip.SelectedType));
         ASSERT_TRUE(p.program()) << what;
         EXPECT_EQ(p.errors.total(), 0) << what;
         expectClean(p.pic, what);
         EXPECT_TRUE(p.pic.codeProtected()) << what;
-        EXPECT_EQ(p.pic.configWord(), p.image.ConfigWord) << what;
+        EXPECT_EQ(p.pic.configWord(), p.image.ConfigWord.cell()) << what;
         EXPECT_EQ(p.pic.idWord(0) & 0x0F, 0x5) << what;
         EXPECT_EQ(p.pic.idWord(2) & 0x0F, 0xA) << what;
     }

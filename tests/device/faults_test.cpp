@@ -25,7 +25,7 @@ void ordinaryImage(DeviceBench& b)
     b.image.HexImage[kEepromAddress] = 0x12;
     b.image.HexImage[kEepromAddress + 1] = 0x34;
     b.image.IdValues = {1, 2, 3, 4};
-    b.image.ConfigWord = 0x3F62;
+    b.image.ConfigWord = ConfigBits(0x3F62);
     b.ops.setDataEeprom(true);
 }
 

@@ -88,7 +88,7 @@ TEST(WriteConfiguration, AnIdMismatchIsCountedOnceAndTheRestIsStillWritten)
     DeviceBench b(PicModel::P16F877);
     b.pic.addDeadCell(0x2001);
     b.image.IdValues = {1, 2, 0x13, 4};  // ID 2 carries extra bits: written OR 0x3F80, verified low 4
-    b.image.ConfigWord = 0x3F72;
+    b.image.ConfigWord = ConfigBits(0x3F72);
     b.link.StartProgmode();
     b.ops.WriteConfiguration();
     b.link.EndProgmode();
@@ -108,7 +108,7 @@ TEST(QuickAndDirty, WritesWithoutReadingAndCountsNothing)
         b.image.HexImage[a] = static_cast<std::uint16_t>(0x0A00 + a);
     b.image.HexImage[kEepromAddress] = 0x42;
     b.image.IdValues = {1, 2, 3, 4};
-    b.image.ConfigWord = 0x3FF1;
+    b.image.ConfigWord = ConfigBits(0x3FF1);
     b.ops.setDataEeprom(true);
     ASSERT_TRUE(b.program());
     EXPECT_EQ(b.pic.counters().reads, 0u);
@@ -206,7 +206,7 @@ TEST(Autodetect, DeviceIdsAndTheirTexts)
         EXPECT_EQ(b.recorder.lastStatus(0), c.revision);
         EXPECT_EQ(b.recorder.lastStatus(1), c.panel1);
         EXPECT_EQ(b.chip.Is16F84A, c.is84A);
-        EXPECT_EQ(b.chip.LastProgramAddress, deviceInfo(static_cast<PicType>(c.type)).lastProgramAddress());
+        EXPECT_EQ(b.chip.LastProgramAddress.value(), deviceInfo(static_cast<PicType>(c.type)).lastProgramAddress());
     }
 }
 
@@ -280,7 +280,7 @@ TEST(Compare, CountsOnlyWhatTheFileHolds)
         b.image.IdValues = {5, kAbsentId, kAbsentId, kAbsentId};
         b.pic.setIdWord(0, 0x3F85);
         b.pic.setIdWord(1, 0x0000);  // absent in the file: not compared
-        b.image.ConfigWord = 0x3FFF;
+        b.image.ConfigWord = ConfigBits(0x3FFF);
         ASSERT_TRUE(b.compare());
         EXPECT_EQ(b.errors.ProgramErrors, c.programErrors) << c.differAt;
         EXPECT_EQ(b.errors.DataErrors, 0);
@@ -297,7 +297,7 @@ TEST(Compare, ChipDifferingAtChosenAddressesGivesExactCounts)
     for (int i = 0; i < 4; ++i)
         b.image.HexImage[kEepromAddress + i] = static_cast<std::uint16_t>(0x100 | i);  // high bits ignored
     b.image.IdValues = {1, 2, 3, 4};
-    b.image.ConfigWord = 0x3F72;
+    b.image.ConfigWord = ConfigBits(0x3F72);
     b.ops.setDataEeprom(true);
     ASSERT_TRUE(b.program());
     ASSERT_EQ(b.errors.total(), 0);

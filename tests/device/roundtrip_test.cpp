@@ -19,28 +19,28 @@ void fillImage(DeviceBench& b, bool nearTop = false)
     for (int a = 0; a < 12; ++a)
         b.image.HexImage[a] = static_cast<std::uint16_t>(0x2800 + a * 0x111);
     if (nearTop)
-        b.image.HexImage[b.chip.LastProgramAddress - 2] = 0x0123;
-    for (int i = 0; i <= std::min(b.chip.LastDataAddress, 5); ++i)
+        b.image.HexImage[b.chip.LastProgramAddress.value() - 2] = 0x0123;
+    for (int i = 0; i <= std::min(b.chip.LastDataAddress.value(), 5); ++i)
         b.image.HexImage[kEepromAddress + i] = static_cast<std::uint16_t>(0x10 * i + 3);
     b.image.IdValues = {1, 2, 0xA, 0xF};
-    b.image.ConfigWord = unprotectedConfig(b.chip.SelectedType);
-    b.ops.setDataEeprom(b.chip.LastDataAddress >= 0);
+    b.image.ConfigWord = ConfigBits(unprotectedConfig(b.chip.SelectedType));
+    b.ops.setDataEeprom(b.chip.hasEeprom());
 }
 
 void expectChipHoldsImage(DeviceBench& b, const std::string& what)
 {
-    for (int a = 0; a <= b.chip.LastProgramAddress; ++a)
+    for (int a = 0; a <= b.chip.LastProgramAddress.value(); ++a)
         if (IsPresent(b.image.HexImage, a)) {
             ASSERT_EQ(b.pic.programWord(static_cast<std::uint16_t>(a)), b.image.HexImage[a]) << what << " @" << a;
         }
-    for (int i = 0; i <= b.chip.LastDataAddress; ++i)
+    for (int i = 0; i <= b.chip.LastDataAddress.value(); ++i)
         if (IsPresent(b.image.HexImage, kEepromAddress + i)) {
             ASSERT_EQ(b.pic.eepromByte(static_cast<std::uint16_t>(i)), b.image.HexImage[kEepromAddress + i] & 0xFF)
                 << what;
         }
     for (int i = 0; i < 4; ++i)
         ASSERT_EQ(b.pic.idWord(i) & 0x0F, b.image.IdValues[i] & 0x0F) << what << " ID" << i;
-    ASSERT_EQ(b.pic.configWord(), b.image.ConfigWord) << what;
+    ASSERT_EQ(b.pic.configWord(), b.image.ConfigWord.cell()) << what;
 }
 
 // Program, then compare: the chip holds the image and nothing is counted.
@@ -82,16 +82,16 @@ TEST(RoundTrip, ReadingGivesTheWholeChipBack)
         const std::string what(b.pic.info().name);
         programAndCompare(b, what);
         ASSERT_TRUE(b.read()) << what;
-        for (int a = 0; a <= b.chip.LastProgramAddress; ++a) {
+        for (int a = 0; a <= b.chip.LastProgramAddress.value(); ++a) {
             const std::uint16_t want = IsPresent(b.image.HexImage, a) ? b.image.HexImage[a] : 0x3FFF;
             ASSERT_EQ(b.image.ChipImage[a], want) << what << " @" << a;
         }
-        for (int i = 0; i <= b.chip.LastDataAddress; ++i) {
+        for (int i = 0; i <= b.chip.LastDataAddress.value(); ++i) {
             const int cell = kEepromAddress + i;
             const int want = IsPresent(b.image.HexImage, cell) ? b.image.HexImage[cell] & 0xFF : 0xFF;
             ASSERT_EQ(b.image.ChipImage[cell], want) << what << " EEPROM " << i;
         }
-        EXPECT_EQ(b.image.ChipImage[kConfigAddress], b.image.ConfigWord) << what;
+        EXPECT_EQ(b.image.ChipImage[kConfigAddress], b.image.ConfigWord.cell()) << what;
         EXPECT_EQ(b.image.ChipImage[kIdAddress + 1], 2) << what;
     }
 }

@@ -107,7 +107,7 @@ TEST(HexWriter, ErasedChipGivesOnlyTheIdRecord)
     chip[kConfigAddress] = 0x3FFF;
     std::fill_n(chip.begin() + kEepromAddress, 0x40, std::uint16_t(0x00FF));
     std::ostringstream out;
-    writeHexImage(out, chip, 0x3FF);
+    writeHexImage(out, chip, ProgramAddress{0x3FF});
     EXPECT_EQ(out.str(), ":084000000F000F000F000F007C\r\n:00000001FF\r\n");
 }
 
@@ -122,7 +122,7 @@ TEST(HexWriter, AreasInOrderAndBounded)
     chip[0x2008] = 0x0777;  // in no area
     chip[0x21F0] = 0x00A5;  // above a 64-byte EEPROM, still written
     std::ostringstream out;
-    writeHexImage(out, chip, 0x3FF);
+    writeHexImage(out, chip, ProgramAddress{0x3FF});
     EXPECT_EQ(out.str(),
               ":0207FE00BC2A13\r\n"
               ":024000000500B9\r\n"
@@ -149,7 +149,7 @@ TEST(HexWriter, RoundTripThroughTheReader)
     for (int last : {0x1FFF, 0x3FF}) {
         SCOPED_TRACE(last);
         std::stringstream file;
-        writeHexImage(file, chip, last);
+        writeHexImage(file, chip, ProgramAddress{last});
         MemoryImage image;
         const HexLoadResult r = loadFile(image, file);
         ASSERT_TRUE(r.ok()) << r.message;
@@ -183,7 +183,7 @@ TEST_F(HexSave, ReplacesTheFileAndKeepsItsPermissions)
     const fs::path target = dir_ / "chip.hex";
     std::ofstream(target) << "old contents, much longer than the new file will be\n";
     ::chmod(target.c_str(), 0640);
-    const HexSaveResult r = saveHexFile(target.string(), chip_, 0x3FF);
+    const HexSaveResult r = saveHexFile(target.string(), chip_, ProgramAddress{0x3FF});
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_EQ(read(target), expected_);
     EXPECT_EQ(folder(), std::vector<std::string>{"chip.hex"});
@@ -197,14 +197,14 @@ TEST_F(HexSave, ThroughALinkReplacesTheLinkedFile)
     const fs::path real = dir_ / "real.hex";
     std::ofstream(real) << "old";
     fs::create_symlink(real, dir_ / "link.hex");
-    ASSERT_TRUE(saveHexFile((dir_ / "link.hex").string(), chip_, 0x3FF).ok());
+    ASSERT_TRUE(saveHexFile((dir_ / "link.hex").string(), chip_, ProgramAddress{0x3FF}).ok());
     EXPECT_TRUE(fs::is_symlink(dir_ / "link.hex"));
     EXPECT_EQ(read(real), expected_);
 }
 
 TEST_F(HexSave, MissingFolderIsACreateFailure)
 {
-    const HexSaveResult r = saveHexFile((dir_ / "no" / "such.hex").string(), chip_, 0x3FF);
+    const HexSaveResult r = saveHexFile((dir_ / "no" / "such.hex").string(), chip_, ProgramAddress{0x3FF});
     EXPECT_EQ(r.status, HexSaveStatus::CreateFailed);
     EXPECT_EQ(r.error, ENOENT);
     EXPECT_TRUE(r.message.empty());
@@ -255,7 +255,7 @@ TEST_F(HexSave, FailedStepLeavesTheOldFileIntact)
         };
         calls.rename = failOr(Rename, real.rename);
 
-        const HexSaveResult r = saveHexFile(target.string(), chip_, 0x3FF, calls);
+        const HexSaveResult r = saveHexFile(target.string(), chip_, ProgramAddress{0x3FF}, calls);
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.error, c.error);
         EXPECT_EQ(r.message.empty(), c.status != HexSaveStatus::WriteFailed);
@@ -324,7 +324,7 @@ TEST_F(HexSave, FailuresCarryTheReason)
         SaveCalls calls = systemSaveCalls();
         if (c.inject)
             c.inject(calls);
-        const HexSaveResult r = saveHexFile(c.file, chip_, 0x3FF, calls);
+        const HexSaveResult r = saveHexFile(c.file, chip_, ProgramAddress{0x3FF}, calls);
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.error, c.error);
         EXPECT_EQ(r.reason, c.reason);
@@ -348,7 +348,7 @@ TEST_F(HexSave, ShortWritesAreContinued)
         }
         return long(::write(fd, data, std::min<std::size_t>(size, 5)));
     };
-    ASSERT_TRUE(saveHexFile((dir_ / "a.hex").string(), chip_, 0x3FF, calls).ok());
+    ASSERT_TRUE(saveHexFile((dir_ / "a.hex").string(), chip_, ProgramAddress{0x3FF}, calls).ok());
     EXPECT_EQ(read(dir_ / "a.hex"), expected_);
 }
 
@@ -357,12 +357,12 @@ TEST_F(HexSave, SaveFileRemembersTheNameEvenWhenItFails)
     MemoryImage image;
     image.ChipImage = chip_;
     const std::string good = (dir_ / "read.hex").string();
-    EXPECT_TRUE(saveFile(image, 0x3FF, good).ok());
+    EXPECT_TRUE(saveFile(image, ProgramAddress{0x3FF}, good).ok());
     EXPECT_EQ(image.HexFileName, good);
     EXPECT_EQ(read(good), expected_);
 
     const std::string bad = (dir_ / "no" / "x.hex").string();
-    EXPECT_EQ(saveFile(image, 0x3FF, bad).status, HexSaveStatus::CreateFailed);
+    EXPECT_EQ(saveFile(image, ProgramAddress{0x3FF}, bad).status, HexSaveStatus::CreateFailed);
     EXPECT_EQ(image.HexFileName, bad);
 }
 

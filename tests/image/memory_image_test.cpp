@@ -49,25 +49,32 @@ TEST(MemoryImage, ClearHexImageLeavesTheChipImage)
 
 TEST(MemoryImage, HighestPresentStopsAtTheFloor)
 {
+    // Program cases walk word addresses, EEPROM cases byte addresses; cells are absolute.
     const struct {
         const char* name;
         CellList cells;
+        bool eeprom;
         int start, floor, expected;
     } cases[] = {
-        {"empty program", {}, 0x1FFF, 1, 1},
-        {"only cell 0 still gives the floor", {{0, 0x1683}}, 0x1FFF, 1, 1},
-        {"floor cell present", {{1, 0x0001}}, 0x1FFF, 1, 1},
-        {"erased value counts as present", {{0x100, 0x3FFF}}, 0x1FFF, 1, 0x100},
-        {"start cell present", {{0x1FFF, 0}}, 0x1FFF, 1, 0x1FFF},
-        {"8K file, 1K type stops inside the chip", {{0x1FFF, 1}, {0x200, 2}}, 0x3FF, 1, 0x200},
-        {"any set bit 15 is absent", {{0x300, 0x8000}, {0x20, 0}}, 0x3FF, 1, 0x20},
-        {"empty EEPROM", {}, 0x21FF, 0x2100, 0x2100},
-        {"first EEPROM cell only", {{0x2100, 0x12}}, 0x21FF, 0x2100, 0x2100},
-        {"second EEPROM cell", {{0x2101, 0x12}}, 0x21FF, 0x2100, 0x2101},
-        {"start equals floor", {}, 5, 5, 5},
+        {"empty program", {}, false, 0x1FFF, 1, 1},
+        {"only cell 0 still gives the floor", {{0, 0x1683}}, false, 0x1FFF, 1, 1},
+        {"floor cell present", {{1, 0x0001}}, false, 0x1FFF, 1, 1},
+        {"erased value counts as present", {{0x100, 0x3FFF}}, false, 0x1FFF, 1, 0x100},
+        {"start cell present", {{0x1FFF, 0}}, false, 0x1FFF, 1, 0x1FFF},
+        {"8K file, 1K type stops inside the chip", {{0x1FFF, 1}, {0x200, 2}}, false, 0x3FF, 1, 0x200},
+        {"any set bit 15 is absent", {{0x300, 0x8000}, {0x20, 0}}, false, 0x3FF, 1, 0x20},
+        {"empty EEPROM", {}, true, 0xFF, 0, 0},
+        {"first EEPROM cell only", {{0x2100, 0x12}}, true, 0xFF, 0, 0},
+        {"second EEPROM cell", {{0x2101, 0x12}}, true, 0xFF, 0, 1},
+        {"program cells below the EEPROM do not count", {{0x20FF, 1}, {0x1FFF, 1}}, true, 0xFF, 0, 0},
+        {"start equals floor", {}, false, 5, 5, 5},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(HighestPresent(imageWith(c.cells), c.start, c.floor), c.expected) << c.name;
+    for (const auto& c : cases) {
+        const ImageCells image = imageWith(c.cells);
+        const int got = c.eeprom ? HighestPresent(image, DataAddress{c.start}, DataAddress{c.floor}).value()
+                                 : HighestPresent(image, ProgramAddress{c.start}, ProgramAddress{c.floor}).value();
+        EXPECT_EQ(got, c.expected) << c.name;
+    }
 }
 
 TEST(MemoryImage, AnyDataPresentLooksOnlyAtTheTypesEeprom)
@@ -91,7 +98,9 @@ TEST(MemoryImage, AnyDataPresentLooksOnlyAtTheTypesEeprom)
     for (const auto& c : cases) {
         MemoryImage image;
         image.HexImage = imageWith(c.cells);
-        EXPECT_EQ(image.AnyDataPresent(c.lastDataAddress), c.expected) << c.name;
+        ChipState chip;
+        chip.LastDataAddress = DataAddress{c.lastDataAddress};
+        EXPECT_EQ(image.AnyDataPresent(chip.eepromBytes()), c.expected) << c.name;
     }
 }
 
@@ -103,15 +112,48 @@ TEST(MemoryImage, ConfigWordAsTyped)
         {"0x4000", std::nullopt}, {"0x", std::nullopt}, {"3F70", std::nullopt},
         {"0x03FFF", std::nullopt}, {"0x3G00", std::nullopt}, {" 0x12", std::nullopt}, {"", std::nullopt},
     };
-    for (const auto& [text, word] : cases)
-        EXPECT_EQ(parseConfigWord(text), word) << text;
+    for (const auto& [text, word] : cases) {
+        const std::optional<ConfigBits> parsed = parseConfigWord(text);
+        EXPECT_EQ(parsed.has_value(), word.has_value()) << text;
+        if (parsed && word) {
+            EXPECT_EQ(parsed->value(), *word) << text;
+        }
+    }
+}
+
+TEST(MemoryImage, ConfigWordKeepsFourteenBitsApartFromTheAbsentCell)
+{
+    EXPECT_EQ(ConfigBits(0xFFFF).value(), 0x3FFF) << "a word never carries the absent mark";
+    const ConfigCell word = ConfigBits(0x3F72);
+    EXPECT_TRUE(word.present());
+    EXPECT_TRUE(word.readBackAs(0x3F72));
+    EXPECT_FALSE(word.readBackAs(0x3F73));
+    // A file without a configuration word: the cell goes to the chip as it is and no
+    // 14-bit read-back, not even the erased 0x3FFF, matches it.
+    const ConfigCell absent = ConfigCell::fromCell(AbsentMark);
+    EXPECT_FALSE(absent.present());
+    EXPECT_EQ(absent.cell(), AbsentMark);
+    EXPECT_FALSE(absent.readBackAs(0x3FFF));
+    EXPECT_TRUE(ConfigCell::fromCell(0x3F72) == word);
+}
+
+TEST(MemoryImage, EachAddressKindHasItsCell)
+{
+    EXPECT_EQ(cellOf(ProgramAddress{0}), 0);
+    EXPECT_EQ(cellOf(kLastImageWord), 0x1FFF);
+    EXPECT_EQ(cellOf(idLocation(0)), 0x2000);
+    EXPECT_EQ(cellOf(idLocation(3)), 0x2003);
+    EXPECT_EQ(cellOf(kDeviceIdLocation), 0x2006);
+    EXPECT_EQ(cellOf(kConfigWordLocation), 0x2007);
+    EXPECT_EQ(cellOf(DataAddress{0}), 8448) << "status panel 0 shows EEPROM byte 0 as 8448";
+    EXPECT_EQ(cellOf(kLastImageByte), kImageCells - 1);
 }
 
 TEST(MemoryImage, FileBeyondChipCountsWhatTheTypeCannotHold)
 {
     ChipState chip;
-    chip.LastProgramAddress = 0x3FF;
-    chip.LastDataAddress = 0x3F;
+    chip.LastProgramAddress = ProgramAddress{0x3FF};
+    chip.LastDataAddress = DataAddress{0x3F};
     // Words at the type's last address, IDs and the configuration word fit; the rest does not.
     const ImageCells hex = imageWith({{0x3FF, 1}, {0x400, 2}, {0x1FFF, 3}, {0x2000, 4}, {0x2007, 5},
                                       {0x213F, 6}, {0x2140, 7}, {0x21FF, 8}});
