@@ -31,9 +31,9 @@ TEST(ChipState, EepromBytesOfEveryType)
         PicType type;
         int bytes;
     } cases[] = {
-        {PicType::Pic16F84, 64},     {PicType::Pic16F870_872, 64}, {PicType::Pic16F627, 128},
+        {PicType::Pic16F84, 64},       {PicType::Pic16F870_872, 64},  {PicType::Pic16F627, 128},
         {PicType::Pic16F873_874, 128}, {PicType::Pic16F876_877, 256}, {PicType::Pic16F76_77, 0},
-        {PicType::Pic16F73_74, 0},  {PicType::Pic16F628, 128},
+        {PicType::Pic16F73_74, 0},     {PicType::Pic16F628, 128},
     };
     for (const auto& c : cases) {
         ChipState chip;
