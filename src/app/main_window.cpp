@@ -25,12 +25,10 @@
 
 #include "app/config_panel_view.h"
 #include "app/gauge.h"
-#include "app/hex_viewer.h"
 #include "app/id_editor.h"
-#include "app/info_window.h"
-#include "app/memory_map_window.h"
-#include "app/reass_window.h"
+#include "app/main_toolbar.h"
 #include "app/setup_dialog.h"
+#include "app/viewer_windows.h"
 #include "chip/device_table.h"
 #include "gui/conversions.h"
 #include "gui/form_look.h"
@@ -230,7 +228,8 @@ private:
 
 TVUVizar::TVUVizar(PortIo& io, Clock& clock, Frontend& user, WindowOptions options, QWidget* parent)
     : QWidget(parent), options_(std::move(options)), display_(std::make_unique<Display>(*this, user)),
-      model_(*options_.build, io, clock, *display_, this)
+      model_(*options_.build, io, clock, *display_, this),
+      viewers_(std::make_unique<ViewerWindows>(*this, model_, *display_))
 {
     // The driver runs before anything of the window is built and until it is gone.
     runner_ = new CommandRunner(*this, [this](QWidget* w) { return takesInputDuringCommand(w); });
@@ -260,27 +259,8 @@ void TVUVizar::buildControls()
     setFont(gui::formFont());
     const int width = build().mainWindowWidth;
     setFixedSize(width, 371);
-    ToolBar1->resize(width, ToolBar1->height());
     StatusBar1->resize(width, StatusBar1->height());
-    ToolBar1->setContentsMargins(0, 0, 0, 0);
-    ToolBar1->layout()->setContentsMargins(0, 0, 0, 0);
-    ToolBar1->layout()->setSpacing(0);
-    // The pictures are the style's or drawn; the form cannot name them.
-    const std::pair<QToolButton*, QIcon> icons[] = {
-        {ToolButton1, style()->standardIcon(QStyle::SP_DialogOpenButton)},
-        {ToolButton2, style()->standardIcon(QStyle::SP_DialogSaveButton)},
-        {ToolButton3, style()->standardIcon(QStyle::SP_FileDialogContentsView)},
-        {ToolButton6, style()->standardIcon(QStyle::SP_ComputerIcon)},
-        {ToolButton8, style()->standardIcon(QStyle::SP_FileDialogDetailedView)},
-        {ToolButton9, gui::letterIcon("HEX", Qt::darkBlue)},
-        {ToolButton11, style()->standardIcon(QStyle::SP_FileDialogListView)},
-        {ToolButton12, gui::letterIcon("ID", Qt::darkGreen)},
-        {ToolButton7, style()->standardIcon(QStyle::SP_MessageBoxInformation)},
-        {ToolButton13, style()->standardIcon(QStyle::SP_DialogHelpButton)},
-        {ToolButton5, style()->standardIcon(QStyle::SP_DialogCloseButton)},
-    };
-    for (const auto& [button, icon] : icons)
-        button->setIcon(icon);
+    toolBar_ = std::make_unique<MainToolBar>(*this, build());
 
     for (const DeviceInfo& d : deviceTable())
         TypComboBox->addItem(qs(d.listText));
@@ -302,7 +282,6 @@ void TVUVizar::buildControls()
         ConfigCheckBox->setText("aus HEX-File lesen");
     }
     GroupBox6->setVisible(ids);
-    showTool(ToolButton12, ids);
     Label3->setText(qs(build().configErrorCaption));
     DATACheckBox->setText(qs(build().dataCheckBoxCaption));
     styleDisplays();
@@ -381,17 +360,6 @@ void TVUVizar::styleDisplays()
 void TVUVizar::connectControls()
 {
     // ---- handlers: a user's click reaches the model, code's changes arrive blocked
-    connect(ToolButton1, &QToolButton::clicked, this, &TVUVizar::ToolButton1Click);
-    connect(ToolButton2, &QToolButton::clicked, this, &TVUVizar::ToolButton2Click);
-    connect(ToolButton3, &QToolButton::clicked, this, &TVUVizar::ToolButton3Click);
-    connect(ToolButton5, &QToolButton::clicked, this, &TVUVizar::ToolButton5Click);
-    connect(ToolButton6, &QToolButton::clicked, this, [this] { ToolButton6Click(); });
-    connect(ToolButton7, &QToolButton::clicked, this, [this] { ToolButton7Click(); });
-    connect(ToolButton8, &QToolButton::clicked, this, [this] { ToolButton8Click(); });
-    connect(ToolButton9, &QToolButton::clicked, this, [this] { ToolButton9Click(); });
-    connect(ToolButton11, &QToolButton::clicked, this, [this] { ToolButton11Click(); });
-    connect(ToolButton12, &QToolButton::clicked, this, &TVUVizar::ToolButton12Click);
-    connect(ToolButton13, &QToolButton::clicked, this, &TVUVizar::ToolButton13Click);
     connect(ProgBTN, &QPushButton::clicked, this, &TVUVizar::ProgBTNClick);
     connect(ReadBTN, &QPushButton::clicked, this, &TVUVizar::ReadBTNClick);
     connect(CompBTN, &QPushButton::clicked, this, &TVUVizar::CompBTNClick);
@@ -413,8 +381,6 @@ void TVUVizar::connectControls()
         connect(plain, &QCheckBox::clicked, this, [this] { copyConfigControls(); });
     connect(TaktRadioGroup, &gui::TRadioGroup::itemIndexChanged, this, [this] { copyConfigControls(); });
     connect(Timer1, &QTimer::timeout, this, &TVUVizar::Timer1Timer);
-
-    showTool(ToolButton13, build().help);
     if (build().help)
         installHelpKeys();
 }
@@ -485,16 +451,8 @@ void TVUVizar::redraw()
     ToolButton12->setEnabled(ids.ToolButton12Enabled);
 
     ToolButton2->setEnabled(model_.saveEnabled());
-    showTool(ToolButton11, model_.reassVisible());
+    toolBar_->showDisassembler(model_.reassVisible());
     drawGauges();
-}
-
-// A toolbar shows or hides its widgets through their actions only.
-void TVUVizar::showTool(QToolButton* button, bool visible)
-{
-    for (QAction* action : ToolBar1->actions())
-        if (ToolBar1->widgetForAction(action) == button)
-            action->setVisible(visible);
 }
 
 void TVUVizar::drawGauges()
@@ -660,47 +618,18 @@ void TVUVizar::SetupDialogClosed()
     redraw();  // the caption names the timing profile
 }
 
-namespace {
+TStartForm* TVUVizar::ToolButton7Click() { return viewers_->info(); }
 
-// The viewers fill themselves when they become active.
-template <class Window>
-Window* shownActive(Window* w)
-{
-    w->show();
-    w->activateWindow();
-    return w;
-}
+TMem* TVUVizar::ToolButton8Click() { return viewers_->memoryMap(); }
 
-}  // namespace
+THexdatei* TVUVizar::ToolButton9Click() { return viewers_->hexText(); }
 
-TStartForm* TVUVizar::ToolButton7Click()
-{
-    if (!build().infoWindow) {
-        display_->message(std::string(build().programInfoText) + std::string(kWebAddress));
-        return nullptr;
-    }
-    return new TStartForm(this, FirstInfoShow_, display());
-}
-
-TMem* TVUVizar::ToolButton8Click() { return shownActive(new TMem(model_.image(), model_.chip(), build(), this)); }
-
-THexdatei* TVUVizar::ToolButton9Click()
-{
-    return shownActive(new THexdatei(model_.image(), build(), display(), this));
-}
-
-TReass* TVUVizar::ToolButton11Click()
-{
-    return shownActive(new TReass(model_.image(), model_.chip(), build(), display(), this));
-}
+TReass* TVUVizar::ToolButton11Click() { return viewers_->disassembler(); }
 
 void TVUVizar::ToolButton12Click()
 {
-    auto* editor = new TIdEdit(model_, this);
-    editor->setWindowFlag(Qt::Window);
-    editor->setAttribute(Qt::WA_DeleteOnClose);
-    connect(editor, &TIdEdit::closed, this, [this] { redraw(); });
-    editor->show();
+    // The ID controls follow the editor's values once it is closed.
+    connect(viewers_->idEditor(), &TIdEdit::closed, this, [this] { redraw(); });
 }
 
 void TVUVizar::ToolButton13Click() { gui::showHelpContents(this); }

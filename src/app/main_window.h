@@ -25,8 +25,6 @@ class QLabel;
 class QPushButton;
 class QStatusBar;
 class QTimer;
-class QToolBar;
-class QToolButton;
 
 namespace kolbrix {
 class THexdatei;
@@ -43,8 +41,10 @@ class TRadioGroup;
 namespace kolbrix::app {
 
 class ConfigPanelView;
+class MainToolBar;
 class TGauge;
 class TSetupDialog;
+class ViewerWindows;
 
 // What main tells the window about the run beyond port and clock.
 struct WindowOptions {
@@ -142,7 +142,6 @@ private:
     void adaptToBoard();
     const BuildProfile& build() const { return model_.profile(); }
     void drawGauges();
-    void showTool(QToolButton* button, bool visible);
     void copyConfigControls();
     int stopRequest() const;
 
@@ -153,15 +152,14 @@ private:
     std::unique_ptr<Display> display_;
     // The configuration controls and their fields of the panel model.
     std::unique_ptr<ConfigPanelView> configView_;
+    std::unique_ptr<MainToolBar> toolBar_;
     AppModel model_;
+    std::unique_ptr<ViewerWindows> viewers_;
     OkBlink blink_;
     CommandRunner* runner_ = nullptr;
     // Set on the GUI thread, read by the worker at every frame.
     std::atomic<bool> closeRequested_ = false;
     bool endRequested_ = false;
-    bool FirstInfoShow_ = true;  // the info window of the start has not been shown yet
-
-public:
     // The controls the form does not hold.
     gui::PanelLabel* StatusPanel0 = nullptr;
     gui::PanelLabel* StatusPanel1 = nullptr;
