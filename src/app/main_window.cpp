@@ -257,10 +257,9 @@ void TVUVizar::buildControls()
 {
     setupUi(this);
     setFont(gui::formFont());
-    const int width = build().mainWindowWidth;
-    setFixedSize(width, 371);
-    StatusBar1->resize(width, StatusBar1->height());
+    setFixedSize(build().mainWindowWidth, 371);
     toolBar_ = std::make_unique<MainToolBar>(*this, build());
+    buildStatusBar();
 
     for (const DeviceInfo& d : deviceTable())
         TypComboBox->addItem(qs(d.listText));
@@ -286,16 +285,6 @@ void TVUVizar::buildControls()
     DATACheckBox->setText(qs(build().dataCheckBoxCaption));
     styleDisplays();
 
-    StatusPanel0 = new gui::PanelLabel(StatusBar1);
-    StatusPanel1 = new gui::PanelLabel(StatusBar1);
-    StatusPanel0->setObjectName("StatusPanel0");
-    StatusPanel1->setObjectName("StatusPanel1");
-    StatusPanel0->setFixedWidth(150);
-    // The last panel runs to the right edge, as the search texts need.
-    StatusPanel1->setMinimumWidth(50);
-    StatusBar1->addWidget(StatusPanel0);
-    StatusBar1->addWidget(StatusPanel1, 1);
-
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(OkBlink::kIntervalMs);
@@ -308,6 +297,21 @@ void TVUVizar::buildControls()
     configView_ = std::make_unique<ConfigPanelView>(*this);
     orderTabStops();
     connectControls();
+}
+
+// The file's name or the address, then the search's texts: the panels the form cannot hold.
+void TVUVizar::buildStatusBar()
+{
+    StatusBar1->resize(build().mainWindowWidth, StatusBar1->height());
+    StatusPanel0 = new gui::PanelLabel(StatusBar1);
+    StatusPanel1 = new gui::PanelLabel(StatusBar1);
+    StatusPanel0->setObjectName("StatusPanel0");
+    StatusPanel1->setObjectName("StatusPanel1");
+    StatusPanel0->setFixedWidth(150);
+    // The last panel runs to the right edge, as the search texts need.
+    StatusPanel1->setMinimumWidth(50);
+    StatusBar1->addWidget(StatusPanel0);
+    StatusBar1->addWidget(StatusPanel1, 1);
 }
 
 // Tab walks the window as it is read, type first, then the configuration column, the

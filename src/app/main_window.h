@@ -129,6 +129,7 @@ private:
     friend class Display;
 
     void buildControls();
+    void buildStatusBar();
     void orderTabStops();
     void styleDisplays();
     void connectControls();
