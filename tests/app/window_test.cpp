@@ -14,6 +14,7 @@
 
 #include "app/gauge.h"
 #include "app_bench.h"
+#include "gui/help_window.h"
 #include "gui/radio_group.h"
 
 using namespace kolbrix;
@@ -58,6 +59,7 @@ private slots:
     void readEnablesSaveAndOpensTheSaveDialog();
     void failedSaveMarksTheFilePanel();
     void viewerButtonsOpenANewWindowAtEveryClick();
+    void searchAndHelpButtonsRunTheirCommands();
     void simulatedChipStateFollowsEveryCommand();
     void unusableStateFileStopsTheCommand();
     void commandLineSwitches_data();
@@ -481,6 +483,27 @@ void WindowTest::viewerButtonsOpenANewWindowAtEveryClick()
     }
     // A viewer that became active shows the loaded file.
     QVERIFY(QTest::qWaitFor([&] { return count("Assembler-Betrachter  -  ") > 0; }, 2000));
+}
+
+// The toolbar's two commands that open no window of a new kind: the search runs again
+// while no board has answered, and "Help" shows its contents.
+void WindowTest::searchAndHelpButtonsRunTheirCommands()
+{
+    AppBench b({.board = false});
+    b.start();
+    const QStringList atStart = b.messages();
+    QVERIFY(!atStart.isEmpty());
+    b.click("ToolButton3");
+    QCOMPARE(b.messages().size(), atStart.size() + 1);
+    QCOMPARE(b.messages().last(), atStart.last());
+    QVERIFY(b.enabled("ToolButton3"));
+
+    QVERIFY(!b.window->findChild<gui::THelpWindow*>());
+    b.click("ToolButton13");
+    const auto* help = b.window->findChild<gui::THelpWindow*>();
+    QVERIFY(help);
+    QVERIFY(help->isVisible());
+    QCOMPARE(help->windowTitle(), QString("Kolbrix-Hilfe - Inhalt"));  // the contents page
 }
 
 // A file that cannot be created only marks panel 0; the chip image stays for another try.
