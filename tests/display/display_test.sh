@@ -36,10 +36,12 @@ fail() {
 # ---- the X server ------------------------------------------------------------------------
 # Display tests run side by side: two servers starting at once can race for a display
 # number, and the loser's number then belongs to nobody. A server counts once a client
-# has talked to it; otherwise it is started again.
+# has talked to it; otherwise it is started again. Without -noreset the server starts
+# afresh whenever its last client leaves (each xdotool call is one), and a program that
+# connects just then can be dropped before it has a window.
 for attempt in 1 2 3 4 5; do
   : >"$work/display"
-  Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$work/display" 2>/dev/null &
+  Xvfb -displayfd 5 -noreset -screen 0 1280x1024x24 -nolisten tcp 5>"$work/display" 2>/dev/null &
   xvfb=$!
   pids+=($xvfb)
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
