@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "gui/conversions.h"
+#include "gui/form_look.h"
 #include "base/frontend.h"
 #include "runtime/version.h"
 
@@ -74,9 +75,7 @@ TStartForm::TStartForm(QWidget* mainWindow, bool& FirstInfoShow, Frontend& user)
     title.setPointSize(16);
     title.setBold(true);
     StaticText1_ = staticText(this, "StaticText1", "Progler für PIC-Prozessoren", {216, 32, 294, 28}, title);
-    QPalette red = StaticText1_->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    StaticText1_->setPalette(red);
+    gui::setTextColour(StaticText1_, Qt::red);
 
     QFont version = arialFont(font());
     version.setPointSize(12);

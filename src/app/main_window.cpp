@@ -42,6 +42,7 @@
 namespace kolbrix::app {
 
 using gui::qs;
+using gui::setTextColour;
 
 namespace {
 
@@ -86,16 +87,6 @@ public:
     }
 };
 
-QColor colour(Rgb c) { return QColor(c.r, c.g, c.b); }
-
-void setTextColour(QWidget* w, const QColor& c)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, c);
-    p.setColor(QPalette::ButtonText, c);
-    w->setPalette(p);
-}
-
 }  // namespace
 
 QString simulationSuffix(const std::string& chip)
@@ -135,7 +126,7 @@ public:
         show([this, s] {
             if (TGauge* g = w_.RunGauge) {
                 g->setProgress(s.progress);
-                g->setForeColor(colour(s.colour));
+                g->setForeColor(gui::qColour(s.colour));
                 g->setVisible(s.visible);
             }
         });
@@ -150,7 +141,7 @@ public:
                     continue;
                 labels[i]->setText(qs(d.labels[i].text));
                 if (d.labels[i].colour)
-                    setTextColour(labels[i], colour(*d.labels[i].colour));
+                    setTextColour(labels[i], gui::qColour(*d.labels[i].colour));
             }
         });
     }
@@ -160,7 +151,7 @@ public:
         show([this] {
             w_.blink_.OK();
             w_.OKLabel->setText("O.K.");
-            setTextColour(w_.OKLabel, colour(kGreen));
+            setTextColour(w_.OKLabel, gui::qColour(kGreen));
             w_.Timer1->start();
         });
     }
@@ -342,7 +333,7 @@ void TVUVizar::styleDisplays()
     QDLabel->hide();
 
     RunGauge->setRange(0, RunGaugeState::kMax);
-    RunGauge->setForeColor(colour(kGreen));
+    RunGauge->setForeColor(gui::qColour(kGreen));
     RunGauge->hide();
 
     QFont ok("Arial");
@@ -350,7 +341,7 @@ void TVUVizar::styleDisplays()
     ok.setBold(true);
     OKLabel->setFont(ok);
     OKLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    setTextColour(OKLabel, colour(kGreen));
+    setTextColour(OKLabel, gui::qColour(kGreen));
     OKLabel->hide();
 
     for (QLabel* value : {Label4, Label5, Label6})
@@ -463,10 +454,10 @@ void TVUVizar::drawGauges()
 {
     const MemoryGauges& g = model_.memoryGauges();
     ProgGauge->setProgress(g.programPercent);
-    ProgGauge->setForeColor(colour(g.programColour));
+    ProgGauge->setForeColor(gui::qColour(g.programColour));
     DataGauge->setVisible(g.dataVisible);
     DataGauge->setProgress(g.dataPercent);
-    DataGauge->setForeColor(colour(g.dataColour));
+    DataGauge->setForeColor(gui::qColour(g.dataColour));
 }
 
 void TVUVizar::adaptToBoard()
@@ -661,40 +652,20 @@ void TVUVizar::TypComboBoxChange(int index)
     redraw();
 }
 
-void TVUVizar::ConfigCheckBoxClick()
+// A configuration control with a handler: the controls' state into the model, then the
+// handler, then the window from the model.
+void TVUVizar::configClick(void (AppModel::*handler)())
 {
     copyConfigControls();
-    model_.ConfigCheckBoxClick();
+    (model_.*handler)();
     redraw();
 }
 
-void TVUVizar::IDCheckBoxClick()
-{
-    copyConfigControls();
-    model_.IDCheckBoxClick();
-    redraw();
-}
-
-void TVUVizar::DATACheckBoxClick()
-{
-    copyConfigControls();
-    model_.DATACheckBoxClick();
-    redraw();
-}
-
-void TVUVizar::CP1CheckBoxClick()
-{
-    copyConfigControls();
-    model_.CP1CheckBoxClick();
-    redraw();
-}
-
-void TVUVizar::TaktRadioGroup1Click()
-{
-    copyConfigControls();
-    model_.TaktRadioGroup1Click();
-    redraw();
-}
+void TVUVizar::ConfigCheckBoxClick() { configClick(&AppModel::ConfigCheckBoxClick); }
+void TVUVizar::IDCheckBoxClick() { configClick(&AppModel::IDCheckBoxClick); }
+void TVUVizar::DATACheckBoxClick() { configClick(&AppModel::DATACheckBoxClick); }
+void TVUVizar::CP1CheckBoxClick() { configClick(&AppModel::CP1CheckBoxClick); }
+void TVUVizar::TaktRadioGroup1Click() { configClick(&AppModel::TaktRadioGroup1Click); }
 
 void TVUVizar::Timer1Timer()
 {

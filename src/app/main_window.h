@@ -144,6 +144,7 @@ private:
     const BuildProfile& build() const { return model_.profile(); }
     void drawGauges();
     void copyConfigControls();
+    void configClick(void (AppModel::*handler)());
     int stopRequest() const;
 
     void hexFileLoaded(bool reload) override;

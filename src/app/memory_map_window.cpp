@@ -26,8 +26,6 @@ constexpr int kHelpTopic = 117;
 constexpr QSize kPageSize{128, 256};
 constexpr QSize kEepromSize{512, 32};
 
-QColor qColour(Rgb c) { return QColor(c.r, c.g, c.b); }
-
 void setBigBold(QWidget* w)
 {
     QFont f = w->font();
@@ -55,7 +53,7 @@ void legendLine(QGroupBox* box, int y, std::initializer_list<Rgb> swatches, cons
         swatch->setGeometry(x, y, width, 16);
         swatch->setAutoFillBackground(true);
         QPalette p = swatch->palette();
-        p.setColor(QPalette::Window, qColour(c));
+        p.setColor(QPalette::Window, gui::qColour(c));
         swatch->setPalette(p);
         x += width;
     }
@@ -141,7 +139,7 @@ void TMem::FormActivate()
     for (int i = 0; i < kMapPages * kMapPageWords; ++i) {
         const MapSquare s = programSquare(i);
         painters[static_cast<std::size_t>(s.picture)].fillRect(
-            s.x, s.y, s.size, s.size, qColour(programCellColour(image, i, type.lastProgramAddress())));
+            s.x, s.y, s.size, s.size, gui::qColour(programCellColour(image, i, type.lastProgramAddress())));
     }
     for (std::size_t p = 0; p < pages.size(); ++p) {
         painters[p].end();
@@ -154,7 +152,7 @@ void TMem::FormActivate()
         QPainter painter(&eeprom);
         for (int j = 0; j < kMapEepromBytes; ++j) {
             const MapSquare s = eepromSquare(j);
-            painter.fillRect(s.x, s.y, s.size, s.size, qColour(eepromCellColour(image, j, type.lastDataAddress())));
+            painter.fillRect(s.x, s.y, s.size, s.size, gui::qColour(eepromCellColour(image, j, type.lastDataAddress())));
         }
     }
     EImage_->setPixmap(QPixmap::fromImage(eeprom));

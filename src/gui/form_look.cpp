@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QPainter>
+#include <QPalette>
+#include <QWidget>
 #include <QPixmap>
 #include <QTranslator>
 
@@ -15,6 +17,14 @@ QFont formFont()
     f.setStyleHint(QFont::SansSerif);
     f.setPixelSize(11);
     return f;
+}
+
+void setTextColour(QWidget* w, const QColor& colour)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, colour);
+    p.setColor(QPalette::ButtonText, colour);
+    w->setPalette(p);
 }
 
 QIcon letterIcon(const QString& letters, const QColor& colour)

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QCoreApplication;
+class QWidget;
 
 namespace kolbrix::gui {
 
@@ -14,6 +15,8 @@ namespace kolbrix::gui {
 // Narrow's metrics hold every one of them. Liberation Sans Narrow has those metrics; the
 // package fonts-liberation brings it.
 QFont formFont();
+// A label's or button's text in a colour of its own.
+void setTextColour(QWidget* w, const QColor& colour);
 // A toolbar icon of a few letters, for tools no standard icon tells apart.
 QIcon letterIcon(const QString& letters, const QColor& colour);
 // Qt's own dialog and button texts in German ("Speichern", "Abbrechen"), where the
