@@ -124,10 +124,7 @@ void AppModel::interpretCommandLine(std::span<const StartSwitch> switches)
             if (s.type && s.type->is16F84A)
                 chip_.Is16F84A = true;
             // An unknown type still runs the change, which re-applies the current type.
-            if (s.type)
-                selectType(s.type->type);
-            else
-                TypComboBoxChange();
+            selectType(s.type ? s.type->type : panel_.type());
             break;
         case StartSwitch::Kind::Reass: reassVisible_ = true; break;
         }
@@ -250,8 +247,6 @@ void AppModel::selectType(PicType type)
     show(panel_.selectType(type));
     memoryGauges_ = UpdateGauge(image_, chip_);
 }
-
-void AppModel::TypComboBoxChange() { selectType(panel_.type()); }
 
 void AppModel::takeControls(const ConfigControls& controls, bool idLocations)
 {

@@ -161,7 +161,6 @@ public:
 
 private:
     void interpretCommandLine(std::span<const StartSwitch> switches);
-    void TypComboBoxChange();
     void settingsStored();
     void show(const ConfigEffects& fx);
     void show(const IdEffects& fx);

@@ -55,7 +55,6 @@ public:
     SetupStoreResult store(const HardwareSettings& next);
 
 private:
-
     HardwareSettings& settings_;
     ProgrammerLink* link_;
     std::function<void()> stored_;

@@ -22,15 +22,19 @@ bool MemoryImage::AnyDataPresent(DataRange bytes) const
     return false;
 }
 
-FileOverflow fileBeyondChip(const ImageCells& hex, const ChipState& chip, bool eepromWritten)
+FileOverflow cellsBeyond(const ImageCells& hex, ProgramAddress lastWord, DataAddress lastByte)
 {
     FileOverflow o;
-    for (ProgramAddress a : ProgramRange(chip.LastProgramAddress + 1, kLastImageWord))
+    for (ProgramAddress a : ProgramRange(lastWord + 1, kLastImageWord))
         o.programWords += IsPresent(hex, cellOf(a)) ? 1 : 0;
-    if (eepromWritten)
-        for (DataAddress d : DataRange(chip.LastDataAddress + 1, kLastImageByte))
-            o.eepromBytes += IsPresent(hex, cellOf(d)) ? 1 : 0;
+    for (DataAddress d : DataRange(lastByte + 1, kLastImageByte))
+        o.eepromBytes += IsPresent(hex, cellOf(d)) ? 1 : 0;
     return o;
+}
+
+FileOverflow fileBeyondChip(const ImageCells& hex, const ChipState& chip, bool eepromWritten)
+{
+    return cellsBeyond(hex, chip.LastProgramAddress, eepromWritten ? chip.LastDataAddress : kLastImageByte);
 }
 
 std::optional<ConfigBits> parseConfigWord(std::string_view text)

@@ -104,6 +104,9 @@ struct FileOverflow {
     int eepromBytes = 0;
     bool any() const { return programWords > 0 || eepromBytes > 0; }
 };
+// The present program words above lastWord and EEPROM bytes above lastByte: what a chip of
+// those sizes cannot hold.
+FileOverflow cellsBeyond(const ImageCells& hex, ProgramAddress lastWord, DataAddress lastByte);
 // eepromWritten: whether the command writes or compares the EEPROM at all.
 FileOverflow fileBeyondChip(const ImageCells& hex, const ChipState& chip, bool eepromWritten);
 

@@ -77,12 +77,10 @@ std::optional<std::string> loadSimState(const std::string& fileName, sim::Virtua
 
 int simStateCellsBeyond(const ImageCells& cells, const sim::VirtualPic& pic)
 {
-    int beyond = 0;
-    for (ProgramAddress a : ProgramRange(ProgramAddress{pic.info().programWords}, kLastImageWord))
-        beyond += IsPresent(cells, cellOf(a)) ? 1 : 0;
-    for (DataAddress d : DataRange(DataAddress{pic.info().eepromBytes}, kLastImageByte))
-        beyond += IsPresent(cells, cellOf(d)) ? 1 : 0;
-    return beyond;
+    const auto& info = pic.info();
+    const FileOverflow o =
+        cellsBeyond(cells, ProgramAddress{info.programWords - 1}, DataAddress{info.eepromBytes - 1});
+    return o.programWords + o.eepromBytes;
 }
 
 SimStateFile::~SimStateFile()
