@@ -1,28 +1,12 @@
 #include "app/config_panel_view.h"
 
 #include <QCheckBox>
-#include <QSignalBlocker>
 
+#include "gui/control_state.h"
 #include "gui/radio_group.h"
 #include "ui_main_window.h"
 
 namespace kolbrix::app {
-
-void ConfigPanelView::draw(QCheckBox* box, const CheckBoxState& s)
-{
-    const QSignalBlocker block(box);
-    box->setChecked(s.checked);
-    box->setEnabled(s.enabled);
-    box->setVisible(s.visible);
-}
-
-void ConfigPanelView::draw(gui::TRadioGroup* group, const RadioGroupState& s)
-{
-    const QSignalBlocker block(group);
-    group->setItemIndex(s.itemIndex);
-    group->setEnabled(s.enabled);
-    group->setVisible(s.visible);
-}
 
 ConfigPanelView::ConfigPanelView(const Ui::MainWindow& f)
     : boxes_{
@@ -44,9 +28,9 @@ ConfigPanelView::ConfigPanelView(const Ui::MainWindow& f)
 void ConfigPanelView::show(const ConfigControls& controls) const
 {
     for (const auto& [group, state] : groups_)
-        draw(group, controls.*state);
+        gui::showState(group, controls.*state);
     for (const auto& [box, state] : boxes_)
-        draw(box, controls.*state);
+        gui::showState(box, controls.*state);
 }
 
 ConfigControls ConfigPanelView::read(ConfigControls controls) const

@@ -27,9 +27,6 @@ public:
     void show(const ConfigControls& controls) const;
     // The ticks and items the user set, over the rest of `controls`.
     ConfigControls read(ConfigControls controls) const;
-    // One control as its state says, its signals blocked.
-    static void draw(QCheckBox* box, const CheckBoxState& s);
-    static void draw(gui::TRadioGroup* group, const RadioGroupState& s);
 
 private:
     std::vector<std::pair<QCheckBox*, CheckBoxState ConfigControls::*>> boxes_;

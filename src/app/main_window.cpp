@@ -30,6 +30,7 @@
 #include "app/setup_dialog.h"
 #include "app/viewer_windows.h"
 #include "chip/device_table.h"
+#include "gui/control_state.h"
 #include "gui/conversions.h"
 #include "gui/form_look.h"
 #include "gui/help_window.h"
@@ -439,7 +440,7 @@ void TVUVizar::redraw()
     configView_->show(c);
 
     const IdControls& ids = model_.ids();
-    ConfigPanelView::draw(IDCheckBox, ids.IDCheckBox);
+    gui::showState(IDCheckBox, ids.IDCheckBox);
     IDCheckBox->setVisible(build().idLocations());
     IDLabel->setText(qs(ids.IDLabel));
     IDLabel->setEnabled(ids.IDLabelEnabled);

@@ -1,25 +1,11 @@
 #include "gui/setup_controls.h"
 
 #include <QCheckBox>
-#include <QSignalBlocker>
 
+#include "gui/control_state.h"
 #include "gui/radio_group.h"
 
 namespace kolbrix::gui {
-
-void showState(QCheckBox* widget, const CheckBoxState& state)
-{
-    const QSignalBlocker quiet(widget);
-    widget->setChecked(state.checked);
-    widget->setEnabled(state.enabled);
-}
-
-void showState(TRadioGroup* widget, const RadioGroupState& state)
-{
-    const QSignalBlocker quiet(widget);
-    widget->setItemIndex(state.itemIndex);
-    widget->setEnabled(state.enabled);
-}
 
 void showSetupControls(const SetupWidgets& widgets, const SetupControls& controls)
 {

@@ -9,11 +9,6 @@ namespace kolbrix::gui {
 
 class TRadioGroup;
 
-// A control's model state onto its widget, with the widget's signals blocked so the
-// handlers do not run a second time.
-void showState(QCheckBox* widget, const CheckBoxState& state);
-void showState(TRadioGroup* widget, const RadioGroupState& state);
-
 // The widgets of a setup dialog that the presets drive; FACheckBox is null where the
 // variant has no FA preset.
 struct SetupWidgets {
