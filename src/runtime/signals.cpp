@@ -1,19 +1,22 @@
 #include "runtime/signals.h"
 
+#include <atomic>
 #include <csignal>
 
 namespace kolbrix {
 
 namespace {
 
-volatile std::sig_atomic_t g_pending = 0;
+// Read by the command's worker thread as well as the GUI thread, written by the handler.
+std::atomic<int> g_pending = 0;
+static_assert(std::atomic<int>::is_always_lock_free, "the handler may only touch a lock-free atomic");
 constexpr int kCaught[] = {SIGINT, SIGTERM, SIGHUP};
 struct sigaction g_previous[3];
 
 extern "C" void record(int signal)
 {
-    if (g_pending == 0)
-        g_pending = signal;
+    int none = 0;
+    g_pending.compare_exchange_strong(none, signal);
 }
 
 }  // namespace
@@ -35,7 +38,7 @@ SignalGuard::~SignalGuard()
         sigaction(kCaught[i], &g_previous[i], nullptr);
 }
 
-int SignalGuard::pending() { return g_pending; }
+int SignalGuard::pending() { return g_pending.load(); }
 
 const char* SignalGuard::name(int signal)
 {
