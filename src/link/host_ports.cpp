@@ -26,6 +26,7 @@ int sysOpen(const char* path, int flags) { return ::open(path, flags); }
 int sysIoctl(int fd, unsigned long request, void* arg) { return ::ioctl(fd, request, arg); }
 int sysClose(int fd) { return ::close(fd); }
 int sysAccess(const char* path, int mode) { return ::access(path, mode); }
+ssize_t sysReadlink(const char* path, char* buffer, std::size_t size) { return ::readlink(path, buffer, size); }
 
 constexpr int kRegisterSpan = 3;  // data, status, control
 
@@ -36,15 +37,26 @@ bool isPrinterRegister(int address)
         || (address >= kLpt2Base && address < kLpt2Base + kRegisterSpan);
 }
 
-std::string errnoText(const std::string& what, int err)
+// A link chain longer than this is a loop; access() has said ELOOP about it already.
+constexpr int kMaxLinkHops = 40;
+
+// claiming: the error came from PPEXCL/PPCLAIM, where ENXIO has a second cause.
+std::string errnoText(const std::string& what, int err, bool claiming = false)
 {
+    // The system's own text for ENOTTY talks of typewriters; what it means here is a wrong node.
+    if (err == ENOTTY)
+        return what + ": ist kein ppdev-Parallelport (die Gerätedatei kennt die Port-Befehle nicht)";
     std::string text = what + ": " + systemErrorText(err);
     if (err == EACCES || err == EPERM)
         text += " (Benutzer muss in der Gruppe lp sein)";
     else if (err == EBUSY)
         text += " (Port wird von einem anderen Programm benutzt)";
+    else if (err == ENXIO && !claiming)
+        text += " (kein Parallelport hinter der Gerätedatei: Port-Hardware fehlt oder ist im BIOS abgeschaltet)";
     else if (err == ENXIO)
-        text += " (der Druckertreiber lp belegt den Port; freigeben mit: sudo modprobe -r lp)";
+        // ppdev answers a refused exclusive claim with ENXIO too, and lp is what usually holds the port.
+        text += " (kein Parallelport hinter der Gerätedatei: Port-Hardware fehlt oder ist im BIOS abgeschaltet;"
+                " oder der Druckertreiber lp belegt den Port, freigeben mit: sudo modprobe -r lp)";
     return text;
 }
 
@@ -63,7 +75,7 @@ void checkPortAddress(int address)
 
 const PortCalls& systemPortCalls()
 {
-    static const PortCalls calls{sysOpen, sysIoctl, sysClose, sysAccess};
+    static const PortCalls calls{sysOpen, sysIoctl, sysClose, sysAccess, sysReadlink};
     return calls;
 }
 
@@ -91,11 +103,31 @@ PpdevPort::PpdevPort(ParportMap map, const PortCalls& sys) : map_(std::move(map)
 
 PpdevPort::~PpdevPort() { close(); }
 
-void PpdevPort::noteError(const std::string& node, int err)
+void PpdevPort::noteLine(const std::string& line)
 {
     if (!error_.empty())
         error_ += '\n';
-    error_ += errnoText(node, err);
+    error_ += line;
+}
+
+void PpdevPort::noteError(const std::string& node, int err, bool claiming) { noteLine(errnoText(node, err, claiming)); }
+
+std::optional<std::string> PpdevPort::missingLinkTarget(const std::string& node) const
+{
+    std::string path = node;
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        char target[4096];
+        const ssize_t n = sys_.readlink(path.c_str(), target, sizeof target);
+        if (n <= 0)
+            return hop == 0 ? std::nullopt : std::optional<std::string>(path);
+        std::string next(target, static_cast<std::size_t>(n));
+        // A relative target counts from the link's own folder.
+        const auto slash = path.rfind('/');
+        if (next.front() != '/' && slash != std::string::npos)
+            next = path.substr(0, slash + 1) + next;
+        path = std::move(next);
+    }
+    return std::nullopt;
 }
 
 PortOpenResult PpdevPort::open()
@@ -104,18 +136,30 @@ PortOpenResult PpdevPort::open()
     if (open_)
         return {PortOpenStatus::Opened, reason()};
     error_.clear();
+    bool refused = false;  // a node is there but could not be claimed
     for (const auto& [base, node] : map_) {
-        if (sys_.access(node.c_str(), F_OK) != 0)
+        if (sys_.access(node.c_str(), F_OK) != 0) {
+            const int err = errno;
+            if (err != ENOENT && err != ENOTDIR) {
+                noteError(node, err, false);
+                refused = true;
+            } else if (const auto target = missingLinkTarget(node)) {
+                // Still an empty address, but "load ppdev" would send the user the wrong way.
+                noteLine(node + ": das Ziel der Verknüpfung, " + *target + ", existiert nicht");
+            }
             continue;  // no such port: it stays an empty address
+        }
         int fd = sys_.open(node.c_str(), O_RDWR);
         if (fd < 0) {
             // This port stays an empty address; the search goes on at the other one.
-            noteError(node, errno);
+            noteError(node, errno, false);
+            refused = true;
             continue;
         }
         // Exclusive before claim, so no printer driver shares the lines mid-transfer.
         if (sys_.ioctl(fd, PPEXCL, nullptr) != 0 || sys_.ioctl(fd, PPCLAIM, nullptr) != 0) {
-            noteError(node, errno);
+            noteError(node, errno, true);
+            refused = true;
             sys_.close(fd);
             continue;
         }
@@ -124,9 +168,9 @@ PortOpenResult PpdevPort::open()
         fds_[base] = fd;
     }
     // Unusable only when ports exist and none of them could be claimed.
-    if (fds_.empty() && !error_.empty())
+    if (fds_.empty() && refused)
         return {PortOpenStatus::Unusable, error_};
-    if (fds_.empty()) {
+    if (fds_.empty() && error_.empty()) {
         std::string nodes;
         for (const auto& [base, node] : map_)
             nodes += (nodes.empty() ? "" : ", ") + node;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 
 #include "link/port_io.h"
 
@@ -17,6 +19,8 @@ struct PortCalls {
     std::function<int(int fd, unsigned long request, void* arg)> ioctl;
     std::function<int(int fd)> close;
     std::function<int(const char* path, int mode)> access;
+    // Only asked about a node that does not exist, to tell a dangling link from no node.
+    std::function<ssize_t(const char* path, char* buffer, std::size_t size)> readlink;
 };
 const PortCalls& systemPortCalls();
 
@@ -41,8 +45,11 @@ public:
 private:
     // fd of the claimed node serving address, and the register offset; fd -1 when absent.
     std::pair<int, int> route(int address) const;
-    // Adds a node's failure to the reasons, one line each.
-    void noteError(const std::string& node, int err);
+    // Adds a node's failure to the reasons, one line each; claiming tells ENXIO's causes apart.
+    void noteError(const std::string& node, int err, bool claiming);
+    void noteLine(const std::string& line);
+    // The end of node's chain of links that does not exist; nothing when node is no link.
+    std::optional<std::string> missingLinkTarget(const std::string& node) const;
 
     ParportMap map_;
     const PortCalls& sys_;

@@ -1,7 +1,10 @@
 // ppdev backend behind a fake system-call table, and the --parport syntax.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <filesystem>
 #include <fcntl.h>
 #include <linux/parport.h>
 #include <linux/ppdev.h>
@@ -10,6 +13,7 @@
 #include <sys/ioctl.h>
 
 #include "link/host_ports.h"
+#include "support/scratch_folder.h"
 
 namespace kolbrix {
 namespace {
@@ -21,6 +25,8 @@ struct FakeKernel {
     std::string claimFailsOn;  // empty: errnoOnClaim applies to every node
     std::map<int, std::string> fds;
     std::map<std::string, unsigned char> dataReg;
+    std::map<std::string, std::string> links;  // symbolic link -> target as written
+    int errnoOnExcl = 0;
     std::vector<std::string> calls;
     int nextFd = 10;
 };
@@ -41,7 +47,13 @@ int fakeIoctl(int fd, unsigned long request, void* arg)
     const std::string& node = kernel.fds.at(fd);
     auto* byte = static_cast<unsigned char*>(arg);
     switch (request) {
-    case PPEXCL: kernel.calls.push_back("excl " + node); return 0;
+    case PPEXCL:
+        kernel.calls.push_back("excl " + node);
+        if (kernel.errnoOnExcl) {
+            errno = kernel.errnoOnExcl;
+            return -1;
+        }
+        return 0;
     case PPCLAIM:
         kernel.calls.push_back("claim " + node);
         if (kernel.errnoOnClaim && (kernel.claimFailsOn.empty() || kernel.claimFailsOn == node)) {
@@ -60,9 +72,26 @@ int fakeClose(int fd)
     kernel.fds.erase(fd);
     return 0;
 }
-int fakeAccess(const char* path, int) { return kernel.errnoOnOpen.count(path) ? 0 : -1; }
+int fakeAccess(const char* path, int)
+{
+    if (kernel.errnoOnOpen.count(path))
+        return 0;
+    errno = ENOENT;
+    return -1;
+}
+ssize_t fakeReadlink(const char* path, char* buffer, std::size_t size)
+{
+    auto it = kernel.links.find(path);
+    if (it == kernel.links.end()) {
+        errno = kernel.errnoOnOpen.count(path) ? EINVAL : ENOENT;
+        return -1;
+    }
+    const std::size_t n = std::min(size, it->second.size());
+    std::copy_n(it->second.data(), n, buffer);
+    return static_cast<ssize_t>(n);
+}
 
-const PortCalls kFake{fakeOpen, fakeIoctl, fakeClose, fakeAccess};
+const PortCalls kFake{fakeOpen, fakeIoctl, fakeClose, fakeAccess, fakeReadlink};
 
 class PpdevTest : public ::testing::Test {
 protected:
@@ -126,12 +155,95 @@ TEST_F(PpdevTest, PortHeldByThePrinterDriverLeavesTheOtherOneUsable)
     const PortOpenResult opened = port.open();
     ASSERT_TRUE(opened.ok());
     ASSERT_TRUE(opened.reason);
-    EXPECT_NE(opened.reason->find("modprobe -r lp"), std::string::npos) << *opened.reason;
+    EXPECT_NE(opened.reason->find("/dev/parport1: "), std::string::npos) << *opened.reason;
     EXPECT_EQ(port.open().reason, opened.reason) << "opening again reports the first open";
     EXPECT_EQ(port.read(0x279), 0xFF) << "LPT2 is an empty address now";
     port.write(0x378, 0x21);
     EXPECT_EQ(port.read(0x378), 0x21) << "LPT1 still works";
     EXPECT_EQ(kernel.fds.size(), 1u) << "the refused node is closed again";
+}
+
+// Each errno where the backend meets it, and what the user reads about it.
+TEST_F(PpdevTest, EachRefusalIsExplainedInGerman)
+{
+    struct Case {
+        const char* name;
+        int openErr, exclErr, claimErr;
+        std::vector<std::string> says, saysNot;
+    };
+    const Case cases[] = {
+        {"EACCES on open", EACCES, 0, 0, {"Zugriff verweigert", "Gruppe lp"}, {"modprobe"}},
+        {"EBUSY on claim", 0, 0, EBUSY, {"belegt", "anderen Programm"}, {"Gruppe lp"}},
+        // A node whose port is gone: no printer driver can be blamed before a claim.
+        {"ENXIO on open", ENXIO, 0, 0, {"Port-Hardware fehlt", "BIOS"}, {"modprobe -r lp", "Druckertreiber"}},
+        // ppdev also answers a refused exclusive claim with ENXIO: both causes are named.
+        {"ENXIO on claim", 0, 0, ENXIO, {"Port-Hardware fehlt", "sudo modprobe -r lp"}, {}},
+        {"ENOTTY on excl", 0, ENOTTY, 0, {"/dev/parport0: ist kein ppdev-Parallelport"}, {"Inappropriate", "ioctl"}},
+    };
+    for (const Case& c : cases) {
+        kernel = FakeKernel{};
+        kernel.errnoOnOpen = {{"/dev/parport0", c.openErr}};
+        kernel.errnoOnExcl = c.exclErr;
+        kernel.errnoOnClaim = c.claimErr;
+        PpdevPort port(defaultParportMap(), kFake);
+        const PortOpenResult opened = port.open();
+        EXPECT_EQ(opened.status, PortOpenStatus::Unusable) << c.name;
+        ASSERT_TRUE(opened.reason) << c.name;
+        for (const std::string& text : c.says)
+            EXPECT_NE(opened.reason->find(text), std::string::npos) << c.name << ": " << *opened.reason;
+        for (const std::string& text : c.saysNot)
+            EXPECT_EQ(opened.reason->find(text), std::string::npos) << c.name << ": " << *opened.reason;
+        EXPECT_TRUE(kernel.fds.empty()) << c.name << ": nothing left open";
+    }
+}
+
+TEST_F(PpdevTest, DanglingLinkNamesItsMissingTarget)
+{
+    struct Case {
+        std::map<std::string, std::string> links;
+        const char* missing;
+    };
+    const Case cases[] = {
+        {{{"/dev/parport0", "/dev/parport7"}}, "/dev/parport7"},
+        {{{"/dev/parport0", "lpt/card"}}, "/dev/lpt/card"},  // relative to the link's folder
+        {{{"/dev/parport0", "/opt/lpt"}, {"/opt/lpt", "/dev/gone"}}, "/dev/gone"},  // the chain's end
+    };
+    for (const Case& c : cases) {
+        kernel = FakeKernel{};
+        kernel.links = c.links;
+        PpdevPort port(defaultParportMap(), kFake);
+        const PortOpenResult opened = port.open();
+        EXPECT_TRUE(opened.ok()) << "a missing port is an empty address";
+        ASSERT_TRUE(opened.reason);
+        EXPECT_NE(opened.reason->find(std::string("/dev/parport0: das Ziel der Verknüpfung, ") + c.missing
+                                      + ", existiert nicht"),
+                  std::string::npos)
+            << *opened.reason;
+        EXPECT_EQ(opened.reason->find("ppdev geladen"), std::string::npos) << *opened.reason;
+    }
+}
+
+// The same two messages from the real system calls: a link into nothing, and a node that
+// opens but is no parallel port.
+using PpdevSystem = kolbrix::testing::ScratchFolder;
+
+TEST_F(PpdevSystem, RealDanglingLinkAndNonPortNode)
+{
+    const std::string link = path("lpt");
+    const std::string target = path("parport9");
+    std::filesystem::create_symlink(target, link);
+    PpdevPort dangling({{kLpt1Base, link}});
+    const PortOpenResult a = dangling.open();
+    EXPECT_TRUE(a.ok());
+    ASSERT_TRUE(a.reason);
+    EXPECT_EQ(*a.reason, link + ": das Ziel der Verknüpfung, " + target + ", existiert nicht")
+        << *a.reason;
+
+    PpdevPort notAPort({{kLpt1Base, "/dev/null"}});
+    const PortOpenResult b = notAPort.open();
+    EXPECT_EQ(b.status, PortOpenStatus::Unusable);
+    ASSERT_TRUE(b.reason);
+    EXPECT_EQ(*b.reason, "/dev/null: ist kein ppdev-Parallelport (die Gerätedatei kennt die Port-Befehle nicht)");
 }
 
 TEST_F(PpdevTest, NoNodeAtAllIsNamedAsTheReason)
