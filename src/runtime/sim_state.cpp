@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +13,7 @@
 #include "image/hex_reader.h"
 #include "image/hex_writer.h"
 #include "base/system_error.h"
+#include "runtime/signals.h"
 
 namespace kolbrix {
 
@@ -83,21 +85,56 @@ int simStateCellsBeyond(const ImageCells& cells, const sim::VirtualPic& pic)
     return o.programWords + o.eepromBytes;
 }
 
-SimStateFile::~SimStateFile()
+SimStateFile::~SimStateFile() { unlock(); }
+
+void SimStateFile::unlock()
 {
-    if (lockFd_ >= 0)
-        ::close(lockFd_);  // releases the lock
+    if (lockFd_ < 0)
+        return;
+    // The name goes while the lock is still held: a run that opened it meanwhile finds it
+    // gone once it has the lock and makes a new one, so two runs never hold two files.
+    ::unlink((fileName_ + ".lock").c_str());
+    ::close(lockFd_);
+    lockFd_ = -1;
 }
+
+namespace {
+
+// The lock file as it is named now, opened and locked; -1 with errno set when that failed.
+// A lock got on a file its holder has just removed is no lock: that one is tried again.
+int lockNamedFile(const std::string& lockName)
+{
+    for (;;) {
+        const int fd = ::open(lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return -1;
+        int locked = ::flock(fd, LOCK_EX);
+        while (locked != 0 && errno == EINTR && SignalGuard::pending() == 0)
+            locked = ::flock(fd, LOCK_EX);
+        struct stat held {}, named {};
+        if (locked == 0 && ::fstat(fd, &held) == 0 && ::stat(lockName.c_str(), &named) == 0
+            && held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+            return fd;
+        const int error = locked != 0 ? errno : 0;
+        ::close(fd);
+        if (error != 0) {
+            errno = error;
+            return -1;
+        }
+    }
+}
+
+}  // namespace
 
 std::optional<std::string> SimStateFile::load(sim::VirtualPic& pic)
 {
     const std::string lockName = fileName_ + ".lock";
-    lockFd_ = ::open(lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (lockFd_ < 0)
+    lockFd_ = lockNamedFile(lockName);
+    if (lockFd_ < 0) {
+        if (errno == EINTR)
+            return lockName + ": beim Warten durch " + std::string(SignalGuard::name(SignalGuard::pending()))
+                + " unterbrochen";
         return lockName + ": " + systemErrorText(errno);
-    while (::flock(lockFd_, LOCK_EX) != 0) {
-        if (errno != EINTR)
-            return lockName + ": " + systemErrorText(errno);
     }
     if (auto problem = loadSimState(fileName_, pic))
         return problem;

@@ -27,7 +27,8 @@ int simStateCellsBeyond(const ImageCells& cells, const sim::VirtualPic& pic);
 
 // The state file of one run. Two runs on the same file take turns: each holds a lock on a
 // companion file (STATE.lock; a lock on the state file itself would be lost by the atomic
-// rename of the save) from reading the state to writing it back.
+// rename of the save) from reading the state to writing it back. The holder removes the lock
+// file when it lets go; one left by a run that died holds no lock and is taken over.
 class SimStateFile {
 public:
     explicit SimStateFile(std::string fileName) : fileName_(std::move(fileName)) {}
@@ -35,13 +36,16 @@ public:
     SimStateFile(const SimStateFile&) = delete;
     SimStateFile& operator=(const SimStateFile&) = delete;
 
-    // Waits for the lock, then loads the chip. A file that holds more than the chip can
-    // hold is refused, not shrunk. Each returns why it failed, nothing when all went well.
+    // Waits for the lock (a signal stops the wait), then loads the chip. A file that holds
+    // more than the chip can hold is refused, not shrunk. Each returns why it failed,
+    // nothing when all went well.
     [[nodiscard]] std::optional<std::string> load(sim::VirtualPic& pic);
     // Writes the chip back only when the run changed it.
     [[nodiscard]] std::optional<std::string> store(const sim::VirtualPic& pic);
 
 private:
+    void unlock();
+
     std::string fileName_;
     int lockFd_ = -1;
     ImageCells loaded_{};

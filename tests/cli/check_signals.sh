@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Ctrl-C (SIGINT) and SIGTERM in the middle of "program" on the simulated board with real
 # waits: the command stops at a frame boundary, powers the chip down and exits with
-# 128 + the signal; the trace ends in the line state of a finished run.
+# 128 + the signal; the trace ends in the line state of a finished run and the simulated
+# chip's lock file is gone.
 set -euo pipefail
 cli=$1
 work=$(mktemp -d)
@@ -45,5 +46,19 @@ for sig in INT TERM; do
     exit 1
   fi
   [ -s "$work/$sig.hex" ] || { echo "SIG$sig: the simulated chip's state was not kept" >&2; exit 1; }
+  [ ! -e "$work/$sig.hex.lock" ] || { echo "SIG$sig: the state's lock file was left behind" >&2; exit 1; }
 done
+
+# A run killed outright leaves its lock file, but no lock: the next run goes ahead and
+# takes the file with it.
+"$cli" "${common[@]}" --sim-clock=real --sim-state="$work/KILL.hex" program "$example" >/dev/null 2>&1 &
+pid=$!
+for _ in $(seq 1 100); do [ -e "$work/KILL.hex.lock" ] && break; sleep 0.05; done
+sleep 0.3
+kill -KILL "$pid"
+{ wait "$pid"; } 2>/dev/null || true
+[ -e "$work/KILL.hex.lock" ] || { echo "SIGKILL: no lock file to take over (the check proves nothing)" >&2; exit 1; }
+timeout 30 "$cli" "${common[@]}" --sim-state="$work/KILL.hex" detect >/dev/null 2>"$work/KILL.err" ||
+  { echo "SIGKILL: the next run did not go ahead" >&2; cat "$work/KILL.err" >&2; exit 1; }
+[ ! -e "$work/KILL.hex.lock" ] || { echo "SIGKILL: the next run left the lock file behind" >&2; exit 1; }
 echo "interrupted runs end powered down"

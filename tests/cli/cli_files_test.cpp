@@ -1,7 +1,12 @@
 // The files of a run: one file in two roles, input from a pipe, the simulated chip's state
 // file, and files that do not fit the chip.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 
 #include <cstdlib>
 #include <fstream>
@@ -77,6 +82,65 @@ TEST_F(FilesTest, StateFileIsWrittenOnlyWhenTheChipChanged)
     }
     ASSERT_EQ(cli({"--sim-state=" + state, "erase"}).code, ExitOk);
     EXPECT_NE(readText(state), before);
+}
+
+// The lock file of --sim-state goes with the run however it ended; one left by a run that
+// died holds no lock and does not stop the next.
+TEST_F(FilesTest, StateLockIsGoneAfterEveryRun)
+{
+    const std::string state = path("state.hex");
+    const std::string lock = state + ".lock";
+    struct Case {
+        const char* name;
+        std::string stateBefore;  // empty: no state file
+        bool staleLock;
+        std::vector<std::string> args;
+        int code;
+    };
+    const Case cases[] = {
+        {"program", "", false, {"program", hex}, ExitOk},
+        {"detect, state never written", "", false, {"detect"}, ExitOk},
+        {"left by a dead run", "", true, {"detect"}, ExitOk},
+        {"state refused", wordRecord(0x7FF, {0x0001}) + kEndRecord, false, {"--sim-chip=16F84A", "erase"}, ExitUsage},
+        {"no programmer", "", false, {"--sim-lpt=none", "detect"}, ExitNoProgrammer},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(state);
+        if (!c.stateBefore.empty())
+            writeText(state, c.stateBefore);
+        if (c.staleLock)
+            writeText(lock, "");
+        std::vector<std::string> args{"--sim-state=" + state};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CliResult r = cli(args);
+        EXPECT_EQ(r.code, c.code) << c.name << "\n" << r.err;
+        EXPECT_FALSE(std::filesystem::exists(lock)) << c.name;
+    }
+}
+
+// A second run waits for the first one's lock, then takes its turn on a lock file of its own.
+TEST_F(FilesTest, RunWaitsForTheHolderOfTheStateLock)
+{
+    const std::string state = path("state.hex");
+    const std::string lock = state + ".lock";
+    const int held = ::open(lock.c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    std::atomic<bool> done = false;
+    CliResult r;
+    std::thread second([&] {
+        r = cli({"--sim-state=" + state, "program", hex});
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(done) << "the lock was not waited for";
+    // As a holder lets go: the name first, then the lock.
+    ::unlink(lock.c_str());
+    ::close(held);
+    second.join();
+    EXPECT_EQ(r.code, ExitOk) << r.err;
+    EXPECT_EQ(loadCells(state)[1], 0x2800);
+    EXPECT_FALSE(std::filesystem::exists(lock));
 }
 
 TEST_F(FilesTest, StateFileLargerThanTheChipIsRefusedNotShrunk)
