@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <pthread.h>
+#include <signal.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -106,6 +108,8 @@ std::string kindOf(mode_t mode)
 struct Target {
     std::string path;  // the file itself, after following symlinks
     bool exists = false;
+    bool stream = false;  // a FIFO or character device: written straight through its name
+    int descriptor = -1;  // one of the process's own descriptors: written through it
     FileStat st{};
     int error = 0;  // non-zero: the save is refused or cannot start
     std::string reason;
@@ -115,6 +119,43 @@ Target refuse(Target t, int error, std::string reason)
 {
     t.error = error;
     t.reason = std::move(reason);
+    return t;
+}
+
+bool sameFile(const FileStat& a, const FileStat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// The descriptor a name in the process's own descriptor folder stands for (/proc/self/fd/N,
+// also reached as /dev/stdout or /dev/fd/N); -1 for any other name. Its link names no file
+// that could be replaced: "pipe:[...]", or a file the shell holds open.
+int descriptorNamed(const std::string& path, const FileCalls& calls)
+{
+    const std::string name = nameOf(path);
+    if (name.empty() || name.size() > 9
+        || !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return -1;
+    FileStat folder{}, own{};
+    if (calls.stat(folderOf(path).c_str(), &folder) != 0)
+        return -1;
+    for (const char* ownFolder : {"/proc/self/fd", "/proc/thread-self/fd"})
+        if (calls.stat(ownFolder, &own) == 0 && sameFile(folder, own))
+            return std::stoi(name);
+    return -1;
+}
+
+Target inspectDescriptor(Target t, int fd, const FileCalls& calls)
+{
+    if (calls.fstat(fd, &t.st) != 0)
+        return refuse(std::move(t), errno, systemErrorText(errno));
+    const int flags = calls.statusFlags(fd);
+    if (flags < 0)
+        return refuse(std::move(t), errno, systemErrorText(errno));
+    if ((flags & O_ACCMODE) == O_RDONLY)
+        return refuse(std::move(t), EBADF, "der Dateideskriptor " + std::to_string(fd) + " ist nur zum Lesen offen");
+    if (S_ISDIR(t.st.st_mode) || S_ISBLK(t.st.st_mode))
+        return refuse(std::move(t), S_ISDIR(t.st.st_mode) ? EISDIR : EINVAL,
+                      "keine normale Datei, sondern " + kindOf(t.st.st_mode));
+    t.exists = true;
+    t.descriptor = fd;
     return t;
 }
 
@@ -131,12 +172,16 @@ Target inspect(const std::string& fileName, const FileCalls& calls)
         if (calls.lstat(t.path.c_str(), &t.st) != 0) {
             if (errno != ENOENT)
                 return refuse(std::move(t), errno, systemErrorText(errno));
+            if (descriptorNamed(t.path, calls) >= 0)
+                return refuse(std::move(t), EBADF, systemErrorText(EBADF));
             break;
         }
         if (!S_ISLNK(t.st.st_mode)) {
             t.exists = true;
             break;
         }
+        if (const int fd = descriptorNamed(t.path, calls); fd >= 0)
+            return inspectDescriptor(std::move(t), fd, calls);
         if (++hops > kMaxLinkHops)
             return refuse(std::move(t), ELOOP, systemErrorText(ELOOP));
         char buffer[PATH_MAX];
@@ -153,6 +198,12 @@ Target inspect(const std::string& fileName, const FileCalls& calls)
     const std::string linked = t.path == fileName ? std::string() : " (Ziel des Links: " + t.path + ")";
 
     if (t.exists) {
+        if (S_ISFIFO(t.st.st_mode) || S_ISCHR(t.st.st_mode)) {
+            if (calls.access(t.path.c_str(), W_OK) != 0)
+                return refuse(std::move(t), errno, systemErrorText(errno) + linked);
+            t.stream = true;
+            return t;
+        }
         if (!S_ISREG(t.st.st_mode)) {
             const int error = S_ISDIR(t.st.st_mode) ? EISDIR : EINVAL;
             return refuse(std::move(t), error, "keine normale Datei, sondern " + kindOf(t.st.st_mode) + linked);
@@ -284,6 +335,53 @@ SafeSaveResult writeInPlace(const Target& target, std::string_view bytes, const 
     return r;
 }
 
+// A FIFO, a device or one of the process's descriptors: there is nothing to rename over, the
+// bytes go straight in. A reader that has gone away is a failed write (EPIPE), not the end of
+// the process by SIGPIPE.
+SafeSaveResult writeStraight(const Target& target, std::string_view bytes, const FileCalls& calls)
+{
+    int fd = target.descriptor;
+    FileStat st = target.st;
+    if (fd < 0) {
+        // Without O_NONBLOCK a FIFO waits for its reader, as a shell's redirection does; a
+        // signal ends the wait (system calls are not restarted).
+        fd = calls.open(target.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC, 0);
+        if (fd < 0)
+            return failure(SafeSaveStatus::CreateFailed, errno);
+        if (calls.fstat(fd, &st) != 0) {
+            const int error = errno;
+            calls.close(fd);
+            return failure(SafeSaveStatus::CreateFailed, error);
+        }
+        if (!S_ISFIFO(st.st_mode) && !S_ISCHR(st.st_mode)) {  // swapped since the check
+            calls.close(fd);
+            return failure(SafeSaveStatus::CreateFailed, EINVAL);
+        }
+    }
+    sigset_t pipeSignal, before;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, &before);
+    int error = writeAll(fd, bytes, calls);
+    if (error == EPIPE && !sigismember(&before, SIGPIPE)) {
+        const timespec now{};
+        sigtimedwait(&pipeSignal, nullptr, &now);
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    // A regular file behind a descriptor is synced like any save; pipes and devices cannot be.
+    if (error == 0 && S_ISREG(st.st_mode) && calls.sync(fd) != 0)
+        error = errno;
+    if (target.descriptor < 0 && calls.close(fd) != 0 && error == 0)
+        error = errno;
+    SafeSaveResult r;
+    if (error != 0) {
+        r = failure(SafeSaveStatus::WriteFailed, error);
+        r.targetChanged = true;
+    }
+    r.inPlace = true;
+    return r;
+}
+
 bool folderRefusesChange(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
 }  // namespace
@@ -306,6 +404,7 @@ const FileCalls& systemFileCalls()
         [](int fd) { return ::close(fd); },
         [](const char* from, const char* to) { return ::rename(from, to); },
         [](const char* path) { return ::unlink(path); },
+        [](int fd) { return ::fcntl(fd, F_GETFL); },
     };
     return calls;
 }
@@ -317,6 +416,13 @@ std::string SaveRefusedText(std::string_view fileName, std::string_view reason)
     text += " kann nicht gespeichert werden: ";
     text += reason;
     return text;
+}
+
+bool savesInto(const std::string& fileName, int fd)
+{
+    FileStat named{}, open{};
+    return !fileName.empty() && ::stat(fileName.c_str(), &named) == 0 && ::fstat(fd, &open) == 0
+        && sameFile(named, open);
 }
 
 std::optional<std::string> saveTargetProblem(const std::string& fileName, const FileCalls& calls)
@@ -381,6 +487,8 @@ SafeSaveResult safeSave(const std::string& fileName, std::string_view bytes, con
         r.reason = target.reason;
         return r;
     }
+    if (target.stream || target.descriptor >= 0)
+        return writeStraight(target, bytes, calls);
 
     const std::string prefix = temporaryPrefix(target.path);
     removeStaleTemporaries(prefix, calls);

@@ -5,8 +5,12 @@
 // Used for the HEX files and meant for the settings file as well.
 //
 // Rules of a save, like a shell redirection would apply them:
-// - a target that exists and is not a regular file (after following symlinks) is refused:
-//   folders, devices, FIFOs and sockets are never replaced or opened;
+// - a FIFO or a character device (/dev/null, a terminal) is written straight, never replaced;
+//   opening a FIFO waits for its reader;
+// - one of the process's own descriptors (/dev/stdout, /dev/fd/N, /proc/self/fd/N) is written
+//   through that descriptor, whatever it is open on (a pipe, a terminal, a regular file, which
+//   keeps its inode); one that is closed or open only for reading is refused;
+// - folders, block devices and named sockets are refused and never opened;
 // - a save through a symlink writes the file it points to; the link stays a link;
 // - a target this process may not write, or whose mode has no write bit for anyone, is
 //   refused (root passes every permission check, the mode bits still stop it);
@@ -47,6 +51,7 @@ struct FileCalls {
     std::function<int(int fd)> close;
     std::function<int(const char* from, const char* to)> rename;
     std::function<int(const char* path)> unlink;
+    std::function<int(int fd)> statusFlags;  // fcntl F_GETFL
 };
 const FileCalls& systemFileCalls();
 
@@ -63,7 +68,7 @@ struct SafeSaveResult {
     // of file that is not regular, EACCES for a read-only file.
     int error = 0;
     std::string reason;  // why, in words: the system's text or the refusal's German text
-    bool inPlace = false;  // the existing file was written in place, not replaced
+    bool inPlace = false;  // the existing file or stream was written in place, not replaced
     bool targetChanged = false;  // a failed in-place write left the target cut short
 
     bool ok() const { return status == SafeSaveStatus::Ok; }
@@ -78,6 +83,10 @@ SafeSaveResult safeSave(const std::string& fileName, std::string_view bytes,
 // nothing when it may go ahead. Creates, opens and changes nothing, so a command can ask
 // before it reads a chip.
 std::optional<std::string> saveTargetProblem(const std::string& fileName, const FileCalls& calls = systemFileCalls());
+
+// Whether a save to fileName would write into the open file of descriptor fd (a command that
+// saves to its own stdout then keeps its messages off it).
+bool savesInto(const std::string& fileName, int fd);
 
 // "Datei <name> kann nicht gespeichert werden: <reason>"
 std::string SaveRefusedText(std::string_view fileName, std::string_view reason);

@@ -1,6 +1,7 @@
 #include "cli/cli_app.h"
 
 #include <CLI/CLI.hpp>
+#include <unistd.h>
 
 #include <optional>
 #include <ostream>
@@ -267,8 +268,10 @@ int runCli(int argc, char** argv, std::ostream& out, std::ostream& err, std::ist
     CliRequest req = requestFrom(command, a, progressBar);
     if (const auto problem = requestProblem(a, req))
         return reportUsage(err, *problem);
-    announceSimulation(req, out, err);
-    return CliSession(std::move(req), out, err, in).run();
+    // "read /dev/stdout": the messages keep off the HEX file.
+    std::ostream& said = req.command == CliCommand::Read && savesInto(req.file, STDOUT_FILENO) ? err : out;
+    announceSimulation(req, said, err);
+    return CliSession(std::move(req), said, err, in).run();
 }
 
 }  // namespace kolbrix

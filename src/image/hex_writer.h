@@ -54,9 +54,9 @@ using SaveCalls = FileCalls;
 inline const SaveCalls& systemSaveCalls() { return systemFileCalls(); }
 
 // Saves the image by the rules of safeSave: a temporary file beside the target renamed over it
-// when complete, so a failed save leaves an existing file as it was; targets that are no
-// regular file or are read-only are refused (CreateFailed). Ask saveTargetProblem first to
-// refuse before a chip is read.
+// when complete, so a failed save leaves an existing file as it was; a FIFO, a device or the
+// process's own stdout (/dev/stdout) is written straight; folders and read-only files are
+// refused (CreateFailed). Ask saveTargetProblem first to refuse before a chip is read.
 HexSaveResult saveHexFile(const std::string& fileName, const ImageCells& image, ProgramAddress lastProgramAddress,
                           const SaveCalls& calls = systemSaveCalls());
 

@@ -7,11 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -37,12 +41,23 @@ public:
         std::ofstream(dir_ / name, std::ios::binary) << text;
         return path(name);
     }
+    // A descriptor a case opens stays open until the test ends.
+    void keep(int fd) { kept_.push_back(fd); }
+    void TearDown() override
+    {
+        for (int fd : kept_)
+            ::close(fd);
+        testing::ScratchFolder::TearDown();
+    }
     static FileStat statOf(const std::string& p)
     {
         FileStat st{};
         EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
         return st;
     }
+
+private:
+    std::vector<int> kept_;
 };
 
 bool isTemporaryOf(const std::string& name, const std::string& target)
@@ -63,25 +78,39 @@ TEST_F(SafeSave, RefusedTargetsStayAsTheyWere)
     };
     const bool root = ::geteuid() == 0;
     const Case cases[] = {
-        {"Fifo",
+        {"Socket",
          [](SafeSave& t, FileCalls&) {
-             EXPECT_EQ(::mkfifo(t.path("pipe").c_str(), 0644), 0);
-             return t.path("pipe");
+             const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             const std::string p = t.path("sock");
+             std::strncpy(address.sun_path, p.c_str(), sizeof address.sun_path - 1);
+             EXPECT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << p;
+             ::close(sock);
+             return p;
          },
-         EINVAL, "keine normale Datei, sondern eine FIFO (Pipe)"},
-        {"LinkToFifo",
+         EINVAL, "keine normale Datei, sondern ein Socket"},
+        {"BlockDevice",
+         [](SafeSave& t, FileCalls& calls) {
+             const std::string p = t.file("disk");
+             calls.lstat = [p](const char* path, FileStat* st) {
+                 const int r = ::lstat(path, st);
+                 if (r == 0 && path == p)
+                     st->st_mode = S_IFBLK | 0660;
+                 return r;
+             };
+             return p;
+         },
+         EINVAL, "keine normale Datei, sondern ein Gerät"},
+        {"ClosedDescriptor", [](SafeSave&, FileCalls&) { return std::string("/dev/fd/987"); }, EBADF,
+         "ungültiger Dateideskriptor"},
+        {"DescriptorOpenForReading",
          [](SafeSave& t, FileCalls&) {
-             EXPECT_EQ(::mkfifo(t.path("pipe").c_str(), 0644), 0);
-             fs::create_symlink("pipe", t.dir_ / "link.hex");
-             return t.path("link.hex");
+             const int fd = ::open(t.file("input.hex").c_str(), O_RDONLY);
+             t.keep(fd);
+             return "/dev/fd/" + std::to_string(fd);
          },
-         EINVAL, "eine FIFO (Pipe) (Ziel des Links: "},
-        {"LinkToDevice",
-         [](SafeSave& t, FileCalls&) {
-             fs::create_symlink("/dev/null", t.dir_ / "null.hex");
-             return t.path("null.hex");
-         },
-         EINVAL, "keine normale Datei, sondern ein Gerät (Ziel des Links: /dev/null)"},
+         EBADF, "ist nur zum Lesen offen"},
         {"Folder",
          [](SafeSave& t, FileCalls&) {
              fs::create_directory(t.dir_ / "sub");
@@ -196,19 +225,85 @@ TEST_F(SafeSave, AcceptableTargetsHaveNoProblem)
     EXPECT_EQ(folder(), (std::vector<std::string>{"link.hex", "old.hex", "real.hex"}));
 }
 
-// Nothing must write into a FIFO: with a reader waiting, a wrong open would not even block.
-TEST_F(SafeSave, FifoGetsNothing)
+// Where there is no file to replace, the bytes go straight in: a FIFO, a device, a pipe or a
+// file behind one of the process's descriptors (/dev/stdout). Nothing is created beside it,
+// and a file behind a descriptor keeps its inode.
+TEST_F(SafeSave, StreamsAreWrittenStraight)
 {
-    ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0644), 0);
-    const int reader = ::open(path("pipe").c_str(), O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(reader, 0);
-    EXPECT_EQ(safeSave(path("pipe"), kNew).status, SafeSaveStatus::Refused);
-    char c;
-    EXPECT_LE(::read(reader, &c, 1), 0);
-    ::close(reader);
-    struct stat st {};
-    ASSERT_EQ(::lstat(path("pipe").c_str(), &st), 0);
-    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0644), 0);
+    fs::create_symlink("fifo", dir_ / "link-to-fifo");
+    struct Case {
+        const char* name;
+        std::string target;  // empty: /dev/fd/N of the case's descriptor
+        enum { Fifo, Pipe, Redirected, Null } kind;
+    };
+    const Case cases[] = {
+        {"Fifo", path("fifo"), Case::Fifo},
+        {"LinkToFifo", path("link-to-fifo"), Case::Fifo},
+        {"Pipe as /dev/fd/N", "", Case::Pipe},
+        {"File as /dev/fd/N", "", Case::Redirected},
+        {"Device", "/dev/null", Case::Null},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string target = c.target;
+        int reader = -1, writer = -1;
+        if (c.kind == Case::Fifo)
+            reader = ::open(path("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+        if (c.kind == Case::Pipe) {
+            int ends[2];
+            ASSERT_EQ(::pipe(ends), 0);
+            reader = ends[0];
+            writer = ends[1];
+        }
+        if (c.kind == Case::Redirected) {
+            file("out.hex");
+            writer = ::open(path("out.hex").c_str(), O_WRONLY | O_TRUNC);
+        }
+        if (target.empty())
+            target = "/dev/fd/" + std::to_string(writer);
+        const auto before = folder();
+        const FileStat old = statOf(c.kind == Case::Null ? "/dev/null" : c.kind == Case::Redirected ? path("out.hex") : target);
+
+        EXPECT_EQ(saveTargetProblem(target), std::nullopt);
+        const SafeSaveResult r = safeSave(target, kNew);
+
+        EXPECT_TRUE(r.ok()) << r.reason;
+        EXPECT_TRUE(r.inPlace);
+        if (reader >= 0) {
+            std::string got(64, '\0');
+            const long n = ::read(reader, got.data(), got.size());
+            got.resize(std::size_t(std::max(n, 0L)));
+            EXPECT_EQ(got, kNew);
+            ::close(reader);
+        }
+        if (c.kind == Case::Redirected) {
+            EXPECT_EQ(read(path("out.hex")), kNew);
+            EXPECT_EQ(statOf(path("out.hex")).st_ino, old.st_ino);
+        }
+        if (c.kind == Case::Null) {
+            EXPECT_EQ(statOf("/dev/null").st_ino, old.st_ino);
+        }
+        if (writer >= 0)
+            ::close(writer);
+        EXPECT_EQ(folder(), before);
+    }
+    EXPECT_TRUE(S_ISFIFO(statOf(path("fifo")).st_mode));
+}
+
+// A pipe whose reader has gone is a failed save, and the process lives on to say so.
+TEST_F(SafeSave, PipeWithoutReaderFailsWithoutEndingTheProcess)
+{
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]);
+    const SafeSaveResult r = safeSave("/dev/fd/" + std::to_string(ends[1]), kNew);
+    ::close(ends[1]);
+    EXPECT_EQ(r.status, SafeSaveStatus::WriteFailed);
+    EXPECT_EQ(r.error, EPIPE);
+    sigset_t pending;
+    sigpending(&pending);
+    EXPECT_FALSE(sigismember(&pending, SIGPIPE));
 }
 
 // Through links the file at the end is written; every link stays a link.

@@ -1,4 +1,5 @@
 // The chip commands of kolbrix-cli on the simulated board, the chip kept in --sim-state.
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -271,19 +272,18 @@ TEST_F(ChipTest, DetectNamesTheType)
 TEST_F(ChipTest, ReadThatCannotBeSavedIsAFileError)
 {
     // Each target is refused before the chip is read: the port is never touched.
-    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
-    std::filesystem::create_symlink(path("fifo"), path("link-to-fifo"));
     std::filesystem::create_directory(path("folder"));
+    writeText(path("input.hex"), kEndRecord);
+    const int input = ::open(path("input.hex").c_str(), O_RDONLY);
     struct Case {
         std::string target;
         const char* reason;
     };
     const Case cases[] = {
         {path("no/such/dir/read.hex"), "Datei oder Ordner nicht gefunden"},
-        {path("fifo"), "FIFO"},
-        {path("link-to-fifo"), "FIFO"},
-        {"/dev/null", "Gerät"},
-        {path("folder"), ""},
+        {path("folder"), "ein Ordner"},
+        {"/dev/fd/987", "ungültiger Dateideskriptor"},
+        {"/dev/fd/" + std::to_string(input), "nur zum Lesen offen"},
     };
     for (const Case& c : cases) {
         const CliResult r = chip({"--trace=" + path("t.txt"), "read", c.target});
@@ -292,7 +292,8 @@ TEST_F(ChipTest, ReadThatCannotBeSavedIsAFileError)
         EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
         EXPECT_FALSE(std::filesystem::exists(path("t.txt"))) << c.target;
     }
-    EXPECT_TRUE(std::filesystem::is_fifo(path("fifo")));
+    ::close(input);
+    EXPECT_EQ(readText(path("input.hex")), kEndRecord);
 }
 
 TEST_F(ChipTest, ProgressBarOnlyWhenAsked)

@@ -271,8 +271,7 @@ TEST_F(HexSave, FailedStepLeavesTheOldFileIntact)
 TEST_F(HexSave, FailuresCarryTheReason)
 {
     const fs::path target = dir_ / "chip.hex";
-    const std::string fifo = (dir_ / "pipe").string();
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    fs::create_directory(dir_ / "sub");
     auto failingWrite = [](SaveCalls& calls) {
         calls.write = [](int, const char*, std::size_t) -> long {
             errno = ENOSPC;
@@ -290,8 +289,8 @@ TEST_F(HexSave, FailuresCarryTheReason)
     } cases[] = {
         {"MissingFolder", (dir_ / "no" / "x.hex").string(), nullptr, HexSaveStatus::CreateFailed, ENOENT,
          "Datei oder Ordner nicht gefunden (Ordner " + (dir_ / "no").string() + ")", ""},
-        {"Fifo", fifo, nullptr, HexSaveStatus::CreateFailed, EINVAL, "keine normale Datei, sondern eine FIFO (Pipe)",
-         ""},
+        {"Folder", (dir_ / "sub").string(), nullptr, HexSaveStatus::CreateFailed, EISDIR,
+         "keine normale Datei, sondern ein Ordner", ""},
         {"ReadOnly", target.string(),
          [](SaveCalls& calls) {
              calls.access = [](const char*, int) {
@@ -332,7 +331,7 @@ TEST_F(HexSave, FailuresCarryTheReason)
         if (c.status == HexSaveStatus::CreateFailed) {
             EXPECT_EQ(saveTargetProblem(c.file, calls), SaveRefusedText(c.file, c.reason));
         }
-        EXPECT_EQ(folder(), (std::vector<std::string>{"chip.hex", "pipe"}));
+        EXPECT_EQ(folder(), (std::vector<std::string>{"chip.hex", "sub"}));
     }
     EXPECT_EQ(saveTargetProblem(target.string(), systemSaveCalls()), std::nullopt);
 }
