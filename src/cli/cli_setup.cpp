@@ -28,6 +28,8 @@ void addSetupOptions(CLI::App& setup, SetupArgs& args)
     CLI::Option* fast = setup.add_flag("--fast", args.fast, "Zeitprofil \"Schnell (Datenblattzeiten)\" speichern");
     CLI::Option* normal = setup.add_flag("--normal", args.normal, "Zeitprofil \"Normal\" speichern");
     fast->excludes(normal);
+    setup.add_flag("--replace", args.replace,
+                   "eine Einstellungsdatei einer anderen Version durch eine dieser Version ersetzen");
 }
 
 int runSetupCommand(const SetupArgs& args, const std::optional<std::string>& settingsFile, std::ostream& out,
@@ -52,13 +54,30 @@ int runSetupCommand(const SetupArgs& args, const std::optional<std::string>& set
         choice.speedPosition = std::stoi(args.speed);
     if (args.fast || args.normal)
         choice.timing = args.fast ? TimingProfile::Schnell : TimingProfile::Normal;
+    const std::optional<std::int32_t> foreign = foreignSettingsMarker(path);
+    if (foreign && args.replace) {
+        // The replaced record holds the defaults: a choice that does not fit them is refused
+        // before anything is written.
+        HardwareSettings next;
+        if (auto conflict = applySetupChoice(choice, next)) {
+            err << "kolbrix-cli: setup: " << *conflict << '\n';
+            return ExitUsage;
+        }
+        if (auto problem = replaceForeignSettingsRecord(path)) {
+            err << "kolbrix-cli: setup: " << *problem << '\n';
+            return ExitUsage;
+        }
+        out << "die Einstellungsdatei einer anderen Version (Formatkennung " << *foreign
+            << ") ist ersetzt, es gelten die Voreinstellungen\n";
+    }
     const SetupRunResult run = runSetup(path, choice);
+    const char* replaceHint = foreign && !args.replace ? " (setup --replace ersetzt sie)" : "";
     if (!run.ok()) {
-        err << "kolbrix-cli: setup: " << run.reason << '\n';
+        err << "kolbrix-cli: setup: " << run.reason << replaceHint << '\n';
         return ExitUsage;
     }
     if (run.note)
-        out << *run.note << '\n';
+        out << *run.note << replaceHint << '\n';
     out << settingsText(path, run.settings);
     return ExitOk;
 }

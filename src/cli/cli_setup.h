@@ -19,6 +19,7 @@ struct SetupArgs {
     std::string speed;
     bool fast = false;
     bool normal = false;
+    bool replace = false;  // a record of another version may be written over
 };
 
 void addSetupOptions(CLI::App& setup, SetupArgs& args);

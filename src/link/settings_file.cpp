@@ -164,6 +164,49 @@ void createPrivateFolders(const std::filesystem::path& folder)
 
 }  // namespace
 
+namespace {
+
+// The record in the file when the file is exactly one record long.
+std::optional<SettingsRecord> recordOfSize(const std::filesystem::path& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) != kSettingsRecordSize)
+        return std::nullopt;
+    SettingsBytes bytes{};
+    std::ifstream in(path, std::ios::binary);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (in.gcount() != std::streamsize(bytes.size()))
+        return std::nullopt;
+    return decodeSettingsRecord(bytes);
+}
+
+// Markers other versions may have written; a text or other file of 24 bytes has larger ones.
+bool foreignMarker(std::int32_t marker) { return marker > 0 && marker <= 0xFF && marker != kSettingsFormatMarker; }
+
+}  // namespace
+
+std::optional<std::int32_t> foreignSettingsMarker(const std::filesystem::path& path)
+{
+    const auto record = recordOfSize(path);
+    if (!record || !foreignMarker(record->marker))
+        return std::nullopt;
+    return record->marker;
+}
+
+std::optional<std::string> replaceForeignSettingsRecord(const std::filesystem::path& path, const FileCalls& calls)
+{
+    const auto record = recordOfSize(path);
+    if (!record || !foreignMarker(record->marker))
+        return path.string() + " ist keine Einstellungsdatei einer anderen Version und wird nicht ersetzt";
+    // Start-up ignores such a record completely: what it means is the defaults.
+    const SettingsBytes bytes = encodeSettingsRecord(settingsRecordFor(HardwareSettings{}, *record));
+    const SafeSaveResult saved =
+        safeSave(path.string(), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), calls);
+    if (!saved.ok())
+        return path.string() + ": " + saved.reason;
+    return std::nullopt;
+}
+
 std::optional<std::string> settingsTargetProblem(const std::filesystem::path& path)
 {
     if (path.empty())
@@ -180,11 +223,11 @@ std::optional<std::string> settingsTargetProblem(const std::filesystem::path& pa
     if (::stat(path.c_str(), &st) != 0)
         return std::nullopt;
     // Whatever else lies there (a HEX file, the target of a link) is never written over.
-    SettingsBytes bytes{};
-    std::ifstream in(path, std::ios::binary);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (static_cast<std::size_t>(st.st_size) != kSettingsRecordSize || in.gcount() != std::streamsize(bytes.size())
-        || decodeSettingsRecord(bytes)->marker != kSettingsFormatMarker)
+    const auto record = recordOfSize(path);
+    if (record && foreignMarker(record->marker))
+        return path.string() + " ist eine Einstellungsdatei einer anderen Version (Formatkennung "
+            + std::to_string(record->marker) + ") und wird nur auf Wunsch ersetzt";
+    if (!record || record->marker != kSettingsFormatMarker)
         return path.string() + " ist keine Einstellungsdatei (24 Byte mit Formatkennung 5) und wird nicht überschrieben";
     return std::nullopt;
 }

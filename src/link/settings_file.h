@@ -82,10 +82,21 @@ std::filesystem::path defaultSettingsPath();
 
 // Why the record may not be written to path, as a German sentence naming it: no path, a
 // named path whose folder does not exist (only the user's default folder is made), not a
-// plain file, or an existing file that is not a settings record (not 24 bytes or not
-// marker 5). Nothing when the write may go ahead; an unusable record of the right size
-// may be replaced.
+// plain file, an existing file that is not a settings record (not 24 bytes or not marker 5),
+// a record of another version among them. Nothing when the write may go ahead; an unusable
+// record of the right size may be replaced.
 std::optional<std::string> settingsTargetProblem(const std::filesystem::path& path);
+
+// The marker of a record of 24 bytes written by another version of the program (a small
+// number other than 5), nothing for anything else. Start-up ignores such a record, and it is
+// written over only on request.
+std::optional<std::int32_t> foreignSettingsMarker(const std::filesystem::path& path);
+
+// On request: a record of another version becomes this version's record holding the default
+// settings (its reserved field kept), so that the next store may write over it. Anything that
+// is not such a record is left alone. The reason when nothing was replaced, nothing when it was.
+[[nodiscard]] std::optional<std::string> replaceForeignSettingsRecord(const std::filesystem::path& path,
+                                                                      const FileCalls& calls = systemFileCalls());
 
 // The file of one run: read once at start-up, written by every close of the setup dialog.
 class SettingsFile {

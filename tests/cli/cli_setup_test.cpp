@@ -1,4 +1,7 @@
 // "kolbrix-cli setup": the setup dialog's choice on the stored record, without a port.
+#include <cstdlib>
+#include <optional>
+
 #include "cli_harness.h"
 #include "link/settings_file.h"
 
@@ -89,15 +92,12 @@ TEST_F(SetupTest, NothingButASettingsRecordIsWrittenOver)
     const std::string hex = wordRecord(0, {0x3007, 0x2800}) + kEndRecord;
     writeText(path("blink.hex"), hex);
     std::filesystem::create_symlink(path("blink.hex"), path("link.ini"));
-    SettingsRecord wrongMarker;
-    wrongMarker.marker = 4;
-    const SettingsBytes marker4 = encodeSettingsRecord(wrongMarker);
-    writeText(path("marker4.ini"), std::string(marker4.begin(), marker4.end()));
     const SettingsBytes record = encodeSettingsRecord(SettingsRecord{});
     writeText(path("longer.ini"), std::string(record.begin(), record.end()) + "x");
-    for (const char* name : {"blink.hex", "link.ini", "marker4.ini", "longer.ini"}) {
+    writeText(path("text.ini"), "24 Byte Text, kein Satz\n");
+    for (const char* name : {"blink.hex", "link.ini", "longer.ini", "text.ini"}) {
         const std::string before = readText(path(name));
-        const CliResult r = runKolbrix({"--settings=" + path(name), "setup", "--speed=3"});
+        const CliResult r = runKolbrix({"--settings=" + path(name), "setup", "--replace", "--speed=3"});
         EXPECT_EQ(r.code, ExitUsage) << name;
         EXPECT_NE(r.err.find(path(name) + " ist keine Einstellungsdatei"), std::string::npos) << r.err;
         EXPECT_EQ(readText(path(name)), before) << name;
@@ -108,6 +108,66 @@ TEST_F(SetupTest, NothingButASettingsRecordIsWrittenOver)
     EXPECT_EQ(r.code, ExitUsage);
     EXPECT_NE(r.err.find("der Ordner " + path("nonexist/dir") + " existiert nicht"), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(path("nonexist")));
+}
+
+// A record another version wrote at the user's own settings path: refused, saying how to
+// replace it; replaced on request by this version's record with the choice over the defaults.
+TEST_F(SetupTest, RecordOfAnotherVersionIsReplacedOnRequest)
+{
+    const std::filesystem::path config = dir / "config";
+    const std::filesystem::path file = config / "kolbrix" / "Kolbrix.ini";
+    std::filesystem::create_directories(file.parent_path());
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    SettingsRecord foreign;
+    foreign.reserved = 0x1234;
+    foreign.Treiber = 2;
+    foreign.Schalter = 3;
+    foreign.AutoSpeed = false;
+    foreign.Speed = 900;
+    struct Case {
+        const char* name;
+        std::int32_t marker;
+        std::vector<std::string> options;
+        int code;
+        const char* says;  // on stdout when it worked, else on stderr
+        int speed;  // stored afterwards; -1: the file as it was
+    };
+    const Case cases[] = {
+        {"refused", 4, {"--speed=3"}, ExitUsage, "einer anderen Version (Formatkennung 4) und wird nur auf Wunsch ersetzt (setup --replace ersetzt sie)", -1},
+        {"only shown", 4, {}, ExitOk, "es gelten die Voreinstellungen (setup --replace ersetzt sie)", -1},
+        {"choice that does not fit", 6, {"--replace", "--qd", "--treiber=7406"}, ExitUsage, "", -1},
+        {"replaced", 4, {"--replace", "--speed=3"}, ExitOk, "(Formatkennung 4) ist ersetzt", 300},
+        {"replaced, nothing chosen", 6, {"--replace"}, ExitOk, "(Formatkennung 6) ist ersetzt", 0},
+    };
+    for (const Case& c : cases) {
+        foreign.marker = c.marker;
+        const SettingsBytes bytes = encodeSettingsRecord(foreign);
+        const std::string before(bytes.begin(), bytes.end());
+        writeText(file, before);
+        std::vector<std::string> args{"setup"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const CliResult r = runKolbrix(args);
+        EXPECT_EQ(r.code, c.code) << c.name << "\n" << r.err;
+        EXPECT_NE((c.code == ExitOk ? r.out : r.err).find(c.says), std::string::npos) << c.name << "\n" << r.out << r.err;
+        const std::string after = readText(file);
+        if (c.speed < 0) {
+            EXPECT_EQ(after, before) << c.name;
+            continue;
+        }
+        const auto stored = decodeSettingsRecord(std::span(reinterpret_cast<const std::uint8_t*>(after.data()), after.size()));
+        ASSERT_TRUE(stored.has_value()) << c.name;
+        EXPECT_EQ(stored->marker, 5) << c.name;
+        EXPECT_EQ(stored->reserved, 0x1234) << c.name;
+        EXPECT_EQ(stored->Treiber, 1) << c.name << ": the defaults, not the other version's fields";
+        EXPECT_EQ(stored->Speed, c.speed) << c.name;
+        EXPECT_EQ(stored->AutoSpeed, c.speed == 0) << c.name;
+    }
+    if (saved)
+        ::setenv("XDG_CONFIG_HOME", saved->c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
 }
 
 // What a user typed one after the other: every call keeps what the others stored.
