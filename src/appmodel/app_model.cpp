@@ -341,6 +341,12 @@ CommandStatus AppModel::AntiCpBTNClick()
     return ops_->removeProtection();
 }
 
+CommandStatus AppModel::checkBlank()
+{
+    takeEepromChoice();
+    return ops_->checkBlank();
+}
+
 Detection AppModel::DetectBTNClick()
 {
     detectEnabled_ = false;

@@ -137,6 +137,8 @@ public:
     CommandStatus ReadBTNClick();
     CommandStatus EraseBTNClick();
     CommandStatus AntiCpBTNClick();
+    // The command line's blank check: the read-back of "Löschen" without the erase.
+    CommandStatus checkBlank();
     Detection DetectBTNClick();
     // Whether the last command took the data EEPROM along.
     bool dataEepromUsed() const;

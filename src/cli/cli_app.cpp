@@ -29,7 +29,7 @@ vorher den PIC-Typ.
 --type: 16f84 16f84a 16f876 16f877 16f873 16f874 16f870 16f871 16f872
         16f76 16f77 16f73 16f74 16f627 16f628   (Liste: kolbrix-cli types)
 --eeprom: ohne Angabe wie "incl. DataEEProm" nach dem Laden: an, wenn die Datei
-        EEPROM-Daten für den Typ enthält (erase ohne Datei: aus).
+        EEPROM-Daten für den Typ enthält (erase ohne Datei und blank: aus).
 --config: "file" nimmt das Wort der Datei wie "Configuration" (ohne Wort: die
         Grundeinstellung der Schalter); 0xNNNN wird wie ein Wort der Datei über die
         Schalter des Typs gelesen und neu gebildet.
@@ -40,16 +40,18 @@ vorher den PIC-Typ.
         (setup --fast oder --normal; Voreinstellung Normal). Schnell brennt mit den
         Mindestzeiten der PICs plus 25 %; Normal mit den erprobten langen Wartezeiten.
 --sim-strict: der simulierte PIC prüft jede Wartezeit und Flanke; was er bemängelt,
-        steht nach dem Befehl auf stderr.
+        steht nach dem Befehl auf stderr, und der Befehl endet mit 5.
 --sim-state: Inhalt des simulierten PIC (Programm, EEPROM, IDs, Config) als HEX-Datei,
         vor jedem Befehl gelesen und danach geschrieben; fehlt sie, ist der PIC leer.
 
 Rückgabewerte:
   0  Erfolg
-  1  Fehler gezählt (Fehlerstatistik nicht 0)
+  1  Fehler gezählt (Fehlerstatistik nicht 0); erase, unprotect und blank: der PIC
+     ist nicht leer oder nicht ungeschützt
   2  Aufruf- oder Dateifehler (HEX-Datei nicht ladbar oder nicht speicherbar)
   3  kein Progler gefunden oder Porttreiber nicht nutzbar
   4  falscher PIC-Typ (die Typprüfung hat den Befehl beendet)
+  5  der simulierte PIC hat bemängelt, was der Befehl schickte (--sim-strict)
 
 Meldungen erscheinen auf stdout, der Fortschrittsbalken auf stderr (nur am Terminal).)";
 
@@ -112,6 +114,8 @@ Subcommands addSubcommands(CLI::App& app, Args& a)
         {CliCommand::Read, "read", "PIC auslesen und als HEX-Datei speichern (\"Lesen\")", FileArg::Required},
         {CliCommand::Verify, "verify", "PIC mit HEX-Datei vergleichen (\"Vergleichen\")", FileArg::Required},
         {CliCommand::Unprotect, "unprotect", "Codeprotection entfernen (\"CP entfernen\")", FileArg::None},
+        {CliCommand::Blank, "blank", "prüfen, ob der PIC leer ist, ohne zu löschen; mit --eeprom auch das Daten-EEPROM",
+         FileArg::None},
         {CliCommand::Types, "types", "die Einträge der Typliste zeigen", FileArg::None},
         {CliCommand::Setup, "setup", "Hardwareeinstellung ohne Fenster: zeigen oder ändern und speichern",
          FileArg::None},

@@ -11,6 +11,7 @@ enum ExitCode : int {
     ExitUsage = 2,
     ExitNoProgrammer = 3,
     ExitWrongChip = 4,
+    ExitSimObjection = 5,  // the strict simulated chip objected to what the command sent
 };
 
 // The whole program on given streams. progressBar: draw the run gauge as a bar on err

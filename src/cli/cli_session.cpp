@@ -69,7 +69,10 @@ int CliSession::run()
     } catch (const CommandStopped& stop) {
         rc = stopped(stop.signal());
     }
-    reportChipEvents();
+    // An objection means the command did something a real part may not take: a script
+    // must see it, also when the counters look fine.
+    if (reportChipEvents() && (rc == ExitOk || rc == ExitMismatches))
+        rc = ExitSimObjection;
     // The simulated chip keeps what was done to it, also when the command was stopped.
     if (!storeSimState() && rc == ExitOk)
         rc = ExitUsage;
@@ -230,7 +233,9 @@ void CliSession::applyOptions()
 int CliSession::command()
 {
     const CliCommand cmd = req_.command;
-    if (app_->settings().QD && (cmd == CliCommand::Read || cmd == CliCommand::Verify || cmd == CliCommand::Detect)) {
+    if (app_->settings().QD
+        && (cmd == CliCommand::Read || cmd == CliCommand::Verify || cmd == CliCommand::Detect
+            || cmd == CliCommand::Blank)) {
         err_ << "kolbrix-cli: " << kQdNoRead << '\n';
         return ExitUsage;
     }
@@ -258,6 +263,7 @@ int CliSession::command()
     switch (cmd) {
     case CliCommand::Erase: return runErase(false);
     case CliCommand::Unprotect: return runErase(true);
+    case CliCommand::Blank: return runBlank();
     case CliCommand::Program: return runWorkflow(&AppModel::ProgBTNClick);
     case CliCommand::Read: return runRead();
     case CliCommand::Verify: return runWorkflow(&AppModel::CompBTNClick);
@@ -285,11 +291,33 @@ int CliSession::runErase(bool unprotect)
 {
     if (const CommandStatus s = unprotect ? app_->AntiCpBTNClick() : app_->EraseBTNClick(); s != CommandStatus::Done)
         return exitOf(s);
+    // Without read-back (Quick and Dirty) the counters say nothing about this erase.
+    const bool checked = !app_->settings().QD;
+    if (checked && app_->errors().total() != 0)
+        return notBlank();
     out_ << (unprotect ? "\"CP entfernen\" ausgeführt" : "\"Löschen\" ausgeführt");
     if (!unprotect)
         out_ << (app_->dataEepromUsed() ? " (mit Daten-EEPROM)" : " (ohne Daten-EEPROM)");
+    if (!checked)
+        out_ << ", nicht geprüft: der Quick-and-Dirty-Progler kann nicht zurücklesen";
     out_ << '\n';
     return ExitOk;
+}
+
+int CliSession::runBlank()
+{
+    if (const CommandStatus s = app_->checkBlank(); s != CommandStatus::Done)
+        return exitOf(s);
+    if (app_->errors().total() != 0)
+        return notBlank();
+    out_ << "PIC leer" << (app_->dataEepromUsed() ? " (mit Daten-EEPROM)" : " (ohne Daten-EEPROM)") << '\n';
+    return ExitOk;
+}
+
+int CliSession::notBlank()
+{
+    terminal_.printStatistics();
+    return ExitMismatches;
 }
 
 int CliSession::runWorkflow(CommandStatus (AppModel::*click)())
@@ -315,12 +343,14 @@ int CliSession::runRead()
     return rc;
 }
 
-void CliSession::reportChipEvents()
+bool CliSession::reportChipEvents()
 {
     if (!env_ || !req_.port.simStrict)
-        return;
-    for (const std::string& complaint : env_->chipComplaints())
+        return false;
+    const std::vector<std::string> complaints = env_->chipComplaints();
+    for (const std::string& complaint : complaints)
         err_ << "kolbrix-cli: " << complaint << '\n';
+    return !complaints.empty();
 }
 
 bool CliSession::storeSimState()

@@ -21,6 +21,7 @@ enum class CliCommand {
     Read,
     Verify,
     Unprotect,
+    Blank,
     Types,
     Setup,
     Disasm
@@ -60,11 +61,14 @@ private:
     void applyOptions();
     int runDetect();
     int runErase(bool unprotect);
+    int runBlank();
+    // A read-back that found cells not blank: the statistics, and the mismatch exit.
+    int notBlank();
     int runWorkflow(CommandStatus (AppModel::*click)());
     int runRead();
     bool storeSimState();
-    // What the strict simulated chip objected to, on stderr.
-    void reportChipEvents();
+    // What the strict simulated chip objected to, on stderr; whether there was anything.
+    bool reportChipEvents();
     // The exit of a command stopped by a signal or by the end of input at a prompt.
     int stopped(int signal);
 

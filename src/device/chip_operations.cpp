@@ -1,6 +1,7 @@
 #include "device/chip_operations.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace kolbrix {
 
@@ -20,6 +21,29 @@ constexpr int kDisableSettleMs = 100;
 constexpr std::uint16_t kBlank = 0x3FFF;
 constexpr std::uint16_t kDisableWord = 0x3FF0;
 constexpr std::uint16_t kIdFill = 0x3F80;
+
+constexpr std::string_view kNotBlank = "PIC nicht leer: ";
+constexpr std::string_view kStillProtected = "Codeprotection nicht entfernt: Configuration ";
+
+// The configuration word's code-protection bits, all 1 when nothing is protected: 16F84
+// CP 13-4; 16F87x CP 13:12 and 5:4, CPD 8; 16F7x CP 4; 16F62x CP 13:10, CPD 8.
+std::uint16_t unprotectedBits(PicType type)
+{
+    switch (deviceInfo(type).family) {
+    case PicFamily::F84: return 0x3FF0;
+    case PicFamily::F87x: return 0x3130;
+    case PicFamily::F7x: return 0x0010;
+    case PicFamily::F62x: return 0x3D00;
+    }
+    return 0x3FFF;
+}
+
+std::string hexText(int value, int digits)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%0*X", digits, static_cast<unsigned>(value) & 0xFFFFu);
+    return text;
+}
 
 constexpr MismatchMessage kProgramFailed7x{"Programmbrennen wegen eines Fehlers abgebrochen!", true};
 constexpr MismatchMessage kIdFailed{"Brennen der ID fehlgeschlagen!  ", true};
@@ -54,13 +78,51 @@ void ChipOperations::setupEraseCycle(std::int64_t fastNs)
     command(BulkEraseSetup2);
 }
 
+void ChipOperations::chipErase(bool fast)
+{
+    // With the counter in configuration space the erase takes the IDs and the configuration
+    // word too, and with the word the code protection.
+    load(LoadConfiguration, kBlank);
+    if (is7x()) {
+        // Self-timed: a command before its end cuts it short.
+        command(BulkEraseProgram);
+        if (fast)
+            waitMinimum(times().eraseNs);
+        else
+            sleep(kBulkEraseMs);
+        return;
+    }
+    // At the configuration word, Setup 1/2 erase the whole chip, also a protected one (the
+    // bulk erase commands refuse those), and then write the latched 0x3FFF there.
+    stepToConfigWord(idLocation(0), 0);
+    setupEraseCycle(fast ? times().eraseNs : 0);
+}
+
 void ChipOperations::ErasePIC()
 {
-    if (chip_.SelectedType == PicType::Pic16F84 && !chip_.Is16F84A) {
+    const PicFamily family = deviceInfo(chip_.SelectedType).family;
+    if (family == PicFamily::F84 && !chip_.Is16F84A) {
         // The older 16F84 knows no bulk-erase commands: Setup1/Setup2 around a cycle.
         load(LoadDataProgram, kBlank);
         setupEraseCycle();
         if (dataEeprom_) {
+            load(LoadDataData, kBlank);
+            setupEraseCycle();
+        }
+        return;
+    }
+    if (family == PicFamily::F87x || family == PicFamily::F7x) {
+        // The bulk erase below leaves these parts as they were: the 16F87x does not decode
+        // 0x09/0x0B, and on the 16F7x 0x09 erases by itself for 30 ms, which the Begin
+        // Programming right after it cuts short. Their own chip erase instead: Setup 1/2 at
+        // 0x2007 (8 ms, we keep 20 ms), and Bulk Erase in configuration space (30 ms, we
+        // keep 35 ms).
+        chipErase(false);
+        if (dataEeprom_ && chip_.hasEeprom()) {
+            // The chip erase wants a new entry before further work; then the EEPROM by the
+            // same Setup 1/2 wrapper around a data load.
+            link_.EndProgmode();
+            link_.StartProgmode();
             load(LoadDataData, kBlank);
             setupEraseCycle();
         }
@@ -78,34 +140,110 @@ void ChipOperations::ErasePIC()
     }
 }
 
-CommandStatus ChipOperations::erase()
+void ChipOperations::ClearFehler()
+{
+    errors_ = ErrorStatistics{};
+    link_.frontend().errorStatistics(clearedErrorDisplay());
+}
+
+void ChipOperations::ShowFehler(bool dataChecked)
+{
+    link_.frontend().errorStatistics(errorDisplayFor(errors_, quickAndDirty(), dataChecked));
+    if (okBlinks(errors_))
+        link_.frontend().okBlink();
+}
+
+void ChipOperations::readBackBlank(bool eeprom, bool unprotected)
+{
+    std::string first;
+    auto note = [&first](std::string what) {
+        if (first.empty())
+            first = std::move(what);
+    };
+    {
+        Progmode mode(link_);
+        for (ProgramAddress at : chip_.programWords()) {
+            if (const std::uint16_t got = read(ReadDataProgram); got != kBlank) {
+                ++errors_.ProgramErrors;
+                note(std::string(kNotBlank) + "Programmwort " + hexText(at.value(), 4) + " ist " + hexText(got, 4));
+            }
+            increment();
+            showAddress(at);
+        }
+        if (unprotected) {
+            load(LoadConfiguration, 0);
+            stepToConfigWord(idLocation(0), 0);
+            const std::uint16_t word = read(ReadDataProgram);
+            const std::uint16_t off = unprotectedBits(chip_.SelectedType);
+            if ((word & off) != off) {
+                ++errors_.ConfigIdErrors;
+                note(std::string(kStillProtected) + hexText(word, 4));
+            }
+        }
+    }
+    if (eeprom) {
+        Progmode mode(link_);
+        for (DataAddress at : chip_.eepromBytes()) {
+            if (const std::uint16_t got = read(ReadDataData) & 0xFF; got != 0xFF) {
+                ++errors_.DataErrors;
+                note(std::string(kNotBlank) + "EEPROM-Byte " + hexText(at.value(), 2) + " ist " + hexText(got, 2));
+            }
+            increment();
+            showAddress(at);
+        }
+    }
+    if (!first.empty())
+        link_.frontend().message(first);
+}
+
+CommandStatus ChipOperations::eraseChecked(bool unprotect)
 {
     if (!Autodetect3())
         return CommandStatus::WrongType;
+    // The Quick-and-Dirty board cannot read back: its erase stays unchecked and the
+    // statistics are left alone, so no "O.K." claims what nobody saw.
+    const bool check = !quickAndDirty();
+    if (check)
+        ClearFehler();
     {
         Progmode mode(link_);
         gauge_.UpdateRunGauge(19, 20);
-        ErasePIC();
+        if (unprotect) {
+            load(LoadConfiguration, kDisableWord);
+            stepToConfigWord(idLocation(0), 0);
+            setupEraseCycle();
+            sleep(kDisableSettleMs);
+        } else {
+            ErasePIC();
+        }
     }
+    // On the 16F7x the erase is also "CP entfernen": it checks the protection as well.
+    const bool eeprom = !unprotect && dataEeprom_ && chip_.hasEeprom();
+    if (check)
+        readBackBlank(eeprom, unprotect || is7x());
     gauge_.UpdateRunGauge(20, 20);
+    if (check)
+        ShowFehler(eeprom);
     return CommandStatus::Done;
 }
+
+CommandStatus ChipOperations::erase() { return eraseChecked(false); }
 
 CommandStatus ChipOperations::removeProtection()
 {
     if (is7x())
         return erase();
+    return eraseChecked(true);
+}
+
+CommandStatus ChipOperations::checkBlank()
+{
     if (!Autodetect3())
         return CommandStatus::WrongType;
-    {
-        Progmode mode(link_);
-        gauge_.UpdateRunGauge(19, 20);
-        load(LoadConfiguration, kDisableWord);
-        stepToConfigWord(idLocation(0), 0);
-        setupEraseCycle();
-        sleep(kDisableSettleMs);
-    }
-    gauge_.UpdateRunGauge(20, 20);
+    ClearFehler();
+    const bool eeprom = dataEeprom_ && chip_.hasEeprom();
+    readBackBlank(eeprom, false);
+    ShowFehler(eeprom);
     return CommandStatus::Done;
 }
 

@@ -57,10 +57,21 @@ public:
 
     // Erase sequences; programming mode must have been entered just before.
     void ErasePIC();
-    // "Löschen" and "CP entfernen", each with its type check and gauge.
-    // "Löschen" and "CP entfernen": WrongType when the type check stopped them.
+    // "Löschen" and "CP entfernen", each with its type check and gauge, then the read-back
+    // of what they cleared: program memory, the EEPROM when it was erased, the code
+    // protection after "CP entfernen". The error statistics count what is not blank and a
+    // message names the first such cell. The Quick-and-Dirty board cannot read: no
+    // read-back, the statistics stay as they were. WrongType when the type check stopped them.
     CommandStatus erase();
     CommandStatus removeProtection();
+    // The read-back alone, without erasing: program memory, and the EEPROM when
+    // "incl. DataEEProm" is on.
+    CommandStatus checkBlank();
+
+    // The error statistics cleared, and shown after a command: "O.K." when all are 0.
+    // dataChecked: the EEPROM row means something.
+    void ClearFehler();
+    void ShowFehler(bool dataChecked);
 
     void WriteProgram();
     void WriteProgram7x();
@@ -145,6 +156,15 @@ private:
     // Setup1, Setup2, a cycle, Setup1, Setup2: the erase of the older parts. fastNs: the
     // cycle's wait in Schnell; 0: Normal's 20 ms.
     void setupEraseCycle(std::int64_t fastNs = 0);
+    // The whole chip with the counter in configuration space: program memory, IDs,
+    // configuration word and protection. fast: Schnell's wait; otherwise Normal's.
+    void chipErase(bool fast);
+    // Reads back what an erase left; counts each cell that is not blank and names the first
+    // in a message. eeprom: the data EEPROM too; unprotected: the configuration word must
+    // show no code protection.
+    void readBackBlank(bool eeprom, bool unprotected);
+    // Type check, the erase in its programming-mode period, the read-back, the gauge.
+    CommandStatus eraseChecked(bool unprotect);
 
     ProgrammerLink& link_;
     MemoryImage& image_;

@@ -26,21 +26,7 @@ void ChipOperations::fastCycle()
     waitMinimum(t.programNs);
 }
 
-void ChipOperations::eraseForBurn()
-{
-    // With the counter in configuration space the erase takes the IDs and the configuration
-    // word too, and with the word the code protection.
-    load(LoadConfiguration, kBlank);
-    if (is7x()) {
-        command(BulkEraseProgram);
-        waitMinimum(times().eraseNs);
-        return;
-    }
-    // At the configuration word, Setup 1/2 erase the whole chip, also a protected one (the
-    // bulk erase commands refuse those), and then write the latched 0x3FFF there.
-    stepToConfigWord(idLocation(0), 0);
-    setupEraseCycle(times().eraseNs);
-}
+void ChipOperations::eraseForBurn() { chipErase(true); }
 
 void ChipOperations::writeProgramFast()
 {

@@ -2,18 +2,9 @@
 
 namespace kolbrix {
 
-void Workflow::ClearFehler()
-{
-    errors_ = ErrorStatistics{};
-    link_.frontend().errorStatistics(clearedErrorDisplay());
-}
+void Workflow::ClearFehler() { ops_.ClearFehler(); }
 
-void Workflow::ShowFehler()
-{
-    link_.frontend().errorStatistics(errorDisplayFor(errors_, link_.settings().QD, ops_.dataEeprom()));
-    if (okBlinks(errors_))
-        link_.frontend().okBlink();
-}
+void Workflow::ShowFehler() { ops_.ShowFehler(ops_.dataEeprom()); }
 
 CommandStatus Workflow::checkTypeAndLoad()
 {

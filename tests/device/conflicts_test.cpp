@@ -13,45 +13,48 @@ using sim::PicEventKind;
 using sim::PicModel;
 using sim::PicOptions;
 
-// 16F87x: the command set lists no Bulk Erase Program/Data Memory, which "Löschen" sends.
-TEST(Conflicts, Erase87xSendsBulkEraseTheFamilyDoesNotList)
+// 16F87x: the command set lists no Bulk Erase Program/Data Memory, which the described
+// "Löschen" sends. It erases with the family's Setup 1/2 chip erase instead, EEPROM too.
+TEST(Conflicts, Erase87xUsesTheSetupChipEraseTheFamilyLists)
 {
     PicOptions strict;
     strict.f87xAcceptsBulkErase = false;
     DeviceBench b(PicModel::P16F877, 1, 1, false, strict);
     b.pic.setProgramWord(5, 0x0123);
+    b.pic.setEepromByte(3, 0x45);
+    b.ops.setDataEeprom(true);
     b.ops.erase();
-    EXPECT_TRUE(b.pic.hasEvent(PicEventKind::UnknownCommand));
-    EXPECT_EQ(b.pic.programWord(5), 0x0123) << "a strict 87x is not erased";
-    DeviceBench lenient(PicModel::P16F877);
-    lenient.pic.setProgramWord(5, 0x0123);
-    lenient.ops.erase();
-    EXPECT_EQ(lenient.pic.programWord(5), 0x3FFF);
+    EXPECT_FALSE(b.pic.hasEvent(PicEventKind::UnknownCommand));
+    EXPECT_EQ(b.pic.programWord(5), 0x3FFF) << "a strict 87x is erased";
+    EXPECT_EQ(b.pic.eepromByte(3), 0xFF);
+    EXPECT_EQ(b.errors.total(), 0);
 }
 
-// 16F7x: the erase runs with the address counter in program space; only in configuration
-// space is the configuration word (and so the protection) known to be cleared.
-TEST(Conflicts, Unprotect7xErasesWithTheCounterInProgramSpace)
+// 16F7x: only with the address counter in configuration space is the configuration word
+// (and so the protection) known to be cleared: the erase loads the configuration first.
+TEST(Conflicts, Unprotect7xErasesWithTheCounterInConfigurationSpace)
 {
     PicOptions strict;
     strict.f7xBulkEraseAtProgramClearsConfig = false;
     DeviceBench b(PicModel::P16F77, 1, 1, false, strict);
     b.pic.setConfigWord(0x3FEF);
     b.ops.removeProtection();
-    EXPECT_TRUE(b.pic.codeProtected()) << "a strict 7x stays protected";
+    EXPECT_FALSE(b.pic.codeProtected()) << "a strict 7x is unprotected";
+    EXPECT_EQ(b.errors.total(), 0);
 }
 
-// 16F7x: Bulk Erase is self-timed (30 ms), but "Löschen" sends Begin Programming right after
-// it and waits only then.
-TEST(Conflicts, Erase7xSendsBeginProgrammingIntoTheRunningErase)
+// 16F7x: Bulk Erase is self-timed (30 ms); the described "Löschen" sends Begin Programming
+// right after it and waits only then. The erase now waits before the next command.
+TEST(Conflicts, Erase7xWaitsOutTheSelfTimedErase)
 {
     PicOptions strict;
     strict.f7xEraseFinishesUnderCommands = false;
     DeviceBench b(PicModel::P16F76, 1, 1, false, strict);
     b.pic.setProgramWord(9, 0x0042);
     b.ops.erase();
-    EXPECT_TRUE(b.pic.hasEvent(PicEventKind::WaitTooShort));
-    EXPECT_EQ(b.pic.programWord(9), 0x0042) << "the cut-short erase left the word";
+    EXPECT_FALSE(b.pic.hasEvent(PicEventKind::WaitTooShort));
+    EXPECT_EQ(b.pic.programWord(9), 0x3FFF) << "the erase ran to its end";
+    EXPECT_EQ(b.errors.total(), 0);
 }
 
 // 16F84 (non-A): hosts are told to wait 20 ms for an EEPROM byte; the writer waits 15 ms.

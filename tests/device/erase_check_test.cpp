@@ -1,0 +1,208 @@
+// "Löschen", "CP entfernen" and the blank check read back what they cleared: on the strict
+// chip every type ends blank, and a chip that keeps a cell is counted and named.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "support/device_bench.h"
+
+namespace kolbrix::testing {
+namespace {
+
+using sim::PicEventKind;
+using sim::PicModel;
+
+std::vector<PicModel> listedModels()
+{
+    std::vector<PicModel> models;
+    for (std::string_view name : sim::picModelNames())
+        if (const auto m = sim::picModelByName(name); m && listTypeFor(*m))
+            models.push_back(*m);
+    return models;
+}
+
+// Every program word and EEPROM byte written, none blank.
+void fill(sim::VirtualPic& pic)
+{
+    for (std::uint16_t a = 0; a < pic.info().programWords; ++a)
+        pic.setProgramWord(a, static_cast<std::uint16_t>(0x2000 | a));
+    for (std::uint16_t a = 0; a < pic.info().eepromBytes; ++a)
+        pic.setEepromByte(a, static_cast<std::uint8_t>(a));
+}
+
+bool programBlank(const sim::VirtualPic& pic)
+{
+    for (std::uint16_t a = 0; a < pic.info().programWords; ++a)
+        if (pic.programWord(a) != 0x3FFF)
+            return false;
+    return true;
+}
+
+bool eepromBlank(const sim::VirtualPic& pic)
+{
+    for (std::uint16_t a = 0; a < pic.info().eepromBytes; ++a)
+        if (pic.eepromByte(a) != 0xFF)
+            return false;
+    return true;
+}
+
+// What the strict chip objected to; the supply order is left out (a board cannot help it).
+std::string objections(const sim::VirtualPic& pic)
+{
+    std::string all;
+    for (const sim::PicEvent& e : pic.events())
+        if (e.kind != PicEventKind::ModeEntryOrder)
+            all += std::string(sim::picEventKindName(e.kind)) + ": " + e.text + "\n";
+    return all;
+}
+
+// A protected configuration word per family that still lets a 62x be entered Vdd first.
+std::uint16_t protectedConfig(PicType type)
+{
+    switch (deviceInfo(type).family) {
+    case PicFamily::F84: return 0x0001;
+    case PicFamily::F87x: return 0x0E42;
+    case PicFamily::F7x: return 0x3FEA;
+    case PicFamily::F62x: return 0x0262;
+    }
+    return 0;
+}
+
+TEST(EraseCheck, EveryTypeOfTheStrictChipEndsBlankInBothBuilds)
+{
+    // The 1.8 build on one part of each erase sequence: its operations differ in detection only.
+    const std::vector<PicModel> early18 = {PicModel::P16F84, PicModel::P16F84A, PicModel::P16F877, PicModel::P16F77,
+                                           PicModel::P16F628};
+    for (PicModel m : listedModels())
+        for (bool early : {false, true})
+            for (bool withData : {false, true}) {
+                if ((early && std::find(early18.begin(), early18.end(), m) == early18.end())
+                    || (withData && sim::picModelInfo(m).eepromBytes == 0))
+                    continue;
+                DeviceBench b(m, 1, 1, false, sim::strictPicOptions());
+                b.quiet();
+                if (early)
+                    b.useEarlyBuild();
+                fill(b.pic);
+                b.pic.setConfigWord(unprotectedConfig(b.chip.SelectedType));
+                b.ops.setDataEeprom(withData);
+                const std::string what = std::string(b.pic.info().name) + (early ? " 1.8" : "") +
+                                         (withData ? " with EEPROM" : "");
+                ASSERT_EQ(b.ops.erase(), CommandStatus::Done) << what;
+                EXPECT_TRUE(programBlank(b.pic)) << what;
+                EXPECT_EQ(eepromBlank(b.pic), withData || b.pic.info().eepromBytes == 0) << what;
+                EXPECT_EQ(b.errors.total(), 0) << what;
+                EXPECT_EQ(objections(b.pic), "") << what;
+                // The 1.8 build tells of the 16F84's missing device ID in a box.
+                for (const std::string& m : b.recorder.messages)
+                    EXPECT_EQ(m, kNoChipDetected) << what;
+            }
+}
+
+TEST(EraseCheck, UnprotectLeavesEveryProtectedTypeBlankAndOpen)
+{
+    for (PicModel m : listedModels()) {
+        DeviceBench b(m, 1, 1, false, sim::strictPicOptions());
+        b.quiet();
+        fill(b.pic);
+        b.pic.setConfigWord(protectedConfig(b.chip.SelectedType));
+        ASSERT_TRUE(b.pic.codeProtected()) << b.pic.info().name;
+        ASSERT_EQ(b.ops.removeProtection(), CommandStatus::Done);
+        EXPECT_FALSE(b.pic.codeProtected()) << b.pic.info().name;
+        EXPECT_FALSE(b.pic.eepromProtected()) << b.pic.info().name;
+        EXPECT_TRUE(programBlank(b.pic)) << b.pic.info().name;
+        EXPECT_EQ(b.errors.total(), 0) << b.pic.info().name;
+        EXPECT_EQ(objections(b.pic), "") << b.pic.info().name;
+        EXPECT_TRUE(b.recorder.messages.empty()) << b.pic.info().name;
+    }
+}
+
+TEST(EraseCheck, WhatStaysIsCountedAndTheFirstCellNamed)
+{
+    enum class Command { Erase, Unprotect, Blank };
+    struct Case {
+        const char* what;
+        PicModel model;
+        Command command;
+        bool eeprom;
+        std::function<void(sim::VirtualPic&)> spoil;
+        ErrorStatistics expected;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"dead program word", PicModel::P16F877, Command::Erase, false,
+         [](sim::VirtualPic& p) {
+             p.setProgramWord(0x123, 0x0ABC);
+             p.addDeadCell(0x123);
+         },
+         {1, 0, 0}, "PIC nicht leer: Programmwort 0x0123 ist 0x0ABC"},
+        {"dead EEPROM byte", PicModel::P16F628, Command::Erase, true,
+         [](sim::VirtualPic& p) {
+             p.setEepromByte(5, 0x12);
+             p.addDeadCell(0x2105);
+         },
+         {0, 1, 0}, "PIC nicht leer: EEPROM-Byte 0x05 ist 0x12"},
+        {"dead EEPROM byte not asked for", PicModel::P16F628, Command::Erase, false,
+         [](sim::VirtualPic& p) {
+             p.setEepromByte(5, 0x12);
+             p.addDeadCell(0x2105);
+         },
+         {0, 0, 0}, nullptr},
+        // The bulk erase of "Löschen" is refused by a protected strict part, which reads zeros.
+        {"protected 16F84A", PicModel::P16F84A, Command::Erase, false,
+         [](sim::VirtualPic& p) { p.setConfigWord(0x0001); }, {1024, 0, 0},
+         "PIC nicht leer: Programmwort 0x0000 ist 0x0000"},
+        {"protected 16F628", PicModel::P16F628, Command::Erase, false,
+         [](sim::VirtualPic& p) { p.setConfigWord(0x0262); }, {2048, 0, 0},
+         "PIC nicht leer: Programmwort 0x0000 ist 0x0000"},
+        {"configuration word that keeps its protection", PicModel::P16F628, Command::Unprotect, false,
+         [](sim::VirtualPic& p) {
+             p.setConfigWord(0x3F62 & ~0x0100);  // only the EEPROM protected
+             p.addDeadCell(0x2007);
+         },
+         {0, 0, 1}, "Codeprotection nicht entfernt: Configuration 0x3E62"},
+        {"blank check of a written word", PicModel::P16F76, Command::Blank, false,
+         [](sim::VirtualPic& p) { p.setProgramWord(0x1FFF, 0x0000); }, {1, 0, 0},
+         "PIC nicht leer: Programmwort 0x1FFF ist 0x0000"},
+        {"blank check of the EEPROM", PicModel::P16F84, Command::Blank, true,
+         [](sim::VirtualPic& p) {
+             p.setEepromByte(0x3F, 0x00);
+             p.setEepromByte(0x01, 0x80);
+         },
+         {0, 2, 0}, "PIC nicht leer: EEPROM-Byte 0x01 ist 0x80"},
+    };
+    for (const Case& c : cases) {
+        DeviceBench b(c.model, 1, 1, false, sim::strictPicOptions());
+        c.spoil(b.pic);
+        b.ops.setDataEeprom(c.eeprom);
+        b.errors.ConfigIdErrors = 7;  // from an earlier command: cleared first
+        const std::uint64_t erasesBefore = b.pic.counters().eraseCycles;
+        switch (c.command) {
+        case Command::Erase: b.ops.erase(); break;
+        case Command::Unprotect: b.ops.removeProtection(); break;
+        case Command::Blank: b.ops.checkBlank(); break;
+        }
+        EXPECT_EQ(b.errors.ProgramErrors, c.expected.ProgramErrors) << c.what;
+        EXPECT_EQ(b.errors.DataErrors, c.expected.DataErrors) << c.what;
+        EXPECT_EQ(b.errors.ConfigIdErrors, c.expected.ConfigIdErrors) << c.what;
+        EXPECT_EQ(b.recorder.messages, c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{})
+            << c.what;
+        if (c.command == Command::Blank) {
+            EXPECT_EQ(b.pic.counters().eraseCycles + b.pic.counters().programCycles, erasesBefore) << c.what;
+        }
+    }
+}
+
+TEST(EraseCheck, QuickAndDirtyBoardErasesUncheckedAndLeavesTheCounters)
+{
+    DeviceBench b(PicModel::P16F628, 1, 2, true);
+    b.pic.setProgramWord(3, 0x0123);
+    b.errors.ProgramErrors = 2;
+    ASSERT_EQ(b.ops.erase(), CommandStatus::Done);
+    EXPECT_EQ(b.pic.programWord(3), 0x3FFF);
+    EXPECT_EQ(b.pic.counters().reads, 0u) << "that board has no read-back";
+    EXPECT_EQ(b.errors.ProgramErrors, 2);
+}
+
+}  // namespace
+}  // namespace kolbrix::testing
