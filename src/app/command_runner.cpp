@@ -2,11 +2,13 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMessageBox>
 #include <QThread>
 #include <QWidget>
 
-#include <exception>
-#include <thread>
+#include <algorithm>
+
+#include "gui/conversions.h"
 
 namespace kolbrix::app {
 
@@ -35,16 +37,12 @@ bool isUserInput(QEvent::Type type)
 
 }  // namespace
 
-CommandRunner::CommandRunner(QWidget& window, InputRule takesInput)
-    : QObject(&window), window_(window), takesInput_(std::move(takesInput))
+CommandRunner::CommandRunner(QWidget& window, CommandSession& session, InputRule takesInput)
+    : QObject(&window), window_(window), session_(session), takesInput_(std::move(takesInput))
 {
 }
 
-CommandRunner::~CommandRunner()
-{
-    if (running_)
-        qApp->removeEventFilter(this);
-}
+CommandRunner::~CommandRunner() { guard(false); }
 
 bool CommandRunner::onGuiThread() const { return QThread::currentThread() == thread(); }
 
@@ -64,40 +62,58 @@ void CommandRunner::call(const std::function<void()>& f)
         QMetaObject::invokeMethod(this, f, Qt::BlockingQueuedConnection);
 }
 
-void CommandRunner::run(const std::function<void()>& work)
+bool CommandRunner::start(std::function<void()> work, Finished finished)
 {
-    running_ = true;
+    if (running())
+        return false;
+    finished_ = std::move(finished);
     deferred_.clear();
-    qApp->installEventFilter(this);
-    std::atomic<bool> done{false};
-    std::exception_ptr failure;
-    std::thread worker([&] {
-        try {
-            work();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        done = true;
-        QMetaObject::invokeMethod(
-            this, [] {}, Qt::QueuedConnection);  // wakes the loop below
+    guard(true);
+    // Queued behind everything the worker posted, so the last drawing is done first.
+    const bool started = session_.start(std::move(work), [this] {
+        QMetaObject::invokeMethod(this, [this] { finish(); }, Qt::QueuedConnection);
     });
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    worker.join();
-    // What the worker posted last is shown, and input still queued is taken and dropped,
-    // before the command counts as ended.
-    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    if (!started)
+        guard(false);
+    return started;
+}
+
+void CommandRunner::finish()
+{
+    // Input that arrived during the command is taken and dropped before the controls listen again.
     QCoreApplication::processEvents();
-    qApp->removeEventFilter(this);
-    running_ = false;
-    for (const QPointer<QWidget>& w : deferred_)
+    const std::exception_ptr failure = session_.complete();
+    guard(false);
+    std::vector<QPointer<QWidget>> activated;
+    activated.swap(deferred_);
+    for (const QPointer<QWidget>& w : activated)
         if (w && w->isVisible()) {
             QEvent activate(QEvent::WindowActivate);
             QCoreApplication::sendEvent(w, &activate);
         }
-    deferred_.clear();
-    if (failure)
-        std::rethrow_exception(failure);
+    if (Finished done = std::exchange(finished_, {}))
+        done(failure);
+}
+
+// The filter sits on the window and its own widgets only; other windows of the program
+// (the boxes a command opens among them) are left alone.
+void CommandRunner::guard(bool on)
+{
+    for (const QPointer<QWidget>& w : guarded_)
+        if (w)
+            w->removeEventFilter(this);
+    guarded_.clear();
+    if (on) {
+        guarded_.emplace_back(&window_);
+        for (QWidget* w : window_.findChildren<QWidget*>())
+            guarded_.emplace_back(w);
+        for (const QPointer<QWidget>& w : guarded_)
+            w->installEventFilter(this);
+        window_.setCursor(Qt::BusyCursor);
+    } else {
+        window_.unsetCursor();
+    }
+    guarding_ = on;
 }
 
 bool CommandRunner::ownToolWindow(const QWidget* w) const
@@ -111,7 +127,7 @@ bool CommandRunner::ownToolWindow(const QWidget* w) const
 bool CommandRunner::eventFilter(QObject* watched, QEvent* event)
 {
     auto* w = qobject_cast<QWidget*>(watched);
-    if (!running_ || !w)
+    if (!guarding_ || !w)
         return false;
     // A viewer must not read the model the worker is changing: it fills itself afterwards.
     if (event->type() == QEvent::WindowActivate && w->isWindow() && !w->isModal() && ownToolWindow(w)) {
@@ -120,6 +136,16 @@ bool CommandRunner::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return isUserInput(event->type()) && !takesInput_(w);
+}
+
+void showAfterCommandNotice(QWidget* parent, std::string_view text)
+{
+    // Not modal and not through the command's frontend: the command goes on undisturbed.
+    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Kolbrix"), gui::qs(text), QMessageBox::Ok, parent);
+    box->setObjectName("AfterCommandNotice");
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
 }
 
 }  // namespace kolbrix::app

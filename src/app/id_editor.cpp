@@ -8,6 +8,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
+#include "app/command_runner.h"
 #include "appmodel/app_model.h"
 #include "gui/conversions.h"
 #include "gui/help_window.h"
@@ -117,7 +118,8 @@ void TIdEdit::Button1Click() { close(); }
 
 void TIdEdit::FormClose()
 {
-    app_.storeEditorIds(editor_);
+    if (app_.storeEditorIds(editor_) == CommandSession::Applied::AfterCommand)
+        app::showAfterCommandNotice(parentWidget(), kIdsAfterCommand);
     emit closed();
 }
 

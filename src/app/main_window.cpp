@@ -20,6 +20,7 @@
 #include <QUrl>
 
 #include <array>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -224,7 +225,7 @@ TVUVizar::TVUVizar(PortIo& io, Clock& clock, Frontend& user, WindowOptions optio
       viewers_(std::make_unique<ViewerWindows>(*this, model_, *display_))
 {
     // The driver runs before anything of the window is built and until it is gone.
-    runner_ = new CommandRunner(*this, [this](QWidget* w) { return takesInputDuringCommand(w); });
+    runner_ = new CommandRunner(*this, model_.session(), [this](QWidget* w) { return takesInputDuringCommand(w); });
     model_.startDriver();
     model_.setStopCheck([this] { return stopRequest(); });
     buildControls();
@@ -512,7 +513,7 @@ bool TVUVizar::takesInputDuringCommand(QWidget* receiver) const
     return !qobject_cast<const TSetupDialog*>(top) && !qobject_cast<const TIdEdit*>(top);
 }
 
-void TVUVizar::chipCommand(const std::function<void()>& run)
+void TVUVizar::chipCommand(std::function<void()> run, std::function<void()> after)
 {
     if (commandRunning())
         return;
@@ -520,11 +521,22 @@ void TVUVizar::chipCommand(const std::function<void()>& run)
         display_->message(*problem);
         return;
     }
-    try {
-        runner_->run(run);
-    } catch (const CommandStopped&) {
-        // The programming-mode guard has switched the chip off on the way out.
-        endRequested_ = true;
+    runner_->start(std::move(run), [this, after = std::move(after)](std::exception_ptr failure) {
+        commandEnded(failure);
+        if (after && !endRequested_)
+            after();
+    });
+}
+
+void TVUVizar::commandEnded(std::exception_ptr failure)
+{
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const CommandStopped&) {
+            // The programming-mode guard has switched the chip off on the way out.
+            endRequested_ = true;
+        }
     }
     if (const auto problem = options_.afterChipCommand ? options_.afterChipCommand() : std::nullopt)
         display_->message(*problem);
@@ -548,10 +560,12 @@ void TVUVizar::CompBTNClick()
 
 void TVUVizar::ReadBTNClick()
 {
-    bool read = false;
-    chipCommand([this, &read] { read = model_.ReadBTNClick() == CommandStatus::Done; });
-    if (read && !endRequested_ && build().readOpensSaveDialog)
-        ToolButton2Click();
+    auto read = std::make_shared<bool>(false);
+    chipCommand([this, read] { *read = model_.ReadBTNClick() == CommandStatus::Done; },
+                [this, read] {
+                    if (*read && build().readOpensSaveDialog)
+                        ToolButton2Click();
+                });
 }
 
 void TVUVizar::EraseBTNClick()
@@ -593,6 +607,7 @@ void TVUVizar::ToolButton5Click()
 {
     if (commandRunning()) {
         closeRequested_ = true;
+        model_.session().requestStop();
         return;
     }
     model_.PortZu();
@@ -611,7 +626,9 @@ TSetupDialog* TVUVizar::ToolButton6Click()
 
 void TVUVizar::SetupDialogClosed()
 {
-    redraw();  // the caption names the timing profile
+    // During a command the store waits, and the window is drawn at the command's end.
+    if (!commandRunning())
+        redraw();  // the caption names the timing profile
 }
 
 TStartForm* TVUVizar::ToolButton7Click() { return viewers_->info(); }
@@ -625,7 +642,10 @@ TReass* TVUVizar::ToolButton11Click() { return viewers_->disassembler(); }
 void TVUVizar::ToolButton12Click()
 {
     // The ID controls follow the editor's values once it is closed.
-    connect(viewers_->idEditor(), &TIdEdit::closed, this, [this] { redraw(); });
+    connect(viewers_->idEditor(), &TIdEdit::closed, this, [this] {
+        if (!commandRunning())
+            redraw();
+    });
 }
 
 void TVUVizar::ToolButton13Click() { gui::showHelpContents(this); }
@@ -635,6 +655,7 @@ void TVUVizar::closeEvent(QCloseEvent* event)
     if (commandRunning()) {
         // Handled at the next frame: the chip is switched off, then the window closes.
         closeRequested_ = true;
+        model_.session().requestStop();
         event->ignore();
         return;
     }

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -135,8 +136,10 @@ private:
     void connectControls();
     void installHelpKeys();
     void FormCreate();
-    // Runs one chip command on the worker, with the state file around it.
-    void chipCommand(const std::function<void()>& run);
+    // Starts one chip command on the worker, with the state file around it; after: on the GUI
+    // thread once it has ended, unless the window is closing.
+    void chipCommand(std::function<void()> run, std::function<void()> after = {});
+    void commandEnded(std::exception_ptr failure);
     bool takesInputDuringCommand(QWidget* receiver) const;
     // Shows the model's state on every control, signals blocked.
     void redraw();

@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "app/command_runner.h"
 #include "appmodel/build_profile.h"
 #include "appmodel/hardware_setup.h"
 #include "base/frontend.h"
@@ -110,7 +111,9 @@ bool TSetupDialog::FormClose()
         next.Timing = FastCheckBox->isChecked() ? TimingProfile::Schnell : TimingProfile::Normal;
     const SetupStoreResult stored = setup_.store(next);
     emit settingsStored();
-    if (!stored.ok())
+    if (stored.status == SetupStoreStatus::AfterCommand)
+        showAfterCommandNotice(parentWidget(), stored.reason);
+    else if (!stored.ok())
         display_.message(stored.reason);
     return stored.ok();
 }

@@ -56,7 +56,8 @@ AppModel::AppModel(const BuildProfile& profile, PortIo& io, Clock& clock, Fronte
       panel_(image_, chip_, profile.configVerdictsInBoxes), caption_(profile.mainCaption),
       reassVisible_(profile.reassAlwaysVisible), driver_(makeDriver(profile.driver, io)),
       link_(std::make_unique<ProgrammerLink>(*driver_, clock, frontend, settings_, profile.lines())),
-      setup_(std::make_unique<HardwareSetup>(settings_, link_.get(), [this] { settingsStored(); })),
+      setup_(std::make_unique<HardwareSetup>(settings_, link_.get(), [this] { settingsStored(); }, &session_,
+                                            [this](const std::string& reason) { frontend_.message(reason); })),
       gauge_(std::make_unique<RunGauge>(clock, frontend)),
       ops_(std::make_unique<ChipOperations>(*link_, image_, chip_, errors_, *gauge_, profile.operations()))
 {
@@ -141,8 +142,28 @@ SearchResult AppModel::ToolButton3Click()
 
 // ---- HEX file ------------------------------------------------------------------------------
 
+namespace {
+// A load that waits for the running command has done nothing yet.
+HexLoadResult waitingLoad()
+{
+    HexLoadResult r;
+    r.status = HexLoadStatus::NoFileName;
+    return r;
+}
+}  // namespace
+
+bool AppModel::waitsForCommand(std::function<void()> change)
+{
+    if (session_.mayChange())
+        return false;
+    session_.whenIdle(std::move(change));
+    return true;
+}
+
 HexLoadResult AppModel::loadNamedFile(const std::string& fileName)
 {
+    if (waitsForCommand([this, fileName] { loadNamedFile(fileName); }))
+        return waitingLoad();
     CmdLineFileName_ = fileName;
     CmdLineFilePending_ = true;
     return ToolButton1Click();
@@ -150,6 +171,8 @@ HexLoadResult AppModel::loadNamedFile(const std::string& fileName)
 
 HexLoadResult AppModel::ToolButton1Click()
 {
+    if (waitsForCommand([this] { ToolButton1Click(); }))
+        return waitingLoad();
     if (CmdLineFilePending_) {
         image_.HexFileName = CmdLineFileName_;
     } else if (auto chosen = frontend_.chooseOpenFile(kOpenDialog)) {
@@ -240,10 +263,16 @@ HexSaveResult AppModel::saveChipImage(const std::string& fileName)
 
 // ---- type list and controls ------------------------------------------------------------
 
-void AppModel::TypComboBoxClick() { show(panel_.TypComboBoxClick()); }
+void AppModel::TypComboBoxClick()
+{
+    if (!waitsForCommand([this] { TypComboBoxClick(); }))
+        show(panel_.TypComboBoxClick());
+}
 
 void AppModel::selectType(PicType type)
 {
+    if (waitsForCommand([this, type] { selectType(type); }))
+        return;
     show(panel_.selectType(type));
     memoryGauges_ = UpdateGauge(image_, chip_);
 }
@@ -264,7 +293,10 @@ void AppModel::TaktRadioGroup1Click() { panel_.TaktRadioGroup1Click(); }
 
 void AppModel::SetConfiguration() { panel_.SetConfiguration(); }
 
-void AppModel::storeEditorIds(const IdEditorModel& editor) { show(editor.FormClose(image_, ids_)); }
+CommandSession::Applied AppModel::storeEditorIds(const IdEditorModel& editor)
+{
+    return session_.whenIdle([this, editor] { show(editor.FormClose(image_, ids_)); });
+}
 
 void AppModel::setConfigurationWord(ConfigBits word)
 {

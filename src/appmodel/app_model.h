@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "appmodel/build_profile.h"
+#include "appmodel/command_session.h"
 #include "appmodel/config_panel.h"
 #include "appmodel/hardware_setup.h"
 #include "appmodel/id_panel.h"
@@ -47,6 +48,9 @@ std::string hexWord(std::uint16_t word);
 // 16F84), said in German; nothing for a known one.
 std::optional<std::string> unknownChipText(std::uint16_t deviceId);
 
+// Told when an ID editor closes while a chip command runs.
+inline constexpr std::string_view kIdsAfterCommand = "Die ID-Werte werden nach dem laufenden Befehl übernommen.";
+
 // What a program wants to hear of beyond the frontend's boxes and panels; all optional.
 class AppEvents {
 public:
@@ -68,6 +72,11 @@ public:
     AppModel& operator=(const AppModel&) = delete;
 
     const BuildProfile& profile() const { return profile_; }
+    // The chip command running on its worker, and what waits for its end. A load, a type
+    // change, a store of the setup or of the ID editor made from elsewhere meanwhile is
+    // applied once the command has ended.
+    CommandSession& session() { return session_; }
+    const CommandSession& session() const { return session_; }
 
     // ---- start-up and frame ----
     // The port driver starts before any window exists (the full build's driver).
@@ -127,8 +136,9 @@ public:
     void setConfigurationWord(ConfigBits word);
     // "incl. DataEEProm" set from outside; only types with EEPROM have the box.
     void setDataEeprom(bool on);
-    // An ID editor closed: its values are stored and the main window's IDs follow.
-    void storeEditorIds(const IdEditorModel& editor);
+    // An ID editor closed: its values are stored and the main window's IDs follow, now or
+    // after the running command.
+    CommandSession::Applied storeEditorIds(const IdEditorModel& editor);
 
     // ---- chip commands ----
     CommandStatus ProgBTNClick();
@@ -167,6 +177,8 @@ private:
     void show(const ConfigEffects& fx);
     void show(const IdEffects& fx);
     bool reloadForCommand();
+    // True when change had to wait for the running command (it then runs at its end).
+    bool waitsForCommand(std::function<void()> change);
     void takeEepromChoice();
 
     const BuildProfile& profile_;
@@ -195,6 +207,8 @@ private:
     std::unique_ptr<ChipOperations> ops_;
     std::unique_ptr<Workflow> workflow_;
     std::optional<std::string> hexFileContent_;
+    // Last, so that its worker has ended before anything it works with goes.
+    CommandSession session_;
 };
 
 }  // namespace kolbrix

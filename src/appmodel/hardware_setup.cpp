@@ -4,8 +4,10 @@
 
 namespace kolbrix {
 
-HardwareSetup::HardwareSetup(HardwareSettings& settings, ProgrammerLink* link, std::function<void()> stored)
-    : settings_(settings), link_(link), stored_(std::move(stored))
+HardwareSetup::HardwareSetup(HardwareSettings& settings, ProgrammerLink* link, std::function<void()> stored,
+                             CommandSession* session, std::function<void(const std::string&)> lateFailure)
+    : settings_(settings), link_(link), stored_(std::move(stored)), session_(session),
+      lateFailure_(std::move(lateFailure))
 {
 }
 
@@ -35,6 +37,19 @@ void HardwareSetup::setAutoSpeed(bool on)
 void HardwareSetup::openDialog(SetupPresets& presets) { presets.FormCreate(settings_); }
 
 SetupStoreResult HardwareSetup::store(const HardwareSettings& next)
+{
+    // The worker reads the settings at every line change and owns the lines.
+    if (session_ && !session_->mayChange()) {
+        session_->whenIdle([this, next] {
+            if (const SetupStoreResult late = storeNow(next); !late.ok() && lateFailure_)
+                lateFailure_(late.reason);
+        });
+        return {SetupStoreStatus::AfterCommand, std::string(kSetupAfterCommand)};
+    }
+    return storeNow(next);
+}
+
+SetupStoreResult HardwareSetup::storeNow(const HardwareSettings& next)
 {
     settings_ = next;
     if (stored_)

@@ -8,7 +8,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "appmodel/command_session.h"
 #include "appmodel/setup_presets.h"
 #include "link/hardware_settings.h"
 #include "link/programmer_link.h"
@@ -19,12 +21,16 @@ namespace kolbrix {
 enum class SetupStoreStatus {
     Stored,
     WriteFailed,  // in effect for this run, but the file keeps the old record
+    AfterCommand,  // waits for the running chip command; a failed write is told then
 };
+
+inline constexpr std::string_view kSetupAfterCommand =
+    "Die Hardwareeinstellung wird nach dem laufenden Befehl übernommen.";
 
 struct SetupStoreResult {
     SetupStoreStatus status = SetupStoreStatus::Stored;
     std::string reason;  // the system's reason when the write failed
-    bool ok() const { return status == SetupStoreStatus::Stored; }
+    bool ok() const { return status != SetupStoreStatus::WriteFailed; }
 };
 
 class HardwareSetup {
@@ -32,8 +38,10 @@ public:
     // settings: the run's settings, which the link measures and searches into. link: nothing
     // where no port is open (the command line's setup); then nothing is measured and no line
     // is touched. stored: told after a store put the settings into effect, before the lines
-    // go idle, so that a simulated board rewires first.
-    HardwareSetup(HardwareSettings& settings, ProgrammerLink* link, std::function<void()> stored = {});
+    // go idle, so that a simulated board rewires first. session: where a store waits while a
+    // chip command runs; lateFailure: told when such a waiting store could not write the file.
+    HardwareSetup(HardwareSettings& settings, ProgrammerLink* link, std::function<void()> stored = {},
+                  CommandSession* session = nullptr, std::function<void(const std::string&)> lateFailure = {});
 
     const HardwareSettings& settings() const { return settings_; }
 
@@ -51,13 +59,17 @@ public:
 
     // The one store: next takes effect, the lines go idle, the record is written (to the
     // user's own file when start-up loaded none). A failed write leaves next in effect and
-    // the old file as it was.
+    // the old file as it was. While a chip command runs, nothing changes until its end.
     SetupStoreResult store(const HardwareSettings& next);
 
 private:
+    SetupStoreResult storeNow(const HardwareSettings& next);
+
     HardwareSettings& settings_;
     ProgrammerLink* link_;
     std::function<void()> stored_;
+    CommandSession* session_;
+    std::function<void(const std::string&)> lateFailure_;
     std::optional<SettingsFile> file_;
 };
 

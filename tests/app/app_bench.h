@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -70,6 +72,20 @@ struct AppBench : WidgetProbe<AppBench> {
             o.afterChipCommand = [this] { return simState->after(); };
         }
         window = std::make_unique<app::TVUVizar>(link.tracedPort, link.tracedClock, link.frontend, std::move(o));
+    }
+
+    // A click as the user makes it; a chip command it starts has ended when this returns.
+    void click(const char* name)
+    {
+        WidgetProbe<AppBench>::click(name);
+        waitForCommand();
+    }
+    void waitForCommand()
+    {
+        QDeadlineTimer deadline(60000);
+        while (window && window->commandRunning() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::processEvents();
     }
 
     // Runs `gui` once on the GUI thread while the next chip command runs on its worker,
