@@ -45,7 +45,9 @@ int main(int argc, char** argv)
     }
     tester::TVUVizar window(env->io(), env->clock(), env->frontend(),
                             [&env](const HardwareSettings& s) { env->followSettings(s); });
-    if (const auto problem = backendProblem(window.smallPort().openProblem()); problem && !window.smallPort().Opened())
+    // Also when the driver opened: a port without a node is an empty address, and the
+    // search's "blinder Test an LPT1" does not say why.
+    if (const auto problem = backendProblem(window.smallPort().openProblem()))
         std::cerr << "kolbrix-tester: " << *problem << '\n';
     if (env->simulated())
         window.setWindowTitle(window.windowTitle() + gui::qs(simulationCaption(args.port.simChip)));

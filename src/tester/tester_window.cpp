@@ -17,9 +17,19 @@ constexpr int kFeedbackIntervalMs = 100;
 constexpr int kSignalPollMs = 50;
 }  // namespace
 
+void SearchReasonFrontend::showMessage(std::string_view text, std::string_view caption)
+{
+    const auto reason = reason_();
+    if (reason && (text == kTesterNotFoundMessage || text == kSmallPortMissing))
+        inner().message(std::string(text) + "\r\r" + *reason, caption);
+    else
+        inner().message(text, caption);
+}
+
 TVUVizar::TVUVizar(PortIo& io, Clock& clock, Frontend& frontend, SettingsObserver settingsChanged, QWidget* parent)
     : QMainWindow(parent), ui_(std::make_unique<Ui::TesterWindow>()), panels_(frontend),
-      model_(io, clock, panels_, std::move(settingsChanged))
+      searchBoxes_(panels_, [this] { return model_.smallPort().openProblem(); }),
+      model_(io, clock, searchBoxes_, std::move(settingsChanged))
 {
     ui_->setupUi(this);
     // The pictures are the style's; the form cannot name them.

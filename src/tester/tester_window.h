@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include <QMainWindow>
@@ -21,6 +23,20 @@ namespace kolbrix::tester {
 class TSetupDialog;
 
 inline constexpr std::string_view kTesterTitle = "KolbrixTester";
+
+// The search's two failure boxes with the port's reason below them, as the programmer shows
+// them: "blinder Test an LPT1" alone leaves a user without a port node guessing.
+class SearchReasonFrontend final : public ForwardingFrontend {
+public:
+    using Reason = std::function<std::optional<std::string>()>;
+    SearchReasonFrontend(Frontend& inner, Reason reason) : ForwardingFrontend(inner), reason_(std::move(reason)) {}
+
+protected:
+    void showMessage(std::string_view text, std::string_view caption) override;
+
+private:
+    Reason reason_;
+};
 
 // The tester's main window: switches each board line by a check box and shows the
 // feedback input; the model does the switching.
@@ -67,6 +83,7 @@ private:
 
     std::unique_ptr<Ui::TesterWindow> ui_;
     gui::PanelFrontend panels_;
+    SearchReasonFrontend searchBoxes_;
     TesterModel model_;
     QTimer* Timer1;
 };

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <string_view>
 
+#include "link/host_ports.h"
 #include "tester_bench.h"
 #include "support/unusable_port.h"
 
@@ -51,6 +52,7 @@ private slots:
     void dataBoxShowsTheFeedbackAfterItsWait();
     void timerShowsTheFeedbackInput();
     void withoutADriverTheBoxesReachNoPort();
+    void failedSearchBoxNamesThePortsReason();
     void infoAndEnde();
     void endingSwitchesTheLinesOff();
 };
@@ -322,6 +324,37 @@ void TesterWindowTest::withoutADriverTheBoxesReachNoPort()
     QVERIFY2(!window.findChild<QAbstractButton*>("FCheckBox")->isChecked(), "reads give 0");
     QVERIFY(window.findChild<QAbstractButton*>("ToolButton3")->isEnabled());
     QVERIFY(window.findChild<QLabel*>("StatusPanel1")->text().isEmpty());
+}
+
+// The reason the port gave stands below the box, as in the programmer: a machine without any
+// ppdev node, and a driver that could not be opened at all.
+void TesterWindowTest::failedSearchBoxNamesThePortsReason()
+{
+    const auto nothing = [](auto...) {
+        errno = ENOENT;
+        return -1;
+    };
+    const PortCalls noNodes{nothing, nothing, nothing, nothing, [](const char*, char*, std::size_t) -> ssize_t {
+                                errno = ENOENT;
+                                return -1;
+                            }};
+    PpdevPort withoutNodes(defaultParportMap(), noNodes);
+    UnusablePort refused("/dev/parport0: Zugriff verweigert (Benutzer muss in der Gruppe lp sein)");
+    const std::pair<PortIo*, std::string> cases[] = {
+        {&withoutNodes, std::string(kTesterNotFoundMessage)
+                            + "\r\rkeine Gerätedatei für LPT1 oder LPT2 vorhanden (/dev/parport1, /dev/parport0); "
+                              "ist das Modul ppdev geladen?"},
+        {&refused, std::string(kSmallPortMissing) + "\r\r" + *refused.reason},
+    };
+    for (const auto& [io, box] : cases) {
+        SimClock clock;
+        RecordingFrontend frontend;
+        tester::TVUVizar window(*io, clock, frontend);
+        QCOMPARE(frontend.messages, std::vector<std::string>{box});
+        frontend.messages.clear();
+        window.findChild<QAbstractButton*>("ToolButton3")->click();
+        QCOMPARE(frontend.messages, std::vector<std::string>{box});  // a repeated search says it again
+    }
 }
 
 void TesterWindowTest::endingSwitchesTheLinesOff()
