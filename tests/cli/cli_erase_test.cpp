@@ -1,0 +1,167 @@
+// kolbrix-cli erase, unprotect and blank: an erase says "ausgeführt" only when the chip reads
+// back blank, blank checks without erasing, and the strict chip's objections fail the run.
+#include <algorithm>
+#include <cctype>
+
+#include "cli_harness.h"
+
+namespace kolbrix::testing {
+namespace {
+
+struct Part {
+    const char* chip;
+    int words;
+    int eepromBytes;
+    std::uint16_t open;  // configuration word without protection (a 62x that may be entered Vdd first)
+    std::uint16_t closed;  // the same with every protection on
+};
+constexpr Part kParts[] = {
+    {"16F84", 1024, 64, 0x3FF1, 0x0001},    {"16F84A", 1024, 64, 0x3FF1, 0x0001},
+    {"16F870", 2048, 64, 0x3F72, 0x0E42},   {"16F871", 2048, 64, 0x3F72, 0x0E42},
+    {"16F872", 2048, 64, 0x3F72, 0x0E42},   {"16F873", 4096, 128, 0x3F72, 0x0E42},
+    {"16F874", 4096, 128, 0x3F72, 0x0E42},  {"16F876", 8192, 256, 0x3F72, 0x0E42},
+    {"16F877", 8192, 256, 0x3F72, 0x0E42},  {"16F73", 4096, 0, 0x3FFA, 0x3FEA},
+    {"16F74", 4096, 0, 0x3FFA, 0x3FEA},     {"16F76", 8192, 0, 0x3FFA, 0x3FEA},
+    {"16F77", 8192, 0, 0x3FFA, 0x3FEA},     {"16F627", 1024, 128, 0x3F62, 0x0262},
+    {"16F628", 2048, 128, 0x3F62, 0x0262},
+};
+
+// Every program word of the part, its EEPROM when asked, and the configuration word.
+std::string fullFile(const Part& p, std::uint16_t config, bool eeprom)
+{
+    std::string s = hexRecord(0, {0x00, 0x00}, 4);
+    for (int a = 0; a < p.words; a += 8) {
+        std::vector<std::uint16_t> words;
+        for (int i = 0; i < 8; ++i)
+            words.push_back(static_cast<std::uint16_t>(0x2000 | ((a + i) & 0x7FF)));
+        s += wordRecord(a, words);
+    }
+    s += wordRecord(0x2007, {config});
+    for (int a = 0; eeprom && a < p.eepromBytes; a += 8)
+        s += wordRecord(0x2100 + a, {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88});
+    return s + kEndRecord;
+}
+
+class EraseCliTest : public CliTest {
+protected:
+    // On the part in the socket, its contents kept in chip.hex between the calls.
+    CliResult run(const Part& p, std::vector<std::string> args, bool strict = true)
+    {
+        args.insert(args.begin(), {std::string("--sim-chip=") + p.chip, "--sim-state=" + path("chip.hex"), "--yes"});
+        if (strict)
+            args.insert(args.begin(), "--sim-strict");
+        return cli(args);
+    }
+    // Burns the file on the lenient chip, which takes Normal's sequences as they are.
+    void burn(const Part& p, std::uint16_t config, bool eeprom)
+    {
+        std::filesystem::remove(path("chip.hex"));
+        writeText(path("full.hex"), fullFile(p, config, eeprom));
+        const CliResult r = run(p, {"program", path("full.hex")}, false);
+        ASSERT_EQ(r.code, ExitOk) << p.chip << "\n" << r.out << r.err;
+    }
+};
+
+TEST_F(EraseCliTest, StrictEraseOfEveryTypeLeavesABlankChip)
+{
+    for (const Part& p : kParts)
+        for (bool eeprom : {false, true}) {
+            if (eeprom && p.eepromBytes == 0)
+                continue;
+            const std::string what = std::string(p.chip) + (eeprom ? " --eeprom" : "");
+            burn(p, p.open, true);
+            std::vector<std::string> choice{eeprom ? "--eeprom" : "--no-eeprom"};
+            choice.push_back("erase");
+            CliResult r = run(p, choice);
+            EXPECT_EQ(r.code, ExitOk) << what << "\n" << r.out << r.err;
+            EXPECT_NE(r.out.find("\"Löschen\" ausgeführt"), std::string::npos) << what << r.out;
+            EXPECT_EQ(r.err.find("bemängelt"), std::string::npos) << what << r.err;
+            choice.back() = "blank";
+            r = run(p, choice);
+            EXPECT_EQ(r.code, ExitOk) << what << "\n" << r.out << r.err;
+            EXPECT_NE(r.out.find("PIC leer"), std::string::npos) << what << r.out;
+            if (p.eepromBytes == 0 || eeprom)
+                continue;
+            // Erased without it, the EEPROM still holds the file's bytes.
+            r = run(p, {"--eeprom", "blank"});
+            EXPECT_EQ(r.code, ExitMismatches) << what;
+            EXPECT_NE(r.out.find("PIC nicht leer: EEPROM-Byte 0x00 ist 0x11"), std::string::npos) << what << r.out;
+        }
+}
+
+TEST_F(EraseCliTest, UnprotectOfEveryProtectedFileLeavesABlankOpenChip)
+{
+    for (const Part& p : kParts) {
+        burn(p, p.closed, false);
+        CliResult r = run(p, {"detect"});
+        ASSERT_NE(r.out.find("Flash: codeprotected"), std::string::npos) << p.chip << r.out;
+        r = run(p, {"unprotect"});
+        EXPECT_EQ(r.code, ExitOk) << p.chip << "\n" << r.out << r.err;
+        EXPECT_NE(r.out.find("\"CP entfernen\" ausgeführt"), std::string::npos) << p.chip << r.out;
+        r = run(p, {"detect"});
+        EXPECT_NE(r.out.find("Flash: nicht geschützt"), std::string::npos) << p.chip << r.out;
+        EXPECT_EQ(r.out.find("codeprotected"), std::string::npos) << p.chip << r.out;
+        EXPECT_EQ(run(p, {"blank"}).code, ExitOk) << p.chip;
+    }
+}
+
+TEST_F(EraseCliTest, WhatIsNotBlankFailsWithTheStatisticsAndTheFirstCell)
+{
+    const Part& p84A = kParts[1];
+    const Part& p877 = kParts[8];
+    struct Case {
+        const char* what;
+        const Part& part;
+        std::uint16_t config;
+        std::vector<std::string> args;
+        int code;
+        std::vector<std::string> out;  // each somewhere in stdout
+    };
+    const Case cases[] = {
+        // The strict part refuses a bulk erase while protected; it reads zeros.
+        {"erase of a protected 16F84A", p84A, p84A.closed, {"erase"}, ExitSimObjection,
+         {"PIC nicht leer: Programmwort 0x0000 ist 0x0000", "Fehlerstatistik", "  Program    1024\n"}},
+        {"blank of a burnt 16F877", p877, p877.open, {"blank"}, ExitMismatches,
+         {"PIC nicht leer: Programmwort 0x0000 ist 0x2000", "  Program    8192\n", "  Data       ?\n"}},
+        {"blank with the EEPROM", p877, p877.open, {"--eeprom", "blank"}, ExitMismatches,
+         {"  Data       256\n"}},
+    };
+    for (const Case& c : cases) {
+        burn(c.part, c.config, true);
+        const CliResult r = run(c.part, c.args);
+        EXPECT_EQ(r.code, c.code) << c.what << "\n" << r.out << r.err;
+        EXPECT_EQ(r.out.find("ausgeführt"), std::string::npos) << c.what;
+        EXPECT_EQ(r.out.find("PIC leer"), std::string::npos) << c.what;
+        for (const std::string& text : c.out)
+            EXPECT_NE(r.out.find(text), std::string::npos) << c.what << ": " << text << "\n" << r.out;
+    }
+}
+
+TEST_F(EraseCliTest, StrictObjectionHasItsOwnExitCode)
+{
+    // The writer waits 15 ms for a 16F84 EEPROM byte, the strict part wants 20 ms: the
+    // byte is counted, and the objection is what the exit code says.
+    const Part& p84 = kParts[0];
+    writeText(path("eeprom.hex"), hexRecord(0, {0x00, 0x00}, 4) + wordRecord(0x2100, {0x5A}) + kEndRecord);
+    std::filesystem::remove(path("chip.hex"));
+    CliResult r = run(p84, {"--normal", "program", path("eeprom.hex")});
+    EXPECT_EQ(r.code, ExitSimObjection) << r.out << r.err;
+    EXPECT_NE(r.err.find("bemängelt"), std::string::npos) << r.err;
+    std::filesystem::remove(path("chip.hex"));
+    r = run(p84, {"--normal", "program", path("eeprom.hex")}, false);
+    EXPECT_EQ(r.code, ExitOk) << "the lenient part takes it\n" << r.out << r.err;
+}
+
+TEST_F(EraseCliTest, BlankNeedsABoardThatReadsBack)
+{
+    ASSERT_EQ(runKolbrix({"--settings=" + path("qd.ini"), "setup", "--qd"}).code, ExitOk);
+    const CliResult r = runKolbrix({"--settings=" + path("qd.ini"), "--port=sim", "--type=16f628", "blank"});
+    EXPECT_EQ(r.code, ExitUsage) << r.out << r.err;
+    EXPECT_NE(r.err.find("Quick and Dirty"), std::string::npos) << r.err;
+    const CliResult erased = runKolbrix({"--settings=" + path("qd.ini"), "--port=sim", "--type=16f628", "erase"});
+    EXPECT_EQ(erased.code, ExitOk) << erased.out << erased.err;
+    EXPECT_NE(erased.out.find("nicht geprüft"), std::string::npos) << erased.out;
+}
+
+}  // namespace
+}  // namespace kolbrix::testing
