@@ -1,17 +1,60 @@
 #include "gui/message_box_frontend.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QTimer>
+#include <QWindow>
 
 #include "gui/conversions.h"
 
 namespace kolbrix::gui {
 
+void BoxInputGuard::guard(QWidget* box)
+{
+    if (!installed_ && QCoreApplication::instance()) {
+        QCoreApplication::instance()->installEventFilter(this);
+        installed_ = true;
+    }
+    box_ = box;
+}
+
+bool BoxInputGuard::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyRelease: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        lastRelease_[key->key()] = key->timestamp();
+        return false;
+    }
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        break;
+    default:
+        return false;
+    }
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    if (!box_ || !widget || widget->window() != box_)
+        return false;
+    if (!box_->windowHandle() || !box_->windowHandle()->isExposed())
+        return true;
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->isAutoRepeat())
+        return true;
+    // Events sent without a time stamp (0) are taken as they come.
+    const auto released = lastRelease_.constFind(key->key());
+    return key->timestamp() != 0 && released != lastRelease_.constEnd() && released.value() == key->timestamp();
+}
+
 void MessageBoxFrontend::showMessage(std::string_view text, std::string_view caption)
 {
     const QString title = caption.empty() ? QCoreApplication::applicationName() : qs(caption);
     QMessageBox box(QMessageBox::Information, title, boxText(text), QMessageBox::Ok, parent_);
+    input_.guard(&box);
     QTimer watch;
     if (giveUp_) {
         QObject::connect(&watch, &QTimer::timeout, &box, [this, &box] {
@@ -21,6 +64,7 @@ void MessageBoxFrontend::showMessage(std::string_view text, std::string_view cap
         watch.start(100);
     }
     box.exec();
+    input_.guard(nullptr);
 }
 
 }  // namespace kolbrix::gui

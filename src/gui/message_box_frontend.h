@@ -2,12 +2,32 @@
 
 #include <functional>
 
+#include <QHash>
+#include <QObject>
 #include <QPointer>
 #include <QWidget>
 
 #include "base/frontend.h"
 
 namespace kolbrix::gui {
+
+// Lets only input a person gave to a box while it was on the screen answer it. Before its
+// window is exposed, keys and clicks that reach it (the focus is on it at once) are dropped;
+// afterwards a key that X repeats because it is held down, or stuck after a client left it
+// pressed, is dropped too: X repeats it as a release and a press with one time stamp.
+class BoxInputGuard final : public QObject {
+public:
+    // Watches the application's input; box is the box being shown, nothing between boxes.
+    void guard(QWidget* box);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool installed_ = false;
+    QPointer<QWidget> box_;
+    QHash<int, quint64> lastRelease_;  // per key, the time stamp of its last release
+};
 
 // The system's plain message box with one OK button; it blocks until closed. Without a
 // caption the box carries the application title. Status texts belong to the window.
@@ -25,6 +45,7 @@ protected:
 private:
     QPointer<QWidget> parent_;
     std::function<bool()> giveUp_;
+    BoxInputGuard input_;
 };
 
 }  // namespace kolbrix::gui

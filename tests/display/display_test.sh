@@ -5,7 +5,7 @@
 #
 # Usage: display_test.sh BUILD_DIR SOURCE_DIR PROGRAM CASE
 #   PROGRAM: kolbrix | kolbrix18 | kolbrix-tester
-#   CASE: wrong-type-return | wrong-type-click | hand-switch | eeprom-failure |
+#   CASE: wrong-type-return | wrong-type-click | key-to-box | hand-switch | eeprom-failure |
 #         close-during-burn | viewer-during-burn | program-info (kolbrix, kolbrix18);
 #         line-switch (kolbrix-tester) | disassembler-again
 # Exit 77 (skipped) where Xvfb or xdotool is missing.
@@ -129,6 +129,7 @@ gone() {  # gone WINDOW SECONDS: true once the window is no longer shown
   done
   return 1
 }
+still_shown() { xdotool search --onlyvisible --name "$boxes" 2>/dev/null | grep -qx "$1"; }
 finish() {  # "Ende" from the toolbar; the program must end with 0
   click_control ToolButton5
   wait_exit 20
@@ -245,6 +246,32 @@ wrong-type-return | wrong-type-click)
   gone "$id" 5 || fail "the box could not be answered"
   finish
   traced "Falscher PIC-Typ ausgewählt"
+  ;;
+key-to-box)
+  # A key sent to the box's own window: xdotool presses Return, the box closes at the press,
+  # and the release then fails (BadWindow), so X holds Return down and repeats it. The next
+  # box must still be shown and wait: neither the held key nor its repeats answer it, only
+  # input given to it while it is shown.
+  start --sim-chip=16F628 /p16f84 "/f$examples/blink16f84a.hex"
+  click_control ProgBTN
+  id=$(box) && [ -n "$id" ] || fail "no box for the wrong type"
+  xdotool key --window "$id" Return 2>/dev/null
+  gone "$id" 5 || fail "the box could not be answered by a key sent to it"
+  click_control ProgBTN
+  id=$(box) && [ -n "$id" ] || fail "the second box was not shown"
+  sleep 1.5
+  [ "$(grep -c '^M Falscher PIC-Typ' "$work/trace.txt")" -eq 2 ] || fail "not one box for each click"
+  still_shown "$id" || fail "the held Return answered the second box"
+  xdotool keyup Return
+  sleep 0.3
+  still_shown "$id" || fail "the release of the held Return answered the second box"
+  answer_with_return "$id"
+  gone "$id" 5 || fail "a Return given to the shown box did not answer it"
+  click_control ProgBTN
+  id=$(box) && [ -n "$id" ] || fail "the third box was not shown"
+  answer_with_click "$id"
+  gone "$id" 5 || fail "the third box could not be answered"
+  finish
   ;;
 hand-switch)
   "$cli" --port=sim --settings="$settings" setup --schalter=hand >/dev/null || fail "setup"
