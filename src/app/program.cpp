@@ -32,6 +32,22 @@ std::vector<std::string> slashSwitches(int argc, char** argv)
     return out;
 }
 
+// A signal closes the boxes without waiting for a person: a prompt to switch the 12 V off
+// that went by that way is said on stderr, or the board would be left at +12 V unseen.
+class SignalPromptReport final : public ForwardingFrontend {
+public:
+    SignalPromptReport(Frontend& inner, const char* program) : ForwardingFrontend(inner), program_(program) {}
+    void powerPrompt(PowerPrompt prompt) override
+    {
+        ForwardingFrontend::powerPrompt(prompt);
+        if (prompt != PowerPrompt::VppOn && SignalGuard::pending() != 0)
+            std::cerr << program_ << ": " << promptText(prompt) << '\n' << std::flush;
+    }
+
+private:
+    const char* program_;
+};
+
 // The window on its port until "Ende", a close or a signal; the exit code.
 int runWindow(QApplication& app, PortEnvironment& env, DialogFrontend& person, WindowOptions options,
               const char* program, const std::string& traceFile)
@@ -111,8 +127,9 @@ int runProgrammer(int argc, char** argv, const BuildProfile& build, const char* 
     if (settingsFile.empty())
         if (const auto odd = notPlainFileProblem(options.settingsFile))
             person.message("Einstellungsdatei " + *odd + "\rEs gelten die Voreinstellungen.");
+    SignalPromptReport prompts(person, program);
     auto env = std::make_unique<PortEnvironment>();
-    if (const auto problem = env->open(args.port, HardwareSettings{}, person))
+    if (const auto problem = env->open(args.port, HardwareSettings{}, prompts))
         return usage(*problem);
     if (env->simulated())
         options.simulatedChip = args.port.simChip;

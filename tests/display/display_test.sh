@@ -5,8 +5,8 @@
 #
 # Usage: display_test.sh BUILD_DIR SOURCE_DIR PROGRAM CASE
 #   PROGRAM: kolbrix | kolbrix18 | kolbrix-tester
-#   CASE: wrong-type-return | wrong-type-click | key-to-box | hand-switch | eeprom-failure |
-#         close-during-burn | viewer-during-burn | program-info (kolbrix, kolbrix18);
+#   CASE: wrong-type-return | wrong-type-click | key-to-box | signal-hand-switch | hand-switch |
+#         eeprom-failure | close-during-burn | viewer-during-burn | program-info (kolbrix, kolbrix18);
 #         line-switch (kolbrix-tester) | disassembler-again
 # Exit 77 (skipped) where Xvfb or xdotool is missing.
 set -uo pipefail
@@ -272,6 +272,25 @@ key-to-box)
   answer_with_click "$id"
   gone "$id" 5 || fail "the third box could not be answered"
   finish
+  ;;
+signal-hand-switch)
+  # SIGTERM while +12 V is switched on by hand: the box that asks to switch it off is closed
+  # without a person, so stderr must say it.
+  "$cli" --port=sim --settings="$settings" setup --schalter=hand >/dev/null || fail "setup"
+  long_16f84a_hex >"$work/long.hex"
+  start --sim-chip=16F84A --sim-clock=real --sim-state="$state" /p16f84 "/f$work/long.hex"
+  click_control ProgBTN
+  until=$((SECONDS + 60))
+  while [ "$(grep -c '^S 20$' "$work/trace.txt")" -lt 5 ]; do  # words burnt at +12 V
+    [ $SECONDS -lt "$until" ] || fail "the burn did not start"
+    id=$(box 0)
+    [ -n "$id" ] && answer_with_return "$id" && gone "$id" 5
+    sleep 0.1
+  done
+  kill -TERM "$app"
+  wait_exit 30
+  [ "$rc" -eq 143 ] || fail "exit code $rc after SIGTERM"
+  grep -qF "+12V jetzt ausschalten" "$work/stderr" || fail "stderr does not say to switch the 12 V off"
   ;;
 hand-switch)
   "$cli" --port=sim --settings="$settings" setup --schalter=hand >/dev/null || fail "setup"
