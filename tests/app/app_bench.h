@@ -8,7 +8,10 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <atomic>
 #include <functional>
+#include <mutex>
+#include <thread>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +26,39 @@
 #include "support/widget_probe.h"
 
 namespace kolbrix::testing {
+
+// Passes every access on and, while recording, keeps which thread made it.
+class ThreadRecordingPort final : public PortIo {
+public:
+    explicit ThreadRecordingPort(PortIo& inner) : inner_(inner) {}
+    PortOpenResult open() override { return inner_.open(); }
+    bool isOpen() const override { return inner_.isOpen(); }
+    std::uint8_t read(int address) override
+    {
+        note();
+        return inner_.read(address);
+    }
+    void write(int address, std::uint8_t value) override
+    {
+        note();
+        inner_.write(address, value);
+    }
+    void close() override { inner_.close(); }
+
+    std::atomic<bool> recording = false;
+    std::vector<std::thread::id> threads;  // one per access while recording
+
+private:
+    void note()
+    {
+        if (recording) {
+            const std::lock_guard lock(lock_);
+            threads.push_back(std::this_thread::get_id());
+        }
+    }
+    PortIo& inner_;
+    std::mutex lock_;
+};
 
 // The main window on a simulated board with a virtual PIC, every port access, wait and
 // message traced on virtual time. Boxes and file dialogs are answered by the recorder.
@@ -71,7 +107,7 @@ struct AppBench : WidgetProbe<AppBench> {
             o.beforeChipCommand = [this] { return simState->before(); };
             o.afterChipCommand = [this] { return simState->after(); };
         }
-        window = std::make_unique<app::TVUVizar>(link.tracedPort, link.tracedClock, link.frontend, std::move(o));
+        window = std::make_unique<app::TVUVizar>(ports, link.tracedClock, link.frontend, std::move(o));
     }
 
     // A click as the user makes it; a chip command it starts has ended when this returns.
@@ -121,6 +157,7 @@ struct AppBench : WidgetProbe<AppBench> {
 
     QTemporaryDir dir;
     LinkBench link;
+    ThreadRecordingPort ports{link.tracedPort};
     std::unique_ptr<sim::VirtualPic> pic;
     std::unique_ptr<sim::PicSocket> socket;
     int signal = 0;  // what the signal guard reports

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -13,6 +14,8 @@
 #include <QtTest>
 
 #include "app/gauge.h"
+#include "app/id_editor.h"
+#include "app/setup_dialog.h"
 #include "app_bench.h"
 #include "gui/help_window.h"
 #include "gui/radio_group.h"
@@ -68,6 +71,7 @@ private slots:
     void quickAndDirtyHidesTheReadingControls();
     void inputDuringACommandIsDiscarded();
     void closeDuringACommandSwitchesTheChipOff();
+    void setupAndIdEditorClosedDuringABurnWaitForIt();
     void signalDuringACommandSwitchesTheChipOff();
     void pickedFileThatIsARunFileIsRefused();
     void filesThatAreNotRegularAreRefused();
@@ -653,6 +657,73 @@ void WindowTest::inputDuringACommandIsDiscarded()
     QCOMPARE(b.pic->programWord(0), 0x3007);
     QCOMPARE(b.text("Label4"), QString("0"));
     QVERIFY(b.window->isEnabled());
+}
+
+// The window manager's close of the setup dialog and the ID editor reaches them during a
+// burn: their stores wait, the worker alone drives the port, and the burn is the same.
+void WindowTest::setupAndIdEditorClosedDuringABurnWaitForIt()
+{
+    const std::string file = AppBench::example("blink16f628.hex");
+    std::vector<std::string> undisturbed;
+    {
+        AppBench b;
+        b.start({"/p16f628"});
+        b.load(file);
+        b.link.clearTrace();
+        b.click("ProgBTN");
+        undisturbed = b.link.lines();
+    }
+    AppBench b;
+    b.start({"/p16f628"});
+    b.load(file);
+    b.window->show();
+    app::TSetupDialog* setup = b.window->ToolButton6Click();
+    setup->FastCheckBox->click();
+    b.window->ToolButton12Click();
+    auto* ids = b.window->findChild<TIdEdit*>();
+    QVERIFY(ids);
+    ids->checkBox(0)->click();
+    const IdArray idsBefore = b.window->model().image().EditorIdValues;
+    b.link.clearTrace();
+    b.ports.recording = true;
+    std::optional<TimingProfile> timingDuring;
+    std::optional<IdArray> idsDuring;
+    Qt::CursorShape cursorDuring = Qt::ArrowCursor;
+    b.duringCommand([&] {
+        cursorDuring = b.window->cursor().shape();
+        QVERIFY(setup->close());
+        QVERIFY(ids->close());
+        timingDuring = b.window->model().settings().Timing;
+        idsDuring = b.window->model().image().EditorIdValues;
+    });
+    b.click("ProgBTN");
+    b.ports.recording = false;
+
+    QCOMPARE(timingDuring, std::optional(TimingProfile::Normal));
+    QCOMPARE(idsDuring, std::optional(idsBefore));
+    const std::vector<std::string> lines = b.link.lines();
+    QVERIFY(lines.size() > undisturbed.size());  // the stored setup idles the lines afterwards
+    QVERIFY(std::equal(undisturbed.begin(), undisturbed.end(), lines.begin()));
+    // From the burn's first access to its last, one thread only: the worker.
+    const auto& threads = b.ports.threads;
+    QVERIFY(!threads.empty());
+    QVERIFY(threads.front() != std::this_thread::get_id());
+    const auto lastOfWorker = std::find(threads.rbegin(), threads.rend(), threads.front());
+    QVERIFY(std::all_of(lastOfWorker, threads.rend(), [&](std::thread::id t) { return t == threads.front(); }));
+    // Applied once the burn had ended, and the user was told that they would be.
+    QCOMPARE(b.window->model().settings().Timing, TimingProfile::Schnell);
+    QVERIFY(b.window->model().image().EditorIdValues != idsBefore);
+    QVERIFY(b.window->windowTitle().contains("Schnell"));
+    const auto notices = b.window->findChildren<QMessageBox*>("AfterCommandNotice");
+    QCOMPARE(notices.size(), 2);
+    QStringList texts;
+    for (const QMessageBox* n : notices)
+        texts << n->text();
+    texts.sort();
+    QCOMPARE(texts, (QStringList{QString::fromUtf8(kSetupAfterCommand.data()),
+                                 QString::fromUtf8(kIdsAfterCommand.data())}));
+    QCOMPARE(cursorDuring, Qt::BusyCursor);
+    QCOMPARE(b.window->cursor().shape(), Qt::ArrowCursor);
 }
 
 void WindowTest::closeDuringACommandSwitchesTheChipOff()

@@ -352,6 +352,50 @@ viewer-during-burn)
   finish
   verify_chip 16F84A "$work/long.hex"
   ;;
+setup-closed-during-burn)
+  # The setup dialog (and the ID editor) closed by the window manager in the middle of a
+  # burn: they wait for its end, and the port sees what it sees when they are closed after it.
+  for ((a = 0; a < 320; a += 16)); do record $a 1 0 2 0 3 0 4 0 5 0 6 0 7 0 8 0; done >"$work/long.hex"
+  echo ':00000001FF' >>"$work/long.hex"
+  editors=(ToolButton6)
+  [ "$program" = kolbrix ] && editors+=(ToolButton12)
+  start --sim-chip=16F84A --sim-state="$state" /p16f84 "/f$work/long.hex"
+  click_control ProgBTN
+  wait_for_file "$state" 60
+  click_control ToolButton6
+  setup=$(xdotool search --sync --onlyvisible --name '^Setup$' | head -n 1)
+  [ -n "$setup" ] || fail "the setup dialog did not open"
+  "$build/tests/display/x11-close" "$setup"
+  sleep 0.5
+  finish
+  grep '^[WR] ' "$work/trace.txt" >"$work/undisturbed"
+  rm -f "$state" "$work/trace.txt"
+  start --sim-chip=16F84A --sim-clock=real --sim-state="$state" /p16f84 "/f$work/long.hex"
+  windows=()
+  for button in "${editors[@]}"; do
+    click_control "$button"
+    case $button in ToolButton6) title='^Setup$' ;; *) title='^ID Location Editor$' ;; esac
+    id=$(xdotool search --sync --onlyvisible --name "$title" | head -n 1)
+    [ -n "$id" ] || fail "$button opened no window"
+    windows+=("$id")
+  done
+  click_control ProgBTN
+  sleep 2
+  [ -s "$state" ] && fail "the burn ended before the close requests"
+  for id in "${windows[@]}"; do "$build/tests/display/x11-close" "$id"; done
+  for _ in "${windows[@]}"; do  # each says that its change waits; the boxes are answerable
+    id=$(box) && [ -n "$id" ] || fail "no notice that the change waits for the burn"
+    answer_with_return "$id"
+    gone "$id" 5 || fail "the notice could not be answered"
+  done
+  wait_for_file "$state" 120
+  finish
+  grep -q '^M .*abgebrochen' "$work/trace.txt" && fail "the burn failed: $(grep '^M ' "$work/trace.txt")"
+  grep '^[WR] ' "$work/trace.txt" >"$work/disturbed"
+  cmp -s "$work/undisturbed" "$work/disturbed" ||
+    fail "the port saw another sequence: $(diff "$work/undisturbed" "$work/disturbed" | head -n 6 | tr '\n' ' ')"
+  verify_chip 16F84A "$work/long.hex"
+  ;;
 program-info)
   start --sim-chip=16F628
   click_control ToolButton7
