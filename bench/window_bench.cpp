@@ -210,7 +210,9 @@ void BM_WindowBurn16F84A(benchmark::State& state, bool otherCoreBusy)
         app->events = app->paints = 0;
         app->timing = true;
         const auto t0 = std::chrono::steady_clock::now();
-        window.ProgBTN->click();  // "Brennen"
+        window.ProgBTN->click();  // "Brennen": starts the worker and returns
+        while (window.commandRunning())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         const double wallMs = Ms(std::chrono::steady_clock::now() - t0).count();
         app->timing = false;
 
