@@ -1,6 +1,6 @@
 // Draws a window after loading an example on the simulated board and saves it as PNG: the
 // pictures in the README and docs/. Usage:
-//   kolbrix-grab OUT.png [main|map|hex|asm|info|setup|id][18]
+//   kolbrix-grab OUT.png [main|map|hex|asm|info|setup|id|help][18]
 //   kolbrix-grab OUT.png tester|testersetup
 // With "--layout" instead of a file it prints every named widget of the window as
 // "name x y width height" in window coordinates: where the display test clicks.
@@ -21,6 +21,7 @@
 #include "app/setup_dialog.h"
 #include "app_bench.h"
 #include "gui/form_look.h"
+#include "gui/help_window.h"
 #include "tester/setup_dialog.h"
 #include "tester/tester_window.h"
 
@@ -85,6 +86,8 @@ int main(int argc, char** argv)
              w.ToolButton12Click();
              return activated(w.findChildren<TIdEdit*>().value(0));
          }},
+        // The help window at "Brennen", a page with links.
+        {"help", [](app::TVUVizar& w) { return activated(gui::showHelp(112, &w)); }},
     };
     if (argc == 3 && (argv[2] == std::string_view("tester") || argv[2] == std::string_view("testersetup")))
         return grabTester(argv[2] == std::string_view("testersetup"), argv[1]);
