@@ -15,8 +15,10 @@ set(KOLBRIX_LAYERS_runtime  "base;link;chip;image;sim")
 set(KOLBRIX_LAYERS_gui      "base;link;chip;image;device;appmodel")
 set(KOLBRIX_LAYERS_cli      "base;link;chip;image;device;appmodel;runtime;viewers")
 set(KOLBRIX_LAYERS_tester   "base;link;chip;image;device;appmodel;runtime;gui")
-set(KOLBRIX_LAYERS_app      "base;link;chip;image;device;appmodel;runtime;gui;viewers")
-set(KOLBRIX_QT_FOLDERS "gui;app;tester")
+# The windows over the viewers' computations, beside the shared Qt pieces.
+set(KOLBRIX_LAYERS_viewer_windows "base;chip;image;appmodel;gui;viewers")
+set(KOLBRIX_LAYERS_app      "base;link;chip;image;device;appmodel;runtime;gui;viewers;viewer_windows")
+set(KOLBRIX_QT_FOLDERS "gui;viewer_windows;app;tester")
 # Single headers a folder may not use although their folder is allowed: the simulator
 # never reaches a host port.
 set(KOLBRIX_FORBIDDEN_sim "link/host_ports.h")

@@ -9,7 +9,7 @@
 #include "app/program.h"
 
 #include "app/main_window.h"
-#include "app/reass_window.h"
+#include "viewer_windows/reass_window.h"
 #include "gui/conversions.h"
 #include "gui/form_look.h"
 #include "link/settings_file.h"

@@ -6,8 +6,8 @@
 #include <QToolBar>
 #include <QtTest>
 
-#include "app/memory_map_window.h"
-#include "app/reass_window.h"
+#include "viewer_windows/memory_map_window.h"
+#include "viewer_windows/reass_window.h"
 #include "app/setup_dialog.h"
 #include "app_bench.h"
 #include "gui/help_window.h"

@@ -13,10 +13,10 @@
 #include <map>
 #include <string_view>
 
-#include "app/hex_viewer.h"
+#include "viewer_windows/hex_viewer.h"
 #include "app/info_window.h"
-#include "app/memory_map_window.h"
-#include "app/reass_window.h"
+#include "viewer_windows/memory_map_window.h"
+#include "viewer_windows/reass_window.h"
 #include "app/id_editor.h"
 #include "app/setup_dialog.h"
 #include "app_bench.h"

@@ -10,7 +10,7 @@
 
 #include <cerrno>
 
-#include "app/hex_viewer.h"
+#include "viewer_windows/hex_viewer.h"
 #include "gui/help_window.h"
 #include "viewer_support.h"
 

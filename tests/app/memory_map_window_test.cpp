@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QtTest>
 
-#include "app/memory_map_window.h"
+#include "viewer_windows/memory_map_window.h"
 #include "app_bench.h"
 
 using namespace kolbrix;

@@ -16,7 +16,7 @@
 #include <cerrno>
 #include <csignal>
 
-#include "app/reass_window.h"
+#include "viewer_windows/reass_window.h"
 #include "chip/device_table.h"
 #include "gui/help_window.h"
 #include "viewer_support.h"

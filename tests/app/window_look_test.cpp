@@ -8,11 +8,11 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include "app/hex_viewer.h"
+#include "viewer_windows/hex_viewer.h"
 #include "app/id_editor.h"
 #include "app/info_window.h"
-#include "app/memory_map_window.h"
-#include "app/reass_window.h"
+#include "viewer_windows/memory_map_window.h"
+#include "viewer_windows/reass_window.h"
 #include "app/setup_dialog.h"
 #include "gui/form_look.h"
 #include "gui/panel_label.h"

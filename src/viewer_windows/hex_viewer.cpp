@@ -1,4 +1,4 @@
-#include "app/hex_viewer.h"
+#include "viewer_windows/hex_viewer.h"
 
 #include <fcntl.h>
 

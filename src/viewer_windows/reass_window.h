@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/hex_viewer.h"
+#include "viewer_windows/hex_viewer.h"
 #include "base/safe_save.h"
 
 class QPlainTextEdit;

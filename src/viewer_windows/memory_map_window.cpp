@@ -1,4 +1,4 @@
-#include "app/memory_map_window.h"
+#include "viewer_windows/memory_map_window.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include "app/hex_viewer.h"
+#include "viewer_windows/hex_viewer.h"
 #include "appmodel/build_profile.h"
 #include "chip/device_table.h"
 #include "image/memory_image.h"

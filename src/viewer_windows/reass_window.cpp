@@ -1,4 +1,4 @@
-#include "app/reass_window.h"
+#include "viewer_windows/reass_window.h"
 
 #include <fcntl.h>
 
