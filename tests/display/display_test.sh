@@ -6,7 +6,8 @@
 # Usage: display_test.sh BUILD_DIR SOURCE_DIR PROGRAM CASE
 #   PROGRAM: kolbrix | kolbrix18 | kolbrix-tester
 #   CASE: wrong-type-return | wrong-type-click | key-to-box | signal-hand-switch | hand-switch |
-#         eeprom-failure | close-during-burn | viewer-during-burn | program-info (kolbrix, kolbrix18);
+#         eeprom-failure | close-during-burn | viewer-during-burn | setup-closed-during-burn |
+#         program-info (kolbrix, kolbrix18);
 #         line-switch (kolbrix-tester) | disassembler-again
 # Exit 77 (skipped) where Xvfb or xdotool is missing.
 set -uo pipefail
