@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
 
@@ -15,6 +16,7 @@
 #include "appmodel/build_profile.h"
 #include "appmodel/hardware_setup.h"
 #include "base/frontend.h"
+#include "gui/conversions.h"
 #include "gui/help_window.h"
 #include "gui/radio_group.h"
 #include "gui/setup_controls.h"
@@ -109,13 +111,26 @@ bool TSetupDialog::FormClose()
     next.Speed = STrackBar->value() * kSpeedPerStep;
     if (FastCheckBox)
         next.Timing = FastCheckBox->isChecked() ? TimingProfile::Schnell : TimingProfile::Normal;
-    const SetupStoreResult stored = setup_.store(next);
+    SetupStoreResult stored = setup_.store(next);
+    if (!stored.ok()) {
+        if (const auto marker = setup_.foreignRecord(); marker && askReplace(*marker))
+            stored = setup_.replaceForeignRecord(next);
+    }
     emit settingsStored();
     if (stored.status == SetupStoreStatus::AfterCommand)
         showAfterCommandNotice(parentWidget(), stored.reason);
     else if (!stored.ok())
         display_.message(stored.reason);
     return stored.ok();
+}
+
+bool TSetupDialog::askReplace(std::int32_t marker)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Kolbrix"),
+                    gui::boxText(setup_.replaceQuestion(marker)), QMessageBox::Yes | QMessageBox::No, this);
+    box.setObjectName("ReplaceForeignRecord");
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 void TSetupDialog::closeEvent(QCloseEvent* event)

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <cstdint>
+
 #include "appmodel/setup_presets.h"
 #include "gui/setup_controls.h"
 #include "ui_setup_dialog.h"
@@ -40,6 +42,8 @@ private:
     void FormCreate();
     // False when the file could not be written; the error box has been shown.
     bool FormClose();
+    // The settings file is another version's record: may it be replaced?
+    bool askReplace(std::int32_t marker);
     gui::SetupWidgets widgets() const;
     void showControls();
 

@@ -63,6 +63,25 @@ SetupStoreResult HardwareSetup::storeNow(const HardwareSettings& next)
     return {};
 }
 
+std::optional<std::int32_t> HardwareSetup::foreignRecord() const
+{
+    return foreignSettingsMarker(file_ ? file_->path() : defaultSettingsPath());
+}
+
+std::string HardwareSetup::replaceQuestion(std::int32_t marker) const
+{
+    return (file_ ? file_->path() : defaultSettingsPath()).string()
+        + " ist eine Einstellungsdatei einer anderen Version (Formatkennung " + std::to_string(marker)
+        + ").\rSoll sie durch diese Hardwareeinstellung ersetzt werden?";
+}
+
+SetupStoreResult HardwareSetup::replaceForeignRecord(const HardwareSettings& next)
+{
+    if (auto problem = replaceForeignSettingsRecord(file_ ? file_->path() : defaultSettingsPath()))
+        return {SetupStoreStatus::WriteFailed, std::move(*problem)};
+    return store(next);
+}
+
 SetupRunResult runSetup(const std::filesystem::path& settingsFile, const SetupChoice& choice)
 {
     SetupRunResult run;

@@ -61,6 +61,13 @@ public:
     // user's own file when start-up loaded none). A failed write leaves next in effect and
     // the old file as it was. While a chip command runs, nothing changes until its end.
     SetupStoreResult store(const HardwareSettings& next);
+    // The settings file holds a record of another version, which a store never writes over
+    // unasked: its format marker, nothing otherwise.
+    std::optional<std::int32_t> foreignRecord() const;
+    // What the user is asked before such a record is replaced.
+    std::string replaceQuestion(std::int32_t marker) const;
+    // The user agreed: that record gives way to this version's, then next is stored.
+    SetupStoreResult replaceForeignRecord(const HardwareSettings& next);
 
 private:
     SetupStoreResult storeNow(const HardwareSettings& next);

@@ -8,9 +8,11 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLayout>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTimer>
 #include <QtTest>
 
 #include "app/setup_dialog.h"
@@ -82,6 +84,7 @@ private slots:
     void fastMachineFillsTheTrackbarAndStoresTheMaximum();
     void unusableRecordIsIgnoredAndOverwritten();
     void whatIsNoSettingsRecordIsNeverOverwritten();
+    void anotherVersionsRecordIsReplacedOnlyWhenTheUserAgrees();
     void recordWrittenByOneRunIsReadByTheNext();
     void unwritableFileKeepsTheWindowOpen_data();
     void unwritableFileKeepsTheWindowOpen();
@@ -388,6 +391,45 @@ void SetupDialogTest::whatIsNoSettingsRecordIsNeverOverwritten()
         const QString box = QString::fromStdString(b.settingsPath().string())
             + " ist keine Einstellungsdatei (24 Byte mit Formatkennung 5) und wird nicht überschrieben";
         QVERIFY2(b.messages().contains(box), qPrintable(b.messages().join(" | ")));
+    }
+}
+
+// Another version's record is asked about once per close: "Nein" keeps it and the dialog
+// open, "Ja" makes it this version's record with the chosen settings.
+void SetupDialogTest::anotherVersionsRecordIsReplacedOnlyWhenTheUserAgrees()
+{
+    QByteArray foreign(24, '\0');
+    foreign[0] = 4;  // the format marker of an earlier version
+    foreign[8] = 1;
+    for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+        AppBench b;
+        b.writeFile("Kolbrix.ini", foreign);
+        b.start();
+        TSetupDialog* d = b.window->ToolButton6Click();
+        d->FastCheckBox->click();
+        QStringList asked;
+        QTimer::singleShot(0, [&] {
+            auto* box = d->findChild<QMessageBox*>("ReplaceForeignRecord");
+            if (!box)
+                return;
+            asked << box->text();
+            box->button(answer)->click();
+        });
+        d->Button1->click();
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked[0].contains("Formatkennung 4"), qPrintable(asked[0]));
+        QFile file(QString::fromStdString(b.settingsPath().string()));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        if (answer == QMessageBox::No) {
+            QCOMPARE(file.readAll(), foreign);
+            QVERIFY(d->isVisible());
+        } else {
+            file.close();
+            const SettingsRecord r = storedRecord(b);
+            QCOMPARE(r.marker, 5);
+            QCOMPARE(r.timing, std::uint8_t{1});
+            QVERIFY(!d->isVisible());
+        }
     }
 }
 
