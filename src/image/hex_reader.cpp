@@ -4,7 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <exception>
+#include <ios>
 #include <istream>
 #include <streambuf>
 #include <string>
@@ -247,7 +247,8 @@ HexLoadResult parseLines(std::streambuf& in, ImageCells& image, const FdBuffer* 
             if (!ended)
                 break;
         }
-    } catch (const std::exception&) {
+    } catch (const std::ios_base::failure&) {
+        // A stream that reports its faults by exception; anything else is no read fault.
         return streamFault(lineNo, 0);
     }
     return result;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <exception>
+#include <new>
 #include <ostream>
 #include <sstream>
 #include <utility>
@@ -107,7 +107,8 @@ HexSaveResult saveHexFile(const std::string& fileName, const ImageCells& image, 
         std::ostringstream out;
         writeHexImage(out, image, lastProgramAddress);
         saved = safeSave(fileName, std::move(out).str(), calls);
-    } catch (const std::exception&) {
+    } catch (const std::bad_alloc&) {
+        // The text of a whole chip did not fit into memory.
         saved.status = SafeSaveStatus::WriteFailed;
         saved.error = ENOMEM;
         saved.reason = systemErrorText(ENOMEM);

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <stdexcept>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -290,6 +291,45 @@ TEST(HexReader, EndlessLineStopsAtTheLimit)
     EXPECT_EQ(r.line, 1);
     EXPECT_EQ(r.message, HexLineTooLongText(1));
     EXPECT_LE(endless.taken, kMaxHexLineLength + 64);
+}
+
+// A stream fault thrown by the buffer is a read error of its line; any other exception is a
+// fault of the program and is not hidden as one.
+TEST(HexReader, OnlyStreamFaultsBecomeReadErrors)
+{
+    class Throwing : public std::streambuf {
+    public:
+        explicit Throwing(bool streamFault) : streamFault_(streamFault) {}
+
+    protected:
+        int_type underflow() override
+        {
+            if (!given_) {
+                given_ = true;
+                setg(line_, line_, line_ + sizeof line_ - 1);
+                return traits_type::to_int_type(line_[0]);
+            }
+            if (streamFault_)
+                throw std::ios_base::failure("device gone");
+            throw std::logic_error("a programming error");
+        }
+
+    private:
+        bool streamFault_;
+        bool given_ = false;
+        char line_[sizeof ":00000001FF"] = ":0000";
+    };
+    ImageCells cells;
+    cells.fill(AbsentMark);
+    Throwing fault(true);
+    std::istream faultIn(&fault);
+    faultIn.exceptions(std::ios::goodbit);
+    const HexLoadResult r = OpenHexfile(faultIn, cells);
+    EXPECT_EQ(r.status, HexLoadStatus::ReadError);
+    EXPECT_FALSE(r.message.empty());
+    Throwing bug(false);
+    std::istream bugIn(&bug);
+    EXPECT_THROW(OpenHexfile(bugIn, cells), std::logic_error);
 }
 
 class HexReaderFiles : public ::testing::Test {
