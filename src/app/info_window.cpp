@@ -1,17 +1,15 @@
 #include "app/info_window.h"
 
 #include <QGuiApplication>
-#include <QLabel>
 #include <QMouseEvent>
-#include <QPixmap>
-#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 
+#include "base/frontend.h"
 #include "gui/conversions.h"
 #include "gui/form_look.h"
-#include "base/frontend.h"
 #include "runtime/version.h"
+#include "ui_info_window.h"
 
 // The logo is compiled into the program; a static library needs it named once.
 static void initLogoResource() { Q_INIT_RESOURCE(logo); }
@@ -31,20 +29,17 @@ QFont arialFont(QFont f)
     return f;
 }
 
-// A static text at its design place. Where this system's face draws the text wider than the
-// design width (another face than the form's, or the web address), the text grows to both
-// sides of the same centre, so it is shown whole and stays lined up with the others.
-QLabel* staticText(QWidget* parent, const char* name, const QString& text, QRect place, const QFont& font)
+// A static text in its face. Where this system's face draws the text wider than the design
+// width (another face than the form's, or the web address), the text grows to both sides of
+// the same centre, so it is shown whole and stays lined up with the others.
+void setFace(QLabel* label, const QFont& font)
 {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
     label->setFont(font);
-    label->setAlignment(Qt::AlignCenter);
-    const int needed = QFontMetrics(font).horizontalAdvance(text) + 4;
+    QRect place = label->geometry();
+    const int needed = QFontMetrics(font).horizontalAdvance(label->text()) + 4;
     if (needed > place.width())
         place.adjust(-(needed - place.width()) / 2, 0, (needed - place.width() + 1) / 2, 0);
     label->setGeometry(place);
-    return label;
 }
 
 }  // namespace
@@ -53,47 +48,18 @@ TStartForm::TStartForm(QWidget* mainWindow, bool& FirstInfoShow, Frontend& user)
     : QWidget(mainWindow,
               Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                   | Qt::WindowCloseButtonHint),
-      mainWindow_(mainWindow), user_(user)
+      ui_(std::make_unique<Ui::StartForm>()), mainWindow_(mainWindow), user_(user)
 {
     initLogoResource();
-    setObjectName("StartForm");
-    setWindowTitle(qs(kInfoCaption));
+    ui_->setupUi(this);
     // Hiding it before the main window is up must not end the program.
     setAttribute(Qt::WA_QuitOnClose, false);
-    setFixedSize(523, 215);
-    QFont small = arialFont(font());
-    small.setPixelSize(11);
-    setFont(small);
-
-    Image1_ = new QLabel(this);
-    Image1_->setObjectName("Image1");
-    Image1_->setGeometry(8, 8, 201, 201);
-    Image1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image1_->setPixmap(QPixmap(":/logo.jpg"));
-
-    QFont title = arialFont(font());
-    title.setPointSize(16);
-    title.setBold(true);
-    StaticText1_ = staticText(this, "StaticText1", "Progler für PIC-Prozessoren", {216, 32, 294, 28}, title);
-    gui::setTextColour(StaticText1_, Qt::red);
-
-    QFont version = arialFont(font());
-    version.setPointSize(12);
     // The version is the project's, so the window, --version and the package agree.
-    const QString versionText = "Version " + gui::qs(projectVersion()) + " (24.05.02)";
-    StaticText2_ = staticText(this, "StaticText2", versionText, {272, 80, 160, 24}, version);
-
-    QFont link = arialFont(font());
-    link.setPointSize(10);
-    link.setUnderline(true);
-    StaticText3_ = staticText(this, "StaticText3", qs(kWebAddress), {320, 128, 82, 20}, link);
-    StaticText3_->setCursor(Qt::PointingHandCursor);
-    StaticText3_->installEventFilter(this);
-
-    Button1_ = new QPushButton("Schließen", this);
-    Button1_->setObjectName("Button1");
-    Button1_->setGeometry(456, 184, 57, 25);
-    connect(Button1_, &QPushButton::clicked, this, &TStartForm::Button1Click);
+    ui_->StaticText2->setText("Version " + qs(projectVersion()) + " (24.05.02)");
+    ui_->StaticText3->setText(qs(kWebAddress));
+    setFaces();
+    ui_->StaticText3->installEventFilter(this);
+    connect(ui_->Button1, &QPushButton::clicked, this, &TStartForm::Button1Click);
 
     Timer1_ = new QTimer(this);
     Timer1_->setObjectName("Timer1");
@@ -103,6 +69,31 @@ TStartForm::TStartForm(QWidget* mainWindow, bool& FirstInfoShow, Frontend& user)
     show();
     // Once shown, the frame is known as far as the window system has told it.
     centreOverMainWindow();
+}
+
+TStartForm::~TStartForm() = default;
+
+// The faces the form cannot name: a list of stand-ins for Arial.
+void TStartForm::setFaces()
+{
+    QFont small = arialFont(font());
+    small.setPixelSize(11);
+    setFont(small);
+
+    QFont title = arialFont(font());
+    title.setPointSize(16);
+    title.setBold(true);
+    setFace(ui_->StaticText1, title);
+    gui::setTextColour(ui_->StaticText1, Qt::red);
+
+    QFont version = arialFont(font());
+    version.setPointSize(12);
+    setFace(ui_->StaticText2, version);
+
+    QFont link = arialFont(font());
+    link.setPointSize(10);
+    link.setUnderline(true);
+    setFace(ui_->StaticText3, link);
 }
 
 void TStartForm::FormCreate(bool& FirstInfoShow)
@@ -171,7 +162,7 @@ void TStartForm::mouseReleaseEvent(QMouseEvent* event)
 
 bool TStartForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != StaticText3_)
+    if (watched != ui_->StaticText3)
         return QWidget::eventFilter(watched, event);
     // The address takes its own clicks; they do not reach the window behind it.
     if (event->type() == QEvent::MouseButtonPress)
@@ -180,7 +171,7 @@ bool TStartForm::eventFilter(QObject* watched, QEvent* event)
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() != Qt::LeftButton)
             return false;
-        if (StaticText3_->rect().contains(mouse->position().toPoint()))
+        if (ui_->StaticText3->rect().contains(mouse->position().toPoint()))
             StaticText3Click();
         return true;
     }

@@ -3,13 +3,16 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <string_view>
 
 #include "appmodel/build_profile.h"
 
-class QLabel;
-class QPushButton;
 class QTimer;
+
+namespace Ui {
+class StartForm;
+}
 
 namespace kolbrix {
 
@@ -29,14 +32,7 @@ class TStartForm : public QWidget {
     Q_OBJECT
 public:
     TStartForm(QWidget* mainWindow, bool& FirstInfoShow, Frontend& user);
-
-    // The window's controls, named as on the form.
-    QLabel* Image1() const { return Image1_; }
-    QLabel* StaticText1() const { return StaticText1_; }
-    QLabel* StaticText2() const { return StaticText2_; }
-    QLabel* StaticText3() const { return StaticText3_; }
-    QPushButton* Button1() const { return Button1_; }
-    QTimer* Timer1() const { return Timer1_; }
+    ~TStartForm() override;
 
 public slots:
     void Timer1Timer();
@@ -50,16 +46,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QLabel* Image1_ = nullptr;
-    QLabel* StaticText1_ = nullptr;
-    QLabel* StaticText2_ = nullptr;
-    QLabel* StaticText3_ = nullptr;
-    QPushButton* Button1_ = nullptr;
-    QTimer* Timer1_ = nullptr;
+    void setFaces();
     void FormCreate(bool& FirstInfoShow);
     void centreOverMainWindow();
     void showMainWindow();
 
+    std::unique_ptr<Ui::StartForm> ui_;
+    QTimer* Timer1_ = nullptr;
     QPointer<QWidget> mainWindow_;
     Frontend& user_;
     bool pressed_ = false;

@@ -2,11 +2,11 @@
 
 #include <QWidget>
 
-#include <array>
+#include <memory>
 
-class QGroupBox;
-class QLabel;
-class QPushButton;
+namespace Ui {
+class Mem;
+}
 
 namespace kolbrix {
 
@@ -15,36 +15,23 @@ struct ChipState;
 struct MemoryImage;
 
 // "Speicher-Belegung": the loaded HEX image as coloured squares, redrawn from the image and
-// the selected type every time the window becomes active.
+// the selected type every time the window becomes active. Closing only hides it; it goes
+// with its parent.
 class TMem : public QWidget {
     Q_OBJECT
 public:
     TMem(const MemoryImage& image, const ChipState& chip, const BuildProfile& build, QWidget* parent = nullptr);
+    ~TMem() override;
+
+    static constexpr int kHelpTopic = 117;
 
     void FormActivate();
-
-    // The window's controls, named as on the form.
-    QGroupBox* PGroupBox() const { return PGroupBox_; }
-    const std::array<QLabel*, 4>& PImage() const { return PImage_; }
-    QGroupBox* EGroupBox() const { return EGroupBox_; }
-    QLabel* EImage() const { return EImage_; }
-    QLabel* PLabel() const { return PLabel_; }
-    QGroupBox* GroupBox1() const { return GroupBox1_; }
-    QLabel* CLabel() const { return CLabel_; }
-    QPushButton* Button1() const { return Button1_; }
 
 protected:
     bool event(QEvent* event) override;
 
 private:
-    QGroupBox* PGroupBox_ = nullptr;
-    std::array<QLabel*, 4> PImage_{};
-    QGroupBox* EGroupBox_ = nullptr;
-    QLabel* EImage_ = nullptr;
-    QLabel* PLabel_ = nullptr;
-    QGroupBox* GroupBox1_ = nullptr;
-    QLabel* CLabel_ = nullptr;
-    QPushButton* Button1_ = nullptr;
+    std::unique_ptr<Ui::Mem> ui_;
     const MemoryImage& image_;
     const ChipState& chip_;
 };

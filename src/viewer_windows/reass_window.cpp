@@ -3,7 +3,6 @@
 #include <fcntl.h>
 
 #include <QDir>
-#include <QEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTemporaryFile>
@@ -13,11 +12,11 @@
 #include <cerrno>
 
 #include "appmodel/build_profile.h"
-#include "chip/device_table.h"
-#include "image/memory_image.h"
+#include "base/frontend.h"
 #include "chip/device_table.h"
 #include "gui/conversions.h"
-#include "base/frontend.h"
+#include "image/memory_image.h"
+#include "ui_reass_window.h"
 #include "viewers/disassembler.h"
 
 namespace kolbrix {
@@ -63,11 +62,11 @@ void removeLeftListings(const std::string& folder)
 
 TReass::TReass(const MemoryImage& image, const ChipState& chip, const BuildProfile& build, Frontend& display,
                QWidget* parent, const FileCalls& calls)
-    : QWidget(parent, Qt::Window), image_(image), chip_(chip), build_(build), display_(display), calls_(calls)
+    : TTextWindow(display, parent), image_(image), chip_(chip), build_(build), calls_(calls),
+      ui_(std::make_unique<Ui::Reass>())
 {
-    setUpViewerWindow(this, "Reass", qs(kReassCaption), {550, 448}, kHelpTopic, build_.help);
-    Memo1_ = viewerMemo(this, {}, {24, 16, 497, 353}, viewerFont(10, 0));
-    Button1_ = closeButton(this, {408, 384, 121, 25});
+    ui_->setupUi(this);
+    useControls(ui_->Memo1, ui_->Button1, viewerFont(10, 0), kHelpTopic, build_.help);
     FormCreate();
 }
 
@@ -88,27 +87,16 @@ void TReass::FormDestroy()
         calls_.unlink(listingFile_.c_str());
 }
 
-bool TReass::event(QEvent* event)
-{
-    if (activation_.activates(event))
-        FormActivate();
-    return QWidget::event(event);
-}
-
 void TReass::FormActivate()
 {
     if (!Reassembler())
         return;
-    setWindowTitle(qs(kReassCaption) + "  -  " + qs(image_.HexFileName));
-    Memo1_->clear();
-    const std::optional<QString> text = viewerText(listingFile_, kListingLimit, false, calls_);
-    if (!text) {
-        activation_.message(display_, build_.listingLoadError, "Problem");
+    if (!fill(qs(kReassCaption), image_.HexFileName, viewerText(listingFile_, kListingLimit, false, calls_))) {
+        message(build_.listingLoadError, "Problem");
         return;
     }
-    Memo1_->setPlainText(*text);
-    Memo1_->moveCursor(QTextCursor::Start);
-    Memo1_->verticalScrollBar()->setValue(0);
+    memo().moveCursor(QTextCursor::Start);
+    memo().verticalScrollBar()->setValue(0);
 }
 
 bool TReass::Reassembler()
@@ -126,8 +114,8 @@ bool TReass::Reassembler()
         }
     }
     if (fd < 0) {
-        display_.status(StatusPanel::File, kListingSaveError);
-        activation_.message(display_, kListingNotSaved, "Problem");
+        display().status(StatusPanel::File, kListingSaveError);
+        message(kListingNotSaved, "Problem");
         return true;
     }
 
@@ -139,7 +127,7 @@ bool TReass::Reassembler()
     else if (calls_.close(fd) != 0)
         error = errno;
     if (error != 0) {
-        activation_.message(display_, writeErrorText(listingFile_, error), {});
+        message(writeErrorText(listingFile_, error), {});
         return false;
     }
     return true;

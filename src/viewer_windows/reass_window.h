@@ -1,15 +1,15 @@
 #pragma once
 
-#include <QWidget>
-
+#include <memory>
 #include <string>
 #include <string_view>
 
-#include "viewer_windows/hex_viewer.h"
 #include "base/safe_save.h"
+#include "viewer_windows/text_window.h"
 
-class QPlainTextEdit;
-class QPushButton;
+namespace Ui {
+class Reass;
+}
 
 namespace kolbrix {
 
@@ -32,9 +32,9 @@ void removeLeftListings(const std::string& folder);
 // "Assembler-Betrachter": the program words of HexImage as an assembler listing. Every
 // activation writes the listing of the current image to the window's own temporary file
 // ("$..." in the system's temporary folder, made when the window is made and removed with
-// it) and loads that file into the text view. Closing only hides the window; it goes with
-// its parent, which is the main window, so the file is removed when the program ends.
-class TReass : public QWidget {
+// it) and loads that file into the text view. Its parent is the main window, so the file
+// is removed when the program ends.
+class TReass : public TTextWindow {
     Q_OBJECT
 public:
     TReass(const MemoryImage& image, const ChipState& chip, const BuildProfile& build, Frontend& display,
@@ -44,31 +44,21 @@ public:
     static constexpr int kHelpTopic = 119;
 
     // Listing, caption, then the file into the emptied view, scrolled to the top.
-    void FormActivate();
+    void FormActivate() override;
     // Writes the listing to the listing file. False when a write broke off (reported);
     // a file that cannot be opened is reported and counts as written.
     bool Reassembler();
     const std::string& listingFile() const { return listingFile_; }
 
-    // The window's controls, named as on the form.
-    QPlainTextEdit* Memo1() const { return Memo1_; }
-    QPushButton* Button1() const { return Button1_; }
-
-protected:
-    bool event(QEvent* event) override;
-
 private:
-    QPlainTextEdit* Memo1_ = nullptr;
-    QPushButton* Button1_ = nullptr;
     void FormCreate();
     void FormDestroy();
 
     const MemoryImage& image_;
     const ChipState& chip_;
     const BuildProfile& build_;
-    Frontend& display_;
     const FileCalls& calls_;
-    ViewerActivation activation_;
+    std::unique_ptr<Ui::Reass> ui_;
     std::string listingFile_;
 };
 

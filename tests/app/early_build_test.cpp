@@ -187,15 +187,15 @@ private slots:
         startEarly(b, {"/p16f628", "/reass"});
         b.load(AppBench::example("blink16f628.hex"));
         TMem* map = b.window->ToolButton8Click();
-        QVERIFY(map->PImage()[0]->toolTip().isEmpty());
+        QVERIFY(control<QLabel>(*map, "P0Image")->toolTip().isEmpty());
         // No help at all: F1 opens nothing.
         QTest::keyClick(map, Qt::Key_F1);
         QVERIFY(b.window->findChild<gui::THelpWindow*>() == nullptr);
         TReass* listing = b.window->ToolButton11Click();
         QEvent activation(QEvent::WindowActivate);
         QCoreApplication::sendEvent(listing, &activation);
-        QVERIFY2(listing->Memo1()->toPlainText().startsWith(QString::fromStdString(AppBench::example("blink16f628.hex"))),
-                 qPrintable(listing->Memo1()->toPlainText().left(80)));
+        QVERIFY2(control<QPlainTextEdit>(*listing, "Memo1")->toPlainText().startsWith(QString::fromStdString(AppBench::example("blink16f628.hex"))),
+                 qPrintable(control<QPlainTextEdit>(*listing, "Memo1")->toPlainText().left(80)));
     }
 };
 

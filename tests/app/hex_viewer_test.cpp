@@ -61,25 +61,25 @@ void HexViewerTest::controlsBeforeTheFirstActivation()
     QVERIFY(viewer.isWindow());
     QCOMPARE(viewer.parentWidget(), b.window.get());
     QCOMPARE(viewer.size(), QSize(519, 469));
-    QCOMPARE(viewer.Memo1()->geometry(), QRect(24, 16, 473, 361));
-    QCOMPARE(viewer.Memo1()->toPlainText(), QString("Memo1"));
-    QCOMPARE(viewer.Memo1()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    QCOMPARE(viewer.Memo1()->font().pixelSize(), 13);
-    QVERIFY(fixedPitch(viewer.Memo1()));
-    QCOMPARE(viewer.Button1()->text(), QString("Schließen"));
-    QCOMPARE(viewer.Button1()->geometry(), QRect(376, 400, 121, 25));
-    QVERIFY(QRect(QPoint(0, 0), viewer.size()).contains(viewer.Button1()->geometry()));
+    QCOMPARE(control<QPlainTextEdit>(viewer, "Memo1")->geometry(), QRect(24, 16, 473, 361));
+    QCOMPARE(control<QPlainTextEdit>(viewer, "Memo1")->toPlainText(), QString("Memo1"));
+    QCOMPARE(control<QPlainTextEdit>(viewer, "Memo1")->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(control<QPlainTextEdit>(viewer, "Memo1")->font().pixelSize(), 13);
+    QVERIFY(fixedPitch(control<QPlainTextEdit>(viewer, "Memo1")));
+    QCOMPARE(control<QPushButton>(viewer, "Button1")->text(), QString("Schließen"));
+    QCOMPARE(control<QPushButton>(viewer, "Button1")->geometry(), QRect(376, 400, 121, 25));
+    QVERIFY(QRect(QPoint(0, 0), viewer.size()).contains(control<QPushButton>(viewer, "Button1")->geometry()));
 
     // "Schließen" hides the window; it lives on with the main window.
     QVERIFY(activate(&viewer));
     b.takeMessages();
-    QTest::keyClick(viewer.Memo1(), Qt::Key_F1);
+    QTest::keyClick(control<QPlainTextEdit>(viewer, "Memo1"), Qt::Key_F1);
     auto* help = b.window->findChild<gui::THelpWindow*>();
     QVERIFY(help != nullptr);
     QCOMPARE(help->topic(), 118);
     help->close();
     QPointer<THexdatei> alive(&viewer);
-    viewer.Button1()->click();
+    control<QPushButton>(viewer, "Button1")->click();
     QVERIFY(viewer.isHidden());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(alive);
@@ -91,7 +91,7 @@ void HexViewerTest::withoutAFileTheBoxAndAnEmptyView()
     THexdatei viewer(b.image(), b.profile(), b.display(), b.window.get());
     QVERIFY(activate(&viewer));
     QCOMPARE(b.takeMessages(), QStringList{kLoadError});
-    QCOMPARE(viewer.Memo1()->toPlainText(), QString());
+    QCOMPARE(control<QPlainTextEdit>(viewer, "Memo1")->toPlainText(), QString());
     QCOMPARE(viewer.windowTitle(), QString("Hexdatei-Betrachter  -  "));
 }
 
@@ -105,13 +105,13 @@ void HexViewerTest::showsTheFileAsItIsNowOnDisk()
     QVERIFY(activate(&viewer));
     QCOMPARE(b.takeMessages(), QStringList());
     QCOMPARE(viewer.windowTitle(), "Hexdatei-Betrachter  -  " + QString::fromStdString(file));
-    QCOMPARE(viewer.Memo1()->toPlainText(), QString(":020000000A28CC\n:00000001FF"));
-    QCOMPARE(viewer.Memo1()->document()->blockCount(), 2);
+    QCOMPARE(control<QPlainTextEdit>(viewer, "Memo1")->toPlainText(), QString(":020000000A28CC\n:00000001FF"));
+    QCOMPARE(control<QPlainTextEdit>(viewer, "Memo1")->document()->blockCount(), 2);
 
     // Changed on disk, not loaded again: the viewer shows the file, not the image.
     b.writeFile("eins.hex", ":0400000001020304F2\n:00000001FF\n");
     QVERIFY(activate(&viewer));
-    QCOMPARE(viewer.Memo1()->toPlainText(), QString(":0400000001020304F2\n:00000001FF"));
+    QCOMPARE(control<QPlainTextEdit>(viewer, "Memo1")->toPlainText(), QString(":0400000001020304F2\n:00000001FF"));
 
     // The file saved after "Lesen" is the remembered one from then on.
     b.pic->setProgramWord(0, 0x2805);
@@ -123,8 +123,8 @@ void HexViewerTest::showsTheFileAsItIsNowOnDisk()
     QVERIFY(activate(&viewer));
     QCOMPARE(b.takeMessages(), QStringList());
     QVERIFY(viewer.windowTitle().endsWith("gelesen.hex"));
-    QVERIFY(viewer.Memo1()->toPlainText().startsWith(":020000000528D1\n"));
-    QVERIFY(viewer.Memo1()->toPlainText().endsWith(":00000001FF"));
+    QVERIFY(control<QPlainTextEdit>(viewer, "Memo1")->toPlainText().startsWith(":020000000528D1\n"));
+    QVERIFY(control<QPlainTextEdit>(viewer, "Memo1")->toPlainText().endsWith(":00000001FF"));
 }
 
 void HexViewerTest::aFileLoadedWithErrorsIsStillShown()
@@ -136,7 +136,7 @@ void HexViewerTest::aFileLoadedWithErrorsIsStillShown()
     THexdatei viewer(b.image(), b.profile(), b.display(), b.window.get());
     QVERIFY(activate(&viewer));
     QCOMPARE(b.takeMessages(), QStringList());
-    QCOMPARE(viewer.Memo1()->toPlainText(), QString::fromLatin1(text).chopped(1));
+    QCOMPARE(control<QPlainTextEdit>(viewer, "Memo1")->toPlainText(), QString::fromLatin1(text).chopped(1));
 }
 
 void HexViewerTest::whatIsNotARegularReadableFileIsRefused_data()
@@ -175,7 +175,7 @@ void HexViewerTest::whatIsNotARegularReadableFileIsRefused()
     QVERIFY(activate(&viewer));
     QVERIFY(clock.elapsed() < 5000);
     QCOMPARE(b.takeMessages(), QStringList{kLoadError});
-    QCOMPARE(viewer.Memo1()->toPlainText(), QString());
+    QCOMPARE(control<QPlainTextEdit>(viewer, "Memo1")->toPlainText(), QString());
     QCOMPARE(viewer.windowTitle(), "Hexdatei-Betrachter  -  " + QString::fromStdString(name));
 }
 
@@ -192,7 +192,7 @@ void HexViewerTest::aFileOverTheLimitIsNamedTooLarge()
     QVERIFY(activate(&viewer));
     QCOMPARE(b.takeMessages(), QStringList{"Datei " + QString::fromStdString(name) + " ist mit 16777217 Byte zu groß für den Betrachter "
                                            "(höchstens 16 MiB)"});
-    QCOMPARE(viewer.Memo1()->toPlainText(), QString());
+    QCOMPARE(control<QPlainTextEdit>(viewer, "Memo1")->toPlainText(), QString());
 }
 
 void HexViewerTest::aReadErrorIsRefused()
@@ -208,7 +208,7 @@ void HexViewerTest::aReadErrorIsRefused()
     THexdatei viewer(b.image(), b.profile(), b.display(), b.window.get(), calls);
     QVERIFY(activate(&viewer));
     QCOMPARE(b.takeMessages(), QStringList{kLoadError});
-    QCOMPARE(viewer.Memo1()->toPlainText(), QString());
+    QCOMPARE(control<QPlainTextEdit>(viewer, "Memo1")->toPlainText(), QString());
 }
 
 void HexViewerTest::textsThatAreNoUtf8AreShownAsLatin1()
@@ -223,7 +223,7 @@ void HexViewerTest::textsThatAreNoUtf8AreShownAsLatin1()
     for (const std::string& name : {utf8, latin1}) {
         named.HexFileName = name;
         QVERIFY(activate(&viewer));
-        QCOMPARE(viewer.Memo1()->toPlainText(), QString("; Grüße\n:00000001FF"));
+        QCOMPARE(control<QPlainTextEdit>(viewer, "Memo1")->toPlainText(), QString("; Grüße\n:00000001FF"));
     }
     QCOMPARE(b.takeMessages(), QStringList());
 }

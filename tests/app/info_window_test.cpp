@@ -9,6 +9,7 @@
 
 #include "app/info_window.h"
 #include "support/recording_frontend.h"
+#include "support/widget_probe.h"
 
 using namespace kolbrix;
 using namespace kolbrix::testing;
@@ -78,8 +79,8 @@ void InfoWindowTest::controlsAndLogo()
     QCOMPARE(form->size(), QSize(523, 215));
     QCOMPARE(form->frameGeometry().center(), main->frameGeometry().center());
 
-    QCOMPARE(form->Image1()->geometry(), QRect(8, 8, 201, 201));
-    QCOMPARE(form->Image1()->pixmap().size(), QSize(200, 200));
+    QCOMPARE(control<QLabel>(*form, "Image1")->geometry(), QRect(8, 8, 201, 201));
+    QCOMPARE(control<QLabel>(*form, "Image1")->pixmap().size(), QSize(200, 200));
     // Each text at its design place; where the face draws it wider, widened about the same
     // centre so it shows whole.
     const struct {
@@ -88,9 +89,9 @@ void InfoWindowTest::controlsAndLogo()
         const char* text;
         int points;
     } texts[] = {
-        {form->StaticText1(), {216, 32, 294, 28}, "Progler für PIC-Prozessoren", 16},
-        {form->StaticText2(), {272, 80, 160, 24}, "Version 2.2 (24.05.02)", 12},
-        {form->StaticText3(), {320, 128, 82, 20}, "https://kolbrix.example.org", 10},
+        {control<QLabel>(*form, "StaticText1"), {216, 32, 294, 28}, "Progler für PIC-Prozessoren", 16},
+        {control<QLabel>(*form, "StaticText2"), {272, 80, 160, 24}, "Version 2.2 (24.05.02)", 12},
+        {control<QLabel>(*form, "StaticText3"), {320, 128, 82, 20}, "https://kolbrix.example.org", 10},
     };
     for (const auto& t : texts) {
         const QRect place = t.label->geometry();
@@ -103,11 +104,11 @@ void InfoWindowTest::controlsAndLogo()
         QVERIFY(t.label->fontMetrics().horizontalAdvance(t.label->text()) <= place.width());
         QVERIFY(QRect(QPoint(0, 0), form->size()).contains(place));
     }
-    QVERIFY(form->StaticText1()->font().bold());
-    QCOMPARE(form->StaticText1()->palette().color(QPalette::WindowText), QColor(Qt::red));
-    QVERIFY(form->StaticText3()->font().underline());
-    QCOMPARE(form->Button1()->geometry(), QRect(456, 184, 57, 25));
-    QCOMPARE(form->Button1()->text(), QString("Schließen"));
+    QVERIFY(control<QLabel>(*form, "StaticText1")->font().bold());
+    QCOMPARE(control<QLabel>(*form, "StaticText1")->palette().color(QPalette::WindowText), QColor(Qt::red));
+    QVERIFY(control<QLabel>(*form, "StaticText3")->font().underline());
+    QCOMPARE(control<QPushButton>(*form, "Button1")->geometry(), QRect(456, 184, 57, 25));
+    QCOMPARE(control<QPushButton>(*form, "Button1")->text(), QString("Schließen"));
 }
 
 void InfoWindowTest::firstWindowStaysOneSecondLaterOnesFive()
@@ -116,17 +117,17 @@ void InfoWindowTest::firstWindowStaysOneSecondLaterOnesFive()
     QVERIFY(!firstInfoShow);
     auto* second = new TStartForm(main.get(), firstInfoShow, user);
     auto* third = new TStartForm(main.get(), firstInfoShow, user);
-    QCOMPARE(first->Timer1()->interval(), 1000);
-    QCOMPARE(second->Timer1()->interval(), 5000);
-    QCOMPARE(third->Timer1()->interval(), 5000);
+    QCOMPARE(control<QTimer>(*first, "Timer1")->interval(), 1000);
+    QCOMPARE(control<QTimer>(*second, "Timer1")->interval(), 5000);
+    QCOMPARE(control<QTimer>(*third, "Timer1")->interval(), 5000);
     for (TStartForm* form : {first, second, third}) {
-        QVERIFY(form->Timer1()->isActive());
+        QVERIFY(control<QTimer>(*form, "Timer1")->isActive());
         QVERIFY(form->isVisible());
     }
 
     // Each goes by its own timer; the others stay.
     QPointer<TStartForm> gone(second);
-    fire(second->Timer1());
+    fire(control<QTimer>(*second, "Timer1"));
     QVERIFY(destroyedLater(gone));
     QVERIFY(first->isVisible() && third->isVisible());
 }
@@ -135,7 +136,7 @@ void InfoWindowTest::timerRemovesTheWindowAndShowsTheMainWindow()
 {
     QPointer<TStartForm> form = new TStartForm(main.get(), firstInfoShow, user);
     main->hide();
-    fire(form->Timer1());
+    fire(control<QTimer>(*form, "Timer1"));
     QVERIFY(main->isVisible());
     QVERIFY(!form.isNull());  // destroyed once the timer's event has returned
     QVERIFY(form->isHidden());
@@ -174,9 +175,9 @@ void InfoWindowTest::clickClosesButTheTimerLivesOn()
     QCOMPARE(form->isHidden(), closes);
     QCOMPARE(main->isVisible(), closes);
     QVERIFY(!destroyedLater(form));
-    QVERIFY(form->Timer1()->isActive());
+    QVERIFY(control<QTimer>(*form, "Timer1")->isActive());
 
-    fire(form->Timer1());
+    fire(control<QTimer>(*form, "Timer1"));
     QVERIFY(destroyedLater(form));
     QVERIFY(main->isVisible());
     QVERIFY(user.webAddresses.empty());
@@ -186,8 +187,8 @@ void InfoWindowTest::webAddressOpensInTheBrowser()
 {
     firstInfoShow = false;
     auto* form = new TStartForm(main.get(), firstInfoShow, user);
-    QTest::mouseClick(form->StaticText3(), Qt::LeftButton);
-    QTest::mouseClick(form->StaticText3(), Qt::RightButton);
+    QTest::mouseClick(control<QLabel>(*form, "StaticText3"), Qt::LeftButton);
+    QTest::mouseClick(control<QLabel>(*form, "StaticText3"), Qt::RightButton);
     QCOMPARE(user.webAddresses, std::vector<std::string>{"https://kolbrix.example.org"});
     QVERIFY(form->isVisible());  // not a click on the window
 }

@@ -33,9 +33,9 @@ private slots:
         b.start();
         TMem* map = b.window->ToolButton8Click();
         QCOMPARE(map->size(), QSize(795, 472));
-        QCOMPARE(map->PLabel()->text(), QString("PIC-Typ"));
-        QCOMPARE(map->CLabel()->text(), QString("Config:"));
-        QCOMPARE(map->PImage()[2]->toolTip(), QString("Programm von 1000 bis 17FF"));
+        QCOMPARE(control<QLabel>(*map, "PLabel")->text(), QString("PIC-Typ"));
+        QCOMPARE(control<QLabel>(*map, "CLabel")->text(), QString("Config:"));
+        QCOMPARE(control<QLabel>(*map, "P2Image")->toolTip(), QString("Programm von 1000 bis 17FF"));
     }
 
     void withoutAFileEverySquareIsFreeOrMissing()
@@ -45,16 +45,16 @@ private slots:
         TMem* map = b.window->ToolButton8Click();
         activate(map);
         QCOMPARE(map->windowTitle(), QString("Speicher-Belegung  -  "));
-        QCOMPARE(map->PGroupBox()->title(), QString("1 k Flash-Programmspeicher"));
-        QCOMPARE(map->EGroupBox()->title(), QString("64 Byte EEPROM-Datenspeicher"));
-        QCOMPARE(map->PLabel()->text(), QString("PIC 16F 84/84A"));
-        QCOMPARE(map->CLabel()->text(), QString("Config: nicht im Hex-File"));
-        QCOMPARE(pixel(map->PImage()[0], 0, 0), qRgb(0xFF, 0x80, 0xFF));
-        QCOMPARE(pixel(map->PImage()[0], 3, 127), qRgb(0xFF, 0x80, 0xFF));  // word 0x3FF
-        QCOMPARE(pixel(map->PImage()[0], 0, 128), qRgb(0x80, 0x80, 0xFF));  // word 0x400
-        QCOMPARE(pixel(map->PImage()[3], 127, 255), qRgb(0x80, 0x80, 0xFF));
-        QCOMPARE(pixel(map->EImage(), 8 * 63, 0), qRgb(0xFF, 0x80, 0xFF));
-        QCOMPARE(pixel(map->EImage(), 0, 8), qRgb(0x80, 0x80, 0xFF));  // byte 64
+        QCOMPARE(control<QGroupBox>(*map, "PGroupBox")->title(), QString("1 k Flash-Programmspeicher"));
+        QCOMPARE(control<QGroupBox>(*map, "EGroupBox")->title(), QString("64 Byte EEPROM-Datenspeicher"));
+        QCOMPARE(control<QLabel>(*map, "PLabel")->text(), QString("PIC 16F 84/84A"));
+        QCOMPARE(control<QLabel>(*map, "CLabel")->text(), QString("Config: nicht im Hex-File"));
+        QCOMPARE(pixel(control<QLabel>(*map, "P0Image"), 0, 0), qRgb(0xFF, 0x80, 0xFF));
+        QCOMPARE(pixel(control<QLabel>(*map, "P0Image"), 3, 127), qRgb(0xFF, 0x80, 0xFF));  // word 0x3FF
+        QCOMPARE(pixel(control<QLabel>(*map, "P0Image"), 0, 128), qRgb(0x80, 0x80, 0xFF));  // word 0x400
+        QCOMPARE(pixel(control<QLabel>(*map, "P3Image"), 127, 255), qRgb(0x80, 0x80, 0xFF));
+        QCOMPARE(pixel(control<QLabel>(*map, "EImage"), 8 * 63, 0), qRgb(0xFF, 0x80, 0xFF));
+        QCOMPARE(pixel(control<QLabel>(*map, "EImage"), 0, 8), qRgb(0x80, 0x80, 0xFF));  // byte 64
     }
 
     // A word beyond the 16F84 turns red 0x80 until a type has room for it.
@@ -70,19 +70,19 @@ private slots:
         TMem* map = b.window->ToolButton8Click();
         activate(map);
         QVERIFY(map->windowTitle().endsWith("beyond.hex"));
-        QCOMPARE(map->CLabel()->text(), QString("Config: 3F72"));
-        QCOMPARE(pixel(map->PImage()[0], 0, 0), qRgb(0xA0, 0xA0, 0xA0));  // GOTO 0x0000
-        QCOMPARE(pixel(map->PImage()[0], 0, 128), qRgb(0x80, 0xFF, 0xFF));  // 0x3FFF at 0x0400
+        QCOMPARE(control<QLabel>(*map, "CLabel")->text(), QString("Config: 3F72"));
+        QCOMPARE(pixel(control<QLabel>(*map, "P0Image"), 0, 0), qRgb(0xA0, 0xA0, 0xA0));  // GOTO 0x0000
+        QCOMPARE(pixel(control<QLabel>(*map, "P0Image"), 0, 128), qRgb(0x80, 0xFF, 0xFF));  // 0x3FFF at 0x0400
 
         auto* list = b.widget<QComboBox>("TypComboBox");
         list->setCurrentIndex(1);
         emit list->activated(1);
         activate(map);
-        QCOMPARE(map->PLabel()->text(), QString("PIC 16F 876/877"));
-        QCOMPARE(map->PGroupBox()->title(), QString("8 k Flash-Programmspeicher"));
-        QCOMPARE(map->EGroupBox()->title(), QString("256 Byte EEPROM-Datenspeicher"));
-        QCOMPARE(pixel(map->PImage()[0], 0, 128), qRgb(0xFF, 0xFF, 0xFF));
-        QCOMPARE(pixel(map->PImage()[3], 127, 255), qRgb(0xFF, 0x80, 0xFF));
+        QCOMPARE(control<QLabel>(*map, "PLabel")->text(), QString("PIC 16F 876/877"));
+        QCOMPARE(control<QGroupBox>(*map, "PGroupBox")->title(), QString("8 k Flash-Programmspeicher"));
+        QCOMPARE(control<QGroupBox>(*map, "EGroupBox")->title(), QString("256 Byte EEPROM-Datenspeicher"));
+        QCOMPARE(pixel(control<QLabel>(*map, "P0Image"), 0, 128), qRgb(0xFF, 0xFF, 0xFF));
+        QCOMPARE(pixel(control<QLabel>(*map, "P3Image"), 127, 255), qRgb(0xFF, 0x80, 0xFF));
     }
 
     void everyClickOpensAnotherWindow()

@@ -95,12 +95,12 @@ void ReassWindowTest::controlsAndTheListingFile()
     QVERIFY(window.isWindow());
     QCOMPARE(window.parentWidget(), b.window.get());
     QCOMPARE(window.size(), QSize(550, 448));
-    QCOMPARE(window.Memo1()->geometry(), QRect(24, 16, 497, 353));
-    QCOMPARE(window.Memo1()->font().pointSize(), 10);
-    QVERIFY(fixedPitch(window.Memo1()));
-    QCOMPARE(window.Memo1()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    QCOMPARE(window.Button1()->geometry(), QRect(408, 384, 121, 25));
-    QCOMPARE(window.Button1()->text(), QString("Schließen"));
+    QCOMPARE(control<QPlainTextEdit>(window, "Memo1")->geometry(), QRect(24, 16, 497, 353));
+    QCOMPARE(control<QPlainTextEdit>(window, "Memo1")->font().pointSize(), 10);
+    QVERIFY(fixedPitch(control<QPlainTextEdit>(window, "Memo1")));
+    QCOMPARE(control<QPlainTextEdit>(window, "Memo1")->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(control<QPushButton>(window, "Button1")->geometry(), QRect(408, 384, 121, 25));
+    QCOMPARE(control<QPushButton>(window, "Button1")->text(), QString("Schließen"));
 
     // One new, empty file, only for this user, named "$..." in the temporary folder.
     const QFileInfo file(QString::fromStdString(window.listingFile()));
@@ -119,12 +119,12 @@ void ReassWindowTest::controlsAndTheListingFile()
 
     // "Schließen" only hides it.
     QVERIFY(activate(&window));
-    QTest::keyClick(window.Memo1(), Qt::Key_F1);
+    QTest::keyClick(control<QPlainTextEdit>(window, "Memo1"), Qt::Key_F1);
     auto* help = b.window->findChild<gui::THelpWindow*>();
     QVERIFY(help != nullptr);
     QCOMPARE(help->topic(), 119);
     help->close();
-    window.Button1()->click();
+    control<QPushButton>(window, "Button1")->click();
     QVERIFY(window.isHidden());
     QVERIFY(exists(window.listingFile()));
 }
@@ -140,8 +140,8 @@ void ReassWindowTest::everyActivationListsTheImageAsItIsNow()
     QCOMPARE(window.windowTitle(), QString("Assembler-Betrachter  -  "));
     std::string listed = expectedListing(b.model());
     QCOMPARE(contentOf(window.listingFile()), QByteArray::fromStdString(listed));
-    QCOMPARE(window.Memo1()->toPlainText(), asShown(listed));
-    const QString empty = window.Memo1()->toPlainText();
+    QCOMPARE(control<QPlainTextEdit>(window, "Memo1")->toPlainText(), asShown(listed));
+    const QString empty = control<QPlainTextEdit>(window, "Memo1")->toPlainText();
 
     // A file loaded between two activations: the view follows, from the top.
     QByteArray hex;
@@ -151,17 +151,17 @@ void ReassWindowTest::everyActivationListsTheImageAsItIsNow()
     const std::string file = b.writeFile("lang.hex", hex);
     b.load(file);
     b.takeMessages();
-    window.Memo1()->verticalScrollBar()->setValue(window.Memo1()->verticalScrollBar()->maximum());
+    control<QPlainTextEdit>(window, "Memo1")->verticalScrollBar()->setValue(control<QPlainTextEdit>(window, "Memo1")->verticalScrollBar()->maximum());
     QVERIFY(activate(&window));
     QCOMPARE(window.windowTitle(), "Assembler-Betrachter  -  " + QString::fromStdString(file));
     listed = expectedListing(b.model());
     QCOMPARE(contentOf(window.listingFile()), QByteArray::fromStdString(listed));
-    QCOMPARE(window.Memo1()->toPlainText(), asShown(listed));
-    QVERIFY(window.Memo1()->toPlainText() != empty);
-    QVERIFY(window.Memo1()->toPlainText().contains("lang.hex"));
-    QVERIFY(window.Memo1()->verticalScrollBar()->maximum() > 0);
-    QCOMPARE(window.Memo1()->verticalScrollBar()->value(), 0);
-    QCOMPARE(window.Memo1()->textCursor().position(), 0);
+    QCOMPARE(control<QPlainTextEdit>(window, "Memo1")->toPlainText(), asShown(listed));
+    QVERIFY(control<QPlainTextEdit>(window, "Memo1")->toPlainText() != empty);
+    QVERIFY(control<QPlainTextEdit>(window, "Memo1")->toPlainText().contains("lang.hex"));
+    QVERIFY(control<QPlainTextEdit>(window, "Memo1")->verticalScrollBar()->maximum() > 0);
+    QCOMPARE(control<QPlainTextEdit>(window, "Memo1")->verticalScrollBar()->value(), 0);
+    QCOMPARE(control<QPlainTextEdit>(window, "Memo1")->textCursor().position(), 0);
 
     // Another type lists another range of the same image.
     b.model().selectType(PicType::Pic16F84);
@@ -237,7 +237,7 @@ void ReassWindowTest::aListingFileThatCannotBeWrittenIsReported()
     QCOMPARE(b.panel(0), QString("!! file save ERROR !!"));
     // Nothing was written, and what lies there is no listing to show.
     QCOMPARE(b.takeMessages(), (QStringList{kSaveError, kLoadError}));
-    QCOMPARE(window->Memo1()->toPlainText(), QString());
+    QCOMPARE(control<QPlainTextEdit>(*window, "Memo1")->toPlainText(), QString());
     QCOMPARE(window->windowTitle(), QString("Assembler-Betrachter  -  "));
 
     window.reset();
@@ -261,7 +261,7 @@ void ReassWindowTest::aWriteErrorLeavesTheViewAsItWas()
     };
     TReass window(b.image(), b.chip(), b.profile(), b.display(), b.window.get(), calls);
     QVERIFY(activate(&window));
-    const QString shown = window.Memo1()->toPlainText();
+    const QString shown = control<QPlainTextEdit>(window, "Memo1")->toPlainText();
     QVERIFY(!shown.isEmpty());
     QCOMPARE(b.takeMessages(), QStringList());
 
@@ -273,7 +273,7 @@ void ReassWindowTest::aWriteErrorLeavesTheViewAsItWas()
     QCOMPARE(boxes.size(), 1);
     QVERIFY2(boxes[0].contains(QString::fromStdString(window.listingFile())) && boxes[0].contains("kein Platz"),
              qPrintable(boxes[0]));
-    QCOMPARE(window.Memo1()->toPlainText(), shown);
+    QCOMPARE(control<QPlainTextEdit>(window, "Memo1")->toPlainText(), shown);
     QCOMPARE(window.windowTitle(), QString("Assembler-Betrachter  -  "));
 }
 
@@ -288,7 +288,7 @@ void ReassWindowTest::aListingThatCannotBeReadLeavesTheViewEmpty()
     TReass window(b.image(), b.chip(), b.profile(), b.display(), b.window.get(), calls);
     QVERIFY(activate(&window));
     QCOMPARE(b.takeMessages(), QStringList{kLoadError});
-    QCOMPARE(window.Memo1()->toPlainText(), QString());
+    QCOMPARE(control<QPlainTextEdit>(window, "Memo1")->toPlainText(), QString());
     QCOMPARE(window.windowTitle(), QString("Assembler-Betrachter  -  "));
     QVERIFY(contentOf(window.listingFile()).size() > 0);  // the listing was written
 }

@@ -10,6 +10,16 @@
 
 namespace kolbrix::testing {
 
+// A window's control by its name on the form; a missing one ends the test with its name.
+template <class T = QWidget>
+T* control(const QObject& window, const char* name)
+{
+    T* found = window.findChild<T*>(name);
+    if (!found)
+        qFatal("no control %s of type %s", name, T::staticMetaObject.className());
+    return found;
+}
+
 // A bench's window looked at by the controls' form names, and the messages its user was
 // shown. Bench holds `window` (a pointer to the window) and `link` (a LinkBench).
 template <class Bench>
