@@ -1,15 +1,13 @@
 #include "gui/help_window.h"
 
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPointer>
-#include <QPushButton>
-#include <QTextBrowser>
 #include <QUrl>
-#include <QVBoxLayout>
 
 #include <array>
+
+#include "ui_help_window.h"
 
 // The pages live in a static library, whose resource initialiser the linker may drop.
 static void initHelpResources() { Q_INIT_RESOURCE(help); }
@@ -101,47 +99,26 @@ QString helpPageUrl(int topic) { return QString("qrc:/help/%1.html").arg(topic);
 
 QString helpContentsUrl() { return "qrc:/help/Inhalt.html"; }
 
-THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
+THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window), ui_(std::make_unique<Ui::HelpWindow>())
 {
     initHelpResources();
-    setObjectName("HelpWindow");
-    setWindowTitle("Kolbrix-Hilfe");
+    ui_->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     // An open help window must not keep the program alive after the main window.
     setAttribute(Qt::WA_QuitOnClose, false);
-    resize(520, 460);
 
-    browser_ = new QTextBrowser(this);
-    browser_->setObjectName("HelpBrowser");
-    browser_->setOpenLinks(true);
-    browser_->setOpenExternalLinks(false);
-    auto* contents = new QPushButton("Inhalt", this);
-    contents->setObjectName("ContentsButton");
-    contents->setToolTip("Inhaltsverzeichnis der Hilfe");
-    auto* back = new QPushButton("Zurück", this);
-    back->setObjectName("BackButton");
-    back->setEnabled(false);
-    auto* closeButton = new QPushButton("Schließen", this);
-    closeButton->setObjectName("CloseButton");
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(contents);
-    buttons->addWidget(back);
-    buttons->addStretch();
-    buttons->addWidget(closeButton);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(buttons);
-    layout->addWidget(browser_);
-
-    connect(contents, &QPushButton::clicked, this, &THelpWindow::showContents);
-    connect(back, &QPushButton::clicked, browser_, &QTextBrowser::backward);
-    connect(browser_, &QTextBrowser::backwardAvailable, back, &QPushButton::setEnabled);
-    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
-    connect(browser_, &QTextBrowser::sourceChanged, this, [this] {
-        const QString title = browser_->documentTitle();
+    QTextBrowser* browser = ui_->HelpBrowser;
+    connect(ui_->ContentsButton, &QPushButton::clicked, this, &THelpWindow::showContents);
+    connect(ui_->BackButton, &QPushButton::clicked, browser, &QTextBrowser::backward);
+    connect(browser, &QTextBrowser::backwardAvailable, ui_->BackButton, &QPushButton::setEnabled);
+    connect(ui_->CloseButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(browser, &QTextBrowser::sourceChanged, this, [this, browser] {
+        const QString title = browser->documentTitle();
         setWindowTitle(title.isEmpty() ? QString("Kolbrix-Hilfe") : "Kolbrix-Hilfe - " + title);
     });
 }
+
+THelpWindow::~THelpWindow() = default;
 
 void THelpWindow::showTopic(int topic)
 {
@@ -149,15 +126,15 @@ void THelpWindow::showTopic(int topic)
         showContents();
         return;
     }
-    browser_->setSource(QUrl(helpPageUrl(topic)));
+    ui_->HelpBrowser->setSource(QUrl(helpPageUrl(topic)));
 }
 
-void THelpWindow::showContents() { browser_->setSource(QUrl(helpContentsUrl())); }
+void THelpWindow::showContents() { ui_->HelpBrowser->setSource(QUrl(helpContentsUrl())); }
 
 int THelpWindow::topic() const
 {
     bool ok = false;
-    const int number = QFileInfo(browser_->source().path()).baseName().toInt(&ok);
+    const int number = QFileInfo(ui_->HelpBrowser->source().path()).baseName().toInt(&ok);
     return ok ? number : 0;
 }
 

@@ -3,9 +3,12 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <span>
 
-class QTextBrowser;
+namespace Ui {
+class HelpWindow;
+}
 
 namespace kolbrix::gui {
 
@@ -26,16 +29,16 @@ class THelpWindow : public QWidget {
     Q_OBJECT
 public:
     explicit THelpWindow(QWidget* parent = nullptr);
+    ~THelpWindow() override;
 
     // Shows the page of the topic; an unknown number shows the contents.
     void showTopic(int topic);
     void showContents();
     // The topic on show, 0 for the contents page.
     int topic() const;
-    QTextBrowser* browser() const { return browser_; }
 
 private:
-    QTextBrowser* browser_;
+    std::unique_ptr<Ui::HelpWindow> ui_;
 };
 
 // Opens the help window at a topic, or at the contents. One help window is kept per

@@ -13,8 +13,10 @@
 #include <memory>
 
 #include "gui/help_window.h"
+#include "support/widget_probe.h"
 
 using namespace kolbrix::gui;
+using kolbrix::testing::control;
 
 namespace {
 
@@ -98,10 +100,10 @@ void HelpWindowTest::linksBetweenPagesResolve()
     THelpWindow window;
     window.showContents();
     QCOMPARE(window.topic(), 0);
-    window.browser()->setSource(QUrl("120.html"));
+    control<QTextBrowser>(window, "HelpBrowser")->setSource(QUrl("120.html"));
     QCOMPARE(window.topic(), 120);
     QVERIFY(window.windowTitle().contains("ID Location Editor"));
-    window.browser()->backward();
+    control<QTextBrowser>(window, "HelpBrowser")->backward();
     QCOMPARE(window.topic(), 0);
 }
 
@@ -128,7 +130,7 @@ void HelpWindowTest::anUnknownTopicShowsTheContents()
     QWidget owner;
     THelpWindow* window = showHelp(100, &owner);
     QCOMPARE(window->topic(), 0);
-    QVERIFY(window->browser()->toPlainText().contains("Inhalt"));
+    QVERIFY(control<QTextBrowser>(*window, "HelpBrowser")->toPlainText().contains("Inhalt"));
 }
 
 void HelpWindowTest::f1OnAControlOpensItsTopic()
