@@ -37,12 +37,14 @@ constexpr Tool kTools[] = {
     {&Ui::MainWindow::ToolButton2, QStyle::SP_DialogSaveButton, nullptr, {}, &run<&TVUVizar::ToolButton2Click>},
     {&Ui::MainWindow::ToolButton3, QStyle::SP_FileDialogContentsView, nullptr, {}, &run<&TVUVizar::ToolButton3Click>},
     {&Ui::MainWindow::ToolButton6, QStyle::SP_ComputerIcon, nullptr, {}, &run<&TVUVizar::ToolButton6Click>},
-    {&Ui::MainWindow::ToolButton8, QStyle::SP_FileDialogDetailedView, nullptr, {}, &run<&TVUVizar::ToolButton8Click>},
+    // The memory map is a grid of squares, the listing a column of lines.
+    {&Ui::MainWindow::ToolButton8, QStyle::SP_FileDialogListView, nullptr, {}, &run<&TVUVizar::ToolButton8Click>},
     {&Ui::MainWindow::ToolButton9, {}, "HEX", Qt::darkBlue, &run<&TVUVizar::ToolButton9Click>},
-    {&Ui::MainWindow::ToolButton11, QStyle::SP_FileDialogListView, nullptr, {}, &run<&TVUVizar::ToolButton11Click>},
+    {&Ui::MainWindow::ToolButton11, QStyle::SP_FileDialogDetailedView, nullptr, {}, &run<&TVUVizar::ToolButton11Click>},
     {&Ui::MainWindow::ToolButton12, {}, "ID", Qt::darkGreen, &run<&TVUVizar::ToolButton12Click>},
     {&Ui::MainWindow::ToolButton7, QStyle::SP_MessageBoxInformation, nullptr, {}, &run<&TVUVizar::ToolButton7Click>},
-    {&Ui::MainWindow::ToolButton13, QStyle::SP_DialogHelpButton, nullptr, {}, &run<&TVUVizar::ToolButton13Click>},
+    // A question mark: the style's help ring reads as a red cross beside "Ende".
+    {&Ui::MainWindow::ToolButton13, QStyle::SP_MessageBoxQuestion, nullptr, {}, &run<&TVUVizar::ToolButton13Click>},
     {&Ui::MainWindow::ToolButton5, QStyle::SP_DialogCloseButton, nullptr, {}, &run<&TVUVizar::ToolButton5Click>},
 };
 
