@@ -6,7 +6,8 @@ set(KOLBRIX_LAYERS_chip     "base")
 # The image and what is computed from it know the chip, never the wire.
 set(KOLBRIX_LAYERS_image    "base;chip")
 set(KOLBRIX_LAYERS_device   "base;link;chip;image")
-set(KOLBRIX_LAYERS_sim      "base;link")
+# The simulated chip reads its family's facts from chip, never the host's sequences.
+set(KOLBRIX_LAYERS_sim      "base;link;chip")
 set(KOLBRIX_LAYERS_viewers  "base;chip;image")
 set(KOLBRIX_LAYERS_appmodel "base;link;chip;image;device")
 # The wiring of a run (port, simulator, signals, checks of the run's input); the commands

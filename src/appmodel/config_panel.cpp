@@ -36,13 +36,27 @@ constexpr ConfigBitRule k62xBits[] = {
     {&C::BODENCheckBox, 0x0040, 0x0040, false}, {&C::RA5CheckBox, 0x0020, 0x0020, false},
     {&C::PWRTECheckBox, 0x0008, 0x0008, false}, {&C::WDTECheckBox, 0x0004, 0x0004, false},
 };
-// Every family ends with PWRTE and WDTE. No type selected: only those.
-constexpr ConfigLayout kLayouts[] = {
-    {0x0000, k84Bits, false},
-    {0x0400, k87xBits, false},
-    {0x3FA0, k7xBits, false},
-    {0x0200, k62xBits, true},
+// The successors have one CP bit (13) for the whole memory; "oberer Bereich" stands for it.
+constexpr ConfigBitRule k62xABits[] = {
+    {&C::CP1CheckBox, 0x2000, 0x2000, true},    {&C::CPDCheckBox, 0x0100, 0x0100, true},
+    {&C::LVPCheckBox, 0x0080, 0x0080, false},   {&C::BODENCheckBox, 0x0040, 0x0040, false},
+    {&C::RA5CheckBox, 0x0020, 0x0020, false},   {&C::PWRTECheckBox, 0x0008, 0x0008, false},
+    {&C::WDTECheckBox, 0x0004, 0x0004, false},
 };
+// WRT1:WRT0 together: ticked, the program may write all of its memory.
+constexpr ConfigBitRule k87xABits[] = {
+    {&C::CP1CheckBox, 0x2000, 0x2000, true},    {&C::DEBUGCheckBox, 0x0800, 0x0800, false},
+    {&C::WRTCheckBox, 0x0600, 0x0600, false},   {&C::CPDCheckBox, 0x0100, 0x0100, true},
+    {&C::LVPCheckBox, 0x0080, 0x0080, false},   {&C::BODENCheckBox, 0x0040, 0x0040, false},
+    {&C::PWRTECheckBox, 0x0008, 0x0008, false}, {&C::WDTECheckBox, 0x0004, 0x0004, false},
+};
+// Every family ends with PWRTE and WDTE. No type selected: only those. Unimplemented bits
+// are part of the base (62xA 12:9, 87xA 12, 5, 4).
+constexpr ConfigLayout kLayouts[] = {
+    {0x0000, k84Bits, false},   {0x0400, k87xBits, false},  {0x3FA0, k7xBits, false},
+    {0x0200, k62xBits, true},   {0x1E00, k62xABits, true},  {0x1030, k87xABits, false},
+};
+static_assert(std::size(kLayouts) == kPicFamilyCount);
 
 const ConfigLayout& layoutOf(PicType type) { return configLayout(deviceInfo(type).family); }
 
@@ -61,7 +75,7 @@ constexpr ControlRule kOff{V::Keep, E::Disable, E::Disable};  // disabled whatev
 constexpr ControlRule kManualOn{V::Keep, E::Enable, E::Keep};  // enabled while set by hand
 constexpr ControlRule kManualOff{V::Keep, E::Disable, E::Keep};
 
-constexpr std::array<TypeChangeRow, 4> kTypeChange{{
+constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
     {
         .family = PicFamily::F84,
         .TaktRadioGroup = kShow,
@@ -114,6 +128,34 @@ constexpr std::array<TypeChangeRow, 4> kTypeChange{{
         .CPDCheckBox = kManualOff,
         .DEBUGCheckBox = kManualOff,
         .WRTCheckBox = kManualOff,
+        .LVPCheckBox = kManualOn,
+        .BODENCheckBox = kManualOn,
+        .DATACheckBox = kShow,
+    },
+    {
+        .family = PicFamily::F62xA,
+        .TaktRadioGroup = kHide,
+        .TaktRadioGroup1 = kShow,
+        .RA5CheckBox = {V::Show, E::Enable, E::Disable},
+        .RA6CheckBox = {V::Show, E::EnableForIntOsc, E::Disable},
+        .CP0CheckBox = {V::Keep, E::Disable, E::Disable, T::CopyCP1},
+        .CPDCheckBox = kManualOn,
+        .DEBUGCheckBox = kManualOff,
+        .WRTCheckBox = kManualOff,
+        .LVPCheckBox = kManualOn,
+        .BODENCheckBox = kManualOn,
+        .DATACheckBox = kShow,
+    },
+    {
+        .family = PicFamily::F87xA,
+        .TaktRadioGroup = kShow,
+        .TaktRadioGroup1 = kHide,
+        .RA5CheckBox = kHide,
+        .RA6CheckBox = kHide,
+        .CP0CheckBox = {V::Keep, E::Disable, E::Disable, T::CopyCP1},
+        .CPDCheckBox = kManualOn,
+        .DEBUGCheckBox = kManualOn,
+        .WRTCheckBox = kManualOn,
         .LVPCheckBox = kManualOn,
         .BODENCheckBox = kManualOn,
         .DATACheckBox = kShow,
@@ -248,7 +290,7 @@ ConfigEffects ConfigPanel::ConfigCheckBoxClick()
 void ConfigPanel::CP1CheckBoxClick()
 {
     const PicFamily family = deviceInfo(type_).family;
-    if (family == PicFamily::F84 || family == PicFamily::F7x)
+    if (family == PicFamily::F84 || family == PicFamily::F7x || isSuccessorFamily(family))
         controls_.CP0CheckBox.checked = controls_.CP1CheckBox.checked;
 }
 

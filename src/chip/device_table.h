@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "chip/addresses.h"
+#include "chip/family.h"
 
 namespace kolbrix {
 
@@ -20,16 +21,15 @@ enum class PicType : int {
     Pic16F73_74 = 5,
     Pic16F627 = 6,
     Pic16F628 = 7,
+    // The successors, after the eight entries of the older parts.
+    Pic16F627A = 8,
+    Pic16F628A = 9,
+    Pic16F648A = 10,
+    Pic16F873A_874A = 11,
+    Pic16F876A_877A = 12,
 };
 
-inline constexpr int kPicTypeCount = 8;
-
-enum class PicFamily {
-    F84,
-    F87x,
-    F7x,
-    F62x
-};
+inline constexpr int kPicTypeCount = 13;
 
 struct DeviceInfo {
     PicType type;
@@ -39,13 +39,15 @@ struct DeviceInfo {
     int dataBytes;  // 0: no data EEPROM
     std::array<std::uint16_t, 3> deviceIds;  // masked with 0x3FE0; unused slots 0
     int lastProgramAddress() const { return programWords - 1; }
+    // The family's facts; the 16F84 entry has two rows, told apart by a detection.
+    const FamilyInfo& facts(bool is16F84A = false) const { return familyInfo(family, is16F84A); }
     int lastDataAddress() const { return dataBytes - 1; }
 };
 
 // One constant row per type list entry, in list order.
 const std::array<DeviceInfo, kPicTypeCount>& deviceTable();
 const DeviceInfo& deviceInfo(PicType type);
-// Valid list index (0-7) or nothing.
+// Valid list index (0-12) or nothing.
 std::optional<PicType> picTypeFromIndex(int index);
 // The type whose device IDs contain the masked ID.
 std::optional<PicType> picTypeFromDeviceId(std::uint16_t maskedId);
@@ -57,6 +59,8 @@ inline constexpr std::uint16_t kNoChipId = 0x3FE0;
 bool isPic16F84AId(std::uint16_t maskedId);
 
 inline bool is7xFamily(PicType type) { return deviceInfo(type).family == PicFamily::F7x; }
+// The successor families, whose sequences come from their family rows alone.
+inline bool isSuccessorFamily(PicFamily f) { return f == PicFamily::F62xA || f == PicFamily::F87xA; }
 
 // The chip state the operations share: which type is chosen and its sizes.
 struct ChipState {

@@ -8,7 +8,7 @@ namespace kolbrix {
 
 namespace {
 using enum PicType;
-constexpr std::array<TypeSwitch, 15> kSwitches{{
+constexpr std::array<TypeSwitch, 22> kSwitches{{
     {"16f84", Pic16F84, false},
     {"16f84a", Pic16F84, true},
     {"16f876", Pic16F876_877, false},
@@ -24,6 +24,13 @@ constexpr std::array<TypeSwitch, 15> kSwitches{{
     {"16f74", Pic16F73_74, false},
     {"16f627", Pic16F627, false},
     {"16f628", Pic16F628, false},
+    {"16f627a", Pic16F627A, false},
+    {"16f628a", Pic16F628A, false},
+    {"16f648a", Pic16F648A, false},
+    {"16f873a", Pic16F873A_874A, false},
+    {"16f874a", Pic16F873A_874A, false},
+    {"16f876a", Pic16F876A_877A, false},
+    {"16f877a", Pic16F876A_877A, false},
 }};
 }  // namespace
 

@@ -25,18 +25,8 @@ constexpr std::uint16_t kIdFill = 0x3F80;
 constexpr std::string_view kNotBlank = "PIC nicht leer: ";
 constexpr std::string_view kStillProtected = "Codeprotection nicht entfernt: Configuration ";
 
-// The configuration word's code-protection bits, all 1 when nothing is protected: 16F84
-// CP 13-4; 16F87x CP 13:12 and 5:4, CPD 8; 16F7x CP 4; 16F62x CP 13:10, CPD 8.
-std::uint16_t unprotectedBits(PicType type)
-{
-    switch (deviceInfo(type).family) {
-    case PicFamily::F84: return 0x3FF0;
-    case PicFamily::F87x: return 0x3130;
-    case PicFamily::F7x: return 0x0010;
-    case PicFamily::F62x: return 0x3D00;
-    }
-    return 0x3FFF;
-}
+// The configuration word's code-protection bits, all 1 when nothing is protected.
+std::uint16_t unprotectedBits(PicType type) { return deviceInfo(type).facts().protectionMask; }
 
 std::string hexText(int value, int digits)
 {
@@ -100,6 +90,10 @@ void ChipOperations::chipErase(bool fast)
 
 void ChipOperations::ErasePIC()
 {
+    if (successor()) {
+        eraseSuccessor(dataEeprom_ && chip_.hasEeprom());
+        return;
+    }
     const PicFamily family = deviceInfo(chip_.SelectedType).family;
     if (family == PicFamily::F84 && !chip_.Is16F84A) {
         // The older 16F84 knows no bulk-erase commands: Setup1/Setup2 around a cycle.
@@ -208,7 +202,10 @@ CommandStatus ChipOperations::eraseChecked(bool unprotect)
     {
         Progmode mode(link_);
         gauge_.UpdateRunGauge(19, 20);
-        if (unprotect) {
+        if (unprotect && successor()) {
+            // The same erase as "Löschen", EEPROM included: protection may hide it.
+            eraseSuccessor(true);
+        } else if (unprotect) {
             load(LoadConfiguration, kDisableWord);
             stepToConfigWord(idLocation(0), 0);
             setupEraseCycle();
@@ -218,7 +215,7 @@ CommandStatus ChipOperations::eraseChecked(bool unprotect)
         }
     }
     // On the 16F7x the erase is also "CP entfernen": it checks the protection as well.
-    const bool eeprom = !unprotect && dataEeprom_ && chip_.hasEeprom();
+    const bool eeprom = (unprotect && successor() ? true : !unprotect && dataEeprom_) && chip_.hasEeprom();
     if (check)
         readBackBlank(eeprom, unprotect || is7x());
     gauge_.UpdateRunGauge(20, 20);
@@ -402,10 +399,19 @@ void ChipOperations::checkId(int i, std::uint16_t got)
     }
 }
 
+bool ChipOperations::configMatches(std::uint16_t got) const
+{
+    const ConfigCell& word = image_.ConfigWord;
+    if (!successor() || !word.present())
+        return word.readBackAs(got);
+    const auto unimplemented = static_cast<std::uint16_t>(~facts().configMask & 0x3FFF);
+    return got == (word.cell() | unimplemented);
+}
+
 void ChipOperations::checkConfig()
 {
     image_.ChipImage[kConfigAddress] = read(ReadDataProgram);
-    if (image_.ConfigWord.readBackAs(image_.ChipImage[kConfigAddress])) {
+    if (configMatches(image_.ChipImage[kConfigAddress])) {
         link_.frontend().status(StatusPanel::Verdict, "");
     } else {
         link_.frontend().status(StatusPanel::Verdict, kConfigNotOk);
@@ -535,7 +541,7 @@ void ChipOperations::countDifferences()
             ++errors_.ConfigIdErrors;
     }
     const ConfigCell& word = image_.ConfigWord;
-    if (word.present() && !word.readBackAs(got[kConfigAddress]))
+    if (word.present() && !configMatches(got[kConfigAddress]))
         ++errors_.ConfigIdErrors;
 }
 
@@ -574,6 +580,8 @@ Detection ChipOperations::Autodetect()
         d.revision = "?";
     } else if (auto t = picTypeFromDeviceId(masked)) {
         d.type = *t;
+        // The 16F87xA count their revision in four bits.
+        d.revision = std::to_string(d.deviceId & deviceInfo(*t).facts().revisionMask());
     } else {
         d.type = PicType::Pic16F84;
         d.revision = std::to_string(masked);
@@ -583,8 +591,8 @@ Detection ChipOperations::Autodetect()
     if (!d.configRead)
         return d;
     d.flashProtected = is7xFamily(d.type) ? (d.configWord & 0x10) != 0x10 : (d.configWord & 0x3000) != 0x3000;
-    const PicFamily family = deviceInfo(d.type).family;
-    d.eepromProtected = (family == PicFamily::F87x || family == PicFamily::F62x) && (d.configWord & 0x100) != 0x100;
+    const std::uint16_t cpd = deviceInfo(d.type).facts().eepromProtectBit;
+    d.eepromProtected = cpd != 0 && (d.configWord & cpd) != cpd;
     link_.frontend().codeProtection(d.flashProtected, d.eepromProtected);
     return d;
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "chip/device_table.h"
 #include "device/chip_times.h"
@@ -124,7 +125,23 @@ private:
     void waitMinimum(std::int64_t ns) { link_.clock().waitNs(withMargin(ns)); }
     // The 1 ms pauses Normal makes between address steps; the chip needs none.
     void stepWait();
-    const ChipTimes& times() const { return chipTimes(chip_.SelectedType, chip_.Is16F84A); }
+    ChipTimes times() const { return chipTimes(chip_.SelectedType, chip_.Is16F84A); }
+    // A command the link has no name for (0x17, 0x1F).
+    void code(std::uint8_t c) { link_.Kommando(static_cast<std::uint16_t>(c)); }
+    // The family row of the selected type.
+    const FamilyInfo& facts() const;
+    // The selected type is a successor (16F62xA, 16F87xA): its sequences come from the
+    // family row, in both profiles.
+    bool successor() const;
+    // A family time: Schnell's minimum plus margin, or Normal's twice the time.
+    void waitFamily(std::int64_t ns);
+    // The successors' erase; withData: the EEPROM too (otherwise it keeps its bytes).
+    void eraseSuccessor(bool withData);
+    // 16F87xA: program memory 0..last in rows of the write latch.
+    void writeRows(ProgramAddress last);
+    // The configuration word read back as the file asks, the family's unimplemented bits
+    // (which read 1) aside.
+    bool configMatches(std::uint16_t got) const;
     // The last word to program or compare: the file's highest within the type, at least 1.
     ProgramAddress lastFileWord() const;
     // The program-memory range a burn covers: up to lastFileWord(); on the 16F7x up to the

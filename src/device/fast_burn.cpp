@@ -13,7 +13,14 @@ constexpr std::uint16_t kBlank = 0x3FFF;
 
 void ChipOperations::fastCycle()
 {
-    const ChipTimes& t = times();
+    const ChipTimes t = times();
+    if (successor()) {
+        // IDs, configuration word, and the 16F62xA's program words: one word per Begin
+        // Programming, timed by the chip.
+        command(BeginEraseProgramming);
+        waitFamily(t.cycleNs);
+        return;
+    }
     if (is7x()) {
         // Begin Programming on these parts: it runs until End Programming, timed by us.
         command(BeginEraseProgramming);
@@ -26,7 +33,13 @@ void ChipOperations::fastCycle()
     waitMinimum(t.programNs);
 }
 
-void ChipOperations::eraseForBurn() { chipErase(true); }
+void ChipOperations::eraseForBurn()
+{
+    if (successor())
+        eraseSuccessor(dataEeprom_ && chip_.hasEeprom());
+    else
+        chipErase(true);
+}
 
 void ChipOperations::writeProgramFast()
 {
@@ -34,6 +47,10 @@ void ChipOperations::writeProgramFast()
     const ProgramAddress last = burnLast();
     if (is7x()) {
         writePairs(last, [this] { fastCycle(); });
+        return;
+    }
+    if (facts().latchWords > 1) {
+        writeRows(last);
         return;
     }
     const auto& hex = image_.HexImage;
@@ -60,7 +77,7 @@ void ChipOperations::writeDataFast()
         if (IsPresent(image_.HexImage, cellOf(at))) {
             load(LoadDataData, image_.HexImage[cellOf(at)]);
             command(BeginEraseProgramming);
-            waitMinimum(times().eepromNs);
+            waitFamily(times().eepromNs);
         }
         increment();
         showAddress(at);

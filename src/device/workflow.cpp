@@ -22,7 +22,8 @@ CommandStatus Workflow::program()
 {
     if (const CommandStatus checked = checkTypeAndLoad(); checked != CommandStatus::Done)
         return checked;
-    if (link_.fast()) {
+    // The successors have one sequence; the profile only sets its waits.
+    if (link_.fast() || isSuccessorFamily(deviceInfo(chip_.SelectedType).family)) {
         burnFast();
         ShowFehler();
         return CommandStatus::Done;

@@ -6,10 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "chip/family.h"
+
 namespace kolbrix::sim {
 
-// One entry per part the virtual chip can be. 16F628A is not in the host's type list; it
-// is here so a host can meet a part it does not know (own ID 0x1060, otherwise a 62x).
+// One entry per part the virtual chip can be, in the order of the chip parts table.
 enum class PicModel : std::uint8_t {
     P16F84,
     P16F84A,
@@ -27,45 +28,50 @@ enum class PicModel : std::uint8_t {
     P16F627,
     P16F628,
     P16F628A,
+    P16F627A,
+    P16F648A,
+    P16F873A,
+    P16F874A,
+    P16F876A,
+    P16F877A,
 };
+inline constexpr std::size_t kPicModelCount = 22;
 
-// Programming families: the 84 and 84A share one document and differ only in commands.
-enum class PicFamily : std::uint8_t {
-    F84,
-    F87x,
-    F7x,
-    F62x
-};
+// The chip's families are the programming families of the chip parts table.
+using PicFamily = kolbrix::PicFamily;
 
 // The six-bit commands of the serial interface.
 namespace pic_cmd {
-inline constexpr std::uint8_t LoadConfiguration = 0x00;
-inline constexpr std::uint8_t BulkEraseSetup1 = 0x01;
-inline constexpr std::uint8_t LoadProgram = 0x02;
-inline constexpr std::uint8_t LoadData = 0x03;
-inline constexpr std::uint8_t ReadProgram = 0x04;
-inline constexpr std::uint8_t ReadData = 0x05;
-inline constexpr std::uint8_t IncrementAddress = 0x06;
-inline constexpr std::uint8_t BulkEraseSetup2 = 0x07;
-inline constexpr std::uint8_t BeginProgramming = 0x08;
-inline constexpr std::uint8_t BulkEraseProgram = 0x09;
-inline constexpr std::uint8_t BulkEraseData = 0x0B;
-inline constexpr std::uint8_t EndProgramming = 0x0E;
-inline constexpr std::uint8_t BeginProgrammingOnly = 0x18;
+inline constexpr std::uint8_t LoadConfiguration = pic_code::LoadConfiguration;
+inline constexpr std::uint8_t BulkEraseSetup1 = pic_code::BulkEraseSetup1;
+inline constexpr std::uint8_t LoadProgram = pic_code::LoadProgram;
+inline constexpr std::uint8_t LoadData = pic_code::LoadData;
+inline constexpr std::uint8_t ReadProgram = pic_code::ReadProgram;
+inline constexpr std::uint8_t ReadData = pic_code::ReadData;
+inline constexpr std::uint8_t IncrementAddress = pic_code::IncrementAddress;
+inline constexpr std::uint8_t BulkEraseSetup2 = pic_code::BulkEraseSetup2;
+inline constexpr std::uint8_t BeginProgramming = pic_code::BeginProgramming;
+inline constexpr std::uint8_t BulkEraseProgram = pic_code::BulkEraseProgram;
+inline constexpr std::uint8_t BulkEraseData = pic_code::BulkEraseData;
+inline constexpr std::uint8_t EndProgramming = pic_code::EndProgramming7x;  // 16F7x
+inline constexpr std::uint8_t EndProgrammingA = pic_code::EndProgramming;  // 16F87xA
+inline constexpr std::uint8_t BeginProgrammingOnly = pic_code::BeginProgrammingOnly;
+inline constexpr std::uint8_t ChipErase = pic_code::ChipErase;
 }  // namespace pic_cmd
 
-constexpr std::uint32_t picCommandBit(std::uint8_t code) { return std::uint32_t{1} << (code & 0x1F); }
+constexpr std::uint32_t picCommandBit(std::uint8_t code) { return commandBit(code); }
 
 // Minimum times the host has to leave a cycle alone (nanoseconds of virtual time).
 // Zero = the family has no such cycle.
 struct PicWaits {
-    std::int64_t eraseProgramNs;  // 0x08 on program/ID/config words (erase + program)
+    std::int64_t eraseProgramNs;  // 0x08 on program/ID/config words (87xA: one row)
     std::int64_t programOnlyNs;  // 0x18; on the 7x the least time from 0x08 to 0x0E
     std::int64_t eepromNs;  // one data EEPROM byte
-    std::int64_t bulkEraseNs;  // 0x09/0x0B (+ Begin Programming); 7x: self-timed 0x09
-    std::int64_t chipEraseNs;  // the Begin Programming inside the Setup 1/2 sequence
+    std::int64_t bulkEraseNs;  // 0x09/0x0B (+ Begin Programming); 7x, 62xA: self-timed
+    std::int64_t chipEraseNs;  // the Begin Programming inside the Setup 1/2 sequence; 87xA: 0x1F
 };
 
+// A part with its family's facts, as the chip reads them.
 struct PicModelInfo {
     PicModel model;
     std::string_view name;  // "16F628"
@@ -73,12 +79,13 @@ struct PicModelInfo {
     std::uint16_t programWords;  // power of two
     std::uint16_t eepromBytes;  // power of two, 0 = none
     bool hasDeviceId;
-    std::uint16_t deviceId;  // ID bits 13-5, revision bits clear
+    std::uint16_t deviceId;  // ID bits, revision bits clear
     std::uint16_t configMask;  // implemented bits of the configuration word
     std::uint16_t protectionMask;  // CP/CPD bits of the configuration word (0 = on)
     std::uint32_t commands;  // commands the part decodes, picCommandBit(code)
     std::uint32_t disputedCommands;  // accepted only when the matching option allows it
     PicWaits waits;
+    const FamilyInfo* facts;
 };
 
 const PicModelInfo& picModelInfo(PicModel model);

@@ -32,7 +32,8 @@ constexpr std::uint8_t decode(std::uint8_t raw)
     case ReadData:
     case IncrementAddress:
     case BulkEraseProgram:
-    case BulkEraseData: return low;
+    case BulkEraseData:
+    case ChipErase: return low;
     default: return raw;
     }
 }
@@ -215,7 +216,7 @@ bool VirtualPic::entryAllowed(const PicPins& prev, const PicPins& now)
     }
     const bool vddFirst = prev.vdd && !prev.vpp;
     const bool vppFirst = prev.vpp && !prev.vdd;
-    const bool wantVppFirst = info_->family == PicFamily::F62x;
+    const bool wantVppFirst = info_->facts->vppFirst;
     if (wantVppFirst ? !vddFirst : !vppFirst)
         return true;
 
@@ -230,7 +231,8 @@ bool VirtualPic::entryAllowed(const PicPins& prev, const PicPins& now)
 
 bool VirtualPic::configLetsChipRun() const
 {
-    if (info_->family != PicFamily::F62x)
+    // The Vpp-first parts share the oscillator and MCLRE bits.
+    if (!info_->facts->vppFirst)
         return false;
     const std::uint16_t cfg = configCells_[7];
     const unsigned fosc = ((cfg >> 2) & 4u) | (cfg & 3u);
@@ -240,7 +242,7 @@ bool VirtualPic::configLetsChipRun() const
 
 void VirtualPic::resetLatches()
 {
-    programLatch_ = {kErased, kErased};
+    programLatch_.fill(kErased);
     dataLatch_ = 0xFF;
 }
 
@@ -324,7 +326,8 @@ void VirtualPic::startOfCommand()
     if (busy_ == BusyKind::None)
         return;
     if (now_ - busyStart_ < busyMin_) {
-        if (busyErase_ && info_->family == PicFamily::F7x && opt_.f7xEraseFinishesUnderCommands) {
+        const bool selfTimed = busyErase_ && busy_ == BusyKind::Timed && busySelfTimed_;
+        if (selfTimed && (info_->family != PicFamily::F7x || opt_.f7xEraseFinishesUnderCommands)) {
             report(PicEventKind::OutOfSequence, "command during the self-timed bulk erase ignored");
         } else {
             cutShort("next command came too early");
@@ -411,7 +414,7 @@ void VirtualPic::execute(std::uint8_t raw)
         return;
     }
     if (busy_ == BusyKind::External) {
-        if (code == EndProgramming) {
+        if (code == info_->facts->endProgramming) {
             endProgramming7x();
         } else {
             report(PicEventKind::OutOfSequence,
@@ -452,22 +455,37 @@ void VirtualPic::execute(std::uint8_t raw)
                                    : static_cast<std::uint16_t>((pc_ + 1) & 0x1FFF);
         break;
     case BeginProgramming:
-        if (info_->family == PicFamily::F7x) {
-            beginProgramming7x();
-        } else {
-            beginProgramming(false);
+        switch (info_->facts->begin) {
+        case BeginCycle::ExternalUntilEnd: beginProgramming7x(); break;
+        case BeginCycle::RowEraseAndProgram: beginRow(false); break;
+        case BeginCycle::EraseAndProgram:
+        case BeginCycle::ProgramOnly: beginProgramming(false); break;
         }
         break;
-    case BeginProgrammingOnly: beginProgramming(true); break;
+    case BeginProgrammingOnly:
+        if (info_->facts->begin == BeginCycle::RowEraseAndProgram)
+            beginRow(true);
+        else
+            beginProgramming(true);
+        break;
     case BulkEraseProgram:
         if (info_->family == PicFamily::F7x) {
             bulkErase7x();
+        } else if (info_->facts->bulkErase == BulkErase::SelfTimed) {
+            bulkEraseSelfTimed(true);
         } else {
             armedProgramErase_ = true;
         }
         break;
-    case BulkEraseData: armedDataErase_ = true; break;
-    case EndProgramming: report(PicEventKind::OutOfSequence, "End Programming without Begin Programming"); break;
+    case BulkEraseData:
+        if (info_->facts->bulkErase == BulkErase::SelfTimed)
+            bulkEraseSelfTimed(false);
+        else
+            armedDataErase_ = true;
+        break;
+    case ChipErase: chipEraseCommand(); break;
+    case EndProgramming:
+    case EndProgrammingA: report(PicEventKind::OutOfSequence, "End Programming without Begin Programming"); break;
     default: break;
     }
 }
@@ -531,9 +549,11 @@ void VirtualPic::finishLoad(std::uint16_t value)
     } else {
         if (frameCommand_ == LoadConfiguration)
             pc_ = kConfigSpace;
-        // The 7x has a latch per word of an aligned pair, chosen by the counter's bit 0.
-        const std::size_t slot = info_->family == PicFamily::F7x ? (pc_ & 1u) : 0;
+        // A latch per word of an aligned row (7x: pairs, 87xA: eight), chosen by the
+        // counter's low bits.
+        const std::size_t slot = pc_ & static_cast<unsigned>(info_->facts->latchWords - 1);
         programLatch_[slot] = value;
+        loadPc_ = pc_;
         lastLoad_ = LoadKind::Program;
     }
     loadFresh_ = true;
@@ -549,6 +569,7 @@ void VirtualPic::startBusy(BusyKind kind, std::int64_t minNs, bool erase, const 
     busyErase_ = erase;
     busyCounted_ = true;
     busyWhat_ = what;
+    busySelfTimed_ = false;
     undoCount_ = 0;
     undoSnapshot_ = false;
     ++(erase ? counters_.eraseCycles : counters_.programCycles);
@@ -596,6 +617,13 @@ void VirtualPic::beginProgramming(bool programOnly)
         if (!opt_.programWithoutLoadWrites)
             return;
     }
+    if (info_->facts->configNeedsLoadData && lastLoad_ == LoadKind::Program && loadPc_ != pc_) {
+        // The word Load Configuration latched belongs to 0x2000; it does not follow the counter.
+        report(PicEventKind::ProgramWithoutLoad,
+               "Begin Programming at " + hex(pc_) + ": the word loaded at " + hex(loadPc_) + " is not latched here");
+        finishCycleLatches();
+        return;
+    }
     if (lastLoad_ == LoadKind::Data) {
         const bool shortWait = info_->model == PicModel::P16F84 && !opt_.f84EepromNeeds20ms;
         startBusy(BusyKind::Timed, shortWait ? std::int64_t{10'000'000} : info_->waits.eepromNs, false,
@@ -603,6 +631,10 @@ void VirtualPic::beginProgramming(bool programOnly)
         writeWord(eepromLoc(pc_), dataLatch_, programOnly && opt_.programOnlyAndsEeprom);
     } else if (programOnly) {
         startBusy(BusyKind::Timed, info_->waits.programOnlyNs, false, "Begin Programming Only cycle");
+        writeWord(programLoc(pc_), programLatch_[0], true);
+    } else if (info_->facts->begin == BeginCycle::ProgramOnly) {
+        // No erase before: a word that was not bulk-erased keeps its cleared bits.
+        startBusy(BusyKind::Timed, info_->waits.eraseProgramNs, false, "Begin Programming cycle");
         writeWord(programLoc(pc_), programLatch_[0], true);
     } else {
         startBusy(BusyKind::Timed, info_->waits.eraseProgramNs, false, "Begin Erase/Programming cycle");
@@ -630,10 +662,80 @@ void VirtualPic::beginProgramming7x()
     finishCycleLatches();
 }
 
+void VirtualPic::beginRow(bool programOnly)
+{
+    if (!programOnly && (armedProgramErase_ || armedDataErase_)) {
+        runArmedBulkErase();
+        return;
+    }
+    if (!loadFresh_) {
+        report(PicEventKind::ProgramWithoutLoad, "Begin Programming at " + hex(pc_) + " without a Load");
+        if (!opt_.programWithoutLoadWrites)
+            return;
+    }
+    const BusyKind kind = programOnly ? BusyKind::External : BusyKind::Timed;
+    if (lastLoad_ == LoadKind::Data) {
+        startBusy(kind, programOnly ? info_->waits.programOnlyNs : info_->waits.eepromNs, false,
+                  "EEPROM programming cycle");
+        writeWord(eepromLoc(pc_), dataLatch_, programOnly && opt_.programOnlyAndsEeprom);
+    } else if (pc_ & kConfigSpace) {
+        // Configuration space takes one word per cycle.
+        startBusy(kind, programOnly ? info_->waits.programOnlyNs : info_->waits.eraseProgramNs, false,
+                  programOnly ? "Begin Programming Only (until End Programming)" : "Begin Erase/Programming cycle");
+        writeWord(programLoc(pc_), programLatch_[pc_ & 7u], programOnly);
+    } else {
+        // The row of the counter from all eight latches; those not loaded since the last
+        // cycle hold 0x3FFF, which erases their word (0x08) or leaves it (0x18).
+        startBusy(kind, programOnly ? info_->waits.programOnlyNs : info_->waits.eraseProgramNs, false,
+                  programOnly ? "Begin Programming Only (until End Programming)" : "Begin Erase/Programming row");
+        const auto base = static_cast<std::uint16_t>(pc_ & 0x1FF8);
+        for (std::uint16_t i = 0; i < 8; ++i)
+            writeWord(programLoc(static_cast<std::uint16_t>(base + i)), programLatch_[i], programOnly);
+    }
+    finishCycleLatches();
+}
+
+void VirtualPic::bulkEraseSelfTimed(bool program)
+{
+    const bool eepromWasProtected = eepromProtected_;
+    startBusy(BusyKind::Timed, info_->waits.bulkEraseNs, true,
+              program ? "Bulk Erase Program Memory" : "Bulk Erase Data Memory");
+    busySelfTimed_ = true;
+    snapshot();
+    if (program) {
+        eraseProgram();
+        if (pc_ & kConfigSpace) {
+            eraseIds();
+            eraseConfig();
+            // Clearing CPD must not hand out what it hid.
+            if (eepromWasProtected)
+                eraseEeprom();
+        }
+    } else {
+        eraseEeprom();
+    }
+    updateProtection();
+    finishCycleLatches();
+}
+
+void VirtualPic::chipEraseCommand()
+{
+    // Everything, protected or not; the IDs only with the counter in configuration space.
+    startBusy(BusyKind::Timed, info_->waits.chipEraseNs, true, "Chip Erase");
+    snapshot();
+    eraseProgram();
+    eraseEeprom();
+    eraseConfig();
+    if (pc_ & kConfigSpace)
+        eraseIds();
+    updateProtection();
+    finishCycleLatches();
+}
+
 void VirtualPic::endProgramming7x()
 {
     busy_ = BusyKind::None;
-    if (opt_.f7xDischargeNs > 0) {
+    if (info_->family == PicFamily::F7x && opt_.f7xDischargeNs > 0) {
         busy_ = BusyKind::Timed;
         busyStart_ = now_;
         busyMin_ = opt_.f7xDischargeNs;
@@ -648,6 +750,7 @@ void VirtualPic::endProgramming7x()
 void VirtualPic::bulkErase7x()
 {
     startBusy(BusyKind::Timed, info_->waits.bulkEraseNs, true, "Bulk Erase Program Memory");
+    busySelfTimed_ = true;
     snapshot();
     eraseProgram();
     if ((pc_ & kConfigSpace) || opt_.f7xBulkEraseAtProgramClearsConfig) {
@@ -806,7 +909,7 @@ void VirtualPic::writeWord(Loc loc, std::uint16_t value, bool andOnly)
         }
         break;
     case Region::Config:
-        if (loc.index == 5 || loc.index == 6 || (loc.index == 4 && info_->family != PicFamily::F87x)) {
+        if (loc.index == 5 || loc.index == 6 || (loc.index == 4 && !info_->facts->debugVector)) {
             if (value != configSpaceWord(loc.index))
                 report(PicEventKind::ReadOnlyWriteIgnored, "write to read-only " + hex(hexAddress(loc)));
             return;
@@ -889,8 +992,8 @@ void VirtualPic::eraseProgram()
 
 void VirtualPic::eraseIds()
 {
-    // The 87x debug vector at 0x2004 goes with the IDs.
-    const int last = info_->family == PicFamily::F87x ? 4 : 3;
+    // The debug vector at 0x2004 goes with the IDs.
+    const int last = info_->facts->debugVector ? 4 : 3;
     for (int i = 0; i <= last; ++i) {
         if (!isDead({Region::Config, static_cast<std::uint16_t>(i)}))
             configCells_[i] = kErased;
@@ -969,7 +1072,7 @@ void VirtualPic::setConfigWord(std::uint16_t value)
 std::uint16_t VirtualPic::configSpaceWord(int offset) const
 {
     switch (offset & 7) {
-    case 4: return info_->family == PicFamily::F87x ? configCells_[4] : (opt_.reservedReadValue & 0x3FFF);
+    case 4: return info_->facts->debugVector ? configCells_[4] : (opt_.reservedReadValue & 0x3FFF);
     case 5: return opt_.reservedReadValue & 0x3FFF;
     case 6: return deviceIdWord();
     case 7: return configWord();
@@ -982,7 +1085,7 @@ void VirtualPic::setConfigSpaceWord(int offset, std::uint16_t value)
     offset &= 7;
     if (offset == 7) {
         setConfigWord(value);
-    } else if (offset < 4 || (offset == 4 && info_->family == PicFamily::F87x)) {
+    } else if (offset < 4 || (offset == 4 && info_->facts->debugVector)) {
         configCells_[offset] = value & 0x3FFF;
     }
 }
@@ -993,7 +1096,7 @@ std::uint16_t VirtualPic::deviceIdWord() const
         return *deviceIdOverride_ & 0x3FFF;
     if (!info_->hasDeviceId)
         return opt_.noDeviceIdReadValue & 0x3FFF;
-    return static_cast<std::uint16_t>(info_->deviceId | (opt_.revision & 0x1F));
+    return static_cast<std::uint16_t>(info_->deviceId | (opt_.revision & info_->facts->revisionMask()));
 }
 
 // ---------------------------------------------------------------- faults

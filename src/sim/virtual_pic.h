@@ -263,6 +263,11 @@ private:
     void beginProgramming(bool programOnly);
     void beginProgramming7x();
     void endProgramming7x();
+    // 87xA: 0x08 erases and programs the counter's row, 0x18 programs it until 0x17.
+    void beginRow(bool programOnly);
+    // 62xA: 0x09/0x0B run by themselves.
+    void bulkEraseSelfTimed(bool program);
+    void chipEraseCommand();
     void bulkErase7x();
     void runArmedBulkErase();
     void runSetupErase();
@@ -320,7 +325,8 @@ private:
 
     // Counter and latches.
     std::uint16_t pc_ = 0;
-    std::array<std::uint16_t, 2> programLatch_{0x3FFF, 0x3FFF};
+    std::array<std::uint16_t, 8> programLatch_{};
+    std::uint16_t loadPc_ = 0;
     std::uint8_t dataLatch_ = 0xFF;
     bool loadFresh_ = false;
     LoadKind lastLoad_ = LoadKind::Program;
@@ -334,8 +340,9 @@ private:
     std::int64_t busyMin_ = 0;
     bool busyErase_ = false;
     bool busyCounted_ = false;
+    bool busySelfTimed_ = false;  // a self-timed erase: commands during it are ignored
     const char* busyWhat_ = "";
-    std::array<UndoCell, 2> undo_{};
+    std::array<UndoCell, 8> undo_{};
     std::uint8_t undoCount_ = 0;
     bool undoSnapshot_ = false;
     std::vector<std::uint16_t> programBackup_;

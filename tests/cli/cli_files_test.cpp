@@ -203,14 +203,22 @@ TEST_F(FilesTest, AFifoInAnyOtherRoleIsRefusedNotWaitedOn)
         ::unsetenv("XDG_CONFIG_HOME");
 }
 
-TEST_F(FilesTest, ChipTheListDoesNotKnowStopsWithoutType)
+TEST_F(FilesTest, ParentTypeOnASuccessorAndTheReverseStopBeforeAnyWrite)
 {
-    const std::string state = path("state.hex");
-    const CliResult r = cli({"--sim-chip=16F628A", "--sim-state=" + state, "program", hex});
-    EXPECT_EQ(r.code, ExitWrongChip);
-    EXPECT_NE(r.err.find("unbekannte Device-ID 0x106"), std::string::npos) << r.err;
-    EXPECT_EQ(r.out.find("O.K."), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists(state)) << "the chip was not changed";
+    struct Case {
+        const char* chip;
+        const char* type;
+    };
+    for (const Case& c : {Case{"16F628A", "16f628"}, Case{"16F628", "16f628a"}, Case{"16F877A", "16f877"},
+                          Case{"16F877", "16f877a"}}) {
+        const std::string state = path(std::string("state") + c.chip + c.type + ".hex");
+        const CliResult r =
+            cli({std::string("--sim-chip=") + c.chip, "--type=" + std::string(c.type), "--sim-state=" + state, "program", hex});
+        EXPECT_EQ(r.code, ExitWrongChip) << c.chip << " " << c.type;
+        EXPECT_NE(r.out.find("Falscher PIC-Typ ausgewählt"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("O.K."), std::string::npos);
+        EXPECT_FALSE(std::filesystem::exists(state)) << "the chip was not changed";
+    }
 }
 
 TEST_F(FilesTest, FileLargerThanTheTypeIsRefusedWithTheChipUntouched)

@@ -101,13 +101,15 @@ TEST_F(StartupTest, HelpDocumentsExitCodesAndTypes)
         EXPECT_NE(r.out.find(text), std::string::npos) << text;
 }
 
-TEST_F(StartupTest, TypesListsTheEightEntries)
+TEST_F(StartupTest, TypesListsTheEightEntriesThenTheSuccessors)
 {
     const CliResult r = cli({"types"});
     EXPECT_NE(r.out.find("0  16F84/84A"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("3  16F870..872"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("7  16F628"), std::string::npos) << r.out;
-    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 8) << r.out;
+    EXPECT_NE(r.out.find("7  16F628 "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("9  16F628A"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("12  16F876A/877A  --type=16f876a, 16f877a"), std::string::npos) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 13) << r.out;
 }
 
 std::string settingsBytes(SettingsRecord record, std::size_t size = kSettingsRecordSize)

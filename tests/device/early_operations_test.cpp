@@ -147,7 +147,7 @@ TEST(EarlyAutodetect, VerdictPanelIsLeftAndNoChipIsAMessageBox)
     const Case cases[] = {
         {0x0D25, PicType::Pic16F870_872, "Chip-Revision: 5", {}},
         {0x3FFF, PicType::Pic16F84, "Chip-Revision: ?", {"kein PIC erkannt, wähle PIC16F84"}},
-        {0x1045, PicType::Pic16F84, "Chip-Revision: 4160", {}},
+        {0x2085, PicType::Pic16F84, "Chip-Revision: 8320", {}},
         {0x0561, PicType::Pic16F84, "Chip-Revision: 1", {}},
     };
     for (const Case& c : cases) {

@@ -64,6 +64,8 @@ std::uint16_t protectedConfig(PicType type)
     case PicFamily::F87x: return 0x0E42;
     case PicFamily::F7x: return 0x3FEA;
     case PicFamily::F62x: return 0x0262;
+    case PicFamily::F62xA: return 0x1E62;
+    case PicFamily::F87xA: return 0x1E72;
     }
     return 0;
 }

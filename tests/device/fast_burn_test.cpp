@@ -31,6 +31,8 @@ std::uint16_t protectedConfig(PicType type)
     case PicFamily::F87x: return open & ~0x3130;
     case PicFamily::F7x: return open & ~0x0010;
     case PicFamily::F62x: return open & ~0x3D00;
+    case PicFamily::F62xA:
+    case PicFamily::F87xA: return open & ~0x2100;
     }
     return open;
 }

@@ -193,9 +193,11 @@ TEST(Autodetect, DeviceIdsAndTheirTexts)
     const Case cases[] = {
         {0x0D25, 3, "Chip-Revision: 5", "", false},
         {0x3FFF, 0, "Chip-Revision: ?", "kein PIC erkannt, wähle PIC16F84", false},
-        {0x1045, 0, "Chip-Revision: 4160", "", false},
+        {0x2085, 0, "Chip-Revision: 8320", "", false},
         {0x0561, 0, "Chip-Revision: 1", "", true},
         {0x07C3, 7, "Chip-Revision: 3", "", false},
+        {0x1045, 8, "Chip-Revision: 5", "", false},
+        {0x0E2B, 12, "Chip-Revision: 11", "", false},
         {0x0722, 7, "Chip-Revision: 2", "", false},
     };
     for (const Case& c : cases) {

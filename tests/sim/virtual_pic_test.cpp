@@ -184,7 +184,8 @@ TEST(PicModels, NamesResolveIgnoringCaseAndPrefix)
         {" 16F870 ", PicModel::P16F870},
         {"16F628A", PicModel::P16F628A},
         {"16F84", PicModel::P16F84},
-        {"16F877A", std::nullopt},
+        {"16F877A", PicModel::P16F877A},
+        {"16F877B", std::nullopt},
         {"PIC", std::nullopt},
         {"", std::nullopt},
         {"16F8", std::nullopt},
@@ -197,7 +198,7 @@ TEST(PicModels, NamesResolveIgnoringCaseAndPrefix)
 TEST(PicModels, EveryListedNameResolvesToItsOwnRow)
 {
     const auto names = picModelNames();
-    ASSERT_EQ(names.size(), 16u);
+    ASSERT_EQ(names.size(), kPicModelCount);
     for (auto name : names) {
         const auto model = picModelByName(name);
         ASSERT_TRUE(model) << name;
@@ -1031,7 +1032,7 @@ TEST_P(VirtualPicChipErase, RemovesProtectionAndProgramsTheLatchedWord)
 INSTANTIATE_TEST_SUITE_P(Families, VirtualPicChipErase,
                          ::testing::Values(SetupCase{PicModel::P16F84, 10}, SetupCase{PicModel::P16F84A, 10},
                                            SetupCase{PicModel::P16F872, 8}, SetupCase{PicModel::P16F877, 8},
-                                           SetupCase{PicModel::P16F627, 13}, SetupCase{PicModel::P16F628A, 13}));
+                                           SetupCase{PicModel::P16F627, 13}));
 
 TEST(VirtualPicSetupErase, EepromOfAnUnprotectedPartSurvivesByDefault)
 {

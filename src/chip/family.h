@@ -1,0 +1,119 @@
+#pragma once
+// What a programming family is, as its programming specification describes it: the commands
+// it decodes, how it enters programming mode, its write latch, its cycles and their least
+// times, its configuration word and its parts. The host's operations and the simulated chip
+// both read these rows; each keeps its own sequences and its own idea of what goes wrong.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace kolbrix {
+
+// One value per configuration layout; the 16F84 and 16F84A share one (their commands differ).
+enum class PicFamily {
+    F84,
+    F87x,
+    F7x,
+    F62x,
+    F62xA,
+    F87xA,
+};
+inline constexpr int kPicFamilyCount = 6;
+
+// The 6-bit codes by their usual names; bit 5 is a don't-care for some (see the chip's
+// decoder). The host's own list is CommandCode.
+namespace pic_code {
+inline constexpr std::uint8_t LoadConfiguration = 0x00;
+inline constexpr std::uint8_t BulkEraseSetup1 = 0x01;
+inline constexpr std::uint8_t LoadProgram = 0x02;
+inline constexpr std::uint8_t LoadData = 0x03;
+inline constexpr std::uint8_t ReadProgram = 0x04;
+inline constexpr std::uint8_t ReadData = 0x05;
+inline constexpr std::uint8_t IncrementAddress = 0x06;
+inline constexpr std::uint8_t BulkEraseSetup2 = 0x07;
+inline constexpr std::uint8_t BeginProgramming = 0x08;
+inline constexpr std::uint8_t BulkEraseProgram = 0x09;
+inline constexpr std::uint8_t BulkEraseData = 0x0B;
+inline constexpr std::uint8_t EndProgramming7x = 0x0E;
+inline constexpr std::uint8_t EndProgramming = 0x17;
+inline constexpr std::uint8_t BeginProgrammingOnly = 0x18;
+inline constexpr std::uint8_t ChipErase = 0x1F;
+}  // namespace pic_code
+
+constexpr std::uint32_t commandBit(std::uint8_t code) { return std::uint32_t{1} << (code & 0x1F); }
+
+// What Begin Programming (0x08) does to a program, ID or configuration word.
+enum class BeginCycle : std::uint8_t {
+    EraseAndProgram,  // internally timed: erase the word, then program it
+    ProgramOnly,  // internally timed: program only, bits can only clear
+    ExternalUntilEnd,  // program only, runs until End Programming (0x0E)
+    RowEraseAndProgram,  // internally timed: erase the latch row, program it from the latches
+};
+
+// How the family's bulk erase commands (0x09, 0x0B) run.
+enum class BulkErase : std::uint8_t {
+    ArmedByBegin,  // the following Begin Programming performs it
+    SelfTimed,  // it runs at once; no Begin Programming after it
+};
+
+// The least times a host has to leave the chip alone, in nanoseconds; 0: no such cycle.
+struct FamilyTimes {
+    std::int64_t beginNs;  // Begin Programming on a program/ID/config word (RowEraseAndProgram: one row)
+    std::int64_t programOnlyNs;  // 0x18 (7x: Begin to End Programming; 87xA: 0x18 to 0x17)
+    std::int64_t eepromNs;  // one data EEPROM byte, erased and written
+    std::int64_t bulkEraseNs;  // 0x09/0x0B
+    std::int64_t chipEraseNs;  // the cycle of the Setup 1/2 sequence, or Chip Erase 0x1F
+    std::int64_t dischargeNs;  // quiet time after End Programming
+};
+
+struct FamilyInfo {
+    std::string_view name;  // the programming specification's family name
+    PicFamily family;
+    std::uint32_t commands;  // commandBit() of each code the family decodes
+    std::uint32_t disputedCommands;  // decoded by some parts, by no document
+    bool vppFirst;  // programming mode wants Vpp before Vdd
+    int latchWords;  // program-memory write latch: words per cycle, chosen by the counter's low bits
+    BeginCycle begin;
+    BulkErase bulkErase;
+    std::uint8_t endProgramming;  // the End Programming code; 0: none
+    // The word latched by Load Configuration stays with 0x2000 and is not carried along
+    // by Increment Address: the configuration word needs its own Load Data.
+    bool configNeedsLoadData;
+    bool debugVector;  // 0x2004 is a cell written and erased with the IDs
+    std::uint16_t configMask;  // implemented bits of the configuration word; erased 0x3FFF
+    std::uint16_t protectionMask;  // CP/CPD bits, all 1 when nothing is protected
+    std::uint16_t eepromProtectBit;  // CPD; 0: none
+    std::uint16_t deviceIdMask;  // bits of the device ID word that name the part
+    FamilyTimes times;
+
+    bool decodes(std::uint8_t code) const { return (commands & commandBit(code)) != 0; }
+    std::uint16_t revisionMask() const { return static_cast<std::uint16_t>(~deviceIdMask & 0x3FFF); }
+};
+
+// The 16F84 (older commands) and 16F84A are one list entry and one layout, two rows here.
+const FamilyInfo& familyInfo(PicFamily family, bool is16F84A = false);
+
+// First program address under code protection for the configuration word (programWords
+// when none is protected). Unimplemented bits must read 1 in config.
+int protectedFrom(PicFamily family, int programWords, std::uint16_t config);
+
+// One part as its data sheet names it.
+struct PartInfo {
+    std::string_view name;  // "16F628A"
+    PicFamily family;
+    bool is16F84A;  // the newer 16F84 commands
+    int programWords;
+    int eepromBytes;  // 0: none
+    std::uint16_t deviceId;  // revision bits clear; 0: the part has none
+    const FamilyInfo& info() const { return familyInfo(family, is16F84A); }
+};
+
+std::span<const PartInfo> parts();
+// Exact name, case-insensitive ("16f877a"); nothing for an unknown one.
+std::optional<PartInfo> partByName(std::string_view name);
+// The part whose device ID the word carries, revision bits aside.
+std::optional<PartInfo> partByDeviceId(std::uint16_t idWord);
+
+}  // namespace kolbrix
