@@ -9,6 +9,7 @@
 #include "app/main_window.h"
 #include "appmodel/build_profile.h"
 #include "gui/form_look.h"
+#include "ui_main_window.h"
 
 namespace kolbrix::app {
 
@@ -50,8 +51,8 @@ constexpr Tool kTools[] = {
 
 }  // namespace
 
-MainToolBar::MainToolBar(TVUVizar& window, const BuildProfile& build)
-    : bar_(window.ToolBar1), disassembler_(window.ToolButton11)
+MainToolBar::MainToolBar(TVUVizar& window, const Ui::MainWindow& form, const BuildProfile& build)
+    : bar_(form.ToolBar1), disassembler_(form.ToolButton11)
 {
     // The buttons and separators sit edge to edge across the window, as on the form.
     bar_->resize(build.mainWindowWidth, bar_->height());
@@ -59,13 +60,13 @@ MainToolBar::MainToolBar(TVUVizar& window, const BuildProfile& build)
     bar_->layout()->setContentsMargins(0, 0, 0, 0);
     bar_->layout()->setSpacing(0);
     for (const Tool& tool : kTools) {
-        QToolButton* button = window.*tool.button;
+        QToolButton* button = form.*tool.button;
         button->setIcon(tool.letters ? gui::letterIcon(tool.letters, tool.letterColour)
                                      : window.style()->standardIcon(tool.picture));
         QObject::connect(button, &QToolButton::clicked, &window, [&window, click = tool.click] { click(window); });
     }
-    show(window.ToolButton12, build.idLocations());
-    show(window.ToolButton13, build.help);
+    show(form.ToolButton12, build.idLocations());
+    show(form.ToolButton13, build.help);
 }
 
 void MainToolBar::showDisassembler(bool visible) const { show(disassembler_, visible); }

@@ -3,6 +3,10 @@
 class QToolBar;
 class QToolButton;
 
+namespace Ui {
+class MainWindow;
+}
+
 namespace kolbrix {
 struct BuildProfile;
 }
@@ -16,7 +20,7 @@ class TVUVizar;
 // own buttons, so they keep their names and places.
 class MainToolBar {
 public:
-    MainToolBar(TVUVizar& window, const BuildProfile& build);
+    MainToolBar(TVUVizar& window, const Ui::MainWindow& form, const BuildProfile& build);
 
     // "Assembler-Code anzeigen" follows the model ("/reass" shows it in the earlier build).
     void showDisassembler(bool visible) const;

@@ -40,6 +40,7 @@
 #include "link/programmer_link.h"
 #include "runtime/port_environment.h"
 #include "runtime/run_checks.h"
+#include "ui_main_window.h"
 
 namespace kolbrix::app {
 
@@ -91,10 +92,7 @@ public:
 
 }  // namespace
 
-QString simulationSuffix(const std::string& chip)
-{
-    return qs(simulationCaption(chip));
-}
+QString simulationSuffix(const std::string& chip) { return qs(simulationCaption(chip)); }
 
 // ---- the window's side of the frontend -------------------------------------------------
 
@@ -126,7 +124,7 @@ public:
     {
         ForwardingFrontend::runGauge(s);
         show([this, s] {
-            if (TGauge* g = w_.RunGauge) {
+            if (TGauge* g = w_.ui_->RunGauge) {
                 g->setProgress(s.progress);
                 g->setForeColor(gui::qColour(s.colour));
                 g->setVisible(s.visible);
@@ -137,7 +135,7 @@ public:
     {
         ForwardingFrontend::errorStatistics(d);
         show([this, d] {
-            const std::array<QLabel*, 3> labels{w_.Label4, w_.Label5, w_.Label6};
+            const std::array<QLabel*, 3> labels{w_.ui_->Label4, w_.ui_->Label5, w_.ui_->Label6};
             for (std::size_t i = 0; i < labels.size(); ++i) {
                 if (!labels[i])
                     continue;
@@ -152,8 +150,8 @@ public:
         ForwardingFrontend::okBlink();
         show([this] {
             w_.blink_.OK();
-            w_.OKLabel->setText("O.K.");
-            setTextColour(w_.OKLabel, gui::qColour(kGreen));
+            w_.ui_->OKLabel->setText("O.K.");
+            setTextColour(w_.ui_->OKLabel, gui::qColour(kGreen));
             w_.Timer1->start();
         });
     }
@@ -161,9 +159,9 @@ public:
     {
         ForwardingFrontend::codeProtection(flash, eeprom);
         show([this, flash, eeprom] {
-            if (w_.FCPLabel) {
-                w_.FCPLabel->setText(flash ? qs(kCodeProtected) : QString());
-                w_.ECPLabel->setText(eeprom ? qs(kCodeProtected) : QString());
+            if (w_.ui_->FCPLabel) {
+                w_.ui_->FCPLabel->setText(flash ? qs(kCodeProtected) : QString());
+                w_.ui_->ECPLabel->setText(eeprom ? qs(kCodeProtected) : QString());
             }
         });
     }
@@ -220,8 +218,8 @@ private:
 // ---- construction ------------------------------------------------------------------------
 
 TVUVizar::TVUVizar(PortIo& io, Clock& clock, Frontend& user, WindowOptions options, QWidget* parent)
-    : QWidget(parent), options_(std::move(options)), display_(std::make_unique<Display>(*this, user)),
-      model_(*options_.build, io, clock, *display_, this),
+    : QWidget(parent), ui_(std::make_unique<Ui::MainWindow>()), options_(std::move(options)),
+      display_(std::make_unique<Display>(*this, user)), model_(*options_.build, io, clock, *display_, this),
       viewers_(std::make_unique<ViewerWindows>(*this, model_, *display_))
 {
     // The driver runs before anything of the window is built and until it is gone.
@@ -248,46 +246,49 @@ Frontend& TVUVizar::display() { return *display_; }
 
 void TVUVizar::buildControls()
 {
-    setupUi(this);
+    ui_->setupUi(this);
     setFont(gui::formFont());
     setFixedSize(build().mainWindowWidth, 371);
-    toolBar_ = std::make_unique<MainToolBar>(*this, build());
+    toolBar_ = std::make_unique<MainToolBar>(*this, *ui_, build());
     buildStatusBar();
 
+    // Build 1.8d keeps the eight entries of its time.
     for (const DeviceInfo& d : deviceTable())
-        TypComboBox->addItem(qs(d.listText));
+        if (build().operations().knowsSuccessors || !isSuccessorFamily(d.family))
+            ui_->TypComboBox->addItem(qs(d.listText));
     if (build().codeProtectMarkers) {
-        for (QLabel* cp : {FCPLabel, ECPLabel})
+        for (QLabel* cp : {ui_->FCPLabel, ui_->ECPLabel})
             setTextColour(cp, Qt::red);
     } else {
-        delete std::exchange(FCPLabel, nullptr);
-        delete std::exchange(ECPLabel, nullptr);
+        delete std::exchange(ui_->FCPLabel, nullptr);
+        delete std::exchange(ui_->ECPLabel, nullptr);
     }
-    for (gui::TRadioGroup* g : {TaktRadioGroup, TaktRadioGroup1}) {
+    for (gui::TRadioGroup* g : {ui_->TaktRadioGroup, ui_->TaktRadioGroup1}) {
         g->layout()->setContentsMargins(6, 4, 2, 2);
         g->layout()->setSpacing(0);
     }
     // Without IDs the group holds the one box, and the two swap their captions.
     const bool ids = build().idLocations();
     if (!ids) {
-        GroupBox3->setTitle("Configuration");
-        ConfigCheckBox->setText("aus HEX-File lesen");
+        ui_->GroupBox3->setTitle("Configuration");
+        ui_->ConfigCheckBox->setText("aus HEX-File lesen");
     }
-    GroupBox6->setVisible(ids);
-    Label3->setText(qs(build().configErrorCaption));
-    DATACheckBox->setText(qs(build().dataCheckBoxCaption));
+    ui_->GroupBox6->setVisible(ids);
+    ui_->Label3->setText(qs(build().configErrorCaption));
+    ui_->DATACheckBox->setText(qs(build().dataCheckBoxCaption));
     styleDisplays();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(OkBlink::kIntervalMs);
 
-    for (QPushButton* device : {EraseBTN, ReadBTN, CompBTN, ProgBTN, AntiCpBTN, DetectBTN})
+    for (QPushButton* device :
+         {ui_->EraseBTN, ui_->ReadBTN, ui_->CompBTN, ui_->ProgBTN, ui_->AntiCpBTN, ui_->DetectBTN})
         device->setEnabled(false);
-    TypComboBox->setEnabled(false);
-    OKLabel->raise();
-    QDLabel->raise();
-    configView_ = std::make_unique<ConfigPanelView>(*this);
+    ui_->TypComboBox->setEnabled(false);
+    ui_->OKLabel->raise();
+    ui_->QDLabel->raise();
+    configView_ = std::make_unique<ConfigPanelView>(*ui_);
     orderTabStops();
     connectControls();
 }
@@ -295,29 +296,31 @@ void TVUVizar::buildControls()
 // The file's name or the address, then the search's texts: the panels the form cannot hold.
 void TVUVizar::buildStatusBar()
 {
-    StatusBar1->resize(build().mainWindowWidth, StatusBar1->height());
-    StatusPanel0 = new gui::PanelLabel(StatusBar1);
-    StatusPanel1 = new gui::PanelLabel(StatusBar1);
+    ui_->StatusBar1->resize(build().mainWindowWidth, ui_->StatusBar1->height());
+    StatusPanel0 = new gui::PanelLabel(ui_->StatusBar1);
+    StatusPanel1 = new gui::PanelLabel(ui_->StatusBar1);
     StatusPanel0->setObjectName("StatusPanel0");
     StatusPanel1->setObjectName("StatusPanel1");
     StatusPanel0->setFixedWidth(150);
     // The last panel runs to the right edge, as the search texts need.
     StatusPanel1->setMinimumWidth(50);
-    StatusBar1->addWidget(StatusPanel0);
-    StatusBar1->addWidget(StatusPanel1, 1);
+    ui_->StatusBar1->addWidget(StatusPanel0);
+    ui_->StatusBar1->addWidget(StatusPanel1, 1);
 }
 
 // Tab walks the window as it is read, type first, then the configuration column, the
 // protection and the commands; the form's nesting would visit the "PIC-Setup" boxes first.
 void TVUVizar::orderTabStops()
 {
-    std::vector<QWidget*> stops{TypComboBox, DetectBTN};
-    for (const gui::TRadioGroup* g : {TaktRadioGroup, TaktRadioGroup1})
+    std::vector<QWidget*> stops{ui_->TypComboBox, ui_->DetectBTN};
+    for (const gui::TRadioGroup* g : {ui_->TaktRadioGroup, ui_->TaktRadioGroup1})
         for (int i = 0; i < g->itemCount(); ++i)
             stops.push_back(g->item(i));
-    stops.insert(stops.end(), {RA5CheckBox, RA6CheckBox, WDTECheckBox, BODENCheckBox, PWRTECheckBox, WRTCheckBox,
-                               LVPCheckBox, DEBUGCheckBox, CP1CheckBox, CP0CheckBox, CPDCheckBox, ConfigCheckBox,
-                               IDCheckBox, EraseBTN, AntiCpBTN, ReadBTN, CompBTN, ProgBTN, DATACheckBox});
+    stops.insert(stops.end(),
+                 {ui_->RA5CheckBox, ui_->RA6CheckBox, ui_->WDTECheckBox, ui_->BODENCheckBox, ui_->PWRTECheckBox,
+                  ui_->WRTCheckBox, ui_->LVPCheckBox, ui_->DEBUGCheckBox, ui_->CP1CheckBox, ui_->CP0CheckBox,
+                  ui_->CPDCheckBox, ui_->ConfigCheckBox, ui_->IDCheckBox, ui_->EraseBTN, ui_->AntiCpBTN, ui_->ReadBTN,
+                  ui_->CompBTN, ui_->ProgBTN, ui_->DATACheckBox});
     std::erase(stops, nullptr);
     for (std::size_t i = 1; i < stops.size(); ++i)
         setTabOrder(stops[i - 1], stops[i]);
@@ -330,53 +333,54 @@ void TVUVizar::styleDisplays()
     QFont qd("Arial");
     qd.setPixelSize(44);
     qd.setBold(true);
-    QDLabel->setFont(qd);
-    setTextColour(QDLabel, QColor(255, 0, 255));
-    QDLabel->hide();
+    ui_->QDLabel->setFont(qd);
+    setTextColour(ui_->QDLabel, QColor(255, 0, 255));
+    ui_->QDLabel->hide();
 
-    RunGauge->setRange(0, RunGaugeState::kMax);
-    RunGauge->setForeColor(gui::qColour(kGreen));
-    RunGauge->hide();
+    ui_->RunGauge->setRange(0, RunGaugeState::kMax);
+    ui_->RunGauge->setForeColor(gui::qColour(kGreen));
+    ui_->RunGauge->hide();
 
     QFont ok("Arial");
     ok.setPixelSize(64);
     ok.setBold(true);
-    OKLabel->setFont(ok);
-    OKLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    setTextColour(OKLabel, gui::qColour(kGreen));
-    OKLabel->hide();
+    ui_->OKLabel->setFont(ok);
+    ui_->OKLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    setTextColour(ui_->OKLabel, gui::qColour(kGreen));
+    ui_->OKLabel->hide();
 
-    for (QLabel* value : {Label4, Label5, Label6})
+    for (QLabel* value : {ui_->Label4, ui_->Label5, ui_->Label6})
         setTextColour(value, Qt::black);
-    QFont bold = ProgBTN->font();
+    QFont bold = ui_->ProgBTN->font();
     bold.setBold(true);
-    ProgBTN->setFont(bold);
-    setTextColour(ProgBTN, Qt::red);
+    ui_->ProgBTN->setFont(bold);
+    setTextColour(ui_->ProgBTN, Qt::red);
 }
 
 void TVUVizar::connectControls()
 {
     // ---- handlers: a user's click reaches the model, code's changes arrive blocked
-    connect(ProgBTN, &QPushButton::clicked, this, &TVUVizar::ProgBTNClick);
-    connect(ReadBTN, &QPushButton::clicked, this, &TVUVizar::ReadBTNClick);
-    connect(CompBTN, &QPushButton::clicked, this, &TVUVizar::CompBTNClick);
-    connect(EraseBTN, &QPushButton::clicked, this, &TVUVizar::EraseBTNClick);
-    connect(AntiCpBTN, &QPushButton::clicked, this, &TVUVizar::AntiCpBTNClick);
-    connect(DetectBTN, &QPushButton::clicked, this, &TVUVizar::DetectBTNClick);
-    connect(TypComboBox, &QComboBox::activated, this, &TVUVizar::TypComboBoxChange);
-    connect(ConfigCheckBox, &QCheckBox::clicked, this, &TVUVizar::ConfigCheckBoxClick);
-    connect(IDCheckBox, &QCheckBox::clicked, this, &TVUVizar::IDCheckBoxClick);
+    connect(ui_->ProgBTN, &QPushButton::clicked, this, &TVUVizar::ProgBTNClick);
+    connect(ui_->ReadBTN, &QPushButton::clicked, this, &TVUVizar::ReadBTNClick);
+    connect(ui_->CompBTN, &QPushButton::clicked, this, &TVUVizar::CompBTNClick);
+    connect(ui_->EraseBTN, &QPushButton::clicked, this, &TVUVizar::EraseBTNClick);
+    connect(ui_->AntiCpBTN, &QPushButton::clicked, this, &TVUVizar::AntiCpBTNClick);
+    connect(ui_->DetectBTN, &QPushButton::clicked, this, &TVUVizar::DetectBTNClick);
+    connect(ui_->TypComboBox, &QComboBox::activated, this, &TVUVizar::TypComboBoxChange);
+    connect(ui_->ConfigCheckBox, &QCheckBox::clicked, this, &TVUVizar::ConfigCheckBoxClick);
+    connect(ui_->IDCheckBox, &QCheckBox::clicked, this, &TVUVizar::IDCheckBoxClick);
     if (build().dataCheckBoxHandler)
-        connect(DATACheckBox, &QCheckBox::clicked, this, &TVUVizar::DATACheckBoxClick);
+        connect(ui_->DATACheckBox, &QCheckBox::clicked, this, &TVUVizar::DATACheckBoxClick);
     else
-        connect(DATACheckBox, &QCheckBox::clicked, this, [this] { copyConfigControls(); });
-    connect(CP1CheckBox, &QCheckBox::clicked, this, &TVUVizar::CP1CheckBoxClick);
-    connect(TaktRadioGroup1, &gui::TRadioGroup::itemIndexChanged, this, &TVUVizar::TaktRadioGroup1Click);
+        connect(ui_->DATACheckBox, &QCheckBox::clicked, this, [this] { copyConfigControls(); });
+    connect(ui_->CP1CheckBox, &QCheckBox::clicked, this, &TVUVizar::CP1CheckBoxClick);
+    connect(ui_->TaktRadioGroup1, &gui::TRadioGroup::itemIndexChanged, this, &TVUVizar::TaktRadioGroup1Click);
     // Boxes without a handler of their own only carry their state into the model.
-    for (QCheckBox* plain : {RA5CheckBox, RA6CheckBox, WDTECheckBox, BODENCheckBox, PWRTECheckBox, WRTCheckBox,
-                             LVPCheckBox, DEBUGCheckBox, CP0CheckBox, CPDCheckBox})
+    for (QCheckBox* plain :
+         {ui_->RA5CheckBox, ui_->RA6CheckBox, ui_->WDTECheckBox, ui_->BODENCheckBox, ui_->PWRTECheckBox,
+          ui_->WRTCheckBox, ui_->LVPCheckBox, ui_->DEBUGCheckBox, ui_->CP0CheckBox, ui_->CPDCheckBox})
         connect(plain, &QCheckBox::clicked, this, [this] { copyConfigControls(); });
-    connect(TaktRadioGroup, &gui::TRadioGroup::itemIndexChanged, this, [this] { copyConfigControls(); });
+    connect(ui_->TaktRadioGroup, &gui::TRadioGroup::itemIndexChanged, this, [this] { copyConfigControls(); });
     connect(Timer1, &QTimer::timeout, this, &TVUVizar::Timer1Timer);
     if (build().help)
         installHelpKeys();
@@ -385,15 +389,15 @@ void TVUVizar::connectControls()
 void TVUVizar::installHelpKeys()
 {
     gui::installHelpKey(this, kHelpMainWindow);
-    gui::installHelpKey(TypComboBox, kHelpType);
-    gui::installHelpKey(DetectBTN, kHelpType);
-    gui::installHelpKey(ConfigCheckBox, kHelpConfiguration);
-    gui::installHelpKey(IDCheckBox, kHelpIds);
-    gui::installHelpKey(ProgBTN, kHelpProgram);
-    gui::installHelpKey(CompBTN, kHelpCompare);
-    gui::installHelpKey(EraseBTN, kHelpErase);
-    gui::installHelpKey(ReadBTN, kHelpRead);
-    gui::installHelpKey(AntiCpBTN, kHelpUnprotect);
+    gui::installHelpKey(ui_->TypComboBox, kHelpType);
+    gui::installHelpKey(ui_->DetectBTN, kHelpType);
+    gui::installHelpKey(ui_->ConfigCheckBox, kHelpConfiguration);
+    gui::installHelpKey(ui_->IDCheckBox, kHelpIds);
+    gui::installHelpKey(ui_->ProgBTN, kHelpProgram);
+    gui::installHelpKey(ui_->CompBTN, kHelpCompare);
+    gui::installHelpKey(ui_->EraseBTN, kHelpErase);
+    gui::installHelpKey(ui_->ReadBTN, kHelpRead);
+    gui::installHelpKey(ui_->AntiCpBTN, kHelpUnprotect);
 }
 
 void TVUVizar::FormCreate()
@@ -401,9 +405,9 @@ void TVUVizar::FormCreate()
     if (!dynamic_cast<FormStyle*>(QApplication::style()))
         QApplication::setStyle(new FormStyle(QStyleFactory::create(QApplication::style()->name())));
     try {
-        model_.FormCreate(SettingsFile(options_.settingsFile,
-                                       options_.settingsCalls ? *options_.settingsCalls : systemFileCalls()),
-                          options_.switches);
+        model_.FormCreate(
+            SettingsFile(options_.settingsFile, options_.settingsCalls ? *options_.settingsCalls : systemFileCalls()),
+            options_.switches);
     } catch (const CommandStopped&) {
         // A signal during the search: the chip was never powered; the program ends.
         endRequested_ = true;
@@ -424,30 +428,30 @@ void TVUVizar::redraw()
     setWindowTitle(title);
 
     const bool on = model_.deviceCommandsEnabled();
-    for (QPushButton* device : {EraseBTN, ReadBTN, CompBTN, ProgBTN, AntiCpBTN})
+    for (QPushButton* device : {ui_->EraseBTN, ui_->ReadBTN, ui_->CompBTN, ui_->ProgBTN, ui_->AntiCpBTN})
         device->setEnabled(on);
-    DetectBTN->setEnabled(on && model_.detectEnabled());
+    ui_->DetectBTN->setEnabled(on && model_.detectEnabled());
     // Once the board is found, a second search has nothing to find.
-    ToolButton3->setEnabled(!on);
-    TypComboBox->setEnabled(on);
+    ui_->ToolButton3->setEnabled(!on);
+    ui_->TypComboBox->setEnabled(on);
     {
-        const QSignalBlocker block(TypComboBox);
-        TypComboBox->setCurrentIndex(static_cast<int>(model_.panel().type()));
+        const QSignalBlocker block(ui_->TypComboBox);
+        ui_->TypComboBox->setCurrentIndex(static_cast<int>(model_.panel().type()));
     }
-    FlashLabel->setText(qs(model_.panel().FlashLabel()));
-    EEPROMLabel->setText(qs(model_.panel().EEPROMLabel()));
+    ui_->FlashLabel->setText(qs(model_.panel().FlashLabel()));
+    ui_->EEPROMLabel->setText(qs(model_.panel().EEPROMLabel()));
 
     const ConfigControls& c = model_.panel().controls();
     configView_->show(c);
 
     const IdControls& ids = model_.ids();
-    gui::showState(IDCheckBox, ids.IDCheckBox);
-    IDCheckBox->setVisible(build().idLocations());
-    IDLabel->setText(qs(ids.IDLabel));
-    IDLabel->setEnabled(ids.IDLabelEnabled);
-    ToolButton12->setEnabled(ids.ToolButton12Enabled);
+    gui::showState(ui_->IDCheckBox, ids.IDCheckBox);
+    ui_->IDCheckBox->setVisible(build().idLocations());
+    ui_->IDLabel->setText(qs(ids.IDLabel));
+    ui_->IDLabel->setEnabled(ids.IDLabelEnabled);
+    ui_->ToolButton12->setEnabled(ids.ToolButton12Enabled);
 
-    ToolButton2->setEnabled(model_.saveEnabled());
+    ui_->ToolButton2->setEnabled(model_.saveEnabled());
     toolBar_->showDisassembler(model_.reassVisible());
     drawGauges();
 }
@@ -455,28 +459,28 @@ void TVUVizar::redraw()
 void TVUVizar::drawGauges()
 {
     const MemoryGauges& g = model_.memoryGauges();
-    ProgGauge->setProgress(g.programPercent);
-    ProgGauge->setForeColor(gui::qColour(g.programColour));
-    DataGauge->setVisible(g.dataVisible);
-    DataGauge->setProgress(g.dataPercent);
-    DataGauge->setForeColor(gui::qColour(g.dataColour));
+    ui_->ProgGauge->setProgress(g.programPercent);
+    ui_->ProgGauge->setForeColor(gui::qColour(g.programColour));
+    ui_->DataGauge->setVisible(g.dataVisible);
+    ui_->DataGauge->setProgress(g.dataPercent);
+    ui_->DataGauge->setForeColor(gui::qColour(g.dataColour));
 }
 
 void TVUVizar::adaptToBoard()
 {
     const bool qd = model_.qdControls();
-    ReadBTN->setVisible(!qd);
-    CompBTN->setVisible(!qd);
-    DetectBTN->setVisible(!qd);
+    ui_->ReadBTN->setVisible(!qd);
+    ui_->CompBTN->setVisible(!qd);
+    ui_->DetectBTN->setVisible(!qd);
     if (build().qdHidesErrorStatistics)
-        GroupBox4->setVisible(!qd);
-    QDLabel->setVisible(qd);
+        ui_->GroupBox4->setVisible(!qd);
+    ui_->QDLabel->setVisible(qd);
 }
 
 void TVUVizar::copyConfigControls()
 {
     const ConfigControls c = configView_->read(model_.panel().controls());
-    model_.takeControls(c, IDCheckBox->isChecked());
+    model_.takeControls(c, ui_->IDCheckBox->isChecked());
 }
 
 void TVUVizar::hexFileLoaded(bool /*reload*/)
@@ -509,7 +513,7 @@ bool TVUVizar::takesInputDuringCommand(QWidget* receiver) const
 {
     const QWidget* top = receiver->window();
     if (top == this)
-        return receiver == ToolButton5;
+        return receiver == ui_->ToolButton5;
     return !qobject_cast<const TSetupDialog*>(top) && !qobject_cast<const TIdEdit*>(top);
 }
 
@@ -580,7 +584,7 @@ void TVUVizar::AntiCpBTNClick()
 
 void TVUVizar::DetectBTNClick()
 {
-    DetectBTN->setEnabled(false);
+    ui_->DetectBTN->setEnabled(false);
     chipCommand([this] { model_.DetectBTNClick(); });
 }
 
@@ -691,7 +695,7 @@ void TVUVizar::TaktRadioGroup1Click() { configClick(&AppModel::TaktRadioGroup1Cl
 
 void TVUVizar::Timer1Timer()
 {
-    OKLabel->setVisible(blink_.tick());
+    ui_->OKLabel->setVisible(blink_.tick());
     if (!blink_.running())
         Timer1->stop();
 }

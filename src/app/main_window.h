@@ -17,7 +17,6 @@
 #include "base/frontend.h"
 #include "device/progress.h"
 #include "gui/message_box_frontend.h"
-#include "ui_main_window.h"
 
 class QCheckBox;
 class QComboBox;
@@ -26,6 +25,10 @@ class QLabel;
 class QPushButton;
 class QStatusBar;
 class QTimer;
+
+namespace Ui {
+class MainWindow;
+}
 
 namespace kolbrix {
 class THexdatei;
@@ -73,7 +76,7 @@ QString simulationSuffix(const std::string& chip);
 
 // The main window: every control at its design place, each handler one call into the
 // application model and a redraw of the controls from its state.
-class TVUVizar : public QWidget, public Ui::MainWindow, private AppEvents {
+class TVUVizar : public QWidget, private AppEvents {
     Q_OBJECT
 public:
     TVUVizar(PortIo& io, Clock& clock, Frontend& user, WindowOptions options = {}, QWidget* parent = nullptr);
@@ -153,6 +156,7 @@ private:
     void hexFileLoaded(bool reload) override;
     void settingsChanged(const HardwareSettings& settings) override;
 
+    std::unique_ptr<Ui::MainWindow> ui_;
     WindowOptions options_;
     std::unique_ptr<Display> display_;
     // The configuration controls and their fields of the panel model.

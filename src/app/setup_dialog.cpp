@@ -1,7 +1,6 @@
 #include "app/setup_dialog.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -19,7 +18,7 @@
 #include "gui/conversions.h"
 #include "gui/help_window.h"
 #include "gui/radio_group.h"
-#include "gui/setup_controls.h"
+#include "ui_setup_dialog.h"
 
 namespace kolbrix::app {
 
@@ -35,35 +34,36 @@ int trackBarPosition(int speed) { return std::clamp(speed / kSpeedPerStep, 0, kT
 }  // namespace
 
 TSetupDialog::TSetupDialog(HardwareSetup& setup, const BuildProfile& build, Frontend& display, QWidget* parent)
-    : QDialog(parent), setup_(setup), display_(display),
-      presets_(build.an589 ? SetupVariant::WithFA : SetupVariant::WithoutFA)
+    : TSetupDialogBase(build.an589 ? SetupVariant::WithFA : SetupVariant::WithoutFA, parent),
+      ui_(std::make_unique<Ui::SetupDialog>()), setup_(setup), display_(display)
 {
-    setupUi(this);
+    ui_->setupUi(this);
     if (build.help)
         gui::installHelpKey(this, kHelpSetup);
     if (!presets_.hasFA()) {
         // Without FA the AN589 item, the last of each group, is missing.
-        TreiberRadioGroup->setItems(TreiberRadioGroup->items().mid(0, presets_.treiberItemCount()));
-        SchalterRadioGroup->setItems(SchalterRadioGroup->items().mid(0, presets_.schalterItemCount()));
-        B1CheckBox->setToolTip("Tavrik-Progler1 oder 3 ");
-        delete std::exchange(FACheckBox, nullptr);
+        ui_->TreiberRadioGroup->setItems(ui_->TreiberRadioGroup->items().mid(0, presets_.treiberItemCount()));
+        ui_->SchalterRadioGroup->setItems(ui_->SchalterRadioGroup->items().mid(0, presets_.schalterItemCount()));
+        ui_->B1CheckBox->setToolTip("Tavrik-Progler1 oder 3 ");
+        delete std::exchange(ui_->FACheckBox, nullptr);
     }
     if (!build.lines().fastTiming)
-        delete std::exchange(FastCheckBox, nullptr);
+        delete std::exchange(ui_->FastCheckBox, nullptr);
     // Hidden with the automatic speed, its place stays: the window keeps its size.
-    QSizePolicy keepPlace = GroupBox1->sizePolicy();
+    QSizePolicy keepPlace = ui_->GroupBox1->sizePolicy();
     keepPlace.setRetainSizeWhenHidden(true);
-    GroupBox1->setSizePolicy(keepPlace);
+    ui_->GroupBox1->setSizePolicy(keepPlace);
 
-    // The presets chain their handlers themselves; the widgets only report the user's
-    // changes and show the result.
-    gui::connectSetupControls(this, widgets(), presets_);
-    connect(CheckBox1, &QCheckBox::toggled, this, &TSetupDialog::CheckBox1Click);
-    connect(SButton, &QPushButton::clicked, this, &TSetupDialog::SButtonClick);
-    connect(Button1, &QPushButton::clicked, this, &TSetupDialog::Button1Click);
+    usePresetControls(
+        {ui_->TreiberRadioGroup, ui_->SchalterRadioGroup, ui_->QDCheckBox, ui_->B1CheckBox, ui_->FACheckBox},
+        ui_->Button1);
+    connect(ui_->CheckBox1, &QCheckBox::toggled, this, &TSetupDialog::CheckBox1Click);
+    connect(ui_->SButton, &QPushButton::clicked, this, &TSetupDialog::SButtonClick);
 
     FormCreate();
 }
+
+TSetupDialog::~TSetupDialog() = default;
 
 void TSetupDialog::FormCreate()
 {
@@ -71,46 +71,31 @@ void TSetupDialog::FormCreate()
     const HardwareSettings& settings = setup_.settings();
     showControls();
     // Ticking it from code runs its handler: an automatic speed is measured at once.
-    CheckBox1->setChecked(settings.AutoSpeed);
-    STrackBar->setValue(trackBarPosition(settings.Speed));
-    if (FastCheckBox)
-        FastCheckBox->setChecked(settings.Timing == TimingProfile::Schnell);
+    ui_->CheckBox1->setChecked(settings.AutoSpeed);
+    ui_->STrackBar->setValue(trackBarPosition(settings.Speed));
+    if (ui_->FastCheckBox)
+        ui_->FastCheckBox->setChecked(settings.Timing == TimingProfile::Schnell);
 }
-
-gui::SetupWidgets TSetupDialog::widgets() const
-{
-    return {TreiberRadioGroup, SchalterRadioGroup, QDCheckBox, B1CheckBox, FACheckBox};
-}
-
-void TSetupDialog::showControls() { gui::showSetupControls(widgets(), presets_.controls()); }
 
 void TSetupDialog::CheckBox1Click()
 {
-    const bool automatic = CheckBox1->isChecked();
-    GroupBox1->setVisible(!automatic);
+    const bool automatic = ui_->CheckBox1->isChecked();
+    ui_->GroupBox1->setVisible(!automatic);
     setup_.setAutoSpeed(automatic);
     if (automatic)
-        STrackBar->setValue(trackBarPosition(setup_.settings().Speed));
+        ui_->STrackBar->setValue(trackBarPosition(setup_.settings().Speed));
 }
 
-void TSetupDialog::SButtonClick()
-{
-    STrackBar->setValue(trackBarPosition(setup_.measureSpeed()));
-}
-
-void TSetupDialog::Button1Click() { close(); }
-
-// Escape is one more way to close, so it stores like the others.
-void TSetupDialog::reject() { close(); }
+void TSetupDialog::SButtonClick() { ui_->STrackBar->setValue(trackBarPosition(setup_.measureSpeed())); }
 
 bool TSetupDialog::FormClose()
 {
     HardwareSettings next = setup_.settings();
     presets_.FormClose(next);
     // Replaces a measured speed also when the automatic speed is on.
-    next.Speed = STrackBar->value() * kSpeedPerStep;
-    if (FastCheckBox)
-        next.Timing = FastCheckBox->isChecked() ? TimingProfile::Schnell : TimingProfile::Normal;
+    next.Speed = ui_->STrackBar->value() * kSpeedPerStep;
+    if (ui_->FastCheckBox)
+        next.Timing = ui_->FastCheckBox->isChecked() ? TimingProfile::Schnell : TimingProfile::Normal;
     SetupStoreResult stored = setup_.store(next);
     if (!stored.ok()) {
         if (const auto marker = setup_.foreignRecord(); marker && askReplace(*marker))
@@ -126,19 +111,11 @@ bool TSetupDialog::FormClose()
 
 bool TSetupDialog::askReplace(std::int32_t marker)
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Kolbrix"),
-                    gui::boxText(setup_.replaceQuestion(marker)), QMessageBox::Yes | QMessageBox::No, this);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Kolbrix"), gui::boxText(setup_.replaceQuestion(marker)),
+                    QMessageBox::Yes | QMessageBox::No, this);
     box.setObjectName("ReplaceForeignRecord");
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
-}
-
-void TSetupDialog::closeEvent(QCloseEvent* event)
-{
-    if (FormClose())
-        event->accept();
-    else
-        event->ignore();
 }
 
 }  // namespace kolbrix::app

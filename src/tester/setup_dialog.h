@@ -1,11 +1,8 @@
 #pragma once
 
-#include <QDialog>
-
 #include <memory>
 
-#include "appmodel/setup_presets.h"
-#include "gui/setup_controls.h"
+#include "gui/setup_dialog_base.h"
 #include "link/hardware_settings.h"
 
 namespace Ui {
@@ -14,9 +11,9 @@ class TesterSetupDialog;
 
 namespace kolbrix::tester {
 
-// The tester's reduced hardware setup: driver, switch and the two board presets.
-// Modeless; closing it emits settingsStored with the controls' choice.
-class TSetupDialog : public QDialog {
+// The tester's reduced hardware setup: driver, switch and the two board presets. Closing it
+// emits settingsStored with the controls' choice.
+class TSetupDialog : public gui::TSetupDialogBase {
     Q_OBJECT
 public:
     TSetupDialog(const HardwareSettings& current, QWidget* parent = nullptr);
@@ -25,23 +22,11 @@ public:
 signals:
     void settingsStored(const kolbrix::HardwareSettings& chosen);
 
-public slots:
-    void Button1Click();
-    // Escape closes like every other way out, so the settings are stored too.
-    void reject() override;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     void FormCreate();
-    void FormClose();
-    // The presets' state onto the widgets, without running the handlers again.
-    gui::SetupWidgets widgets() const;
-    void showControls();
+    bool FormClose() override;
 
     HardwareSettings settings_;
-    SetupPresets presets_{SetupVariant::WithoutFA};
     std::unique_ptr<Ui::TesterSetupDialog> ui_;
 };
 

@@ -10,8 +10,7 @@ namespace kolbrix {
 std::string hexViewerTooLargeText(std::string_view fileName, long long size)
 {
     return "Datei " + std::string(fileName) + " ist mit " + std::to_string(size)
-        + " Byte zu groß für den Betrachter (höchstens " + std::to_string(kHexViewerLimit / (1024 * 1024))
-        + " MiB)";
+        + " Byte zu groß für den Betrachter (höchstens " + std::to_string(kHexViewerLimit / (1024 * 1024)) + " MiB)";
 }
 
 THexdatei::THexdatei(const MemoryImage& image, const BuildProfile& build, Frontend& display, QWidget* parent,
@@ -31,7 +30,8 @@ void THexdatei::FormActivate()
         return;
     // The main window loads what this viewer will not show: the user must learn why.
     FileStat st{};
-    const bool tooLarge = calls_.stat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > kHexViewerLimit;
+    const bool tooLarge =
+        calls_.stat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > kHexViewerLimit;
     message(tooLarge ? hexViewerTooLargeText(fileName, st.st_size) : std::string(kHexViewerLoadError), "Problem");
 }
 

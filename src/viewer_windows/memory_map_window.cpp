@@ -55,8 +55,7 @@ TMem::TMem(const MemoryImage& image, const ChipState& chip, const BuildProfile& 
                          static_cast<QWidget*>(ui_->PLabel)})
         setBigBold(big);
     const std::array<QLabel*, kMapPages> pages{ui_->P0Image, ui_->P1Image, ui_->P2Image, ui_->P3Image};
-    const std::array<QLabel*, kMapPages> captions{ui_->Page0Label, ui_->Page1Label, ui_->Page2Label,
-                                                  ui_->Page3Label};
+    const std::array<QLabel*, kMapPages> captions{ui_->Page0Label, ui_->Page1Label, ui_->Page2Label, ui_->Page3Label};
     for (std::size_t page = 0; page < pages.size(); ++page) {
         setPlain(captions[page]);
         setPlain(pages[page]);
@@ -107,7 +106,8 @@ void TMem::FormActivate()
         QPainter painter(&eeprom);
         for (int j = 0; j < kMapEepromBytes; ++j) {
             const MapSquare s = eepromSquare(j);
-            painter.fillRect(s.x, s.y, s.size, s.size, gui::qColour(eepromCellColour(image, j, type.lastDataAddress())));
+            painter.fillRect(s.x, s.y, s.size, s.size,
+                             gui::qColour(eepromCellColour(image, j, type.lastDataAddress())));
         }
     }
     ui_->EImage->setPixmap(QPixmap::fromImage(eeprom));

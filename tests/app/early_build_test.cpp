@@ -6,12 +6,12 @@
 #include <QToolBar>
 #include <QtTest>
 
-#include "viewer_windows/memory_map_window.h"
-#include "viewer_windows/reass_window.h"
 #include "app/setup_dialog.h"
 #include "app_bench.h"
 #include "gui/help_window.h"
 #include "gui/radio_group.h"
+#include "viewer_windows/memory_map_window.h"
+#include "viewer_windows/reass_window.h"
 #include <QPlainTextEdit>
 
 using namespace kolbrix;
@@ -32,8 +32,8 @@ void startEarly(AppBench& b, std::vector<std::string> arguments = {"/p16f628"})
 bool toolShown(AppBench& b, const char* name)
 {
     QWidget* button = b.widget<QWidget>(name);
-    for (QAction* action : b.window->ToolBar1->actions())
-        if (b.window->ToolBar1->widgetForAction(action) == button)
+    for (QAction* action : b.widget<QToolBar>("ToolBar1")->actions())
+        if (b.widget<QToolBar>("ToolBar1")->widgetForAction(action) == button)
             return action->isVisible();
     return false;
 }
@@ -155,26 +155,26 @@ private slots:
         startEarly(b);
         app::TSetupDialog* dialog = b.window->ToolButton6Click();
         QVERIFY(dialog->findChild<QCheckBox*>("FACheckBox") == nullptr);
-        QCOMPARE(dialog->TreiberRadioGroup->itemCount(), 2);
-        QCOMPARE(dialog->SchalterRadioGroup->itemCount(), 3);
-        QCOMPARE(dialog->B1CheckBox->toolTip(), QString("Tavrik-Progler1 oder 3 "));
+        QCOMPARE(control<gui::TRadioGroup>(*dialog, "TreiberRadioGroup")->itemCount(), 2);
+        QCOMPARE(control<gui::TRadioGroup>(*dialog, "SchalterRadioGroup")->itemCount(), 3);
+        QCOMPARE(control<QCheckBox>(*dialog, "B1CheckBox")->toolTip(), QString("Tavrik-Progler1 oder 3 "));
     }
 
     // A record the full build stored with its AN589/FA wiring: told once at the start, and
     // the dialog shows the nearest items this build has instead of none.
     void an589RecordIsToldOnceAndShownAsTheNearestBoard()
     {
-        for (const auto& [treiber, schalter, showT, showS] :
-             {std::tuple{TreiberTyp::AN589, SchalterTyp::AN589, 0, 0}, std::tuple{TreiberTyp::T7407, SchalterTyp::AN589, 1, 0},
-              std::tuple{TreiberTyp::AN589, SchalterTyp::Hand, 0, 2}}) {
+        for (const auto& [treiber, schalter, showT, showS] : {std::tuple{TreiberTyp::AN589, SchalterTyp::AN589, 0, 0},
+                                                              std::tuple{TreiberTyp::T7407, SchalterTyp::AN589, 1, 0},
+                                                              std::tuple{TreiberTyp::AN589, SchalterTyp::Hand, 0, 2}}) {
             AppBench b;
             HardwareSettings s = LinkBench::makeSettings(treiber, schalter, false);
             QVERIFY(!SettingsFile(b.settingsPath()).write(s));
             startEarly(b);
             QCOMPARE(b.messages().count(QString::fromUtf8(kAn589NotSupported.data(), kAn589NotSupported.size())), 1);
             app::TSetupDialog* dialog = b.window->ToolButton6Click();
-            QCOMPARE(dialog->TreiberRadioGroup->itemIndex(), showT);
-            QCOMPARE(dialog->SchalterRadioGroup->itemIndex(), showS);
+            QCOMPARE(control<gui::TRadioGroup>(*dialog, "TreiberRadioGroup")->itemIndex(), showT);
+            QCOMPARE(control<gui::TRadioGroup>(*dialog, "SchalterRadioGroup")->itemIndex(), showS);
         }
         AppBench plain;
         startEarly(plain);
@@ -194,7 +194,9 @@ private slots:
         TReass* listing = b.window->ToolButton11Click();
         QEvent activation(QEvent::WindowActivate);
         QCoreApplication::sendEvent(listing, &activation);
-        QVERIFY2(control<QPlainTextEdit>(*listing, "Memo1")->toPlainText().startsWith(QString::fromStdString(AppBench::example("blink16f628.hex"))),
+        QVERIFY2(control<QPlainTextEdit>(*listing, "Memo1")
+                     ->toPlainText()
+                     .startsWith(QString::fromStdString(AppBench::example("blink16f628.hex"))),
                  qPrintable(control<QPlainTextEdit>(*listing, "Memo1")->toPlainText().left(80)));
     }
 };

@@ -13,17 +13,17 @@
 #include <map>
 #include <string_view>
 
-#include "viewer_windows/hex_viewer.h"
-#include "app/info_window.h"
-#include "viewer_windows/memory_map_window.h"
-#include "viewer_windows/reass_window.h"
 #include "app/id_editor.h"
+#include "app/info_window.h"
 #include "app/setup_dialog.h"
 #include "app_bench.h"
 #include "gui/form_look.h"
 #include "gui/help_window.h"
 #include "tester/setup_dialog.h"
 #include "tester/tester_window.h"
+#include "viewer_windows/hex_viewer.h"
+#include "viewer_windows/memory_map_window.h"
+#include "viewer_windows/reass_window.h"
 
 using namespace kolbrix;
 using namespace kolbrix::testing;

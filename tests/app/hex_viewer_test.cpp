@@ -10,9 +10,9 @@
 
 #include <cerrno>
 
-#include "viewer_windows/hex_viewer.h"
 #include "gui/help_window.h"
 #include "viewer_support.h"
+#include "viewer_windows/hex_viewer.h"
 
 using namespace kolbrix;
 using namespace kolbrix::testing;
@@ -190,8 +190,10 @@ void HexViewerTest::aFileOverTheLimitIsNamedTooLarge()
     b.takeMessages();
     THexdatei viewer(named, b.profile(), b.display(), b.window.get());
     QVERIFY(activate(&viewer));
-    QCOMPARE(b.takeMessages(), QStringList{"Datei " + QString::fromStdString(name) + " ist mit 16777217 Byte zu groß für den Betrachter "
-                                           "(höchstens 16 MiB)"});
+    QCOMPARE(b.takeMessages(),
+             QStringList{"Datei " + QString::fromStdString(name)
+                         + " ist mit 16777217 Byte zu groß für den Betrachter "
+                           "(höchstens 16 MiB)"});
     QCOMPARE(control<QPlainTextEdit>(viewer, "Memo1")->toPlainText(), QString());
 }
 

@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QtTest>
 
-#include "viewer_windows/memory_map_window.h"
 #include "app_bench.h"
+#include "viewer_windows/memory_map_window.h"
 
 using namespace kolbrix;
 using namespace kolbrix::testing;

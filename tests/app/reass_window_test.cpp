@@ -16,10 +16,10 @@
 #include <cerrno>
 #include <csignal>
 
-#include "viewer_windows/reass_window.h"
 #include "chip/device_table.h"
 #include "gui/help_window.h"
 #include "viewer_support.h"
+#include "viewer_windows/reass_window.h"
 #include "viewers/disassembler.h"
 
 using namespace kolbrix;
@@ -151,7 +151,9 @@ void ReassWindowTest::everyActivationListsTheImageAsItIsNow()
     const std::string file = b.writeFile("lang.hex", hex);
     b.load(file);
     b.takeMessages();
-    control<QPlainTextEdit>(window, "Memo1")->verticalScrollBar()->setValue(control<QPlainTextEdit>(window, "Memo1")->verticalScrollBar()->maximum());
+    control<QPlainTextEdit>(window, "Memo1")
+        ->verticalScrollBar()
+        ->setValue(control<QPlainTextEdit>(window, "Memo1")->verticalScrollBar()->maximum());
     QVERIFY(activate(&window));
     QCOMPARE(window.windowTitle(), "Assembler-Betrachter  -  " + QString::fromStdString(file));
     listed = expectedListing(b.model());

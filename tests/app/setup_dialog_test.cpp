@@ -98,53 +98,56 @@ void SetupDialogTest::everyControlOfTheForm()
     TSetupDialog* d = b.window->ToolButton6Click();
     QCOMPARE(d->windowTitle(), QString("Setup"));
     QVERIFY(!d->isModal());
-    QCOMPARE(d->TreiberRadioGroup->title(), QString("Treiberschaltkreis"));
-    QCOMPARE(d->SchalterRadioGroup->title(), QString("Schalter"));
+    QCOMPARE(control<gui::TRadioGroup>(*d, "TreiberRadioGroup")->title(), QString("Treiberschaltkreis"));
+    QCOMPARE(control<gui::TRadioGroup>(*d, "SchalterRadioGroup")->title(), QString("Schalter"));
     const QStringList treiber{"7406", "7407 / keine", "AN589 / FA"};
     const QStringList schalter{"4066 / npn / pnp+7406", "pnp / pnp+7407", "von Hand", "AN589 / FA"};
-    QCOMPARE(d->TreiberRadioGroup->itemCount(), treiber.size());
-    QCOMPARE(d->SchalterRadioGroup->itemCount(), schalter.size());
+    QCOMPARE(control<gui::TRadioGroup>(*d, "TreiberRadioGroup")->itemCount(), treiber.size());
+    QCOMPARE(control<gui::TRadioGroup>(*d, "SchalterRadioGroup")->itemCount(), schalter.size());
     for (int i = 0; i < treiber.size(); ++i)
-        QCOMPARE(d->TreiberRadioGroup->item(i)->text(), treiber[i]);
+        QCOMPARE(control<gui::TRadioGroup>(*d, "TreiberRadioGroup")->item(i)->text(), treiber[i]);
     for (int i = 0; i < schalter.size(); ++i)
-        QCOMPARE(d->SchalterRadioGroup->item(i)->text(), schalter[i]);
+        QCOMPARE(control<gui::TRadioGroup>(*d, "SchalterRadioGroup")->item(i)->text(), schalter[i]);
     const struct {
         QWidget* widget;
         QString text;
         QString hint;
     } rows[] = {
-        {d->TreiberRadioGroup, "", "Einstellund des Datenleitungsttreibers"},
-        {d->SchalterRadioGroup, "", "Einstellung des Spannungsschaltertyps"},
-        {d->B1CheckBox, "Progler1, 3 oder 5", "Tavrik-Progler1, 3 oder 5 "},
-        {d->QDCheckBox, "Quick and Dirty (LPT1)",
+        {control<gui::TRadioGroup>(*d, "TreiberRadioGroup"), "", "Einstellund des Datenleitungsttreibers"},
+        {control<gui::TRadioGroup>(*d, "SchalterRadioGroup"), "", "Einstellung des Spannungsschaltertyps"},
+        {control<QCheckBox>(*d, "B1CheckBox"), "Progler1, 3 oder 5", "Tavrik-Progler1, 3 oder 5 "},
+        {control<QCheckBox>(*d, "QDCheckBox"), "Quick and Dirty (LPT1)",
          "biliiger Progler ohne Lesefunktion, Treiber oder Schalter (nur an LPT1)"},
-        {d->FACheckBox, "AN589 / FA-Progler", "Progler nach AN589 oder der Zeitschrift Funkamateur"},
-        {d->CheckBox1, "auto. Speedregelung", "automatische Geschwindigkeitsregelung"},
-        {d->STrackBar, "", "schnell oder sicher brennen?"},
-        {d->SButton, "Test", "Geschwindigkeit messen"},
-        {d->Button1, "OK", "Setup beenden"},
+        {control<QCheckBox>(*d, "FACheckBox"), "AN589 / FA-Progler",
+         "Progler nach AN589 oder der Zeitschrift Funkamateur"},
+        {control<QCheckBox>(*d, "CheckBox1"), "auto. Speedregelung", "automatische Geschwindigkeitsregelung"},
+        {control<QSlider>(*d, "STrackBar"), "", "schnell oder sicher brennen?"},
+        {control<QPushButton>(*d, "SButton"), "Test", "Geschwindigkeit messen"},
+        {control<QPushButton>(*d, "Button1"), "OK", "Setup beenden"},
     };
     for (const auto& row : rows) {
         QCOMPARE(row.widget->toolTip(), row.hint);
         if (auto* button = qobject_cast<QAbstractButton*>(row.widget))
             QCOMPARE(button->text(), row.text);
     }
-    QCOMPARE(d->GroupBox1->title(), QString("Geschwindigkeit manuell"));
-    QCOMPARE(d->Label1->text(), QString("schnell"));
-    QCOMPARE(d->Label2->text(), QString("sicher"));
-    QCOMPARE(d->STrackBar->minimum(), 0);
-    QCOMPARE(d->STrackBar->maximum(), 10);
-    QVERIFY(d->STrackBar->tickPosition() != QSlider::NoTicks);
-    QVERIFY(d->GroupBox1->isAncestorOf(d->STrackBar) && d->GroupBox1->isAncestorOf(d->SButton));
+    QCOMPARE(control<QGroupBox>(*d, "GroupBox1")->title(), QString("Geschwindigkeit manuell"));
+    QCOMPARE(control<QLabel>(*d, "Label1")->text(), QString("schnell"));
+    QCOMPARE(control<QLabel>(*d, "Label2")->text(), QString("sicher"));
+    QCOMPARE(control<QSlider>(*d, "STrackBar")->minimum(), 0);
+    QCOMPARE(control<QSlider>(*d, "STrackBar")->maximum(), 10);
+    QVERIFY(control<QSlider>(*d, "STrackBar")->tickPosition() != QSlider::NoTicks);
+    QVERIFY(control<QGroupBox>(*d, "GroupBox1")->isAncestorOf(control<QSlider>(*d, "STrackBar"))
+            && control<QGroupBox>(*d, "GroupBox1")->isAncestorOf(control<QPushButton>(*d, "SButton")));
 
     // The defaults: 7407 with pnp under the B1 preset, automatic speed.
-    QVERIFY(d->B1CheckBox->isChecked() && !d->QDCheckBox->isChecked() && !d->FACheckBox->isChecked());
-    QCOMPARE(d->TreiberRadioGroup->itemIndex(), 1);
-    QCOMPARE(d->SchalterRadioGroup->itemIndex(), 1);
-    QVERIFY(!d->TreiberRadioGroup->isEnabled());
-    QVERIFY(d->CheckBox1->isChecked() && d->GroupBox1->isHidden());
+    QVERIFY(control<QCheckBox>(*d, "B1CheckBox")->isChecked() && !control<QCheckBox>(*d, "QDCheckBox")->isChecked()
+            && !control<QCheckBox>(*d, "FACheckBox")->isChecked());
+    QCOMPARE(control<gui::TRadioGroup>(*d, "TreiberRadioGroup")->itemIndex(), 1);
+    QCOMPARE(control<gui::TRadioGroup>(*d, "SchalterRadioGroup")->itemIndex(), 1);
+    QVERIFY(!control<gui::TRadioGroup>(*d, "TreiberRadioGroup")->isEnabled());
+    QVERIFY(control<QCheckBox>(*d, "CheckBox1")->isChecked() && control<QGroupBox>(*d, "GroupBox1")->isHidden());
 
-    QTest::keyClick(d->Button1, Qt::Key_F1);
+    QTest::keyClick(control<QPushButton>(*d, "Button1"), Qt::Key_F1);
     QList<gui::THelpWindow*> helps;
     for (QWidget* w : QApplication::allWidgets())
         if (auto* help = qobject_cast<gui::THelpWindow*>(w))
@@ -154,10 +157,10 @@ void SetupDialogTest::everyControlOfTheForm()
     helps.front()->close();
 
     // Manual speed shows the group, "schnell" left of "sicher".
-    d->CheckBox1->click();
-    QVERIFY(!d->GroupBox1->isHidden());
-    d->GroupBox1->layout()->activate();
-    QVERIFY(d->Label1->x() < d->Label2->x());
+    control<QCheckBox>(*d, "CheckBox1")->click();
+    QVERIFY(!control<QGroupBox>(*d, "GroupBox1")->isHidden());
+    control<QGroupBox>(*d, "GroupBox1")->layout()->activate();
+    QVERIFY(control<QLabel>(*d, "Label1")->x() < control<QLabel>(*d, "Label2")->x());
     if (const QByteArray dir = qgetenv("KOLBRIX_GRAB_DIR"); !dir.isEmpty())
         d->grab().save(QString::fromUtf8(dir) + "/setup_dialog.png");
 }
@@ -176,18 +179,19 @@ void SetupDialogTest::quickAndDirtyClosedAdaptsTheWindow()
     AppBench b;
     b.start();
     TSetupDialog* d = b.window->ToolButton6Click();
-    d->QDCheckBox->click();
-    QVERIFY(!d->B1CheckBox->isChecked() && !d->FACheckBox->isChecked());
-    QCOMPARE(d->TreiberRadioGroup->itemIndex(), 1);
-    QCOMPARE(d->SchalterRadioGroup->itemIndex(), 2);
-    QVERIFY(!d->TreiberRadioGroup->isEnabled() && !d->SchalterRadioGroup->isEnabled());
+    control<QCheckBox>(*d, "QDCheckBox")->click();
+    QVERIFY(!control<QCheckBox>(*d, "B1CheckBox")->isChecked() && !control<QCheckBox>(*d, "FACheckBox")->isChecked());
+    QCOMPARE(control<gui::TRadioGroup>(*d, "TreiberRadioGroup")->itemIndex(), 1);
+    QCOMPARE(control<gui::TRadioGroup>(*d, "SchalterRadioGroup")->itemIndex(), 2);
+    QVERIFY(!control<gui::TRadioGroup>(*d, "TreiberRadioGroup")->isEnabled()
+            && !control<gui::TRadioGroup>(*d, "SchalterRadioGroup")->isEnabled());
     // Nothing applies before the close.
     QVERIFY(!b.window->model().settings().QD);
     QVERIFY(b.shown("ReadBTN"));
     b.link.recorder.messages.clear();
 
     if (way == 0)
-        d->Button1->click();
+        control<QPushButton>(*d, "Button1")->click();
     else if (way == 1)
         d->close();
     else
@@ -239,10 +243,10 @@ void SetupDialogTest::storedB1AndQdOpenWithOnlyB1()
     QVERIFY(b.window->model().settings().QD && b.window->model().settings().B1);
 
     TSetupDialog* d = b.window->ToolButton6Click();
-    QVERIFY(d->B1CheckBox->isChecked());
-    QVERIFY(!d->QDCheckBox->isChecked());
+    QVERIFY(control<QCheckBox>(*d, "B1CheckBox")->isChecked());
+    QVERIFY(!control<QCheckBox>(*d, "QDCheckBox")->isChecked());
     QVERIFY(!b.window->model().settings().QD);  // at once, before any close
-    d->Button1->click();
+    control<QPushButton>(*d, "Button1")->click();
     QVERIFY(!b.window->model().settings().QD && b.window->model().settings().B1);
     QVERIFY(!storedRecord(b).QD);
     QVERIFY(b.shown("ReadBTN") && !b.shown("QDLabel"));
@@ -261,30 +265,34 @@ void SetupDialogTest::untickedFaComesBackWithEitherGroup()
     AppBench b;
     b.start();
     TSetupDialog* d = b.window->ToolButton6Click();
-    d->FACheckBox->click();
-    QVERIFY(!d->B1CheckBox->isChecked() && !d->QDCheckBox->isChecked());
-    QCOMPARE(d->TreiberRadioGroup->itemIndex(), 2);
-    QCOMPARE(d->SchalterRadioGroup->itemIndex(), 3);
+    control<QCheckBox>(*d, "FACheckBox")->click();
+    QVERIFY(!control<QCheckBox>(*d, "B1CheckBox")->isChecked() && !control<QCheckBox>(*d, "QDCheckBox")->isChecked());
+    QCOMPARE(control<gui::TRadioGroup>(*d, "TreiberRadioGroup")->itemIndex(), 2);
+    QCOMPARE(control<gui::TRadioGroup>(*d, "SchalterRadioGroup")->itemIndex(), 3);
 
-    d->FACheckBox->click();
-    QVERIFY(!d->FACheckBox->isChecked());
-    QCOMPARE(d->TreiberRadioGroup->itemIndex(), 2);
-    QCOMPARE(d->SchalterRadioGroup->itemIndex(), 3);
-    QVERIFY(d->TreiberRadioGroup->isEnabled() && d->SchalterRadioGroup->isEnabled());
+    control<QCheckBox>(*d, "FACheckBox")->click();
+    QVERIFY(!control<QCheckBox>(*d, "FACheckBox")->isChecked());
+    QCOMPARE(control<gui::TRadioGroup>(*d, "TreiberRadioGroup")->itemIndex(), 2);
+    QCOMPARE(control<gui::TRadioGroup>(*d, "SchalterRadioGroup")->itemIndex(), 3);
+    QVERIFY(control<gui::TRadioGroup>(*d, "TreiberRadioGroup")->isEnabled()
+            && control<gui::TRadioGroup>(*d, "SchalterRadioGroup")->isEnabled());
 
     // Moving both away from AN589 leaves the box off.
-    d->TreiberRadioGroup->item(0)->click();
-    d->SchalterRadioGroup->item(1)->click();
-    QVERIFY(!d->FACheckBox->isChecked());
-    QCOMPARE(d->TreiberRadioGroup->itemIndex(), 0);
-    QCOMPARE(d->SchalterRadioGroup->itemIndex(), 1);
+    control<gui::TRadioGroup>(*d, "TreiberRadioGroup")->item(0)->click();
+    control<gui::TRadioGroup>(*d, "SchalterRadioGroup")->item(1)->click();
+    QVERIFY(!control<QCheckBox>(*d, "FACheckBox")->isChecked());
+    QCOMPARE(control<gui::TRadioGroup>(*d, "TreiberRadioGroup")->itemIndex(), 0);
+    QCOMPARE(control<gui::TRadioGroup>(*d, "SchalterRadioGroup")->itemIndex(), 1);
 
-    (driver ? d->TreiberRadioGroup->item(2) : d->SchalterRadioGroup->item(3))->click();
-    QVERIFY(d->FACheckBox->isChecked());
-    QCOMPARE(d->TreiberRadioGroup->itemIndex(), 2);
-    QCOMPARE(d->SchalterRadioGroup->itemIndex(), 3);
-    QVERIFY(!d->TreiberRadioGroup->isEnabled() && !d->SchalterRadioGroup->isEnabled());
-    d->Button1->click();
+    (driver ? control<gui::TRadioGroup>(*d, "TreiberRadioGroup")->item(2)
+            : control<gui::TRadioGroup>(*d, "SchalterRadioGroup")->item(3))
+        ->click();
+    QVERIFY(control<QCheckBox>(*d, "FACheckBox")->isChecked());
+    QCOMPARE(control<gui::TRadioGroup>(*d, "TreiberRadioGroup")->itemIndex(), 2);
+    QCOMPARE(control<gui::TRadioGroup>(*d, "SchalterRadioGroup")->itemIndex(), 3);
+    QVERIFY(!control<gui::TRadioGroup>(*d, "TreiberRadioGroup")->isEnabled()
+            && !control<gui::TRadioGroup>(*d, "SchalterRadioGroup")->isEnabled());
+    control<QPushButton>(*d, "Button1")->click();
     QCOMPARE(static_cast<int>(b.window->model().settings().Treiber), 2);
     QCOMPARE(static_cast<int>(b.window->model().settings().Schalter), 3);
     QVERIFY(!b.window->model().settings().B1 && !b.window->model().settings().QD);
@@ -300,22 +308,22 @@ void SetupDialogTest::autoSpeedHidesTheGroupAndTheNextStartMeasures()
     b.start();
     QCOMPARE(b.window->model().settings().Speed, 300);
     TSetupDialog* d = b.window->ToolButton6Click();
-    QVERIFY(!d->CheckBox1->isChecked() && !d->GroupBox1->isHidden());
-    QCOMPARE(d->STrackBar->value(), 3);
+    QVERIFY(!control<QCheckBox>(*d, "CheckBox1")->isChecked() && !control<QGroupBox>(*d, "GroupBox1")->isHidden());
+    QCOMPARE(control<QSlider>(*d, "STrackBar")->value(), 3);
 
-    d->CheckBox1->click();
-    QVERIFY(d->GroupBox1->isHidden());
+    control<QCheckBox>(*d, "CheckBox1")->click();
+    QVERIFY(control<QGroupBox>(*d, "GroupBox1")->isHidden());
     const HardwareSettings& s = b.window->model().settings();
     QVERIFY(s.AutoSpeed);  // at once
     const int measured = s.Speed;
     QVERIFY(measured != 300);
-    QCOMPARE(d->STrackBar->value(), std::clamp(measured / 100, 0, 10));
+    QCOMPARE(control<QSlider>(*d, "STrackBar")->value(), std::clamp(measured / 100, 0, 10));
 
-    d->Button1->click();
-    QCOMPARE(s.Speed, d->STrackBar->value() * 100);
+    control<QPushButton>(*d, "Button1")->click();
+    QCOMPARE(s.Speed, control<QSlider>(*d, "STrackBar")->value() * 100);
     SettingsRecord r = storedRecord(b);
     QVERIFY(r.AutoSpeed);
-    QCOMPARE(r.Speed, d->STrackBar->value() * 100);
+    QCOMPARE(r.Speed, control<QSlider>(*d, "STrackBar")->value() * 100);
 
     // Store a speed the measurement cannot give, to see which one the next start takes.
     r.Speed = 900;
@@ -338,14 +346,14 @@ void SetupDialogTest::fastMachineFillsTheTrackbarAndStoresTheMaximum()
     o.settingsFile = b.settingsPath();
     app::TVUVizar window(b.link.tracedPort, fast, b.link.frontend, o);
     TSetupDialog* d = window.ToolButton6Click();
-    QCOMPARE(d->STrackBar->value(), 2);
+    QCOMPARE(control<QSlider>(*d, "STrackBar")->value(), 2);
 
     // 10001 units in 26 ms: Speed round(40000 / 26) = 1538.
     fast.unitNs = 2600;
-    d->SButton->click();
+    control<QPushButton>(*d, "SButton")->click();
     QVERIFY2(window.model().settings().Speed > 1000, std::to_string(window.model().settings().Speed).c_str());
-    QCOMPARE(d->STrackBar->value(), 10);
-    d->Button1->click();
+    QCOMPARE(control<QSlider>(*d, "STrackBar")->value(), 10);
+    control<QPushButton>(*d, "Button1")->click();
     QCOMPARE(window.model().settings().Speed, 1000);
     QCOMPARE(storedRecord(b).Speed, 1000);
 }
@@ -363,8 +371,8 @@ void SetupDialogTest::unusableRecordIsIgnoredAndOverwritten()
     QVERIFY(!s.QD && s.B1 && s.AutoSpeed);
 
     TSetupDialog* d = b.window->ToolButton6Click();
-    QVERIFY(d->B1CheckBox->isChecked() && !d->QDCheckBox->isChecked());
-    d->Button1->click();
+    QVERIFY(control<QCheckBox>(*d, "B1CheckBox")->isChecked() && !control<QCheckBox>(*d, "QDCheckBox")->isChecked());
+    control<QPushButton>(*d, "Button1")->click();
     const SettingsRecord r = storedRecord(b);
     QCOMPARE(r.marker, 5);
     QCOMPARE(r.Treiber, 1);
@@ -384,7 +392,7 @@ void SetupDialogTest::whatIsNoSettingsRecordIsNeverOverwritten()
         b.writeFile("Kolbrix.ini", content);
         b.start();
         TSetupDialog* d = b.window->ToolButton6Click();
-        d->Button1->click();
+        control<QPushButton>(*d, "Button1")->click();
         QFile file(QString::fromStdString(b.settingsPath().string()));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), content);
@@ -406,7 +414,7 @@ void SetupDialogTest::anotherVersionsRecordIsReplacedOnlyWhenTheUserAgrees()
         b.writeFile("Kolbrix.ini", foreign);
         b.start();
         TSetupDialog* d = b.window->ToolButton6Click();
-        d->FastCheckBox->click();
+        control<QCheckBox>(*d, "FastCheckBox")->click();
         QStringList asked;
         QTimer::singleShot(0, [&] {
             auto* box = d->findChild<QMessageBox*>("ReplaceForeignRecord");
@@ -415,7 +423,7 @@ void SetupDialogTest::anotherVersionsRecordIsReplacedOnlyWhenTheUserAgrees()
             asked << box->text();
             box->button(answer)->click();
         });
-        d->Button1->click();
+        control<QPushButton>(*d, "Button1")->click();
         QCOMPARE(asked.size(), 1);
         QVERIFY2(asked[0].contains("Formatkennung 4"), qPrintable(asked[0]));
         QFile file(QString::fromStdString(b.settingsPath().string()));
@@ -442,12 +450,12 @@ void SetupDialogTest::recordWrittenByOneRunIsReadByTheNext()
     storeRecord(b, before);
     b.start();
     TSetupDialog* d = b.window->ToolButton6Click();
-    d->B1CheckBox->click();  // off: the groups are free
-    d->TreiberRadioGroup->item(0)->click();
-    d->SchalterRadioGroup->item(0)->click();
-    d->CheckBox1->click();  // manual speed
-    d->STrackBar->setValue(7);
-    d->Button1->click();
+    control<QCheckBox>(*d, "B1CheckBox")->click();  // off: the groups are free
+    control<gui::TRadioGroup>(*d, "TreiberRadioGroup")->item(0)->click();
+    control<gui::TRadioGroup>(*d, "SchalterRadioGroup")->item(0)->click();
+    control<QCheckBox>(*d, "CheckBox1")->click();  // manual speed
+    control<QSlider>(*d, "STrackBar")->setValue(7);
+    control<QPushButton>(*d, "Button1")->click();
 
     const SettingsBytes expected = {5,    0,    0,    0,  // marker
                                     0xD8, 0xC7, 0xB6, 0xA5,  // reserved, as read
@@ -465,11 +473,11 @@ void SetupDialogTest::recordWrittenByOneRunIsReadByTheNext()
     QVERIFY(!s.QD && !s.B1 && !s.AutoSpeed);
     QCOMPARE(s.Speed, 700);
     d = b.window->ToolButton6Click();
-    QVERIFY(!d->B1CheckBox->isChecked() && !d->CheckBox1->isChecked());
-    QCOMPARE(d->TreiberRadioGroup->itemIndex(), 0);
-    QCOMPARE(d->SchalterRadioGroup->itemIndex(), 0);
-    QCOMPARE(d->STrackBar->value(), 7);
-    d->Button1->click();
+    QVERIFY(!control<QCheckBox>(*d, "B1CheckBox")->isChecked() && !control<QCheckBox>(*d, "CheckBox1")->isChecked());
+    QCOMPARE(control<gui::TRadioGroup>(*d, "TreiberRadioGroup")->itemIndex(), 0);
+    QCOMPARE(control<gui::TRadioGroup>(*d, "SchalterRadioGroup")->itemIndex(), 0);
+    QCOMPARE(control<QSlider>(*d, "STrackBar")->value(), 7);
+    control<QPushButton>(*d, "Button1")->click();
     QCOMPARE(fileBytes(b.settingsPath()), expected);
 }
 
@@ -498,9 +506,9 @@ void SetupDialogTest::unwritableFileKeepsTheWindowOpen()
     const SettingsBytes old = encodeSettingsRecord(SettingsRecord{});
     storeRecord(b, SettingsRecord{});
     TSetupDialog* d = b.window->ToolButton6Click();
-    d->QDCheckBox->click();
+    control<QCheckBox>(*d, "QDCheckBox")->click();
     b.link.recorder.messages.clear();
-    d->Button1->click();
+    control<QPushButton>(*d, "Button1")->click();
 
     QVERIFY(d->isVisible());
     const QString reason = QString::fromStdString(systemErrorText(error));
@@ -515,7 +523,7 @@ void SetupDialogTest::unwritableFileKeepsTheWindowOpen()
 
     // Nothing chosen is lost: once the file may be written, the same window stores it.
     failing = false;
-    d->Button1->click();
+    control<QPushButton>(*d, "Button1")->click();
     QVERIFY(d->isHidden());
     QVERIFY(storedRecord(b).QD);
 }
@@ -526,11 +534,11 @@ void SetupDialogTest::fastProfileIsStoredAndNamedInTheCaption()
     b.start();
     QVERIFY(!b.window->windowTitle().contains("Schnell"));
     TSetupDialog* d = b.window->ToolButton6Click();
-    QVERIFY(d->FastCheckBox);
-    QCOMPARE(d->FastCheckBox->text(), QString("Schnell (Datenblattzeiten)"));
-    QVERIFY(!d->FastCheckBox->isChecked());
-    d->FastCheckBox->click();
-    d->Button1->click();
+    QVERIFY(d->findChild<QCheckBox*>("FastCheckBox"));
+    QCOMPARE(control<QCheckBox>(*d, "FastCheckBox")->text(), QString("Schnell (Datenblattzeiten)"));
+    QVERIFY(!control<QCheckBox>(*d, "FastCheckBox")->isChecked());
+    control<QCheckBox>(*d, "FastCheckBox")->click();
+    control<QPushButton>(*d, "Button1")->click();
     QCOMPARE(storedRecord(b).timing, std::uint8_t{1});
     QVERIFY(b.window->windowTitle().endsWith(QString::fromUtf8(" – Schnell (Datenblattzeiten)")));
 
@@ -539,9 +547,9 @@ void SetupDialogTest::fastProfileIsStoredAndNamedInTheCaption()
     b.start();
     QVERIFY(b.window->windowTitle().contains("Schnell"));
     d = b.window->ToolButton6Click();
-    QVERIFY(d->FastCheckBox->isChecked());
-    d->FastCheckBox->click();
-    d->Button1->click();
+    QVERIFY(control<QCheckBox>(*d, "FastCheckBox")->isChecked());
+    control<QCheckBox>(*d, "FastCheckBox")->click();
+    control<QPushButton>(*d, "Button1")->click();
     QCOMPARE(storedRecord(b).timing, std::uint8_t{0});
     QVERIFY(!b.window->windowTitle().contains("Schnell"));
 
@@ -554,8 +562,8 @@ void SetupDialogTest::fastProfileIsStoredAndNamedInTheCaption()
     b.start({"/p16f628"});
     QVERIFY(!b.window->windowTitle().contains("Schnell"));
     d = b.window->ToolButton6Click();
-    QVERIFY(!d->FastCheckBox);
-    d->Button1->click();
+    QVERIFY(!d->findChild<QCheckBox*>("FastCheckBox"));
+    control<QPushButton>(*d, "Button1")->click();
     QCOMPARE(storedRecord(b).timing, std::uint8_t{1});
 }
 

@@ -678,7 +678,7 @@ void WindowTest::setupAndIdEditorClosedDuringABurnWaitForIt()
     b.load(file);
     b.window->show();
     app::TSetupDialog* setup = b.window->ToolButton6Click();
-    setup->FastCheckBox->click();
+    control<QCheckBox>(*setup, "FastCheckBox")->click();
     b.window->ToolButton12Click();
     auto* ids = b.window->findChild<TIdEdit*>();
     QVERIFY(ids);
