@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "viewer_windows/hex_viewer.h"
 #include "app/id_editor.h"
 #include "app/info_window.h"
+#include "appmodel/app_model.h"
+#include "viewer_windows/hex_viewer.h"
 #include "viewer_windows/memory_map_window.h"
 #include "viewer_windows/reass_window.h"
-#include "appmodel/app_model.h"
 
 namespace kolbrix::app {
 

@@ -8,16 +8,16 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include "viewer_windows/hex_viewer.h"
 #include "app/id_editor.h"
 #include "app/info_window.h"
-#include "viewer_windows/memory_map_window.h"
-#include "viewer_windows/reass_window.h"
 #include "app/setup_dialog.h"
 #include "gui/form_look.h"
 #include "gui/panel_label.h"
 #include "support/text_fit.h"
 #include "viewer_support.h"
+#include "viewer_windows/hex_viewer.h"
+#include "viewer_windows/memory_map_window.h"
+#include "viewer_windows/reass_window.h"
 
 using namespace kolbrix;
 using namespace kolbrix::testing;
@@ -174,11 +174,11 @@ void WindowLookTest::tabWalksTheWindowAsItIsRead()
         if (!name.isEmpty() && (walked.isEmpty() || walked.last() != name))
             walked << name;
     }
-    QStringList expected{"TypComboBox",   "DetectBTN",     "TaktRadioGroup", "TaktRadioGroup1", "RA5CheckBox",
-                         "RA6CheckBox",   "WDTECheckBox",  "BODENCheckBox",  "PWRTECheckBox",   "WRTCheckBox",
-                         "LVPCheckBox",   "DEBUGCheckBox", "CP1CheckBox",    "CP0CheckBox",     "CPDCheckBox",
-                         "ConfigCheckBox", "IDCheckBox",   "EraseBTN",       "AntiCpBTN",       "ReadBTN",
-                         "CompBTN",       "ProgBTN",       "DATACheckBox"};
+    QStringList expected{"TypComboBox",    "DetectBTN",     "TaktRadioGroup", "TaktRadioGroup1", "RA5CheckBox",
+                         "RA6CheckBox",    "WDTECheckBox",  "BODENCheckBox",  "PWRTECheckBox",   "WRTCheckBox",
+                         "LVPCheckBox",    "DEBUGCheckBox", "CP1CheckBox",    "CP0CheckBox",     "CPDCheckBox",
+                         "ConfigCheckBox", "IDCheckBox",    "EraseBTN",       "AntiCpBTN",       "ReadBTN",
+                         "CompBTN",        "ProgBTN",       "DATACheckBox"};
     expected.removeIf([&](const QString& name) {
         const QWidget* w = b.window->findChild<QWidget*>(name);
         return w == nullptr || !w->isVisibleTo(b.window.get());
