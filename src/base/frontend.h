@@ -83,6 +83,15 @@ public:
     virtual std::optional<std::string> chooseSaveFile(const FileDialog& /*dialog*/) { return std::nullopt; }
     // Hands a web address to the desktop's browser; the outcome is not reported.
     virtual void openWebAddress(std::string_view /*address*/) {}
+    // A change in how a command goes, in the verdict panel; a trace keeps it as a message.
+    virtual void note(std::string_view text) { status(StatusPanel::Verdict, text); }
+    // A risk the person must accept: true goes on. Without a yes/no box the text is shown
+    // in a box and taken as accepted.
+    virtual bool confirm(std::string_view text)
+    {
+        message(text);
+        return true;
+    }
 
 protected:
     virtual void showMessage(std::string_view text, std::string_view caption) = 0;
@@ -102,6 +111,8 @@ public:
     std::optional<std::string> chooseOpenFile(const FileDialog& d) override { return inner_.chooseOpenFile(d); }
     std::optional<std::string> chooseSaveFile(const FileDialog& d) override { return inner_.chooseSaveFile(d); }
     void openWebAddress(std::string_view address) override { inner_.openWebAddress(address); }
+    void note(std::string_view text) override { inner_.note(text); }
+    bool confirm(std::string_view text) override { return inner_.confirm(text); }
 
 protected:
     void showMessage(std::string_view text, std::string_view caption) override { inner_.message(text, caption); }

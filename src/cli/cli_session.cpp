@@ -138,6 +138,7 @@ bool CliSession::fitsChip(const ImageCells& hex, const ChipState& chip)
 int CliSession::startUp()
 {
     terminal_.setWaitForPrompts(req_.port.port != "sim" && !req_.yes);
+    terminal_.setAssumeYes(req_.yes);
     if (req_.progressBar)
         terminal_.setProgressStream(&err_);
 

@@ -87,6 +87,23 @@ void TerminalFrontend::powerPrompt(PowerPrompt prompt)
     throw CommandStopped(0, "Eingabe zu Ende an einer Aufforderung");
 }
 
+bool TerminalFrontend::confirm(std::string_view text)
+{
+    message(text);
+    if (assumeYes_) {
+        out_ << "(--yes: weiter)\n" << std::flush;
+        return true;
+    }
+    out_ << "Weitermachen? [j/N] " << std::flush;
+    std::string answer;
+    if (inputEnded_ || !std::getline(in_, answer)) {
+        inputEnded_ = true;
+        out_ << "\nnein (keine Eingabe; --yes nimmt das in Kauf)\n" << std::flush;
+        return false;
+    }
+    return answer == "j" || answer == "J" || answer == "y" || answer == "Y" || answer == "ja";
+}
+
 void TerminalFrontend::address(int address)
 {
     // The progress bar shows the address being handled.

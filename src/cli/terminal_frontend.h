@@ -14,6 +14,8 @@ class TerminalFrontend : public Frontend {
 public:
     TerminalFrontend(std::ostream& out, std::istream& in) : out_(out), in_(in) {}
     void setWaitForPrompts(bool wait) { waitForPrompts_ = wait; }
+    // --yes: a risk to accept is accepted without asking.
+    void setAssumeYes(bool yes) { assumeYes_ = yes; }
     // Where the progress bar goes; nullptr (the default) draws none.
     void setProgressStream(std::ostream* bar) { bar_ = bar; }
 
@@ -23,6 +25,8 @@ public:
     void runGauge(const RunGaugeState& state) override;
     void errorStatistics(const ErrorDisplay& display) override { statistics_ = display; }
     void okBlink() override { okShown_ = true; }
+    // Asks on the input for "j"; without an answer the risk is not taken.
+    bool confirm(std::string_view text) override;
 
     const ErrorDisplay& statistics() const { return statistics_; }
     // The three rows of "Fehlerstatistik" as ShowFehler left them, then "O.K." when it blinked.
@@ -43,6 +47,7 @@ private:
     std::istream& in_;
     std::ostream* bar_ = nullptr;
     bool waitForPrompts_ = false;
+    bool assumeYes_ = false;
     bool inputEnded_ = false;
     bool barDrawn_ = false;
     std::string lastFrame_;

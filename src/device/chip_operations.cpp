@@ -547,24 +547,65 @@ void ChipOperations::countDifferences()
 
 // ---- detection ---------------------------------------------------------------------------
 
+void ChipOperations::readDeviceId(Detection& d)
+{
+    Progmode mode(link_);
+    load(LoadConfiguration, 0);
+    for (ConfigAddress at = idLocation(0); at < kDeviceIdLocation; ++at) {
+        increment();
+        stepWait();
+    }
+    d.deviceId = read(ReadDataProgram);
+    if (rules_->detectionReadsConfig) {
+        increment();
+        stepWait();
+        d.configWord = read(ReadDataProgram);
+        d.configRead = true;
+    }
+}
+
+bool ChipOperations::supplyOrderAccepted()
+{
+    link_.setVppFirst(successor() && facts().vppFirst);
+    if (!link_.vppFirst() || link_.switchesVdd() || orderNoticeGiven_)
+        return true;
+    orderNoticeGiven_ = link_.frontend().confirm(std::string(kVddBeforeVpp) + "\r\rTrotzdem weitermachen?");
+    return orderNoticeGiven_;
+}
+
+bool ChipOperations::retryVppFirst()
+{
+    // A 16F627/628 whose program disables MCLR and runs on its internal oscillator starts
+    // before Vpp arrives when Vdd comes first; Vpp first reaches it.
+    if (deviceInfo(chip_.SelectedType).family != PicFamily::F62x || link_.vppFirst())
+        return false;
+    if (!link_.switchesVdd()) {
+        if (!orderNoticeGiven_)
+            link_.frontend().message(kVddBeforeVpp);
+        orderNoticeGiven_ = true;
+        return false;
+    }
+    link_.frontend().note(kRetryVppFirst);
+    link_.setVppFirst(true);
+    return true;
+}
+
+Detection ChipOperations::detect()
+{
+    Detection d = Autodetect();
+    // The second try stays in force for the rest of the command when the chip answers.
+    if ((d.deviceId & kDeviceIdMask) == kNoChipId && retryVppFirst()) {
+        d = Autodetect();
+        if ((d.deviceId & kDeviceIdMask) == kNoChipId)
+            link_.setVppFirst(false);
+    }
+    return d;
+}
+
 Detection ChipOperations::Autodetect()
 {
     Detection d;
-    {
-        Progmode mode(link_);
-        load(LoadConfiguration, 0);
-        for (ConfigAddress at = idLocation(0); at < kDeviceIdLocation; ++at) {
-            increment();
-            stepWait();
-        }
-        d.deviceId = read(ReadDataProgram);
-        if (rules_->detectionReadsConfig) {
-            increment();
-            stepWait();
-            d.configWord = read(ReadDataProgram);
-            d.configRead = true;
-        }
-    }
+    readDeviceId(d);
 
     const std::uint16_t masked = d.deviceId & kDeviceIdMask;
     d.revision = std::to_string(d.deviceId & kRevisionMask);
@@ -578,7 +619,8 @@ Detection ChipOperations::Autodetect()
             link_.frontend().status(StatusPanel::Verdict, kNoChipDetected);
         d.type = PicType::Pic16F84;
         d.revision = "?";
-    } else if (auto t = picTypeFromDeviceId(masked)) {
+    } else if (auto t = picTypeFromDeviceId(masked);
+               t && (rules_->knowsSuccessors || !isSuccessorFamily(deviceInfo(*t).family))) {
         d.type = *t;
         // The 16F87xA count their revision in four bits.
         d.revision = std::to_string(d.deviceId & deviceInfo(*t).facts().revisionMask());
@@ -599,7 +641,8 @@ Detection ChipOperations::Autodetect()
 
 Detection ChipOperations::Autodetect2()
 {
-    Detection d = Autodetect();
+    link_.setVppFirst(successor() && facts().vppFirst);
+    Detection d = detect();
     chip_.applyType(chip_.DetectedType);
     return d;
 }
@@ -607,9 +650,11 @@ Detection ChipOperations::Autodetect2()
 bool ChipOperations::Autodetect3()
 {
     chip_.TypeMismatch = false;
+    if (!supplyOrderAccepted())
+        return false;
     if (quickAndDirty())
         return true;
-    Autodetect();
+    detect();
     chip_.TypeMismatch = chip_.SelectedType != chip_.DetectedType;
     if (chip_.TypeMismatch)
         link_.frontend().message(kWrongType);

@@ -19,6 +19,11 @@ inline constexpr std::string_view kWrongType = "Falscher PIC-Typ ausgewählt";
 inline constexpr std::string_view kNoChipDetected = "kein PIC erkannt, wähle PIC16F84";
 inline constexpr std::string_view kIdNotOk = "ID nicht OK";
 inline constexpr std::string_view kConfigNotOk = "Configuration nicht OK";
+inline constexpr std::string_view kVddBeforeVpp =
+    "Dieser Progler schaltet Vdd nicht selbst (\"von Hand\", \"AN589 / FA\"): Vdd liegt vor Vpp an, "
+    "dieser PIC will Vpp zuerst.\rEin PIC, dessen MCLR abgeschaltet ist und der mit dem internen Oszillator "
+    "läuft, kommt so womöglich nicht in den Programmiermodus.";
+inline constexpr std::string_view kRetryVppFirst = "kein PIC erkannt: neuer Versuch mit Vpp vor Vdd";
 
 // What one detection found.
 struct Detection {
@@ -104,7 +109,9 @@ public:
     Detection Autodetect();
     // Detection that selects the detected type (the caller applies the type's controls).
     Detection Autodetect2();
-    // Type check before a command; true when the command may go on.
+    // Type check before a command; true when the command may go on. On a board that
+    // cannot put Vpp before Vdd for a part that wants it, the person is asked once first;
+    // a no stops the command here.
     bool Autodetect3();
 
 private:
@@ -168,6 +175,15 @@ private:
     bool quickAndDirty() const { return link_.settings().QD; }
     bool is7x() const { return is7xFamily(chip_.SelectedType); }
     void WriteIDs();
+    // One reading of device ID (and configuration word) in a programming-mode period.
+    void readDeviceId(Detection& d);
+    // Sets the entry order of the selected type; false when the person declined the risk.
+    bool supplyOrderAccepted();
+    // A 16F62x selection that found no chip: Vpp first once more (or the notice, where
+    // the board cannot). True when a second reading is due.
+    bool retryVppFirst();
+    // Autodetect with that second try: what the commands and the detection button use.
+    Detection detect();
     // Increments from `from` up to the configuration word, waitMs after each.
     void stepToConfigWord(ConfigAddress from, int waitMs);
     // Setup1, Setup2, a cycle, Setup1, Setup2: the erase of the older parts. fastNs: the
@@ -190,6 +206,7 @@ private:
     RunGauge& gauge_;
     const OperationRules* rules_;
     bool dataEeprom_ = false;
+    bool orderNoticeGiven_ = false;
 };
 
 }  // namespace kolbrix

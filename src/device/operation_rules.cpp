@@ -14,6 +14,7 @@ constexpr OperationRules kFullBuild{
     .detectionReadsConfig = true,
     .detectionClearsVerdict = true,
     .noChipInMessageBox = false,
+    .knowsSuccessors = true,
 };
 
 constexpr OperationRules kEarlyBuild{
@@ -26,6 +27,7 @@ constexpr OperationRules kEarlyBuild{
     .detectionReadsConfig = false,
     .detectionClearsVerdict = false,
     .noChipInMessageBox = true,
+    .knowsSuccessors = false,
 };
 
 }  // namespace

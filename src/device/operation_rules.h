@@ -32,6 +32,9 @@ struct OperationRules {
     bool detectionClearsVerdict;
     // "kein PIC erkannt, wähle PIC16F84" comes as a message box instead of in the verdict panel.
     bool noChipInMessageBox;
+    // The successors (16F62xA, 16F87xA) are in the type list; without them their device
+    // IDs are unknown, as they were.
+    bool knowsSuccessors;
 };
 
 // The full build: IDs, values in every message, detection with code protection.

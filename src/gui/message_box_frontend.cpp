@@ -50,6 +50,25 @@ bool BoxInputGuard::eventFilter(QObject* watched, QEvent* event)
     return key->timestamp() != 0 && released != lastRelease_.constEnd() && released.value() == key->timestamp();
 }
 
+bool MessageBoxFrontend::confirm(std::string_view text)
+{
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), boxText(text),
+                    QMessageBox::Yes | QMessageBox::No, parent_);
+    box.setDefaultButton(QMessageBox::No);
+    input_.guard(&box);
+    QTimer watch;
+    if (giveUp_) {
+        QObject::connect(&watch, &QTimer::timeout, &box, [this, &box] {
+            if (giveUp_())
+                box.reject();
+        });
+        watch.start(100);
+    }
+    const int answer = box.exec();
+    input_.guard(nullptr);
+    return answer == QMessageBox::Yes;
+}
+
 void MessageBoxFrontend::showMessage(std::string_view text, std::string_view caption)
 {
     const QString title = caption.empty() ? QCoreApplication::applicationName() : qs(caption);

@@ -38,6 +38,8 @@ public:
     // that ends the program must not wait for a person).
     void setGiveUpCheck(std::function<bool()> check) { giveUp_ = std::move(check); }
     void status(StatusPanel /*panel*/, std::string_view /*text*/) override {}
+    // Ja/Nein; closing the box is no.
+    bool confirm(std::string_view text) override;
 
 protected:
     void showMessage(std::string_view text, std::string_view caption) override;

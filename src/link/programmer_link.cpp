@@ -169,6 +169,14 @@ void ProgrammerLink::StartProgmode()
 {
     const ProgrammerLines signals = lines();
     change(signals.driver.progmodeLow);
+    if (vppFirst_) {
+        // The chip wants 5 us between Vpp and Vdd; a millisecond lets the switch settle.
+        run(signals.power.vppOn);
+        settle(1);
+        run(signals.power.vddOn);
+        settle(kStartupMs);
+        return;
+    }
     run(signals.power.vddOn);
     settle(kSettleMs);
     run(signals.power.vppOn);

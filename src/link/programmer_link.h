@@ -96,8 +96,19 @@ public:
     void WrDaten(std::uint16_t value);
     std::uint16_t RdDaten();
 
+    // Vdd, then Vpp; with vppFirst Vpp, then Vdd. Leaving is always Vpp off, then Vdd off.
     void StartProgmode();
     void EndProgmode();
+    // The supply order of the next entries; Vdd first unless set.
+    void setVppFirst(bool on) { vppFirst_ = on; }
+    bool vppFirst() const { return vppFirst_; }
+    // The board switches Vdd itself; the hand switch and the AN589 switch keep it on, so
+    // Vdd always comes before Vpp there.
+    bool switchesVdd() const
+    {
+        const SwitchStep& on = lines().power.vddOn;
+        return on.change.active || on.prompt.has_value();
+    }
 
     // One line to a level (high/low as the board sees it), by the driver's polarity.
     void setLine(std::uint8_t bit, bool high);
@@ -143,6 +154,7 @@ private:
     HardwareSettings& settings_;
     const LineRules* rules_;
     StopCheck stopCheck_;
+    bool vppFirst_ = false;
 };
 
 // Programming mode for the life of a scope: entered on construction and always left on

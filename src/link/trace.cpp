@@ -131,6 +131,18 @@ void TracingFrontend::showMessage(std::string_view text, std::string_view captio
     inner().message(text, caption);
 }
 
+void TracingFrontend::note(std::string_view text)
+{
+    log_.message(text);
+    inner().note(text);
+}
+
+bool TracingFrontend::confirm(std::string_view text)
+{
+    log_.message(text);
+    return inner().confirm(text);
+}
+
 void TracingFrontend::powerPrompt(PowerPrompt prompt)
 {
     log_.message(promptText(prompt));

@@ -74,6 +74,8 @@ class TracingFrontend final : public ForwardingFrontend {
 public:
     TracingFrontend(Frontend& inner, TraceLog& log) : ForwardingFrontend(inner), log_(log) {}
     void powerPrompt(PowerPrompt prompt) override;
+    void note(std::string_view text) override;
+    bool confirm(std::string_view text) override;
 
 protected:
     void showMessage(std::string_view text, std::string_view caption) override;

@@ -49,7 +49,7 @@ public:
     void enter(Order order = Order::Family)
     {
         if (order == Order::Family)
-            order = pic.info().family == PicFamily::F62x ? Order::VppFirst : Order::VddFirst;
+            order = pic.info().facts->vppFirst ? Order::VppFirst : Order::VddFirst;
         pins.clock = false;
         pins.data = false;
         pins.hostDrivesData = true;
@@ -1316,6 +1316,134 @@ TEST(VirtualPicWholeArray, ProgramAndVerifyEveryWord)
             b.increment();
         }
         EXPECT_EQ(bad, 0) << pic.info().name;
+        EXPECT_TRUE(pic.events().empty()) << eventList(pic);
+    }
+}
+
+// ------------------------------------------------------------------ successors
+
+TEST(Successor62xA, ParentSetupEraseLeavesItProtectedItsOwnBulkErasesClearIt)
+{
+    VirtualPic pic(PicModel::P16F628A, filled(PicModel::P16F628A, 0x1234, 0x42, 0x0123, 0x1E62),
+                   strictPicOptions());
+    ASSERT_TRUE(pic.codeProtected());
+    Bench b(pic);
+    b.enter();
+    // The 16F628's chip erase: Setup 1/2 around a cycle at 0x2007.
+    b.toConfig(7);
+    b.command(BulkEraseSetup1);
+    b.command(BulkEraseSetup2);
+    b.command(BeginProgramming);
+    b.waitMs(20);
+    b.command(BulkEraseSetup1);
+    b.command(BulkEraseSetup2);
+    EXPECT_TRUE(pic.hasEvent(PicEventKind::UnknownCommand));
+    EXPECT_TRUE(pic.codeProtected()) << "nothing erased";
+    EXPECT_EQ(pic.programWord(5), 0x1234);
+    b.reenter();
+    pic.clearEvents();
+    // Its own: Load Configuration, then the two self-timed erases.
+    b.load(LoadConfiguration, 0x3FFF);
+    b.command(BulkEraseProgram);
+    b.waitMs(6.1);
+    b.command(BulkEraseData);
+    b.waitMs(6.1);
+    EXPECT_FALSE(pic.codeProtected());
+    EXPECT_EQ(pic.programWord(5), 0x3FFF);
+    EXPECT_EQ(pic.idWord(1), 0x3FFF);
+    EXPECT_EQ(pic.eepromByte(3), 0xFF);
+    EXPECT_EQ(pic.configWord(), 0x3FFF);
+    EXPECT_TRUE(pic.events().empty()) << eventList(pic);
+}
+
+TEST(Successor62xA, BeginProgrammingProgramsOnlyAndTheParentsCommandsAreNotDecoded)
+{
+    VirtualPic pic(PicModel::P16F627A, filled(PicModel::P16F627A, 0x0F0F, 0xFF, 0x3FFF, 0x3FFF),
+                   strictPicOptions());
+    Bench b(pic);
+    b.enter();
+    b.program(LoadProgram, 0x3333, BeginProgramming, 4.1);
+    EXPECT_EQ(pic.programWord(0), 0x0303) << "no erase before: old AND new";
+    b.program(LoadProgram, 0x0000, BeginProgrammingOnly, 8);
+    EXPECT_TRUE(pic.hasEvent(PicEventKind::UnknownCommand));
+    EXPECT_EQ(pic.programWord(0), 0x0303);
+    // A command during the self-timed erase is ignored and reported; the erase completes.
+    pic.clearEvents();
+    b.command(BulkEraseProgram);
+    b.waitMs(1);
+    b.command(BeginProgramming);
+    b.waitMs(6);
+    EXPECT_TRUE(pic.hasEvent(PicEventKind::OutOfSequence));
+    EXPECT_EQ(pic.programWord(0), 0x3FFF);
+}
+
+TEST(Successor62xA, ConfigurationWordNeedsItsOwnLoadData)
+{
+    VirtualPic pic(PicModel::P16F648A, strictPicOptions());
+    Bench b(pic);
+    b.enter();
+    // The parent's way: the Load Configuration word carried to 0x2007 by increments.
+    b.load(LoadConfiguration, 0x3F50);
+    b.increment(7);
+    b.command(BeginProgramming);
+    b.waitMs(4.1);
+    EXPECT_TRUE(pic.hasEvent(PicEventKind::ProgramWithoutLoad));
+    EXPECT_EQ(pic.configWord(), 0x3FFF);
+    b.program(LoadProgram, 0x3F50, BeginProgramming, 4.1);
+    EXPECT_EQ(pic.configWord(), 0x3F50);
+    EXPECT_EQ(b.read(), 0x3F50);
+}
+
+TEST(Successor87xA, ParentsWordByWordCycleLosesTheRowRowsOfEightKeepIt)
+{
+    VirtualPic pic(PicModel::P16F877A, strictPicOptions());
+    Bench b(pic);
+    b.enter();
+    // The 16F877 way: one Begin Erase/Programming per word; each erases the whole row.
+    for (std::uint16_t i = 0; i < 8; ++i) {
+        b.program(LoadProgram, static_cast<std::uint16_t>(0x100 + i), BeginProgramming, 10.1);
+        b.increment();
+    }
+    EXPECT_EQ(pic.programWord(0), 0x3FFF);
+    EXPECT_EQ(pic.programWord(7), 0x0107) << "only the last word of the row stays";
+    // Its own: eight latches, then 0x18 ... End Programming 0x17.
+    for (std::uint16_t i = 0; i < 8; ++i) {
+        b.load(LoadProgram, static_cast<std::uint16_t>(0x200 + i));
+        if (i < 7)
+            b.increment();
+    }
+    b.command(BeginProgrammingOnly);
+    b.waitMs(1.1);
+    b.command(EndProgrammingA);
+    b.waitMs(0.2);
+    for (std::uint16_t i = 0; i < 8; ++i)
+        EXPECT_EQ(pic.programWord(static_cast<std::uint16_t>(8 + i)), 0x200 + i);
+    EXPECT_TRUE(pic.events().empty()) << eventList(pic);
+    // Without End Programming the next command finds the cycle still open.
+    b.increment();
+    b.load(LoadProgram, 0x0001);
+    b.command(BeginProgrammingOnly);
+    b.waitMs(2);
+    b.increment();
+    EXPECT_TRUE(pic.hasEvent(PicEventKind::OutOfSequence));
+}
+
+TEST(Successor87xA, ChipEraseTakesAProtectedChipWithBit5SetOrClear)
+{
+    for (std::uint8_t code : {ChipErase, static_cast<std::uint8_t>(ChipErase | 0x20)}) {
+        VirtualPic pic(PicModel::P16F876A, filled(PicModel::P16F876A, 0x1234, 0x42, 0x0123, 0x1E72),
+                       strictPicOptions());
+        ASSERT_TRUE(pic.codeProtected());
+        Bench b(pic);
+        b.enter();
+        b.load(LoadConfiguration, 0x3FFF);
+        b.command(code);
+        b.waitMs(10.1);
+        EXPECT_FALSE(pic.codeProtected());
+        EXPECT_EQ(pic.programWord(0x1FFF), 0x3FFF);
+        EXPECT_EQ(pic.eepromByte(0xFF), 0xFF);
+        EXPECT_EQ(pic.idWord(0), 0x3FFF);
+        EXPECT_EQ(b.read(), 0x3FFF);
         EXPECT_TRUE(pic.events().empty()) << eventList(pic);
     }
 }

@@ -41,6 +41,14 @@ public:
     }
 
     void openWebAddress(std::string_view address) override { webAddresses.emplace_back(address); }
+    // A risk to accept: remembered, answered with confirmAnswer.
+    bool confirm(std::string_view text) override
+    {
+        confirmations.emplace_back(text);
+        return confirmAnswer;
+    }
+    bool confirmAnswer = true;
+    std::vector<std::string> confirmations;
 
     bool keepStatuses = true;
     // Called at every status report, on the thread the operation runs on.

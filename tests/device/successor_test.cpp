@@ -1,0 +1,176 @@
+// The successors 16F627A/628A/648A and 16F873A-877A on their strict simulated chips: every
+// command of both profiles without an objection, the parent's type refused, the supply
+// order per family, and the Vpp-first second try for a 16F627/628 that runs its program.
+#include <gtest/gtest.h>
+
+#include "support/device_bench.h"
+
+namespace kolbrix::testing {
+namespace {
+
+using sim::PicEventKind;
+using sim::PicModel;
+
+std::string events(const sim::VirtualPic& pic)
+{
+    std::string all;
+    for (const sim::PicEvent& e : pic.events())
+        all += std::string(sim::picEventKindName(e.kind)) + ": " + e.text + "\n";
+    return all;
+}
+
+// Words all over the memory (some blank, some absent), the whole EEPROM, IDs, a word.
+void fillImage(DeviceBench& b, std::uint16_t config)
+{
+    // Three rows of eight and a few words around the middle of the memory.
+    const int words = deviceInfo(b.chip.SelectedType).programWords;
+    for (int a = 0; a < 24; ++a)
+        b.image.HexImage[a] = a % 5 == 0 ? 0x3FFF : static_cast<std::uint16_t>((a * 37) & 0x3FFF);
+    for (int a = words / 2 - 3; a < words / 2 + 3; a += 2)
+        b.image.HexImage[a] = a % 5 == 0 ? 0x3FFF : static_cast<std::uint16_t>((a * 37) & 0x3FFF);
+    for (DataAddress at : b.chip.eepromBytes())
+        b.image.HexImage[cellOf(at)] = static_cast<std::uint16_t>((at.value() * 11) & 0xFF);
+    b.image.IdValues = {1, 2, 3, 4};
+    b.image.ConfigWord = ConfigBits(config);
+}
+
+const PicModel kSuccessors[] = {PicModel::P16F627A, PicModel::P16F628A, PicModel::P16F648A, PicModel::P16F873A,
+                                PicModel::P16F874A, PicModel::P16F876A, PicModel::P16F877A};
+
+TEST(Successors, EveryCommandOfBothProfilesOnTheStrictChip)
+{
+    for (PicModel m : kSuccessors)
+        for (bool fast : {false, true}) {
+            // Normal differs from Schnell in its waits only: one part of each family.
+            if (!fast && m != PicModel::P16F628A && m != PicModel::P16F877A)
+                continue;
+            SCOPED_TRACE(std::string(sim::picModelInfo(m).name) + (fast ? " Schnell" : " Normal"));
+            DeviceBench b(m, 1, 1, false, sim::strictPicOptions());
+            b.settings.Timing = fast ? TimingProfile::Schnell : TimingProfile::Normal;
+            b.quiet();
+            const std::uint16_t open = unprotectedConfig(b.chip.SelectedType);
+            // A protected word: the chip must still be erased, and read-back checked before.
+            fillImage(b, open & ~0x2100);
+            b.ops.setDataEeprom(true);
+            ASSERT_TRUE(b.program());
+            EXPECT_EQ(b.errors.total(), 0);
+            EXPECT_TRUE(b.pic.codeProtected());
+            for (int a = 0; a < b.pic.info().programWords; ++a)
+                ASSERT_EQ(b.pic.programWord(static_cast<std::uint16_t>(a)), b.image.HexImage[a] & 0x3FFF) << a;
+            EXPECT_EQ(b.pic.eepromByte(5), 55);
+            EXPECT_EQ(b.pic.idWord(3), 0x3F84);
+
+            // Unprotect takes everything; then a burn without EEPROM keeps the EEPROM of
+            // the chip on the 87xA (whose erase takes it) and on the 62xA.
+            ASSERT_EQ(b.ops.removeProtection(), CommandStatus::Done);
+            EXPECT_EQ(b.errors.total(), 0);
+            EXPECT_FALSE(b.pic.codeProtected());
+            EXPECT_EQ(b.pic.eepromByte(5), 0xFF);
+            fillImage(b, open);
+            ASSERT_TRUE(b.program());
+            b.ops.setDataEeprom(false);
+            b.image.HexImage[1] = 0x0ABC;
+            ASSERT_TRUE(b.program());
+            EXPECT_EQ(b.errors.total(), 0);
+            EXPECT_EQ(b.pic.programWord(1), 0x0ABC);
+            EXPECT_EQ(b.pic.eepromByte(5), 55) << "kept without \"incl. DataEEProm\"";
+            ASSERT_TRUE(b.compare());
+            EXPECT_EQ(b.errors.total(), 0);
+            ASSERT_TRUE(b.read());
+            EXPECT_EQ(b.image.ChipImage[1], 0x0ABC);
+
+            ASSERT_EQ(b.ops.erase(), CommandStatus::Done);
+            EXPECT_EQ(b.errors.total(), 0);
+            EXPECT_EQ(b.pic.eepromByte(5), 55) << "erase without EEPROM";
+            b.ops.setDataEeprom(true);
+            ASSERT_EQ(b.ops.erase(), CommandStatus::Done);
+            EXPECT_EQ(b.errors.total(), 0);
+            EXPECT_EQ(b.pic.eepromByte(5), 0xFF);
+            EXPECT_EQ(b.pic.configWord(), 0x3FFF);
+            EXPECT_TRUE(b.pic.events().empty()) << events(b.pic);
+        }
+}
+
+TEST(Successors, ParentAndSuccessorAreWrongTypesForEachOther)
+{
+    struct Case {
+        PicModel chip;
+        PicType selected;
+    };
+    for (const Case& c : {Case{PicModel::P16F628A, PicType::Pic16F628}, Case{PicModel::P16F628, PicType::Pic16F628A},
+                          Case{PicModel::P16F877A, PicType::Pic16F876_877},
+                          Case{PicModel::P16F877, PicType::Pic16F876A_877A}}) {
+        DeviceBench b(c.chip, 1, 1, false, sim::strictPicOptions());
+        b.chip.applyType(c.selected);
+        fillImage(b, 0x3F72);
+        const std::uint64_t cycles = b.pic.counters().programCycles + b.pic.counters().eraseCycles;
+        EXPECT_EQ(b.workflow().program(), CommandStatus::WrongType) << sim::picModelInfo(c.chip).name;
+        EXPECT_EQ(b.ops.erase(), CommandStatus::WrongType);
+        EXPECT_EQ(b.pic.counters().programCycles + b.pic.counters().eraseCycles, cycles) << "nothing written";
+    }
+}
+
+TEST(Successors, The62xAIsEnteredVppFirstAndThe87xAVddFirst)
+{
+    // A 62xA whose program runs on its own oscillator without MCLR: only Vpp first reaches it.
+    DeviceBench a(PicModel::P16F628A, 1, 1, false, sim::strictPicOptions());
+    a.pic.setConfigWord(0x3F50);
+    a.ops.Autodetect2();
+    EXPECT_EQ(a.chip.SelectedType, PicType::Pic16F628A);
+    EXPECT_TRUE(a.pic.events().empty()) << events(a.pic);
+    DeviceBench b(PicModel::P16F877A, 1, 1, false, sim::strictPicOptions());
+    b.chip.applyType(PicType::Pic16F876A_877A);
+    EXPECT_TRUE(b.ops.Autodetect3());
+    EXPECT_FALSE(b.pic.hasEvent(PicEventKind::ModeEntryOrder)) << events(b.pic);
+}
+
+TEST(Successors, BoardsThatKeepVddOnAskOnceBeforeA62xA)
+{
+    for (bool accept : {false, true}) {
+        DeviceBench b(PicModel::P16F628A, 1, 2);  // "von Hand": Vdd is always on
+        b.recorder.confirmAnswer = accept;
+        fillImage(b, 0x3F62);
+        const CommandStatus first = b.workflow().program();
+        EXPECT_EQ(first, accept ? CommandStatus::Done : CommandStatus::WrongType);
+        ASSERT_EQ(b.recorder.confirmations.size(), 1u);
+        EXPECT_NE(b.recorder.confirmations[0].find("internen Oszillator"), std::string::npos);
+        if (!accept) {
+            EXPECT_EQ(b.pic.counters().entries, 0u) << "no supply before the answer";
+            continue;
+        }
+        EXPECT_EQ(b.errors.total(), 0);
+        ASSERT_TRUE(b.compare());
+        EXPECT_EQ(b.recorder.confirmations.size(), 1u) << "asked once";
+    }
+}
+
+TEST(Successors, A62xThatRunsItsProgramIsReachedVppFirstOnTheSecondTry)
+{
+    // p16f627-style firmware with MCLR off and the internal oscillator: Vdd first, it runs.
+    DeviceBench b(PicModel::P16F628, 1, 1, false, sim::strictPicOptions());
+    b.pic.setConfigWord(0x3F50);
+    b.image.HexImage[0] = 0x2800;
+    b.image.ConfigWord = ConfigBits(0x3F50);
+    ASSERT_TRUE(b.program());
+    EXPECT_EQ(b.errors.total(), 0);
+    EXPECT_EQ(b.pic.programWord(0), 0x2800);
+    bool noted = false;
+    for (const auto& line : b.lines())
+        noted = noted || line == "M " + std::string(kRetryVppFirst);
+    EXPECT_TRUE(noted) << "the trace says so";
+    EXPECT_EQ(b.recorder.lastStatus(1).find("kein PIC erkannt"), std::string::npos);
+
+    // The hand switch cannot: the notice instead, and no chip.
+    DeviceBench hand(PicModel::P16F628, 1, 2, false, sim::strictPicOptions());
+    hand.pic.setConfigWord(0x3F50);
+    hand.image.HexImage[0] = 0x2800;
+    EXPECT_EQ(hand.workflow().program(), CommandStatus::WrongType);
+    ASSERT_FALSE(hand.recorder.messages.empty());
+    bool notice = false;
+    for (const auto& m : hand.recorder.messages)
+        notice = notice || m == kVddBeforeVpp;
+    EXPECT_TRUE(notice);
+}
+
+}  // namespace
+}  // namespace kolbrix::testing
