@@ -1,0 +1,82 @@
+// The acceptance of the successors: on each strict simulated part kolbrix-cli burns,
+// verifies, reads, erases (with and without the EEPROM), unprotects and detects, Normal and
+// --fast, without an objection, and the read-back equals the file.
+#include "cli_harness.h"
+
+namespace kolbrix::testing {
+namespace {
+
+struct Part {
+    const char* chip;
+    const char* listText;  // what detection names
+    int words;
+    std::uint16_t config;  // CP and CPD on: the erases must lift them
+};
+constexpr Part kParts[] = {
+    {"16F627A", "16F627A", 1024, 0x1E62},        {"16F628A", "16F628A", 2048, 0x1E62},
+    {"16F648A", "16F648A", 4096, 0x1E62},        {"16F873A", "16F873A/874A", 4096, 0x1E72},
+    {"16F874A", "16F873A/874A", 4096, 0x1E72},   {"16F876A", "16F876A/877A", 8192, 0x1E72},
+    {"16F877A", "16F876A/877A", 8192, 0x1E72},
+};
+
+class SuccessorCliTest : public CliTest {
+protected:
+    CliResult run(const Part& p, std::vector<std::string> args)
+    {
+        args.insert(args.begin(), {"--sim-strict", std::string("--sim-chip=") + p.chip,
+                                   "--sim-state=" + path("chip.hex"), "--yes"});
+        return cli(args);
+    }
+};
+
+TEST_F(SuccessorCliTest, EveryCommandOnEveryStrictPartInBothProfiles)
+{
+    for (const Part& p : kParts)
+        for (const char* profile : {"--normal", "--fast"}) {
+            SCOPED_TRACE(std::string(p.chip) + " " + profile);
+            std::filesystem::remove(path("chip.hex"));
+            // The first and last rows and a few words; EEPROM bytes; IDs; a protected word (the
+            // burn reads back before it writes the word; later, a protected chip reads 0).
+            std::string file = wordRecord(0, {0x2801, 0x0000, 0x3FFF, 0x1234, 0x0FED, 0x0001, 0x0002, 0x0003, 0x0004});
+            file += wordRecord(p.words - 3, {0x0111, 0x0222, 0x0333});
+            file += wordRecord(0x2000, {0x0001, 0x0002, 0x0003, 0x0004});
+            file += wordRecord(0x2100, {0x12, 0x34, 0x56});
+            file += wordRecord(0x2007, {p.config});
+            writeText(path("in.hex"), file + kEndRecord);
+
+            CliResult r = run(p, {profile, "--eeprom", "program", path("in.hex")});
+            ASSERT_EQ(r.code, ExitOk) << r.out << r.err;
+            r = run(p, {"detect"});
+            EXPECT_EQ(r.code, ExitOk) << r.out << r.err;
+            EXPECT_NE(r.out.find(std::string("PIC-Typ: ") + p.listText + ","), std::string::npos) << r.out;
+            EXPECT_NE(r.out.find("Flash: codeprotected"), std::string::npos) << r.out;
+
+            // Unprotected, burnt again and read back: the file, cell by cell.
+            r = run(p, {profile, "unprotect"});
+            EXPECT_EQ(r.code, ExitOk) << r.out << r.err;
+            const std::uint16_t open = static_cast<std::uint16_t>(p.config | 0x2100);
+            writeText(path("open.hex"), file.substr(0, file.rfind(":02")) + wordRecord(0x2007, {open}) + kEndRecord);
+            r = run(p, {profile, "--eeprom", "program", path("open.hex")});
+            ASSERT_EQ(r.code, ExitOk) << r.out << r.err;
+            r = run(p, {profile, "--eeprom", "read", path("back.hex")});
+            ASSERT_EQ(r.code, ExitOk) << r.out << r.err;
+            r = run(p, {profile, "--eeprom", "verify", path("open.hex")});
+            EXPECT_EQ(r.code, ExitOk) << r.out << r.err;
+            const std::string back = readText(path("back.hex"));
+            EXPECT_NE(back.find("3412ED0F"), std::string::npos) << "words 3 and 4 read back";
+            EXPECT_NE(back.find("120034005600"), std::string::npos) << "EEPROM read back";
+
+            // Erase keeps the EEPROM without --eeprom, takes it with.
+            r = run(p, {profile, "erase"});
+            EXPECT_EQ(r.code, ExitOk) << r.out << r.err;
+            r = run(p, {"--eeprom", "blank"});
+            EXPECT_NE(r.code, ExitOk) << "EEPROM kept";
+            r = run(p, {profile, "--eeprom", "erase"});
+            EXPECT_EQ(r.code, ExitOk) << r.out << r.err;
+            r = run(p, {"--eeprom", "blank"});
+            EXPECT_EQ(r.code, ExitOk) << r.out << r.err;
+        }
+}
+
+}  // namespace
+}  // namespace kolbrix::testing
