@@ -1,5 +1,3 @@
-#include <CLI/CLI.hpp>
-
 #include <QApplication>
 #include <QDir>
 
@@ -9,7 +7,6 @@
 #include "app/program.h"
 
 #include "app/main_window.h"
-#include "viewer_windows/reass_window.h"
 #include "gui/conversions.h"
 #include "gui/form_look.h"
 #include "link/settings_file.h"
@@ -18,11 +15,12 @@
 #include "runtime/run_checks.h"
 #include "runtime/signals.h"
 #include "runtime/sim_state.h"
+#include "viewer_windows/reass_window.h"
 
 namespace kolbrix::app {
 namespace {
 
-// The "/" switches are the program's own; CLI11 sees only the "--" options.
+// The "/" switches are the program's own; the parser sees only the "--" options.
 std::vector<std::string> slashSwitches(int argc, char** argv)
 {
     std::vector<std::string> out;
@@ -77,18 +75,18 @@ int runWindow(QApplication& app, PortEnvironment& env, DialogFrontend& person, W
 
 int runProgrammer(int argc, char** argv, const BuildProfile& build, const char* program)
 {
-    CLI::App cli{std::string(program)
-                     + ": PIC16F-Programmer am Druckerport\n"
-                       "Schalter: /f<HEX-Datei>  /p16f84 ... /p16f628  /reass",
-                 program};
+    CommandLine cli{std::string(program)
+                        + ": PIC16F-Programmer am Druckerport\n"
+                          "Schalter: /f<HEX-Datei>  /p16f84 ... /p16f628  /reass",
+                    program};
     PortOptionArgs args;
     std::string settingsFile;
     std::string simState;
-    addStandardOptions(cli, program);
+    cli.addStandardOptions(program);
     addPortOptions(cli, args);
-    cli.add_option("--settings", settingsFile, "Einstellungsdatei des Proglers (24 Byte)");
-    cli.add_option("--sim-state", simState, "HEX-Datei mit dem Inhalt des simulierten PIC");
-    refuseEmptyValues(cli);
+    cli.addOption("--settings", settingsFile, "Einstellungsdatei des Proglers (24 Byte)");
+    cli.addOption("--sim-state", simState, "HEX-Datei mit dem Inhalt des simulierten PIC");
+    cli.refuseEmptyValues();
     const auto usage = [program](const std::string& text) { return usageError(program, text); };
     if (const auto end = parseBeforeQt(cli, argc, argv, program))
         return *end;

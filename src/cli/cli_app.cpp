@@ -1,6 +1,5 @@
 #include "cli/cli_app.h"
 
-#include <CLI/CLI.hpp>
 #include <unistd.h>
 
 #include <optional>
@@ -14,6 +13,7 @@
 #include "cli/offline_commands.h"
 #include "cli/option_checks.h"
 #include "link/settings_file.h"
+#include "runtime/command_line.h"
 #include "runtime/port_options.h"
 #include "runtime/run_checks.h"
 
@@ -70,33 +70,31 @@ struct Args {
     SetupArgs setup;
 };
 
-using Subcommands = std::vector<std::pair<CLI::App*, CliCommand>>;
+using Subcommands = std::vector<std::pair<CommandLine*, CliCommand>>;
 
-void addOptions(CLI::App& app, Args& a)
+void addOptions(CommandLine& app, Args& a)
 {
-    app.require_subcommand(1);
+    app.requireSubcommand();
     app.footer(std::string(kFooter));
-    addStandardOptions(app, "kolbrix-cli");
+    app.addStandardOptions("kolbrix-cli");
     addPortOptions(app, a.port);
-    app.add_option("--type", a.type, "PIC-Typ wie die /p-Schalter, z.B. 16f628 oder 16f84a; ohne: erkennen")
-        ->check(typeOptionProblem);
-    CLI::Option* eeOn = app.add_flag("--eeprom", a.eepromOn, "Daten-EEPROM einbeziehen (\"incl. DataEEProm\")");
-    CLI::Option* eeOff = app.add_flag("--no-eeprom", a.eepromOff, "Daten-EEPROM nicht einbeziehen");
-    eeOn->excludes(eeOff);
-    app.add_option("--config", a.config, "Configuration-Wort: file oder 0xNNNN")
-        ->check(configOptionProblem)
-        ->capture_default_str();
-    app.add_option("--settings", a.settings, "Einstellungsdatei des Proglers (24 Byte)");
-    app.add_option("--sim-state", a.simState, "HEX-Datei mit dem Inhalt des simulierten PIC");
-    app.add_flag("--yes", a.yes, "Aufforderungen ohne Warten bestätigen");
-    CLI::Option* fast = app.add_flag("--fast", a.fast,
+    app.addOption("--type", a.type, "PIC-Typ wie die /p-Schalter, z.B. 16f628 oder 16f84a; ohne: erkennen")
+        .check(typeOptionProblem);
+    CommandOption eeOn = app.addFlag("--eeprom", a.eepromOn, "Daten-EEPROM einbeziehen (\"incl. DataEEProm\")");
+    CommandOption eeOff = app.addFlag("--no-eeprom", a.eepromOff, "Daten-EEPROM nicht einbeziehen");
+    eeOn.excludes(eeOff);
+    app.addOption("--config", a.config, "Configuration-Wort: file oder 0xNNNN").check(configOptionProblem).showDefault();
+    app.addOption("--settings", a.settings, "Einstellungsdatei des Proglers (24 Byte)");
+    app.addOption("--sim-state", a.simState, "HEX-Datei mit dem Inhalt des simulierten PIC");
+    app.addFlag("--yes", a.yes, "Aufforderungen ohne Warten bestätigen");
+    CommandOption fast = app.addFlag("--fast", a.fast,
                                      "für diesen Aufruf \"Schnell (Datenblattzeiten)\": Brennen mit den "
                                      "Mindestzeiten der PICs");
-    CLI::Option* normal = app.add_flag("--normal", a.normal, "für diesen Aufruf das Zeitprofil \"Normal\"");
-    fast->excludes(normal);
+    CommandOption normal = app.addFlag("--normal", a.normal, "für diesen Aufruf das Zeitprofil \"Normal\"");
+    fast.excludes(normal);
 }
 
-Subcommands addSubcommands(CLI::App& app, Args& a)
+Subcommands addSubcommands(CommandLine& app, Args& a)
 {
     enum class FileArg { None, Required, Optional };
     struct Sub {
@@ -125,40 +123,41 @@ Subcommands addSubcommands(CLI::App& app, Args& a)
     };
     Subcommands subcommands;
     for (const Sub& s : kSubs) {
-        CLI::App* sub = app.add_subcommand(s.name, s.help);
-        sub->fallthrough();
+        CommandLine& sub = app.addSubcommand(s.name, s.help);
         if (s.file == FileArg::Required)
-            sub->add_option("FILE", a.file, "HEX-Datei")->required();
+            sub.addOption("FILE", a.file, "HEX-Datei").required();
         else if (s.file == FileArg::Optional)
-            sub->add_option("FILE", a.file, "HEX-Datei");
+            sub.addOption("FILE", a.file, "HEX-Datei");
         if (s.command == CliCommand::Setup)
-            addSetupOptions(*sub, a.setup);
-        subcommands.emplace_back(sub, s.command);
+            addSetupOptions(sub, a.setup);
+        subcommands.emplace_back(&sub, s.command);
     }
     return subcommands;
 }
 
 // The exit code when the command line already ends the run (help, version, a usage error);
 // nothing to go on.
-std::optional<int> parseCommandLine(CLI::App& app, int argc, char** argv, std::ostream& out, std::ostream& err)
+std::optional<int> parseCommandLine(CommandLine& app, int argc, char** argv, std::ostream& out, std::ostream& err)
 {
-    refuseEmptyValues(app);
+    app.refuseEmptyValues();
     if (const auto empty = emptyValueProblem(argc, argv)) {
         err << "kolbrix-cli: " << *empty << "\nHilfe: kolbrix-cli --help\n";
         return ExitUsage;
     }
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        out << app.help();
+    const CommandLine::Outcome parsed = app.parse(argc, argv);
+    switch (parsed.kind) {
+    case CommandLine::Outcome::Help:
+        out << parsed.text;
         return ExitOk;
-    } catch (const CLI::CallForVersion& e) {
-        out << e.what() << '\n';
+    case CommandLine::Outcome::Version:
+        out << parsed.text << '\n';
         return ExitOk;
-    } catch (const CLI::ParseError& e) {
-        err << "kolbrix-cli: " << parseErrorText(e) << "\n"
+    case CommandLine::Outcome::Error:
+        err << "kolbrix-cli: " << parsed.text << "\n"
             << "Hilfe: kolbrix-cli --help\n";
         return ExitUsage;
+    case CommandLine::Outcome::Parsed:
+        break;
     }
     return std::nullopt;
 }
@@ -259,7 +258,7 @@ void announceSimulation(const CliRequest& req, std::ostream& out, std::ostream& 
 
 int runCli(int argc, char** argv, std::ostream& out, std::ostream& err, std::istream& in, bool progressBar)
 {
-    CLI::App app{"kolbrix-cli: PIC16F-Programmer am Druckerport, ohne Fenster", "kolbrix-cli"};
+    CommandLine app{"kolbrix-cli: PIC16F-Programmer am Druckerport, ohne Fenster", "kolbrix-cli"};
     Args a;
     addOptions(app, a);
     const Subcommands subcommands = addSubcommands(app, a);

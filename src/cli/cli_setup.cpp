@@ -1,35 +1,34 @@
 #include "cli/cli_setup.h"
 
-#include <CLI/CLI.hpp>
-
 #include <ostream>
 
 #include "appmodel/hardware_setup.h"
 #include "appmodel/setup_presets.h"
 #include "cli/cli_app.h"
 #include "link/settings_file.h"
+#include "runtime/command_line.h"
 
 namespace kolbrix {
 
-void addSetupOptions(CLI::App& setup, SetupArgs& args)
+void addSetupOptions(CommandLine& setup, SetupArgs& args)
 {
-    setup.add_option("--treiber", args.treiber, "Treiberschaltkreis: 7406, 7407 oder an589")
-        ->check([](const std::string& v) {
+    setup.addOption("--treiber", args.treiber, "Treiberschaltkreis: 7406, 7407 oder an589")
+        .check([](const std::string& v) {
             return treiberByName(v) ? std::string() : std::string("erwartet 7406, 7407 oder an589");
         });
-    setup.add_option("--schalter", args.schalter, "Schalter: 4066, pnp, hand oder an589")
-        ->check([](const std::string& v) {
+    setup.addOption("--schalter", args.schalter, "Schalter: 4066, pnp, hand oder an589")
+        .check([](const std::string& v) {
             return schalterByName(v) ? std::string() : std::string("erwartet 4066, pnp, hand oder an589");
         });
-    setup.add_flag("--qd", args.qd, "Voreinstellung \"Quick and Dirty (LPT1)\"");
-    setup.add_flag("--b1", args.b1, "Voreinstellung \"Progler1, 3 oder 5\"");
-    setup.add_option("--speed", args.speed, "auto oder die Stellung des Reglers, 0 bis 10 (Speed = N x 100)")
-        ->check(CLI::IsMember({"auto", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
-    CLI::Option* fast = setup.add_flag("--fast", args.fast, "Zeitprofil \"Schnell (Datenblattzeiten)\" speichern");
-    CLI::Option* normal = setup.add_flag("--normal", args.normal, "Zeitprofil \"Normal\" speichern");
-    fast->excludes(normal);
-    setup.add_flag("--replace", args.replace,
-                   "eine Einstellungsdatei einer anderen Version durch eine dieser Version ersetzen");
+    setup.addFlag("--qd", args.qd, "Voreinstellung \"Quick and Dirty (LPT1)\"");
+    setup.addFlag("--b1", args.b1, "Voreinstellung \"Progler1, 3 oder 5\"");
+    setup.addOption("--speed", args.speed, "auto oder die Stellung des Reglers, 0 bis 10 (Speed = N x 100)")
+        .oneOf({"auto", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"});
+    CommandOption fast = setup.addFlag("--fast", args.fast, "Zeitprofil \"Schnell (Datenblattzeiten)\" speichern");
+    CommandOption normal = setup.addFlag("--normal", args.normal, "Zeitprofil \"Normal\" speichern");
+    fast.excludes(normal);
+    setup.addFlag("--replace", args.replace,
+                  "eine Einstellungsdatei einer anderen Version durch eine dieser Version ersetzen");
 }
 
 int runSetupCommand(const SetupArgs& args, const std::optional<std::string>& settingsFile, std::ostream& out,

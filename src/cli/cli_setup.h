@@ -4,11 +4,9 @@
 #include <optional>
 #include <string>
 
-namespace CLI {
-class App;
-}
-
 namespace kolbrix {
+
+class CommandLine;
 
 // The options of "kolbrix-cli setup", as given.
 struct SetupArgs {
@@ -22,7 +20,7 @@ struct SetupArgs {
     bool replace = false;  // a record of another version may be written over
 };
 
-void addSetupOptions(CLI::App& setup, SetupArgs& args);
+void addSetupOptions(CommandLine& setup, SetupArgs& args);
 // The setup dialog's choice on the stored record: written when anything is chosen, then
 // printed. Touches no port. Returns the exit code.
 int runSetupCommand(const SetupArgs& args, const std::optional<std::string>& settingsFile, std::ostream& out,

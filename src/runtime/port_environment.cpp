@@ -1,7 +1,17 @@
 #include "runtime/port_environment.h"
 
 #include <algorithm>
+#include <fstream>
 #include <vector>
+
+#include "base/frontend.h"
+#include "link/clock.h"
+#include "link/hardware_settings.h"
+#include "link/trace.h"
+#include "sim/pic_socket.h"
+#include "sim/virtual_board.h"
+#include "sim/virtual_pic.h"
+#include "sim/virtual_user.h"
 
 namespace kolbrix {
 
@@ -96,6 +106,15 @@ const PortBackend* portBackendByName(std::string_view name)
 
 PortEnvironment::PortEnvironment() = default;
 
+Clock& PortEnvironment::clock() { return tracedClock_ ? static_cast<Clock&>(*tracedClock_) : *clock_; }
+
+PortIo& PortEnvironment::io() { return tracedPort_ ? static_cast<PortIo&>(*tracedPort_) : *io_; }
+
+Frontend& PortEnvironment::frontend()
+{
+    return tracedFrontend_ ? static_cast<Frontend&>(*tracedFrontend_) : *userFrontend_;
+}
+
 std::optional<std::string> PortEnvironment::open(const PortOptions& options, const HardwareSettings& settings,
                                                  Frontend& user)
 {
@@ -105,10 +124,10 @@ std::optional<std::string> PortEnvironment::open(const PortOptions& options, con
     if (auto problem = backend->build(*this, options, settings, user))
         return problem;
     if (!options.traceFile.empty()) {
-        traceFile_.open(options.traceFile, std::ios::out | std::ios::trunc);
-        if (!traceFile_)
+        traceFile_ = std::make_unique<std::ofstream>(options.traceFile, std::ios::out | std::ios::trunc);
+        if (!*traceFile_)
             return "Trace-Datei kann nicht geschrieben werden: " + options.traceFile;
-        trace_ = std::make_unique<TraceLog>(traceFile_);
+        trace_ = std::make_unique<TraceLog>(*traceFile_);
         tracedPort_ = std::make_unique<TracingPort>(*io_, *trace_);
         tracedClock_ = std::make_unique<TracingClock>(*clock_, *trace_);
         tracedFrontend_ = std::make_unique<TracingFrontend>(*userFrontend_, *trace_);
@@ -146,7 +165,7 @@ bool PortEnvironment::flushTrace()
     if (!trace_)
         return true;
     trace_->flush();
-    return traceFile_.good();
+    return traceFile_->good();
 }
 
 }  // namespace kolbrix

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <fstream>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <span>
@@ -8,18 +8,24 @@
 #include <string_view>
 #include <vector>
 
-#include "link/clock.h"
-#include "base/frontend.h"
-#include "link/hardware_settings.h"
 #include "link/host_ports.h"
 #include "link/port_io.h"
-#include "link/trace.h"
-#include "sim/pic_socket.h"
-#include "sim/virtual_board.h"
-#include "sim/virtual_pic.h"
-#include "sim/virtual_user.h"
 
 namespace kolbrix {
+
+// Only the programs that touch the simulated board include it: the rest gets its parts by name.
+class Clock;
+class Frontend;
+struct HardwareSettings;
+class TraceLog;
+class TracingClock;
+class TracingFrontend;
+class TracingPort;
+namespace sim {
+class PicSocket;
+class VirtualBoard;
+class VirtualPic;
+}  // namespace sim
 
 // The options every program shares for reaching a port: which backend, where the
 // simulated board answers, which chip sits in it, node mapping, trace file.
@@ -74,9 +80,9 @@ public:
     [[nodiscard]] std::optional<std::string> open(const PortOptions& options, const HardwareSettings& settings,
                                                   Frontend& user);
 
-    Clock& clock() { return tracedClock_ ? static_cast<Clock&>(*tracedClock_) : *clock_; }
-    PortIo& io() { return tracedPort_ ? static_cast<PortIo&>(*tracedPort_) : *io_; }
-    Frontend& frontend() { return tracedFrontend_ ? static_cast<Frontend&>(*tracedFrontend_) : *userFrontend_; }
+    Clock& clock();
+    PortIo& io();
+    Frontend& frontend();
     bool simulated() const { return board_ != nullptr; }
     sim::VirtualBoard* board() { return board_.get(); }
     // The chip in the simulated socket; nothing on a real port.
@@ -104,7 +110,7 @@ private:
     std::unique_ptr<sim::PicSocket> socket_;
     std::unique_ptr<PortIo> io_;
     std::unique_ptr<Frontend> userFrontend_;
-    std::ofstream traceFile_;
+    std::unique_ptr<std::ofstream> traceFile_;
     std::unique_ptr<TraceLog> trace_;
     std::unique_ptr<TracingPort> tracedPort_;
     std::unique_ptr<TracingClock> tracedClock_;

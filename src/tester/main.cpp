@@ -1,5 +1,3 @@
-#include <CLI/CLI.hpp>
-
 #include <QApplication>
 
 #include <iostream>
@@ -16,11 +14,11 @@ using namespace kolbrix;
 
 int main(int argc, char** argv)
 {
-    CLI::App cli{"kolbrix-tester: einzelne Leitungen des Proglers schalten und das Feedback zeigen", "kolbrix-tester"};
+    CommandLine cli{"kolbrix-tester: einzelne Leitungen des Proglers schalten und das Feedback zeigen", "kolbrix-tester"};
     PortOptionArgs args;
-    addStandardOptions(cli, "kolbrix-tester");
+    cli.addStandardOptions("kolbrix-tester");
     addPortOptions(cli, args);
-    refuseEmptyValues(cli);
+    cli.refuseEmptyValues();
     const auto usage = [](const std::string& text) { return usageError("kolbrix-tester", text); };
     if (const auto end = parseBeforeQt(cli, argc, argv, "kolbrix-tester"))
         return *end;
