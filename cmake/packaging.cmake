@@ -58,6 +58,10 @@ add_custom_command(OUTPUT ${changelog}
   COMMAND gzip -9nf ${packaging_dir}/changelog.Debian
   DEPENDS ${CMAKE_SOURCE_DIR}/resources/debian/changelog VERBATIM)
 install(FILES ${changelog} resources/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# What lintian reports and the package means to be as it is, each with its reason, where a
+# distribution keeps it: lintian reads it from the package itself.
+install(FILES resources/debian/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME kolbrix)
 
 # Files made for the installation alone; scripts/package builds this target with the programs.
 add_custom_target(kolbrix_install_files ALL DEPENDS ${man_pages} ${changelog})

@@ -18,7 +18,8 @@ if(GUI)
 endif()
 set(doc share/doc/kolbrix)
 set(expected ${doc}/README.md ${doc}/docs/main-window.png ${doc}/examples/blink16f628.hex
-             ${doc}/copyright ${doc}/changelog.Debian.gz share/bash-completion/completions/kolbrix-cli)
+             ${doc}/copyright ${doc}/changelog.Debian.gz share/bash-completion/completions/kolbrix-cli
+             share/lintian/overrides/kolbrix)
 foreach(program ${programs})
   list(APPEND expected bin/${program} share/man/man1/${program}.1.gz)
 endforeach()
