@@ -17,7 +17,6 @@ CommandOption& CommandOption::check(std::function<std::string(const std::string&
 
 CommandOption& CommandOption::oneOf(std::vector<std::string> values, bool ignoreCase)
 {
-    // With ignore_case the parser also writes the value as the list spells it.
     if (ignoreCase)
         option_->check(CLI::IsMember(std::move(values), CLI::ignore_case));
     else
