@@ -134,6 +134,8 @@ public:
     // A configuration word set by hand: "Configuration" cleared, the controls read it the
     // way they read a file's word.
     void setConfigurationWord(ConfigBits word);
+    // The second configuration word (16F87/88) in place of the file's 0x2008 cell.
+    void setConfigurationWord2(ConfigBits word) { image_.ConfigWord2 = word; }
     // "incl. DataEEProm" set from outside; only types with EEPROM have the box.
     void setDataEeprom(bool on);
     // An ID editor closed: its values are stored and the main window's IDs follow, now or

@@ -50,11 +50,21 @@ constexpr ConfigBitRule k87xABits[] = {
     {&C::LVPCheckBox, 0x0080, 0x0080, false},   {&C::BODENCheckBox, 0x0040, 0x0040, false},
     {&C::PWRTECheckBox, 0x0008, 0x0008, false}, {&C::WDTECheckBox, 0x0004, 0x0004, false},
 };
+// 16F87/88 and 16F818/819 (CONFIG1): the 62xA's oscillator and MCLRE bits with DEBUG and
+// WRT1:WRT0; CCPMX (12) stays at its default.
+constexpr ConfigBitRule k88Bits[] = {
+    {&C::CP1CheckBox, 0x2000, 0x2000, true},    {&C::DEBUGCheckBox, 0x0800, 0x0800, false},
+    {&C::WRTCheckBox, 0x0600, 0x0600, false},   {&C::CPDCheckBox, 0x0100, 0x0100, true},
+    {&C::LVPCheckBox, 0x0080, 0x0080, false},   {&C::BODENCheckBox, 0x0040, 0x0040, false},
+    {&C::RA5CheckBox, 0x0020, 0x0020, false},   {&C::PWRTECheckBox, 0x0008, 0x0008, false},
+    {&C::WDTECheckBox, 0x0004, 0x0004, false},
+};
 // Every family ends with PWRTE and WDTE. No type selected: only those. Unimplemented bits
 // are part of the base (62xA 12:9, 87xA 12, 5, 4).
 constexpr ConfigLayout kLayouts[] = {
     {0x0000, k84Bits, false},   {0x0400, k87xBits, false},  {0x3FA0, k7xBits, false},
     {0x0200, k62xBits, true},   {0x1E00, k62xABits, true},  {0x1030, k87xABits, false},
+    {0x1000, k88Bits, true},    {0x1000, k88Bits, true},
 };
 static_assert(std::size(kLayouts) == kPicFamilyCount);
 
@@ -152,6 +162,34 @@ constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
         .TaktRadioGroup1 = kHide,
         .RA5CheckBox = kHide,
         .RA6CheckBox = kHide,
+        .CP0CheckBox = {V::Keep, E::Disable, E::Disable, T::CopyCP1},
+        .CPDCheckBox = kManualOn,
+        .DEBUGCheckBox = kManualOn,
+        .WRTCheckBox = kManualOn,
+        .LVPCheckBox = kManualOn,
+        .BODENCheckBox = kManualOn,
+        .DATACheckBox = kShow,
+    },
+    {
+        .family = PicFamily::F88,
+        .TaktRadioGroup = kHide,
+        .TaktRadioGroup1 = kShow,
+        .RA5CheckBox = {V::Show, E::Enable, E::Disable},
+        .RA6CheckBox = {V::Show, E::EnableForIntOsc, E::Disable},
+        .CP0CheckBox = {V::Keep, E::Disable, E::Disable, T::CopyCP1},
+        .CPDCheckBox = kManualOn,
+        .DEBUGCheckBox = kManualOn,
+        .WRTCheckBox = kManualOn,
+        .LVPCheckBox = kManualOn,
+        .BODENCheckBox = kManualOn,
+        .DATACheckBox = kShow,
+    },
+    {
+        .family = PicFamily::F81x,
+        .TaktRadioGroup = kHide,
+        .TaktRadioGroup1 = kShow,
+        .RA5CheckBox = {V::Show, E::Enable, E::Disable},
+        .RA6CheckBox = {V::Show, E::EnableForIntOsc, E::Disable},
         .CP0CheckBox = {V::Keep, E::Disable, E::Disable, T::CopyCP1},
         .CPDCheckBox = kManualOn,
         .DEBUGCheckBox = kManualOn,

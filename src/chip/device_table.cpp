@@ -21,6 +21,9 @@ constexpr std::array<DeviceInfo, kPicTypeCount> kTable{{
     {Pic16F648A, "16F648A", F62xA, 4096, 256, {0x1100, 0, 0}},
     {Pic16F873A_874A, "16F873A/874A", F87xA, 4096, 128, {0x0E40, 0x0E60, 0}},
     {Pic16F876A_877A, "16F876A/877A", F87xA, 8192, 256, {0x0E00, 0x0E20, 0}},
+    {Pic16F87_88, "16F87/88", F88, 4096, 256, {0x0720, 0x0760, 0}},
+    {Pic16F818, "16F818", F81x, 1024, 128, {0x04C0, 0, 0}},
+    {Pic16F819, "16F819", F81x, 2048, 256, {0x04E0, 0, 0}},
 }};
 }  // namespace
 
@@ -42,6 +45,18 @@ std::optional<PicType> picTypeFromDeviceId(std::uint16_t maskedId)
     for (const DeviceInfo& d : kTable)
         if (std::ranges::find(d.deviceIds, maskedId) != d.deviceIds.end())
             return d.type;
+    return std::nullopt;
+}
+
+std::optional<PicType> successorTypeFromDeviceId(std::uint16_t idWord)
+{
+    for (const DeviceInfo& d : kTable) {
+        if (!isSuccessorFamily(d.family))
+            continue;
+        const std::uint16_t id = idWord & d.facts().deviceIdMask;
+        if (id != 0 && std::ranges::find(d.deviceIds, id) != d.deviceIds.end())
+            return d.type;
+    }
     return std::nullopt;
 }
 

@@ -27,9 +27,12 @@ enum class PicType : int {
     Pic16F648A = 10,
     Pic16F873A_874A = 11,
     Pic16F876A_877A = 12,
+    Pic16F87_88 = 13,
+    Pic16F818 = 14,
+    Pic16F819 = 15,
 };
 
-inline constexpr int kPicTypeCount = 13;
+inline constexpr int kPicTypeCount = 16;
 
 struct DeviceInfo {
     PicType type;
@@ -47,10 +50,14 @@ struct DeviceInfo {
 // One constant row per type list entry, in list order.
 const std::array<DeviceInfo, kPicTypeCount>& deviceTable();
 const DeviceInfo& deviceInfo(PicType type);
-// Valid list index (0-12) or nothing.
+// Valid list index (0-15) or nothing.
 std::optional<PicType> picTypeFromIndex(int index);
 // The type whose device IDs contain the masked ID.
 std::optional<PicType> picTypeFromDeviceId(std::uint16_t maskedId);
+// A successor type whose ID the word carries, its own revision bits aside: the older
+// entries list IDs of later parts (0x0720 of the 16F87 under the 16F628), so these are
+// looked up first where the successors are known.
+std::optional<PicType> successorTypeFromDeviceId(std::uint16_t idWord);
 
 inline constexpr std::uint16_t kDeviceIdMask = 0x3FE0;
 inline constexpr std::uint16_t kRevisionMask = 0x001F;
@@ -59,8 +66,11 @@ inline constexpr std::uint16_t kNoChipId = 0x3FE0;
 bool isPic16F84AId(std::uint16_t maskedId);
 
 inline bool is7xFamily(PicType type) { return deviceInfo(type).family == PicFamily::F7x; }
-// The successor families, whose sequences come from their family rows alone.
-inline bool isSuccessorFamily(PicFamily f) { return f == PicFamily::F62xA || f == PicFamily::F87xA; }
+// The families whose sequences come from their family rows alone.
+inline bool isSuccessorFamily(PicFamily f)
+{
+    return f == PicFamily::F62xA || f == PicFamily::F87xA || f == PicFamily::F88 || f == PicFamily::F81x;
+}
 
 // The chip state the operations share: which type is chosen and its sizes.
 struct ChipState {

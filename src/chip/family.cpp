@@ -28,7 +28,7 @@ constexpr std::uint32_t kCmd84A = kCmd84 | cmds({BeginProgrammingOnly, BulkErase
 
 // The times are the least ones the specifications (or, where none was seen, the hosts that
 // follow them) give; where two sources differ the longer one is taken.
-constexpr std::array<FamilyInfo, 7> kFamilies{{
+constexpr std::array<FamilyInfo, 9> kFamilies{{
     // 16F84 (DS30262, older part): no program-only cycle, no bulk erase of its own; its
     // EEPROM byte takes the 20 ms hosts are told to keep.
     {"16F84", F84, kCmd84, cmds({BeginProgrammingOnly, BulkEraseProgram, BulkEraseData}), false, 1,
@@ -61,9 +61,22 @@ constexpr std::array<FamilyInfo, 7> kFamilies{{
      kCmdCommon | cmds({BeginProgrammingOnly, EndProgramming, BulkEraseProgram, BulkEraseData, ChipErase}), 0, false, 8,
      BeginCycle::RowEraseAndProgram, BulkErase::ArmedByBegin, EndProgramming, false, true, 0x2FCF, 0x2100, 0x0100,
      0x3FF0, {ms(10), ms(1), ms(10), ms(10), ms(10), 100'000}},
+    // 16F87/88 (DS39607): four latches, 0x08 and 0x18 both run until End Programming 0x17
+    // (1 ms in the spec, 2 ms in the hosts: 2 ms), bulk erases armed and run by 0x08
+    // (10 ms), Chip Erase 0x1F (10 ms), 100 us after End Programming. Vdd first, Vpp
+    // within 250 us. All 14 bits implemented; CONFIG2 at 0x2008 has IESO and FCMEN.
+    {"16F87/88", F88, kCmdCommon | cmds({BeginProgrammingOnly, EndProgramming, BulkEraseProgram, BulkEraseData, ChipErase}),
+     0, false, 4, BeginCycle::RowEraseUntilEnd, BulkErase::ArmedByBegin, EndProgramming, false, false, 0x3FFF, 0x2100,
+     0x0100, 0x3FF0, {ms(2), ms(2), ms(2), ms(10), ms(10), 100'000}, 250'000, 2, 0x0003},
+    // 16F818/819 (DS39603): the commands of the 16F87/88 with one configuration word
+    // (erases 2 and 8 ms in the spec, 10 ms in a host: 10 ms).
+    {"16F818/819", F81x,
+     kCmdCommon | cmds({BeginProgrammingOnly, EndProgramming, BulkEraseProgram, BulkEraseData, ChipErase}), 0, false, 4,
+     BeginCycle::RowEraseUntilEnd, BulkErase::ArmedByBegin, EndProgramming, false, false, 0x3FFF, 0x2100, 0x0100,
+     0x3FF0, {ms(2), ms(2), ms(2), ms(10), ms(10), 100'000}, 250'000, 1, 0},
 }};
 
-constexpr std::array<PartInfo, 22> kParts{{
+constexpr std::array<PartInfo, 26> kParts{{
     {"16F84", F84, false, 1024, 64, 0},
     {"16F84A", F84, true, 1024, 64, 0x0560},
     {"16F870", F87x, false, 2048, 64, 0x0D00},
@@ -86,6 +99,10 @@ constexpr std::array<PartInfo, 22> kParts{{
     {"16F874A", F87xA, false, 4096, 128, 0x0E60},
     {"16F876A", F87xA, false, 8192, 256, 0x0E00},
     {"16F877A", F87xA, false, 8192, 256, 0x0E20},
+    {"16F87", F88, false, 4096, 256, 0x0720},
+    {"16F88", F88, false, 4096, 256, 0x0760},
+    {"16F818", F81x, false, 1024, 128, 0x04C0},
+    {"16F819", F81x, false, 2048, 256, 0x04E0},
 }};
 
 bool equalsIgnoreCase(std::string_view a, std::string_view b)
@@ -106,6 +123,8 @@ const FamilyInfo& familyInfo(PicFamily family, bool is16F84A)
     case F62x: return kFamilies[4];
     case F62xA: return kFamilies[5];
     case F87xA: return kFamilies[6];
+    case F88: return kFamilies[7];
+    case F81x: return kFamilies[8];
     }
     return kFamilies[0];
 }
@@ -139,6 +158,8 @@ int protectedFrom(PicFamily family, int programWords, std::uint16_t config)
     }
     case F62xA:
     case F87xA:
+    case F88:
+    case F81x:
         // One CP bit for the whole array.
         return (config & 0x2000) != 0 ? none : 0;
     }

@@ -19,8 +19,10 @@ enum class PicFamily {
     F62x,
     F62xA,
     F87xA,
+    F88,  // 16F87/88: two configuration words
+    F81x,  // 16F818/819
 };
-inline constexpr int kPicFamilyCount = 6;
+inline constexpr int kPicFamilyCount = 8;
 
 // The 6-bit codes by their usual names; bit 5 is a don't-care for some (see the chip's
 // decoder). The host's own list is CommandCode.
@@ -50,6 +52,9 @@ enum class BeginCycle : std::uint8_t {
     ProgramOnly,  // internally timed: program only, bits can only clear
     ExternalUntilEnd,  // program only, runs until End Programming (0x0E)
     RowEraseAndProgram,  // internally timed: erase the latch row, program it from the latches
+    // Externally timed like 0x18: erase and program the latch row until End Programming;
+    // it also runs an armed bulk erase.
+    RowEraseUntilEnd,
 };
 
 // How the family's bulk erase commands (0x09, 0x0B) run.
@@ -87,6 +92,11 @@ struct FamilyInfo {
     std::uint16_t eepromProtectBit;  // CPD; 0: none
     std::uint16_t deviceIdMask;  // bits of the device ID word that name the part
     FamilyTimes times;
+    // Vdd first, but Vpp no later than this after it (0: no limit).
+    std::int64_t vppWithinNs = 0;
+    // 2: a second configuration word at 0x2008.
+    int configWords = 1;
+    std::uint16_t config2Mask = 0;  // its implemented bits
 
     bool decodes(std::uint8_t code) const { return (commands & commandBit(code)) != 0; }
     std::uint16_t revisionMask() const { return static_cast<std::uint16_t>(~deviceIdMask & 0x3FFF); }

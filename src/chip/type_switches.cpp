@@ -8,7 +8,7 @@ namespace kolbrix {
 
 namespace {
 using enum PicType;
-constexpr std::array<TypeSwitch, 22> kSwitches{{
+constexpr std::array<TypeSwitch, 26> kSwitches{{
     {"16f84", Pic16F84, false},
     {"16f84a", Pic16F84, true},
     {"16f876", Pic16F876_877, false},
@@ -31,6 +31,10 @@ constexpr std::array<TypeSwitch, 22> kSwitches{{
     {"16f874a", Pic16F873A_874A, false},
     {"16f876a", Pic16F876A_877A, false},
     {"16f877a", Pic16F876A_877A, false},
+    {"16f87", Pic16F87_88, false},
+    {"16f88", Pic16F87_88, false},
+    {"16f818", Pic16F818, false},
+    {"16f819", Pic16F819, false},
 }};
 }  // namespace
 

@@ -33,6 +33,9 @@ vorher den PIC-Typ.
 --config: "file" nimmt das Wort der Datei wie "Configuration" (ohne Wort: die
         Grundeinstellung der Schalter); 0xNNNN wird wie ein Wort der Datei über die
         Schalter des Typs gelesen und neu gebildet.
+--config2: das zweite Wort (0x2008) der PICs, die eins haben (16F87/88): "file"
+        nimmt die Zelle 0x2008 der Datei (fehlt sie, bleibt das Wort gelöscht);
+        0xNNNN wird so gebrannt und geprüft.
 --settings: Einstellungsdatei (24 Byte, wie sie der Setup-Dialog schreibt);
         ohne Angabe $XDG_CONFIG_HOME/kolbrix/Kolbrix.ini bzw.
         ~/.config/kolbrix/Kolbrix.ini; fehlt sie, gelten die Voreinstellungen.
@@ -61,6 +64,7 @@ struct Args {
     bool eepromOn = false;
     bool eepromOff = false;
     std::string config = "file";
+    std::string config2 = "file";
     std::string settings;
     std::string simState;
     bool yes = false;
@@ -84,6 +88,9 @@ void addOptions(CommandLine& app, Args& a)
     CommandOption eeOff = app.addFlag("--no-eeprom", a.eepromOff, "Daten-EEPROM nicht einbeziehen");
     eeOn.excludes(eeOff);
     app.addOption("--config", a.config, "Configuration-Wort: file oder 0xNNNN").check(configOptionProblem).showDefault();
+    app.addOption("--config2", a.config2, "zweites Configuration-Wort (0x2008, 16F87/88): file oder 0xNNNN")
+        .check(configOptionProblem)
+        .showDefault();
     app.addOption("--settings", a.settings, "Einstellungsdatei des Proglers (24 Byte)");
     app.addOption("--sim-state", a.simState, "HEX-Datei mit dem Inhalt des simulierten PIC");
     app.addFlag("--yes", a.yes, "Aufforderungen ohne Warten bestätigen");
@@ -215,6 +222,8 @@ CliRequest requestFrom(CliCommand command, const Args& a, bool progressBar)
         req.eeprom = a.eepromOn;
     if (a.config != "file")
         req.configWord = parseConfigWord(a.config);
+    if (a.config2 != "file")
+        req.configWord2 = parseConfigWord(a.config2);
     if (!a.settings.empty())
         req.settingsFile = a.settings;
     req.simState = a.simState;

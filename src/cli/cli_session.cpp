@@ -212,6 +212,13 @@ void CliSession::hexFileLoaded(bool reload)
 void CliSession::configurationSet()
 {
     out_ << "Configuration: " << hexWord(app_->image().ConfigWord.cell()) << '\n';
+    if (deviceInfo(app_->chip().SelectedType).facts().configWords > 1) {
+        const MemoryImage& image = app_->image();
+        const std::uint16_t word2 =
+            image.ConfigWord2.present() ? image.ConfigWord2.cell() : image.HexImage[kConfig2Address];
+        if ((word2 & 0x8000) == 0)
+            out_ << "Configuration 2: " << hexWord(word2) << '\n';
+    }
     const std::string& ids = app_->ids().IDLabel;
     out_ << ids.substr(0, ids.find_last_not_of(' ') + 1) << '\n';
 }
@@ -227,6 +234,13 @@ void CliSession::applyOptions()
     }
     if (req_.configWord)
         app_->setConfigurationWord(*req_.configWord);
+    if (req_.configWord2) {
+        if (deviceInfo(app_->chip().SelectedType).facts().configWords > 1)
+            app_->setConfigurationWord2(*req_.configWord2);
+        else
+            err_ << "kolbrix-cli: " << deviceInfo(app_->chip().SelectedType).listText
+                 << " hat kein zweites Configuration-Wort, --config2 bleibt ohne Wirkung\n";
+    }
 }
 
 // ---- commands ----------------------------------------------------------------------------

@@ -35,6 +35,7 @@ struct CliRequest {
     std::optional<TypeSwitch> type;  // --type, named as the "/p" switches; nothing: detect
     std::optional<bool> eeprom;  // --eeprom / --no-eeprom
     std::optional<ConfigBits> configWord;  // --config=0xNNNN; nothing: from the file
+    std::optional<ConfigBits> configWord2;  // --config2=0xNNNN; nothing: the file's 0x2008
     std::optional<std::string> settingsFile;  // --settings; nothing: the user's file
     std::string simState;  // --sim-state
     bool yes = false;

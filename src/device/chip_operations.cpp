@@ -521,6 +521,10 @@ void ChipOperations::ReadConfiguration()
     }
     stepWait();
     image_.ChipImage[kConfigAddress] = read(ReadDataProgram);
+    if (successor() && facts().configWords > 1) {
+        increment();
+        image_.ChipImage[kConfig2Address] = read(ReadDataProgram);
+    }
 }
 
 void ChipOperations::countDifferences()
@@ -542,6 +546,9 @@ void ChipOperations::countDifferences()
     }
     const ConfigCell& word = image_.ConfigWord;
     if (word.present() && !configMatches(got[kConfigAddress]))
+        ++errors_.ConfigIdErrors;
+    if (const ConfigCell word2 = configWord2(); successor() && facts().configWords > 1 && word2.present()
+        && got[kConfig2Address] != (word2.cell() | (~facts().config2Mask & 0x3FFF)))
         ++errors_.ConfigIdErrors;
 }
 
@@ -567,9 +574,15 @@ void ChipOperations::readDeviceId(Detection& d)
 bool ChipOperations::supplyOrderAccepted()
 {
     link_.setVppFirst(successor() && facts().vppFirst);
-    if (!link_.vppFirst() || link_.switchesVdd() || orderNoticeGiven_)
+    link_.setVppSoonAfterVdd(successor() && facts().vppWithinNs > 0);
+    if (orderNoticeGiven_)
         return true;
-    orderNoticeGiven_ = link_.frontend().confirm(std::string(kVddBeforeVpp) + "\r\rTrotzdem weitermachen?");
+    if (link_.vppFirst() && !link_.switchesVdd())
+        orderNoticeGiven_ = link_.frontend().confirm(std::string(kVddBeforeVpp) + "\r\rTrotzdem weitermachen?");
+    else if (link_.vppSoonAfterVdd() && !link_.switchesVddAtOnce())
+        orderNoticeGiven_ = link_.frontend().confirm(std::string(kVppNotSoonAfterVdd) + "\r\rTrotzdem weitermachen?");
+    else
+        return true;
     return orderNoticeGiven_;
 }
 
@@ -619,8 +632,9 @@ Detection ChipOperations::Autodetect()
             link_.frontend().status(StatusPanel::Verdict, kNoChipDetected);
         d.type = PicType::Pic16F84;
         d.revision = "?";
-    } else if (auto t = picTypeFromDeviceId(masked);
-               t && (rules_->knowsSuccessors || !isSuccessorFamily(deviceInfo(*t).family))) {
+    } else if (auto t = rules_->knowsSuccessors ? successorTypeFromDeviceId(d.deviceId) : std::nullopt;
+               (t = t ? t : picTypeFromDeviceId(masked))
+               && (rules_->knowsSuccessors || !isSuccessorFamily(deviceInfo(*t).family))) {
         d.type = *t;
         // The 16F87xA count their revision in four bits.
         d.revision = std::to_string(d.deviceId & deviceInfo(*t).facts().revisionMask());
@@ -642,6 +656,7 @@ Detection ChipOperations::Autodetect()
 Detection ChipOperations::Autodetect2()
 {
     link_.setVppFirst(successor() && facts().vppFirst);
+    link_.setVppSoonAfterVdd(successor() && facts().vppWithinNs > 0);
     Detection d = detect();
     chip_.applyType(chip_.DetectedType);
     return d;

@@ -23,6 +23,10 @@ inline constexpr std::string_view kVddBeforeVpp =
     "Dieser Progler schaltet Vdd nicht selbst (\"von Hand\", \"AN589 / FA\"): Vdd liegt vor Vpp an, "
     "dieser PIC will Vpp zuerst.\rEin PIC, dessen MCLR abgeschaltet ist und der mit dem internen Oszillator "
     "läuft, kommt so womöglich nicht in den Programmiermodus.";
+inline constexpr std::string_view kVppNotSoonAfterVdd =
+    "Dieser Progler schaltet Vdd nicht selbst (\"von Hand\", \"AN589 / FA\"): Vdd liegt lange vor Vpp an, "
+    "dieser PIC will Vpp spätestens 250 µs nach Vdd.\rEin PIC, dessen MCLR abgeschaltet ist und der mit dem internen "
+    "Oszillator läuft, kommt so womöglich nicht in den Programmiermodus.";
 inline constexpr std::string_view kRetryVppFirst = "kein PIC erkannt: neuer Versuch mit Vpp vor Vdd";
 
 // What one detection found.
@@ -144,8 +148,15 @@ private:
     void waitFamily(std::int64_t ns);
     // The successors' erase; withData: the EEPROM too (otherwise it keeps its bytes).
     void eraseSuccessor(bool withData);
-    // 16F87xA: program memory 0..last in rows of the write latch.
+    // 16F87xA, 16F87/88, 16F818/819: program memory 0..last in rows of the write latch.
     void writeRows(ProgramAddress last);
+    // One successor cycle on the loaded word or byte: Begin Programming, or 0x18 ... End
+    // Programming where Begin Programming is timed by the host.
+    void successorCycle(std::int64_t ns);
+    // The second configuration word (0x2008) a burn writes: --config2, else the file's
+    // cell; absent when neither has one.
+    ConfigCell configWord2() const;
+    void checkConfig2();
     // The configuration word read back as the file asks, the family's unimplemented bits
     // (which read 1) aside.
     bool configMatches(std::uint16_t got) const;

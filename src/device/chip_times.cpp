@@ -23,6 +23,11 @@ ChipTimes chipTimes(PicType type, bool is16F84A)
         c = {t.chipEraseNs, t.programOnlyNs, t.eepromNs, t.dischargeNs, false};
         c.cycleNs = t.beginNs;
         return c;
+    case BeginCycle::RowEraseUntilEnd:
+        // Chip Erase; rows, IDs, configuration words and EEPROM bytes by 0x18 ... End
+        // Programming.
+        c = {t.chipEraseNs, t.programOnlyNs, t.eepromNs, t.dischargeNs, true};
+        break;
     case BeginCycle::EraseAndProgram:
         c = {t.chipEraseNs, programOnly ? t.programOnlyNs : t.beginNs, t.eepromNs, 0, programOnly};
         break;

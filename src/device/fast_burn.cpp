@@ -15,10 +15,8 @@ void ChipOperations::fastCycle()
 {
     const ChipTimes t = times();
     if (successor()) {
-        // IDs, configuration word, and the 16F62xA's program words: one word per Begin
-        // Programming, timed by the chip.
-        command(BeginEraseProgramming);
-        waitFamily(t.cycleNs);
+        // IDs, configuration words, and the 16F62xA's program words: one word a cycle.
+        successorCycle(t.cycleNs);
         return;
     }
     if (is7x()) {
@@ -76,8 +74,7 @@ void ChipOperations::writeDataFast()
     for (DataAddress at : chip_.eepromBytes()) {
         if (IsPresent(image_.HexImage, cellOf(at))) {
             load(LoadDataData, image_.HexImage[cellOf(at)]);
-            command(BeginEraseProgramming);
-            waitFamily(times().eepromNs);
+            successorCycle(times().eepromNs);
         }
         increment();
         showAddress(at);
@@ -114,6 +111,16 @@ void ChipOperations::writeConfigurationFast()
     fastCycle();
     if (readBack)
         checkConfig();
+    if (!successor() || facts().configWords < 2)
+        return;
+    // The second word follows; without one in the file or the options it stays erased.
+    increment();
+    if (const ConfigCell word2 = configWord2(); word2.present()) {
+        load(LoadDataProgram, word2.cell());
+        fastCycle();
+        if (readBack)
+            checkConfig2();
+    }
 }
 
 }  // namespace kolbrix

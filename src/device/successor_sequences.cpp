@@ -1,4 +1,5 @@
-// The sequences of the successor families (16F62xA, 16F87xA), the same in both profiles:
+// The sequences of the successor families (16F62xA, 16F87xA, 16F87/88, 16F818/819), the
+// same in both profiles:
 // Normal waits twice the family's least times, Schnell those times plus the margin. What
 // the older parts do is in chip_operations.cpp and fast_burn.cpp.
 
@@ -27,6 +28,42 @@ void ChipOperations::waitFamily(std::int64_t ns)
         sleep(normalMs(ns));
 }
 
+void ChipOperations::successorCycle(std::int64_t ns)
+{
+    const FamilyInfo& f = facts();
+    if (f.begin == BeginCycle::RowEraseUntilEnd) {
+        // Begin Programming would erase as well and is timed by us all the same: the
+        // program-only cycle on words the erase left blank.
+        code(pic_code::BeginProgrammingOnly);
+        waitFamily(f.times.programOnlyNs);
+        code(f.endProgramming);
+        waitFamily(f.times.dischargeNs);
+        return;
+    }
+    command(BeginEraseProgramming);
+    waitFamily(ns);
+}
+
+ConfigCell ChipOperations::configWord2() const
+{
+    if (image_.ConfigWord2.present())
+        return image_.ConfigWord2;
+    return ConfigCell::fromCell(image_.HexImage[kConfig2Address]);
+}
+
+void ChipOperations::checkConfig2()
+{
+    const std::uint16_t got = read(ReadDataProgram);
+    image_.ChipImage[kConfig2Address] = got;
+    const ConfigCell word = configWord2();
+    const auto unimplemented = static_cast<std::uint16_t>(~facts().config2Mask & 0x3FFF);
+    if (got == (word.cell() | unimplemented))
+        return;
+    link_.frontend().status(StatusPanel::Verdict, kConfigNotOk);
+    ++errors_.ConfigIdErrors;
+    report(rules_->configMismatch, kConfig2Address, word.cell(), got);
+}
+
 void ChipOperations::eraseSuccessor(bool withData)
 {
     const FamilyInfo& f = facts();
@@ -43,7 +80,8 @@ void ChipOperations::eraseSuccessor(bool withData)
         }
         return;
     }
-    // 16F87xA: Chip Erase is the only erase the hosts agree on, and it takes the EEPROM too.
+    // 16F87xA, 16F87/88, 16F818/819: Chip Erase is the only erase the hosts agree on, and
+    // it takes the EEPROM too.
     // Without "incl. DataEEProm" its bytes are read first and written back after it, unless
     // CPD hides them (they read 0 then, and are lost with the protection).
     std::vector<std::uint8_t> kept;
@@ -68,8 +106,7 @@ void ChipOperations::eraseSuccessor(bool withData)
     for (std::uint8_t byte : kept) {
         if (byte != 0xFF) {
             load(LoadDataData, byte);
-            command(BeginEraseProgramming);
-            waitFamily(f.times.eepromNs);
+            successorCycle(f.times.eepromNs);
         }
         increment();
     }
@@ -77,7 +114,7 @@ void ChipOperations::eraseSuccessor(bool withData)
 
 void ChipOperations::writeRows(ProgramAddress last)
 {
-    // Eight latches chosen by the counter's low bits, programmed together by 0x18 ... End
+    // The latches chosen by the counter's low bits, programmed together by 0x18 ... End
     // Programming while the counter is still in their row. The erase left every word at
     // 0x3FFF: rows without a word to program get no cycle.
     const FamilyInfo& f = facts();

@@ -24,6 +24,8 @@ constexpr int cellOf(DataAddress a) { return kEepromAddress + a.value(); }
 
 inline constexpr int kDeviceIdAddress = cellOf(kDeviceIdLocation);
 inline constexpr int kConfigAddress = cellOf(kConfigWordLocation);
+// The second configuration word of the parts that have one (16F87/88).
+inline constexpr int kConfig2Address = kConfigAddress + 1;
 // The highest program word and EEPROM byte the image has room for.
 inline constexpr ProgramAddress kLastImageWord{kIdAddress - 1};
 inline constexpr DataAddress kLastImageByte{kImageCells - 1 - kEepromAddress};
@@ -82,6 +84,8 @@ struct MemoryImage {
     ImageCells HexImage;
     ImageCells ChipImage;
     ConfigCell ConfigWord;
+    // Set by --config2; absent: the file's 0x2008 cell goes to the chip.
+    ConfigCell ConfigWord2 = ConfigCell::fromCell(AbsentMark);
     std::array<std::int32_t, 4> IdValues{kAbsentId, kAbsentId, kAbsentId, kAbsentId};
     std::array<std::int32_t, 4> EditorIdValues{kAbsentId, kAbsentId, kAbsentId, kAbsentId};
     bool HexFileLoaded = false;

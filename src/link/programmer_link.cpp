@@ -10,6 +10,8 @@ namespace {
 constexpr int kStatusOffset = 1;
 constexpr int kSettleMs = 100;
 constexpr int kStartupMs = 150;
+// Well inside the 250 us the 16F87/88 and 16F818/819 allow between Vdd and Vpp.
+constexpr std::int64_t kVppAfterVddNs = 50'000;
 constexpr int kProbeMs = 100;
 constexpr int kCalibrationRounds = 10001;
 constexpr double kCalibrationTargetMs = 400.0;
@@ -178,7 +180,10 @@ void ProgrammerLink::StartProgmode()
         return;
     }
     run(signals.power.vddOn);
-    settle(kSettleMs);
+    if (vppSoon_ && switchesVddAtOnce())
+        clock_.waitNs(kVppAfterVddNs);
+    else
+        settle(kSettleMs);
     run(signals.power.vppOn);
     settle(kStartupMs);
 }

@@ -102,6 +102,15 @@ public:
     // The supply order of the next entries; Vdd first unless set.
     void setVppFirst(bool on) { vppFirst_ = on; }
     bool vppFirst() const { return vppFirst_; }
+    // Vdd first, Vpp a few microseconds later (parts that start their own program soon
+    // after Vdd); only where the port switches Vdd without a prompt.
+    void setVppSoonAfterVdd(bool on) { vppSoon_ = on; }
+    bool vppSoonAfterVdd() const { return vppSoon_; }
+    bool switchesVddAtOnce() const
+    {
+        const SwitchStep& on = lines().power.vddOn;
+        return on.change.active && !on.prompt.has_value();
+    }
     // The board switches Vdd itself; the hand switch and the AN589 switch keep it on, so
     // Vdd always comes before Vpp there.
     bool switchesVdd() const
@@ -155,6 +164,7 @@ private:
     const LineRules* rules_;
     StopCheck stopCheck_;
     bool vppFirst_ = false;
+    bool vppSoon_ = false;
 };
 
 // Programming mode for the life of a scope: entered on construction and always left on

@@ -40,6 +40,8 @@ ImageCells simStateImage(const sim::VirtualPic& pic)
         cells[cellOf(a)] = pic.programWord(static_cast<std::uint16_t>(a.value()));
     for (ConfigAddress at : kConfigSpaceCells)
         cells[cellOf(at)] = pic.configSpaceWord(at.value());
+    if (info.facts->configWords > 1)
+        cells[kConfig2Address] = pic.configWord2();
     for (DataAddress d : eepromBytesOf(info))
         cells[cellOf(d)] = pic.eepromByte(static_cast<std::uint16_t>(d.value()));
     return cells;
@@ -55,6 +57,8 @@ void applySimStateImage(const ImageCells& cells, sim::VirtualPic& pic)
     for (ConfigAddress at : kConfigSpaceCells)
         if (IsPresent(cells, cellOf(at)))
             pic.setConfigSpaceWord(at.value(), cells[cellOf(at)]);
+    if (info.facts->configWords > 1 && IsPresent(cells, kConfig2Address))
+        pic.setConfigSpaceWord(8, cells[kConfig2Address]);
     for (DataAddress d : eepromBytesOf(info))
         if (IsPresent(cells, cellOf(d)))
             pic.setEepromByte(static_cast<std::uint16_t>(d.value()), static_cast<std::uint8_t>(cells[cellOf(d)]));

@@ -34,8 +34,12 @@ enum class PicModel : std::uint8_t {
     P16F874A,
     P16F876A,
     P16F877A,
+    P16F87,
+    P16F88,
+    P16F818,
+    P16F819,
 };
-inline constexpr std::size_t kPicModelCount = 22;
+inline constexpr std::size_t kPicModelCount = 26;
 
 // The chip's families are the programming families of the chip parts table.
 using PicFamily = kolbrix::PicFamily;

@@ -131,6 +131,7 @@ void VirtualPic::init(const PicContents& contents)
     for (int i = 0; i < 4; ++i)
         configCells_[i] = contents.ids[i] & 0x3FFF;
     configCells_[7] = contents.config & info_->configMask;
+    configCells_[8] = contents.config2 & info_->facts->config2Mask;
 
     // Erases are undone from these copies; sizing them now keeps erases allocation-free.
     programBackup_.resize(program_.size());
@@ -168,6 +169,8 @@ void VirtualPic::update(const PicPins& pins, std::int64_t nowNs)
     const PicPins prev = pins_;
     pins_ = pins;
     now_ = nowNs;
+    if (pins.vdd && !prev.vdd)
+        vddSinceNs_ = nowNs;
 
     const bool supplied = pins.vdd && pins.vpp;
     if (inMode_ && !supplied) {
@@ -217,6 +220,18 @@ bool VirtualPic::entryAllowed(const PicPins& prev, const PicPins& now)
     const bool vddFirst = prev.vdd && !prev.vpp;
     const bool vppFirst = prev.vpp && !prev.vdd;
     const bool wantVppFirst = info_->facts->vppFirst;
+    const std::int64_t within = info_->facts->vppWithinNs;
+    if (!wantVppFirst && within > 0 && vddFirst && now_ - vddSinceNs_ > within) {
+        // The part may already run its own program when Vpp comes this late.
+        const bool refuse = opt_.entryOrder == EntryOrderRule::RequireFamilyOrder
+            || (opt_.entryOrder == EntryOrderRule::RefuseIfRunning && configLetsChipRun());
+        std::string text = "Vpp came up " + std::to_string((now_ - vddSinceNs_) / 1000) + " us after Vdd (at most "
+            + std::to_string(within / 1000) + " us)";
+        if (refuse)
+            text += "; mode not entered";
+        report(PicEventKind::ModeEntryOrder, std::move(text));
+        return !refuse;
+    }
     if (wantVppFirst ? !vddFirst : !vppFirst)
         return true;
 
@@ -231,8 +246,8 @@ bool VirtualPic::entryAllowed(const PicPins& prev, const PicPins& now)
 
 bool VirtualPic::configLetsChipRun() const
 {
-    // The Vpp-first parts share the oscillator and MCLRE bits.
-    if (!info_->facts->vppFirst)
+    // The Vpp-first and short-gap parts share the oscillator and MCLRE bits.
+    if (!info_->facts->vppFirst && info_->facts->vppWithinNs == 0)
         return false;
     const std::uint16_t cfg = configCells_[7];
     const unsigned fosc = ((cfg >> 2) & 4u) | (cfg & 3u);
@@ -457,13 +472,14 @@ void VirtualPic::execute(std::uint8_t raw)
     case BeginProgramming:
         switch (info_->facts->begin) {
         case BeginCycle::ExternalUntilEnd: beginProgramming7x(); break;
-        case BeginCycle::RowEraseAndProgram: beginRow(false); break;
+        case BeginCycle::RowEraseAndProgram:
+        case BeginCycle::RowEraseUntilEnd: beginRow(false); break;
         case BeginCycle::EraseAndProgram:
         case BeginCycle::ProgramOnly: beginProgramming(false); break;
         }
         break;
     case BeginProgrammingOnly:
-        if (info_->facts->begin == BeginCycle::RowEraseAndProgram)
+        if (info_->facts->begin == BeginCycle::RowEraseAndProgram || info_->facts->begin == BeginCycle::RowEraseUntilEnd)
             beginRow(true);
         else
             beginProgramming(true);
@@ -673,7 +689,9 @@ void VirtualPic::beginRow(bool programOnly)
         if (!opt_.programWithoutLoadWrites)
             return;
     }
-    const BusyKind kind = programOnly ? BusyKind::External : BusyKind::Timed;
+    const std::uint16_t rowWords = static_cast<std::uint16_t>(info_->facts->latchWords);
+    const bool external = programOnly || info_->facts->begin == BeginCycle::RowEraseUntilEnd;
+    const BusyKind kind = external ? BusyKind::External : BusyKind::Timed;
     if (lastLoad_ == LoadKind::Data) {
         startBusy(kind, programOnly ? info_->waits.programOnlyNs : info_->waits.eepromNs, false,
                   "EEPROM programming cycle");
@@ -682,14 +700,14 @@ void VirtualPic::beginRow(bool programOnly)
         // Configuration space takes one word per cycle.
         startBusy(kind, programOnly ? info_->waits.programOnlyNs : info_->waits.eraseProgramNs, false,
                   programOnly ? "Begin Programming Only (until End Programming)" : "Begin Erase/Programming cycle");
-        writeWord(programLoc(pc_), programLatch_[pc_ & 7u], programOnly);
+        writeWord(programLoc(pc_), programLatch_[pc_ & static_cast<unsigned>(rowWords - 1)], programOnly);
     } else {
-        // The row of the counter from all eight latches; those not loaded since the last
+        // The row of the counter from all its latches; those not loaded since the last
         // cycle hold 0x3FFF, which erases their word (0x08) or leaves it (0x18).
         startBusy(kind, programOnly ? info_->waits.programOnlyNs : info_->waits.eraseProgramNs, false,
                   programOnly ? "Begin Programming Only (until End Programming)" : "Begin Erase/Programming row");
-        const auto base = static_cast<std::uint16_t>(pc_ & 0x1FF8);
-        for (std::uint16_t i = 0; i < 8; ++i)
+        const auto base = static_cast<std::uint16_t>(pc_ & 0x1FFF & ~static_cast<unsigned>(rowWords - 1));
+        for (std::uint16_t i = 0; i < rowWords; ++i)
             writeWord(programLoc(static_cast<std::uint16_t>(base + i)), programLatch_[i], programOnly);
     }
     finishCycleLatches();
@@ -771,7 +789,9 @@ void VirtualPic::runArmedBulkErase()
         report(PicEventKind::EraseRefused, "bulk erase ignored: the part is protected");
         return;
     }
-    startBusy(BusyKind::Timed, info_->waits.bulkEraseNs, true,
+    // On the 87/88 and 818/819 the erase runs until End Programming.
+    const bool external = info_->facts->begin == BeginCycle::RowEraseUntilEnd;
+    startBusy(external ? BusyKind::External : BusyKind::Timed, info_->waits.bulkEraseNs, true,
               program ? "Bulk Erase Program Memory" : "Bulk Erase Data Memory");
     snapshot();
     if (program) {
@@ -819,6 +839,8 @@ VirtualPic::Loc VirtualPic::programLoc(std::uint16_t pc) const
 {
     if (pc & kConfigSpace) {
         auto offset = static_cast<std::uint16_t>(pc & 0x1FFF);
+        if (offset == 8 && info_->facts->configWords > 1)
+            return {Region::Config, offset};
         if (offset > 7) {
             if (!opt_.configSpaceAliases)
                 return {};
@@ -870,7 +892,12 @@ void VirtualPic::storeCell(Loc loc, std::uint16_t value)
     switch (loc.region) {
     case Region::Program: program_[loc.index] = value & 0x3FFF; break;
     case Region::Config:
-        configCells_[loc.index] = loc.index == 7 ? (value & info_->configMask) : (value & 0x3FFF);
+        if (loc.index == 7)
+            configCells_[7] = value & info_->configMask;
+        else if (loc.index == 8)
+            configCells_[8] = value & info_->facts->config2Mask;
+        else
+            configCells_[loc.index] = value & 0x3FFF;
         break;
     case Region::Eeprom: eeprom_[loc.index] = static_cast<std::uint8_t>(value); break;
     case Region::None: break;
@@ -1004,6 +1031,8 @@ void VirtualPic::eraseConfig()
 {
     if (!isDead({Region::Config, 7}))
         configCells_[7] = info_->configMask;
+    if (!isDead({Region::Config, 8}))
+        configCells_[8] = info_->facts->config2Mask;
 }
 
 void VirtualPic::eraseEeprom()
@@ -1069,8 +1098,17 @@ void VirtualPic::setConfigWord(std::uint16_t value)
     updateProtection();
 }
 
+std::uint16_t VirtualPic::configWord2() const
+{
+    const std::uint16_t mask = info_->facts->config2Mask;
+    const std::uint16_t unimplemented = opt_.unimplementedConfigBitsReadOne ? (~mask & 0x3FFF) : 0;
+    return static_cast<std::uint16_t>((configCells_[8] & mask) | unimplemented);
+}
+
 std::uint16_t VirtualPic::configSpaceWord(int offset) const
 {
+    if (offset == 8 && info_->facts->configWords > 1)
+        return configWord2();
     switch (offset & 7) {
     case 4: return info_->facts->debugVector ? configCells_[4] : (opt_.reservedReadValue & 0x3FFF);
     case 5: return opt_.reservedReadValue & 0x3FFF;
@@ -1082,6 +1120,10 @@ std::uint16_t VirtualPic::configSpaceWord(int offset) const
 
 void VirtualPic::setConfigSpaceWord(int offset, std::uint16_t value)
 {
+    if (offset == 8 && info_->facts->configWords > 1) {
+        configCells_[8] = value & info_->facts->config2Mask;
+        return;
+    }
     offset &= 7;
     if (offset == 7) {
         setConfigWord(value);

@@ -129,6 +129,7 @@ struct PicContents {
     std::vector<std::uint8_t> eeprom;
     std::array<std::uint16_t, 4> ids{0x3FFF, 0x3FFF, 0x3FFF, 0x3FFF};
     std::uint16_t config = 0x3FFF;
+    std::uint16_t config2 = 0x3FFF;  // 0x2008 where the part has it
 };
 
 struct PicCounters {
@@ -169,9 +170,13 @@ public:
     // As it reads back (unimplemented bits per option).
     std::uint16_t configWord() const;
     void setConfigWord(std::uint16_t value);
-    // 0x2000 + offset (0..7) as a read would see it, protection aside.
+    // 0x2008 as it reads back, on the parts with a second configuration word.
+    std::uint16_t configWord2() const;
+    // 0x2000 + offset (0..7, 8 on parts with two configuration words) as a read would
+    // see it, protection aside.
     std::uint16_t configSpaceWord(int offset) const;
-    // IDs (0-3), the 87x debugger vector (4) and the config word (7); 5 and 6 are not cells.
+    // IDs (0-3), the 87x debugger vector (4) and the config words (7, and 8 where the part
+    // has it); 5 and 6 are not cells.
     void setConfigSpaceWord(int offset, std::uint16_t value);
     // The word read at 0x2006.
     std::uint16_t deviceIdWord() const;
@@ -263,7 +268,8 @@ private:
     void beginProgramming(bool programOnly);
     void beginProgramming7x();
     void endProgramming7x();
-    // 87xA: 0x08 erases and programs the counter's row, 0x18 programs it until 0x17.
+    // 87xA: 0x08 erases and programs the counter's row, 0x18 programs it until 0x17;
+    // 87/88, 818/819: both run until 0x17.
     void beginRow(bool programOnly);
     // 62xA: 0x09/0x0B run by themselves.
     void bulkEraseSelfTimed(bool program);
@@ -298,11 +304,11 @@ private:
     const PicModelInfo* info_;
     Options opt_;
 
-    // Memory. configCells_ holds 0x2000-0x2007; [6] is unused (the ID is computed),
-    // [7] keeps the implemented config bits only.
+    // Memory. configCells_ holds 0x2000-0x2008; [6] is unused (the ID is computed),
+    // [7] and [8] keep the implemented config bits only.
     std::vector<std::uint16_t> program_;
     std::vector<std::uint8_t> eeprom_;
-    std::array<std::uint16_t, 8> configCells_{};
+    std::array<std::uint16_t, 9> configCells_{};
     std::uint16_t protectedFrom_ = 0;
     bool eepromProtected_ = false;
 
@@ -347,10 +353,11 @@ private:
     bool undoSnapshot_ = false;
     std::vector<std::uint16_t> programBackup_;
     std::vector<std::uint8_t> eepromBackup_;
-    std::array<std::uint16_t, 8> configBackup_{};
+    std::array<std::uint16_t, 9> configBackup_{};
 
     // Edge timing.
     std::int64_t entryNs_ = 0;
+    std::int64_t vddSinceNs_ = 0;
     std::int64_t lastDataChangeNs_ = 0;
     std::int64_t lastSampleNs_ = -1;
     std::int64_t lastCommandEndNs_ = -1;

@@ -109,7 +109,9 @@ TEST_F(StartupTest, TypesListsTheEightEntriesThenTheSuccessors)
     EXPECT_NE(r.out.find("7  16F628 "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("9  16F628A"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("12  16F876A/877A  --type=16f876a, 16f877a"), std::string::npos) << r.out;
-    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 13) << r.out;
+    EXPECT_NE(r.out.find("13  16F87/88      --type=16f87, 16f88"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("15  16F819        --type=16f819"), std::string::npos) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 16) << r.out;
 }
 
 std::string settingsBytes(SettingsRecord record, std::size_t size = kSettingsRecordSize)

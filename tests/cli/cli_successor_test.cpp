@@ -1,4 +1,4 @@
-// The acceptance of the successors: on each strict simulated part kolbrix-cli burns,
+// The acceptance of the successors and of the 16F87/88 and 16F818/819: on each strict simulated part kolbrix-cli burns,
 // verifies, reads, erases (with and without the EEPROM), unprotects and detects, Normal and
 // --fast, without an objection, and the read-back equals the file.
 #include "cli_harness.h"
@@ -11,12 +11,15 @@ struct Part {
     const char* listText;  // what detection names
     int words;
     std::uint16_t config;  // CP and CPD on: the erases must lift them
+    bool config2 = false;  // a second configuration word at 0x2008
 };
 constexpr Part kParts[] = {
     {"16F627A", "16F627A", 1024, 0x1E62},        {"16F628A", "16F628A", 2048, 0x1E62},
     {"16F648A", "16F648A", 4096, 0x1E62},        {"16F873A", "16F873A/874A", 4096, 0x1E72},
     {"16F874A", "16F873A/874A", 4096, 0x1E72},   {"16F876A", "16F876A/877A", 8192, 0x1E72},
-    {"16F877A", "16F876A/877A", 8192, 0x1E72},
+    {"16F877A", "16F876A/877A", 8192, 0x1E72},   {"16F87", "16F87/88", 4096, 0x1E72, true},
+    {"16F88", "16F87/88", 4096, 0x1E72, true},         {"16F818", "16F818", 1024, 0x1E72},
+    {"16F819", "16F819", 2048, 0x1E72},
 };
 
 class SuccessorCliTest : public CliTest {
@@ -42,7 +45,8 @@ TEST_F(SuccessorCliTest, EveryCommandOnEveryStrictPartInBothProfiles)
             file += wordRecord(0x2000, {0x0001, 0x0002, 0x0003, 0x0004});
             file += wordRecord(0x2100, {0x12, 0x34, 0x56});
             file += wordRecord(0x2007, {p.config});
-            writeText(path("in.hex"), file + kEndRecord);
+            const std::string word2 = wordRecord(0x2008, {0x3FFE});
+            writeText(path("in.hex"), file + (p.config2 ? word2 : "") + kEndRecord);
 
             CliResult r = run(p, {profile, "--eeprom", "program", path("in.hex")});
             ASSERT_EQ(r.code, ExitOk) << r.out << r.err;
@@ -55,7 +59,8 @@ TEST_F(SuccessorCliTest, EveryCommandOnEveryStrictPartInBothProfiles)
             r = run(p, {profile, "unprotect"});
             EXPECT_EQ(r.code, ExitOk) << r.out << r.err;
             const std::uint16_t open = static_cast<std::uint16_t>(p.config | 0x2100);
-            writeText(path("open.hex"), file.substr(0, file.rfind(":02")) + wordRecord(0x2007, {open}) + kEndRecord);
+            writeText(path("open.hex"), file.substr(0, file.rfind(":02")) + wordRecord(0x2007, {open})
+                                            + (p.config2 ? word2 : "") + kEndRecord);
             r = run(p, {profile, "--eeprom", "program", path("open.hex")});
             ASSERT_EQ(r.code, ExitOk) << r.out << r.err;
             r = run(p, {profile, "--eeprom", "read", path("back.hex")});
@@ -65,6 +70,9 @@ TEST_F(SuccessorCliTest, EveryCommandOnEveryStrictPartInBothProfiles)
             const std::string back = readText(path("back.hex"));
             EXPECT_NE(back.find("3412ED0F"), std::string::npos) << "words 3 and 4 read back";
             EXPECT_NE(back.find("120034005600"), std::string::npos) << "EEPROM read back";
+            if (p.config2) {
+                EXPECT_NE(back.find(word2.substr(0, word2.find('\n'))), std::string::npos) << "the second configuration word read back\n" << back;
+            }
 
             // Erase keeps the EEPROM without --eeprom, takes it with.
             r = run(p, {profile, "erase"});

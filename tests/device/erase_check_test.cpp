@@ -66,6 +66,8 @@ std::uint16_t protectedConfig(PicType type)
     case PicFamily::F62x: return 0x0262;
     case PicFamily::F62xA: return 0x1E62;
     case PicFamily::F87xA: return 0x1E72;
+    case PicFamily::F88:
+    case PicFamily::F81x: return 0x1E72;
     }
     return 0;
 }

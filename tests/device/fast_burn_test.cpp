@@ -32,7 +32,9 @@ std::uint16_t protectedConfig(PicType type)
     case PicFamily::F7x: return open & ~0x0010;
     case PicFamily::F62x: return open & ~0x3D00;
     case PicFamily::F62xA:
-    case PicFamily::F87xA: return open & ~0x2100;
+    case PicFamily::F87xA:
+    case PicFamily::F88:
+    case PicFamily::F81x: return open & ~0x2100;
     }
     return open;
 }

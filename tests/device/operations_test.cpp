@@ -198,7 +198,10 @@ TEST(Autodetect, DeviceIdsAndTheirTexts)
         {0x07C3, 7, "Chip-Revision: 3", "", false},
         {0x1045, 8, "Chip-Revision: 5", "", false},
         {0x0E2B, 12, "Chip-Revision: 11", "", false},
-        {0x0722, 7, "Chip-Revision: 2", "", false},
+        // The list gives 0x0720 to the 16F628 as well; it is the 16F87's, which this build knows.
+        {0x0722, 13, "Chip-Revision: 2", "", false},
+        {0x0765, 13, "Chip-Revision: 5", "", false},
+        {0x04E3, 15, "Chip-Revision: 3", "", false},
     };
     for (const Case& c : cases) {
         DeviceBench b(PicModel::P16F877);
@@ -210,6 +213,15 @@ TEST(Autodetect, DeviceIdsAndTheirTexts)
         EXPECT_EQ(b.chip.Is16F84A, c.is84A);
         EXPECT_EQ(b.chip.LastProgramAddress.value(), deviceInfo(static_cast<PicType>(c.type)).lastProgramAddress());
     }
+}
+
+TEST(Autodetect, TheEarlyBuildKeepsTheListsIdOfThe16F628)
+{
+    DeviceBench b(PicModel::P16F877);
+    b.useEarlyBuild();
+    b.pic.setDeviceIdOverride(0x0722);
+    b.ops.Autodetect2();
+    EXPECT_EQ(b.chip.SelectedType, PicType::Pic16F628);
 }
 
 TEST(Autodetect, CodeProtectionMarkersByFamily)

@@ -1,4 +1,5 @@
-// The successors 16F627A/628A/648A and 16F873A-877A on their strict simulated chips: every
+// The successors 16F627A/628A/648A and 16F873A-877A, and the 16F87/88 and 16F818/819, on
+// their strict simulated chips: every
 // command of both profiles without an objection, the parent's type refused, the supply
 // order per family, and the Vpp-first second try for a 16F627/628 that runs its program.
 #include <gtest/gtest.h>
@@ -35,14 +36,16 @@ void fillImage(DeviceBench& b, std::uint16_t config)
 }
 
 const PicModel kSuccessors[] = {PicModel::P16F627A, PicModel::P16F628A, PicModel::P16F648A, PicModel::P16F873A,
-                                PicModel::P16F874A, PicModel::P16F876A, PicModel::P16F877A};
+                                PicModel::P16F874A, PicModel::P16F876A, PicModel::P16F877A, PicModel::P16F87,
+                                PicModel::P16F88,   PicModel::P16F818,  PicModel::P16F819};
 
 TEST(Successors, EveryCommandOfBothProfilesOnTheStrictChip)
 {
     for (PicModel m : kSuccessors)
         for (bool fast : {false, true}) {
             // Normal differs from Schnell in its waits only: one part of each family.
-            if (!fast && m != PicModel::P16F628A && m != PicModel::P16F877A)
+            if (!fast && m != PicModel::P16F628A && m != PicModel::P16F877A && m != PicModel::P16F88
+                && m != PicModel::P16F819)
                 continue;
             SCOPED_TRACE(std::string(sim::picModelInfo(m).name) + (fast ? " Schnell" : " Normal"));
             DeviceBench b(m, 1, 1, false, sim::strictPicOptions());
@@ -51,8 +54,14 @@ TEST(Successors, EveryCommandOfBothProfilesOnTheStrictChip)
             const std::uint16_t open = unprotectedConfig(b.chip.SelectedType);
             // A protected word: the chip must still be erased, and read-back checked before.
             fillImage(b, open & ~0x2100);
+            // The second configuration word of the 16F87/88 from the file's 0x2008 cell.
+            const bool twoWords = b.pic.info().facts->configWords > 1;
+            b.image.HexImage[kConfig2Address] = 0x3FFE;
             b.ops.setDataEeprom(true);
             ASSERT_TRUE(b.program());
+            if (twoWords) {
+                EXPECT_EQ(b.pic.configWord2(), 0x3FFE);
+            }
             EXPECT_EQ(b.errors.total(), 0);
             EXPECT_TRUE(b.pic.codeProtected());
             for (int a = 0; a < b.pic.info().programWords; ++a)
@@ -78,6 +87,7 @@ TEST(Successors, EveryCommandOfBothProfilesOnTheStrictChip)
             EXPECT_EQ(b.errors.total(), 0);
             ASSERT_TRUE(b.read());
             EXPECT_EQ(b.image.ChipImage[1], 0x0ABC);
+            EXPECT_EQ(b.image.ChipImage[kConfig2Address], twoWords ? 0x3FFE : AbsentMark);
 
             ASSERT_EQ(b.ops.erase(), CommandStatus::Done);
             EXPECT_EQ(b.errors.total(), 0);
@@ -87,6 +97,9 @@ TEST(Successors, EveryCommandOfBothProfilesOnTheStrictChip)
             EXPECT_EQ(b.errors.total(), 0);
             EXPECT_EQ(b.pic.eepromByte(5), 0xFF);
             EXPECT_EQ(b.pic.configWord(), 0x3FFF);
+            if (twoWords) {
+                EXPECT_EQ(b.pic.configWord2(), 0x3FFF);
+            }
             EXPECT_TRUE(b.pic.events().empty()) << events(b.pic);
         }
 }
@@ -122,6 +135,36 @@ TEST(Successors, The62xAIsEnteredVppFirstAndThe87xAVddFirst)
     b.chip.applyType(PicType::Pic16F876A_877A);
     EXPECT_TRUE(b.ops.Autodetect3());
     EXPECT_FALSE(b.pic.hasEvent(PicEventKind::ModeEntryOrder)) << events(b.pic);
+}
+
+TEST(Successors, The16F88AndThe16F819GetVppWithin250usOfVdd)
+{
+    // Their program runs on the internal oscillator without MCLR: 100 ms after Vdd, as the
+    // other Vdd-first parts are entered, it is too late.
+    for (PicModel m : {PicModel::P16F88, PicModel::P16F819}) {
+        DeviceBench b(m, 1, 1, false, sim::strictPicOptions());
+        b.pic.setConfigWord(0x3F50);
+        b.ops.Autodetect2();
+        EXPECT_EQ(b.chip.SelectedType, listTypeFor(m)) << sim::picModelInfo(m).name;
+        EXPECT_TRUE(b.pic.events().empty()) << events(b.pic);
+        // The long gap, as an older type's entry has it: refused.
+        b.link.setVppSoonAfterVdd(false);
+        b.link.StartProgmode();
+        EXPECT_FALSE(b.pic.inProgrammingMode());
+        EXPECT_TRUE(b.pic.hasEvent(PicEventKind::ModeEntryOrder));
+        b.link.EndProgmode();
+    }
+}
+
+TEST(Successors, The16F88AskOnceOnBoardsThatKeepVddOn)
+{
+    DeviceBench b(PicModel::P16F88, 1, 2);  // "von Hand"
+    b.recorder.confirmAnswer = false;
+    fillImage(b, 0x3F72);
+    EXPECT_EQ(b.workflow().program(), CommandStatus::WrongType);
+    ASSERT_EQ(b.recorder.confirmations.size(), 1u);
+    EXPECT_NE(b.recorder.confirmations[0].find("250 µs"), std::string::npos);
+    EXPECT_EQ(b.pic.counters().entries, 0u);
 }
 
 TEST(Successors, BoardsThatKeepVddOnAskOnceBeforeA62xA)

@@ -28,6 +28,8 @@ inline std::uint16_t unprotectedConfig(PicType type)
     case PicFamily::F62x: return 0x3F62;
     case PicFamily::F62xA: return 0x3F62;
     case PicFamily::F87xA: return 0x3F72;
+    case PicFamily::F88:
+    case PicFamily::F81x: return 0x3F72;
     }
     return 0x3FFF;
 }
