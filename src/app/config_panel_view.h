@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QStringList>
+
 #include <utility>
 #include <vector>
 
 #include "appmodel/config_panel.h"
 
 class QCheckBox;
+class QComboBox;
 
 namespace Ui {
 class MainWindow;
@@ -29,8 +32,14 @@ public:
     ConfigControls read(ConfigControls controls) const;
 
 private:
+    struct Group {
+        gui::TRadioGroup* widget;
+        RadioGroupState ConfigControls::*state;
+        QStringList formItems;  // the captions a family without its own names shows
+    };
     std::vector<std::pair<QCheckBox*, CheckBoxState ConfigControls::*>> boxes_;
-    std::vector<std::pair<gui::TRadioGroup*, RadioGroupState ConfigControls::*>> groups_;
+    std::vector<Group> groups_;
+    QComboBox* writeRanges_;
 };
 
 }  // namespace kolbrix::app

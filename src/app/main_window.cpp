@@ -317,10 +317,10 @@ void TVUVizar::orderTabStops()
         for (int i = 0; i < g->itemCount(); ++i)
             stops.push_back(g->item(i));
     stops.insert(stops.end(),
-                 {ui_->RA5CheckBox, ui_->RA6CheckBox, ui_->WDTECheckBox, ui_->BODENCheckBox, ui_->PWRTECheckBox,
-                  ui_->WRTCheckBox, ui_->LVPCheckBox, ui_->DEBUGCheckBox, ui_->CP1CheckBox, ui_->CP0CheckBox,
-                  ui_->CPDCheckBox, ui_->ConfigCheckBox, ui_->IDCheckBox, ui_->EraseBTN, ui_->AntiCpBTN, ui_->ReadBTN,
-                  ui_->CompBTN, ui_->ProgBTN, ui_->DATACheckBox});
+                 {ui_->RA5CheckBox, ui_->RA6CheckBox, ui_->WDTECheckBox,   ui_->BODENCheckBox, ui_->PWRTECheckBox,
+                  ui_->WRTCheckBox, ui_->WRTComboBox, ui_->LVPCheckBox,    ui_->DEBUGCheckBox, ui_->CP1CheckBox,
+                  ui_->CP0CheckBox, ui_->CPDCheckBox, ui_->ConfigCheckBox, ui_->IDCheckBox,    ui_->EraseBTN,
+                  ui_->AntiCpBTN,   ui_->ReadBTN,     ui_->CompBTN,        ui_->ProgBTN,       ui_->DATACheckBox});
     std::erase(stops, nullptr);
     for (std::size_t i = 1; i < stops.size(); ++i)
         setTabOrder(stops[i - 1], stops[i]);
@@ -381,6 +381,7 @@ void TVUVizar::connectControls()
           ui_->WRTCheckBox, ui_->LVPCheckBox, ui_->DEBUGCheckBox, ui_->CP0CheckBox, ui_->CPDCheckBox})
         connect(plain, &QCheckBox::clicked, this, [this] { copyConfigControls(); });
     connect(ui_->TaktRadioGroup, &gui::TRadioGroup::itemIndexChanged, this, [this] { copyConfigControls(); });
+    connect(ui_->WRTComboBox, &QComboBox::activated, this, [this] { copyConfigControls(); });
     connect(Timer1, &QTimer::timeout, this, &TVUVizar::Timer1Timer);
     if (build().help)
         installHelpKeys();

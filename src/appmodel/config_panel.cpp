@@ -43,12 +43,12 @@ constexpr ConfigBitRule k62xABits[] = {
     {&C::RA5CheckBox, 0x0020, 0x0020, false},   {&C::PWRTECheckBox, 0x0008, 0x0008, false},
     {&C::WDTECheckBox, 0x0004, 0x0004, false},
 };
-// WRT1:WRT0 together: ticked, the program may write all of its memory.
+// WRT1:WRT0 is a choice of four ranges, WRTComboBox's; the box of the 16F87x has no bit here.
 constexpr ConfigBitRule k87xABits[] = {
     {&C::CP1CheckBox, 0x2000, 0x2000, true},    {&C::DEBUGCheckBox, 0x0800, 0x0800, false},
-    {&C::WRTCheckBox, 0x0600, 0x0600, false},   {&C::CPDCheckBox, 0x0100, 0x0100, true},
-    {&C::LVPCheckBox, 0x0080, 0x0080, false},   {&C::BODENCheckBox, 0x0040, 0x0040, false},
-    {&C::PWRTECheckBox, 0x0008, 0x0008, false}, {&C::WDTECheckBox, 0x0004, 0x0004, false},
+    {&C::CPDCheckBox, 0x0100, 0x0100, true},    {&C::LVPCheckBox, 0x0080, 0x0080, false},
+    {&C::BODENCheckBox, 0x0040, 0x0040, false}, {&C::PWRTECheckBox, 0x0008, 0x0008, false},
+    {&C::WDTECheckBox, 0x0004, 0x0004, false},
 };
 // 16F87/88 and 16F818/819 (CONFIG1): the 62xA's oscillator and MCLRE bits with DEBUG and
 // WRT1:WRT0; CCPMX (12) stays at its default.
@@ -63,7 +63,7 @@ constexpr ConfigBitRule k88Bits[] = {
 // are part of the base (62xA 12:9, 87xA 12, 5, 4).
 constexpr ConfigLayout kLayouts[] = {
     {0x0000, k84Bits, false},   {0x0400, k87xBits, false},  {0x3FA0, k7xBits, false},
-    {0x0200, k62xBits, true},   {0x1E00, k62xABits, true},  {0x1030, k87xABits, false},
+    {0x0200, k62xBits, true},   {0x1E00, k62xABits, true},  {0x1030, k87xABits, false, true},
     {0x1000, k88Bits, true},    {0x1000, k88Bits, true},
 };
 static_assert(std::size(kLayouts) == kPicFamilyCount);
@@ -75,6 +75,15 @@ constexpr std::uint16_t kOsc62x[6][2] = {
     {0x00, 0x00}, {0x01, 0x01}, {0x02, 0x02}, {0x03, 0x03}, {0x10, 0x11}, {0x12, 0x13},
 };
 
+// The 16F62xA names its modes INTOSC and RC where the 16F62x has INTRC and ER.
+constexpr ItemTexts kOsc62xAItems{
+    {"LP (min ..200kHz)", "XT (0,1 .. 4MHz)", "HS (4MHz ...max)", "EC (->RA7)", "INTOSC (4MHz)", "RC (..4MHz)"}};
+// WRT1:WRT0 = item: the lowest range the program may not write, then none.
+constexpr ItemTexts kWrite4kItems{
+    {"Write Protect 000-7FF", "Write Protect 000-3FF", "Write Protect 000-0FF", "ProgMem Write Enable"}};
+constexpr ItemTexts kWrite8kItems{
+    {"Write Protect 000-FFF", "Write Protect 000-7FF", "Write Protect 000-0FF", "ProgMem Write Enable"}};
+
 using V = Visibility;
 using E = Enabling;
 using T = Ticking;
@@ -84,6 +93,10 @@ constexpr ControlRule kHide{V::Hide};
 constexpr ControlRule kOff{V::Keep, E::Disable, E::Disable};  // disabled whatever the source
 constexpr ControlRule kManualOn{V::Keep, E::Enable, E::Keep};  // enabled while set by hand
 constexpr ControlRule kManualOff{V::Keep, E::Disable, E::Keep};
+// "ProgMem Write Enable" gives way to the range choice on the 16F87xA only.
+constexpr ControlRule kWrtOff{V::Show, E::Disable, E::Disable};
+constexpr ControlRule kWrtManualOn{V::Show, E::Enable, E::Keep};
+constexpr ControlRule kWrtManualOff{V::Show, E::Disable, E::Keep};
 
 constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
     {
@@ -95,7 +108,8 @@ constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
         .CP0CheckBox = {V::Keep, E::Disable, E::Disable, T::CopyCP1},
         .CPDCheckBox = kOff,
         .DEBUGCheckBox = kOff,
-        .WRTCheckBox = kOff,
+        .WRTCheckBox = kWrtOff,
+        .WRTComboBox = kHide,
         .LVPCheckBox = kOff,
         .BODENCheckBox = kOff,
         .DATACheckBox = kShow,
@@ -109,7 +123,8 @@ constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
         .CP0CheckBox = kManualOn,
         .CPDCheckBox = kManualOn,
         .DEBUGCheckBox = kManualOn,
-        .WRTCheckBox = kManualOn,
+        .WRTCheckBox = kWrtManualOn,
+        .WRTComboBox = kHide,
         .LVPCheckBox = kManualOn,
         .BODENCheckBox = kManualOn,
         .DATACheckBox = kShow,
@@ -123,7 +138,8 @@ constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
         .CP0CheckBox = {V::Keep, E::Disable, E::Keep, T::CopyCP1},
         .CPDCheckBox = kManualOff,
         .DEBUGCheckBox = kManualOff,
-        .WRTCheckBox = kManualOff,
+        .WRTCheckBox = kWrtManualOff,
+        .WRTComboBox = kHide,
         .LVPCheckBox = kManualOff,
         .BODENCheckBox = kManualOn,
         .DATACheckBox = {V::Hide, E::Keep, E::Keep, T::Clear},
@@ -137,7 +153,8 @@ constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
         .CP0CheckBox = kManualOn,
         .CPDCheckBox = kManualOff,
         .DEBUGCheckBox = kManualOff,
-        .WRTCheckBox = kManualOff,
+        .WRTCheckBox = kWrtManualOff,
+        .WRTComboBox = kHide,
         .LVPCheckBox = kManualOn,
         .BODENCheckBox = kManualOn,
         .DATACheckBox = kShow,
@@ -151,7 +168,8 @@ constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
         .CP0CheckBox = {V::Keep, E::Disable, E::Disable, T::CopyCP1},
         .CPDCheckBox = kManualOn,
         .DEBUGCheckBox = kManualOff,
-        .WRTCheckBox = kManualOff,
+        .WRTCheckBox = kWrtManualOff,
+        .WRTComboBox = kHide,
         .LVPCheckBox = kManualOn,
         .BODENCheckBox = kManualOn,
         .DATACheckBox = kShow,
@@ -165,7 +183,8 @@ constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
         .CP0CheckBox = {V::Keep, E::Disable, E::Disable, T::CopyCP1},
         .CPDCheckBox = kManualOn,
         .DEBUGCheckBox = kManualOn,
-        .WRTCheckBox = kManualOn,
+        .WRTCheckBox = kHide,
+        .WRTComboBox = {V::Show, E::Enable, E::Keep},
         .LVPCheckBox = kManualOn,
         .BODENCheckBox = kManualOn,
         .DATACheckBox = kShow,
@@ -179,7 +198,8 @@ constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
         .CP0CheckBox = {V::Keep, E::Disable, E::Disable, T::CopyCP1},
         .CPDCheckBox = kManualOn,
         .DEBUGCheckBox = kManualOn,
-        .WRTCheckBox = kManualOn,
+        .WRTCheckBox = kWrtManualOn,
+        .WRTComboBox = kHide,
         .LVPCheckBox = kManualOn,
         .BODENCheckBox = kManualOn,
         .DATACheckBox = kShow,
@@ -193,7 +213,8 @@ constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
         .CP0CheckBox = {V::Keep, E::Disable, E::Disable, T::CopyCP1},
         .CPDCheckBox = kManualOn,
         .DEBUGCheckBox = kManualOn,
-        .WRTCheckBox = kManualOn,
+        .WRTCheckBox = kWrtManualOn,
+        .WRTComboBox = kHide,
         .LVPCheckBox = kManualOn,
         .BODENCheckBox = kManualOn,
         .DATACheckBox = kShow,
@@ -201,6 +222,11 @@ constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
 }};
 
 bool intOscSelected(const ConfigControls& c) { return c.TaktRadioGroup1.itemIndex > 3; }
+
+std::uint16_t writeRangeBits(const ConfigControls& c)
+{
+    return c.WRTComboBox.itemIndex < 0 ? 0 : static_cast<std::uint16_t>((c.WRTComboBox.itemIndex & 3) << 9);
+}
 
 template <class Control>
 void applyRule(const ControlRule& rule, Control& control, const ConfigControls& all)
@@ -228,6 +254,16 @@ void applyTick(const ControlRule& rule, CheckBoxState& box, const ConfigControls
 
 const ConfigLayout& configLayout(PicFamily family) { return kLayouts[static_cast<std::size_t>(family)]; }
 
+const ItemTexts* OscillatorItems(PicType type)
+{
+    return deviceInfo(type).family == PicFamily::F62xA ? &kOsc62xAItems : nullptr;
+}
+
+const ItemTexts* WriteRangeItems(PicType type)
+{
+    return deviceInfo(type).programWords > 4096 ? &kWrite8kItems : &kWrite4kItems;
+}
+
 std::uint16_t OscillatorBits62x(int item, bool ra6ClkOut)
 {
     if (item < 0 || item > 5)
@@ -250,6 +286,8 @@ ConfigBits BuildConfigWord(PicType type, const ConfigControls& controls)
     for (const ConfigBitRule& bit : layout.bits)
         if ((controls.*bit.box).checked != bit.activeLow)
             word |= bit.setMask;
+    if (layout.writeRanges)
+        word |= writeRangeBits(controls);
     if (layout.sixModeOscillator) {
         word |= OscillatorBits62x(controls.TaktRadioGroup1.itemIndex, controls.RA6CheckBox.checked);
     } else if (controls.TaktRadioGroup.itemIndex >= 0) {
@@ -264,6 +302,7 @@ void ApplyTypeChangeRow(const TypeChangeRow& row, ConfigControls& c)
 {
     applyRule(row.TaktRadioGroup, c.TaktRadioGroup, c);
     applyRule(row.TaktRadioGroup1, c.TaktRadioGroup1, c);
+    applyRule(row.WRTComboBox, c.WRTComboBox, c);
     const std::pair<const ControlRule*, CheckBoxState*> boxes[] = {
         {&row.RA5CheckBox, &c.RA5CheckBox},     {&row.RA6CheckBox, &c.RA6CheckBox},
         {&row.CP0CheckBox, &c.CP0CheckBox},     {&row.CPDCheckBox, &c.CPDCheckBox},
@@ -379,6 +418,8 @@ void ConfigPanel::typeChange(ConfigEffects& fx)
 {
     chip_.applyType(type_);
     ApplyTypeChangeRow(typeChangeRow(deviceInfo(type_).family), controls_);
+    controls_.TaktRadioGroup1.items = OscillatorItems(type_);
+    controls_.WRTComboBox.items = WriteRangeItems(type_);
     FlashLabel_ = FlashLabelText(chip_.LastProgramAddress);
     EEPROMLabel_ = EepromLabelText(chip_.LastDataAddress);
     fx.refreshGauges = true;
@@ -416,6 +457,9 @@ void ConfigPanel::updateConfigButtons(ConfigEffects& fx)
         setBox(bit.box, bit.activeLow ? !bitsSet : bitsSet);
     }
 
+    if (layout.writeRanges)
+        controls_.WRTComboBox.itemIndex = (w >> 9) & 3;
+
     int v;
     if (layout.sixModeOscillator) {
         v = w & 0x13;
@@ -433,6 +477,7 @@ void ConfigPanel::configCheckBoxClick(ConfigEffects& fx)
     const bool manual = !controls_.ConfigCheckBox.checked;
     controls_.TaktRadioGroup.enabled = manual;
     controls_.TaktRadioGroup1.enabled = manual;
+    controls_.WRTComboBox.enabled = manual;
     for (CheckBoxState* box :
          {&controls_.WDTECheckBox, &controls_.PWRTECheckBox, &controls_.CP0CheckBox, &controls_.CP1CheckBox,
           &controls_.CPDCheckBox, &controls_.DEBUGCheckBox, &controls_.WRTCheckBox, &controls_.LVPCheckBox,

@@ -23,10 +23,16 @@ struct CheckBoxState {
     bool operator==(const CheckBoxState&) const = default;
 };
 
+// Captions a family gives a choice in place of the form's; unused places stay empty.
+struct ItemTexts {
+    std::array<std::string_view, 6> texts;
+};
+
 struct RadioGroupState {
     int itemIndex = 1;  // -1: no item selected
     bool enabled = true;
     bool visible = true;
+    const ItemTexts* items = nullptr;  // nullptr: the form's captions
     bool operator==(const RadioGroupState&) const = default;
 };
 
@@ -34,6 +40,8 @@ struct RadioGroupState {
 struct ConfigControls {
     RadioGroupState TaktRadioGroup{1, true, true};  // LP, XT, HS, RC
     RadioGroupState TaktRadioGroup1{1, true, false};  // LP, XT, HS, EC, INTRC, ER (16F62x)
+    // WRT1:WRT0 of the 16F87xA in place of "ProgMem Write Enable"; the item is the bits' value.
+    RadioGroupState WRTComboBox{3, true, false};
     CheckBoxState RA5CheckBox{false, true, false};  // "RA5 = MCLR"
     CheckBoxState RA6CheckBox{false, false, false};  // "RA6 = CLKOUT"
     CheckBoxState WDTECheckBox;  // "Watchdog on"
@@ -71,6 +79,7 @@ struct ConfigLayout {
     std::uint16_t base;  // bits that are always 1
     std::span<const ConfigBitRule> bits;  // in the order UpdateConfigButtons sets the boxes
     bool sixModeOscillator;  // TaktRadioGroup1 + RA6CheckBox instead of TaktRadioGroup
+    bool writeRanges = false;  // WRT1:WRT0 (bits 10:9) from WRTComboBox
 };
 
 const ConfigLayout& configLayout(PicFamily family);
@@ -78,6 +87,10 @@ const ConfigLayout& configLayout(PicFamily family);
 // Oscillator of the 16F62x (the bits of w AND 0x13). An item outside 0-5 gives 0.
 std::uint16_t OscillatorBits62x(int item, bool ra6ClkOut);
 int OscillatorItem62x(std::uint16_t word);
+
+// The captions of TaktRadioGroup1 and WRTComboBox for a type; nullptr: the form's own.
+const ItemTexts* OscillatorItems(PicType type);
+const ItemTexts* WriteRangeItems(PicType type);
 
 // The word SetConfiguration builds for a type. Disabled boxes count with their tick.
 ConfigBits BuildConfigWord(PicType type, const ConfigControls& controls);
@@ -121,6 +134,7 @@ struct TypeChangeRow {
     ControlRule CPDCheckBox;
     ControlRule DEBUGCheckBox;
     ControlRule WRTCheckBox;
+    ControlRule WRTComboBox;
     ControlRule LVPCheckBox;
     ControlRule BODENCheckBox;
     ControlRule DATACheckBox;

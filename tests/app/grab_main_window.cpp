@@ -1,17 +1,21 @@
 // Draws a window after loading an example on the simulated board and saves it as PNG: the
 // pictures in the README and docs/. Usage:
-//   kolbrix-grab OUT.png [main|map|hex|asm|info|setup|id|help][18]
+//   kolbrix-grab OUT.png [main|map|hex|asm|info|setup|id|help][18] [SWITCH...]
 //   kolbrix-grab OUT.png tester|testersetup
 // With "--layout" instead of a file it prints every named widget of the window as
 // "name x y width height" in window coordinates: where the display test clicks.
+// SWITCHes ("/p16f877a", "/f<file>") replace the start's 16F628 example, so the panel of
+// every type can be compared picture by picture.
 #include <QApplication>
 #include <QEvent>
 #include <QPixmap>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <string_view>
+#include <vector>
 
 #include "app/id_editor.h"
 #include "app/info_window.h"
@@ -97,13 +101,16 @@ int main(int argc, char** argv)
     if (early)
         name.resize(name.size() - 2);
     const auto which = windows.find(name);
-    if (argc < 2 || argc > 3 || which == windows.end())
+    if (argc < 2 || which == windows.end())
         return 2;
     AppBench b;
     if (early)
         b.build = &earlyBuild();
     b.link.quiet();
-    b.start({"/p16f628", "/f" + AppBench::example("blink16f628.hex")}, "16F628");
+    std::vector<std::string> switches(argv + std::min(argc, 3), argv + argc);
+    if (switches.empty())
+        switches = {"/p16f628", "/f" + AppBench::example("blink16f628.hex")};
+    b.start(switches, "16F628");
     b.window->show();
     return output(which->second(*b.window), argv[1]);
 }

@@ -1,10 +1,12 @@
 // What a person sees of the windows: every caption fits its place in the form's face, the
 // toolbar's tools are told apart, Qt's own texts are German, long panel texts stay readable.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 #include <QtTest>
 
@@ -48,23 +50,29 @@ void WindowLookTest::everyCaptionFits_data()
 {
     QTest::addColumn<bool>("early");
     QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("type");
     for (bool early : {false, true})
         for (const char* w : {"main", "setup", "ids", "map", "hex", "asm", "info"}) {
             if (early && (QString(w) == "ids" || QString(w) == "info"))
                 continue;  // the earlier build has neither
-            QTest::newRow(qPrintable(QString(early ? "1.8 " : "2.2 ") + w)) << early << QString(w);
+            QTest::newRow(qPrintable(QString(early ? "1.8 " : "2.2 ") + w)) << early << QString(w) << "/p16f628";
         }
+    // The successors' own captions: oscillator names, write ranges, the map's type label.
+    for (const char* type : {"/p16f628a", "/p16f877a", "/p16f874a"})
+        for (const char* w : {"main", "map"})
+            QTest::newRow(qPrintable(QString("2.2 ") + w + " " + (type + 2))) << false << QString(w) << type;
 }
 
 void WindowLookTest::everyCaptionFits()
 {
     QFETCH(bool, early);
     QFETCH(QString, window);
+    QFETCH(QString, type);
     AppBench b;
     if (early)
         b.build = &earlyBuild();
     b.link.quiet();
-    b.start({"/p16f628", "/f" + AppBench::example("blink16f628.hex")});
+    b.start({type.toStdString(), "/f" + AppBench::example("blink16f628.hex")});
     b.window->show();
     QWidget* shown = b.window.get();
     if (window == "setup")
@@ -83,7 +91,26 @@ void WindowLookTest::everyCaptionFits()
     QVERIFY(shown);
     shown->show();
     QCoreApplication::processEvents();
-    const QStringList clipped = clippedCaptions(shown);
+    if (window == "map") {  // the type label follows the chosen type at activation
+        QEvent activation(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(shown, &activation);
+    }
+    QStringList clipped = clippedCaptions(shown);
+    // A drop-down shows its choice in the edit field beside the arrow: every choice must fit.
+    for (const QComboBox* box : shown->findChildren<QComboBox*>()) {
+        if (!box->isVisibleTo(shown))
+            continue;
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        const int room =
+            box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box).width();
+        for (int i = 0; i < box->count(); ++i)
+            if (const int needs = box->fontMetrics().horizontalAdvance(box->itemText(i)); needs > room)
+                clipped << QString("%1: %2 (needs %3, has %4)")
+                               .arg(box->objectName(), box->itemText(i))
+                               .arg(needs)
+                               .arg(room);
+    }
     QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("\n")));
 }
 
@@ -174,11 +201,11 @@ void WindowLookTest::tabWalksTheWindowAsItIsRead()
         if (!name.isEmpty() && (walked.isEmpty() || walked.last() != name))
             walked << name;
     }
-    QStringList expected{"TypComboBox",    "DetectBTN",     "TaktRadioGroup", "TaktRadioGroup1", "RA5CheckBox",
-                         "RA6CheckBox",    "WDTECheckBox",  "BODENCheckBox",  "PWRTECheckBox",   "WRTCheckBox",
-                         "LVPCheckBox",    "DEBUGCheckBox", "CP1CheckBox",    "CP0CheckBox",     "CPDCheckBox",
-                         "ConfigCheckBox", "IDCheckBox",    "EraseBTN",       "AntiCpBTN",       "ReadBTN",
-                         "CompBTN",        "ProgBTN",       "DATACheckBox"};
+    QStringList expected{"TypComboBox", "DetectBTN",      "TaktRadioGroup", "TaktRadioGroup1", "RA5CheckBox",
+                         "RA6CheckBox", "WDTECheckBox",   "BODENCheckBox",  "PWRTECheckBox",   "WRTCheckBox",
+                         "WRTComboBox", "LVPCheckBox",    "DEBUGCheckBox",  "CP1CheckBox",     "CP0CheckBox",
+                         "CPDCheckBox", "ConfigCheckBox", "IDCheckBox",     "EraseBTN",        "AntiCpBTN",
+                         "ReadBTN",     "CompBTN",        "ProgBTN",        "DATACheckBox"};
     expected.removeIf([&](const QString& name) {
         const QWidget* w = b.window->findChild<QWidget*>(name);
         return w == nullptr || !w->isVisibleTo(b.window.get());

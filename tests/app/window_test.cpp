@@ -53,6 +53,7 @@ private slots:
     void loadingAFileWithOnlyTheEndRecord();
     void typeChangeAppliesEachFamily_data();
     void typeChangeAppliesEachFamily();
+    void successorsShowTheirOwnChoices();
     void sixteenF84CopiesTheUpperProtection();
     void pickingATypeClearsTheMarkersAndPanel1();
     void configurationWordFollowsTheControls_data();
@@ -316,6 +317,52 @@ void WindowTest::typeChangeAppliesEachFamily()
         QVERIFY(b.shown("DATACheckBox"));
         QVERIFY(!b.checked("DATACheckBox"));
     }
+}
+
+// The 62xA's oscillator names and the 87xA's four write ranges, on the widgets a user works.
+void WindowTest::successorsShowTheirOwnChoices()
+{
+    AppBench b;
+    b.start({"/p16f628a"});
+    auto* oscillator = b.widget<gui::TRadioGroup>("TaktRadioGroup1");
+    const QStringList form{"LP (min ..200kHz)", "XT (0,1 .. 4MHz)", "HS (4MHz ...max)",
+                           "EC (->RA7)",        "INTRC (4Mhz)",     "ER (0.01..8MHz)"};
+    QStringList own = form;
+    own[4] = "INTOSC (4MHz)";
+    own[5] = "RC (..4MHz)";
+    QCOMPARE(oscillator->items(), own);
+    QCOMPARE(oscillator->itemIndex(), 1);  // new captions keep the selection
+    oscillator->item(4)->click();
+    b.click("RA6CheckBox");
+    b.window->model().SetConfiguration();
+    QCOMPARE(b.window->model().image().ConfigWord.cell() & 0x13, 0x11);
+    pick(b, static_cast<int>(PicType::Pic16F628));
+    QCOMPARE(oscillator->items(), form);
+    QCOMPARE(oscillator->itemIndex(), 4);
+    QVERIFY(!b.shown("WRTComboBox"));
+
+    pick(b, static_cast<int>(PicType::Pic16F876A_877A));
+    auto* ranges = b.widget<QComboBox>("WRTComboBox");
+    QVERIFY(b.shown("WRTComboBox"));
+    QVERIFY(!b.shown("WRTCheckBox"));
+    QVERIFY(ranges->isEnabled());
+    QCOMPARE(inWindow(ranges, b.window.get()).center().y(),
+             inWindow(b.widget<QCheckBox>("WRTCheckBox"), b.window.get()).center().y());
+    QCOMPARE(ranges->count(), 4);
+    QCOMPARE(ranges->currentText(), QString("ProgMem Write Enable"));
+    QCOMPARE(ranges->itemText(0), QString("Write Protect 000-FFF"));
+    // The user's choice reaches the word: WRT1:WRT0 = 01.
+    ranges->setCurrentIndex(1);
+    emit ranges->activated(1);
+    b.window->model().SetConfiguration();
+    QCOMPARE(b.window->model().image().ConfigWord.cell() & 0x0600, 0x0200);
+
+    pick(b, static_cast<int>(PicType::Pic16F873A_874A));
+    QCOMPARE(ranges->itemText(0), QString("Write Protect 000-7FF"));
+    QCOMPARE(ranges->currentIndex(), 1);
+    pick(b, static_cast<int>(PicType::Pic16F876_877));
+    QVERIFY(!b.shown("WRTComboBox"));
+    QVERIFY(b.shown("WRTCheckBox"));
 }
 
 void WindowTest::sixteenF84CopiesTheUpperProtection()

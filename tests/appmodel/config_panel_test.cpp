@@ -28,6 +28,8 @@ std::string ticks(const ConfigControls& c, PicType type)
     for (auto [name, box] : boxes)
         if (box->checked)
             s += std::string(name) + " ";
+    if (configLayout(deviceInfo(type).family).writeRanges)
+        s += "wrt" + std::to_string(c.WRTComboBox.itemIndex) + " ";
     const int osc = sixModes(type) ? c.TaktRadioGroup1.itemIndex : c.TaktRadioGroup.itemIndex;
     return s + "osc" + std::to_string(osc);
 }
@@ -45,6 +47,7 @@ std::string offered(const ConfigControls& c)
         {"BODEN", c.BODENCheckBox.visible && c.BODENCheckBox.enabled},
         {"PWRTE", c.PWRTECheckBox.visible && c.PWRTECheckBox.enabled},
         {"WRT", c.WRTCheckBox.visible && c.WRTCheckBox.enabled},
+        {"WRT1:0", c.WRTComboBox.visible && c.WRTComboBox.enabled},
         {"LVP", c.LVPCheckBox.visible && c.LVPCheckBox.enabled},
         {"DEBUG", c.DEBUGCheckBox.visible && c.DEBUGCheckBox.enabled},
         {"CP1", c.CP1CheckBox.visible && c.CP1CheckBox.enabled},
@@ -129,6 +132,15 @@ TEST_F(ConfigPanelTest, ControlsBuildTheWordOfTheirFamily)
          0,
          0x02CC},
         {Pic16F76_77, {&C::CP1CheckBox, &C::BODENCheckBox, &C::PWRTECheckBox}, 0, 0x3FE8},
+        // The successors: one CP bit, unimplemented bits set, WRT1:WRT0 left unprotected.
+        {Pic16F628A, {&C::RA6CheckBox, &C::RA5CheckBox}, 4, 0x3F31},
+        {Pic16F648A, {}, 5, 0x3F12},
+        {Pic16F627A,
+         {&C::CP1CheckBox, &C::CPDCheckBox, &C::LVPCheckBox, &C::BODENCheckBox, &C::PWRTECheckBox, &C::WDTECheckBox},
+         0,
+         0x1ECC},
+        {Pic16F876A_877A, {}, 1, 0x3F31},
+        {Pic16F873A_874A, {&C::CP1CheckBox, &C::CPDCheckBox, &C::DEBUGCheckBox}, 3, 0x1633},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(name(c.type) + " word " + std::to_string(c.word));
@@ -172,6 +184,11 @@ TEST_F(ConfigPanelTest, FileWordSetsControlsAndComesBackThroughThem)
         {Pic16F76_77, 0x0000, "CP1 CP0 DEBUG osc0", 0x3FA0},
         {Pic16F628, 0x0000, "CP1 CP0 CPD DEBUG osc0", 0x0200},
         {Pic16F628, 0x3FFF, "DEBUG LVP BODEN PWRTE WDTE RA5 RA6 osc5", 0x3FFF},
+        {Pic16F628A, 0x3F31, "DEBUG RA5 RA6 osc4", 0x3F31},
+        {Pic16F628A, 0x0000, "CP1 CP0 CPD DEBUG osc0", 0x1E00},
+        {Pic16F876A_877A, 0x3F72, "DEBUG BODEN wrt3 osc2", 0x3F72},
+        {Pic16F876A_877A, 0x3B72, "DEBUG BODEN wrt1 osc2", 0x3B72},
+        {Pic16F873A_874A, 0x0000, "CP1 CP0 CPD wrt0 osc0", 0x1030},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(name(c.type) + " word " + std::to_string(c.fileWord));
@@ -183,6 +200,69 @@ TEST_F(ConfigPanelTest, FileWordSetsControlsAndComesBackThroughThem)
         panel.SetConfiguration();
         EXPECT_EQ(image.ConfigWord.cell(), c.rebuilt);
     }
+}
+
+// Every bit the part defines is one of its controls: any word of the part comes back from
+// the controls unchanged, apart from the bits it does not implement (which read 1).
+TEST_F(ConfigPanelTest, EveryWordOfASuccessorComesBackThroughTheControls)
+{
+    for (PicType type : {Pic16F627A, Pic16F628A, Pic16F648A, Pic16F873A_874A, Pic16F876A_877A}) {
+        const std::uint16_t implemented = deviceInfo(type).facts().configMask;
+        int wrong = 0;
+        loadWord(type, 0x3FFF);
+        for (std::uint16_t w = 0; w <= 0x3FFF; ++w) {
+            image.HexImage[kConfigAddress] = w;
+            panel.UpdateConfigButtons();  // as a load with "Configuration" ticked
+            panel.SetConfiguration();
+            const std::uint16_t expected = w | (0x3FFF & ~implemented);
+            if (image.ConfigWord.cell() != expected && ++wrong <= 3)
+                ADD_FAILURE() << name(type) << ": file word " << std::hex << w << " becomes " << image.ConfigWord.cell()
+                              << ", not " << expected;
+        }
+        EXPECT_EQ(wrong, 0) << name(type);
+    }
+}
+
+TEST_F(ConfigPanelTest, WriteRangesOfThe87xAFollowTheirChoice)
+{
+    struct Case {
+        PicType type;
+        int item;
+        std::uint16_t bits;
+        std::string_view text;
+    };
+    const Case cases[] = {
+        {Pic16F876A_877A, 0, 0x0000, "Write Protect 000-FFF"}, {Pic16F876A_877A, 1, 0x0200, "Write Protect 000-7FF"},
+        {Pic16F876A_877A, 2, 0x0400, "Write Protect 000-0FF"}, {Pic16F876A_877A, 3, 0x0600, "ProgMem Write Enable"},
+        {Pic16F873A_874A, 0, 0x0000, "Write Protect 000-7FF"}, {Pic16F873A_874A, 1, 0x0200, "Write Protect 000-3FF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(name(c.type) + " item " + std::to_string(c.item));
+        panel.selectType(c.type);
+        ASSERT_NE(panel.controls().WRTComboBox.items, nullptr);
+        EXPECT_EQ(panel.controls().WRTComboBox.items->texts[static_cast<std::size_t>(c.item)], c.text);
+        ConfigControls controls = panel.controls();
+        controls.WRTComboBox.itemIndex = c.item;
+        controls.WRTCheckBox.checked = c.item != 3;  // the hidden box of the 16F87x has no say
+        panel.takeControls(controls);
+        panel.SetConfiguration();
+        EXPECT_EQ(image.ConfigWord.cell() & 0x0600, c.bits);
+    }
+}
+
+TEST_F(ConfigPanelTest, The62xAOscillatorCarriesThePartsNames)
+{
+    EXPECT_EQ(OscillatorItems(Pic16F628), nullptr);  // the form's INTRC and ER
+    EXPECT_EQ(OscillatorItems(Pic16F876_877), nullptr);
+    for (PicType type : {Pic16F627A, Pic16F628A, Pic16F648A}) {
+        panel.selectType(type);
+        const ItemTexts* items = panel.controls().TaktRadioGroup1.items;
+        ASSERT_NE(items, nullptr) << name(type);
+        EXPECT_EQ(items->texts[4], "INTOSC (4MHz)");
+        EXPECT_EQ(items->texts[5], "RC (..4MHz)");
+    }
+    panel.selectType(Pic16F627);
+    EXPECT_EQ(panel.controls().TaktRadioGroup1.items, nullptr);
 }
 
 TEST_F(ConfigPanelTest, Type0ReadBackShowsEachRangeFromItsOwnBits)
@@ -317,6 +397,11 @@ TEST_F(ConfigPanelTest, TypeChangeOffersTheFamilysControls)
         {Pic16F627, "Takt1 RA5 WDTE BODEN PWRTE LVP CP1 CP0"},
         {Pic16F628, "Takt1 RA5 WDTE BODEN PWRTE LVP CP1 CP0"},
         {Pic16F876_877, "Takt WDTE BODEN PWRTE WRT LVP DEBUG CP1 CP0 CPD"},  // back from 16F628
+        {Pic16F628A, "Takt1 RA5 WDTE BODEN PWRTE LVP CP1 CPD"},
+        {Pic16F873A_874A, "Takt WDTE BODEN PWRTE WRT1:0 LVP DEBUG CP1 CPD"},
+        {Pic16F876A_877A, "Takt WDTE BODEN PWRTE WRT1:0 LVP DEBUG CP1 CPD"},
+        {Pic16F84, "Takt WDTE PWRTE CP1"},
+        {Pic16F876_877, "Takt WDTE BODEN PWRTE WRT LVP DEBUG CP1 CP0 CPD"},  // the box is back
     };
     for (auto [type, expect] : cases) {
         panel.selectType(type);
@@ -327,6 +412,11 @@ TEST_F(ConfigPanelTest, TypeChangeOffersTheFamilysControls)
 
 TEST_F(ConfigPanelTest, TypeChangeWhileConfigFromFileLeavesMarkedControlsAlone)
 {
+    loadWord(Pic16F876A_877A, 0x3FFF);
+    ASSERT_TRUE(panel.controls().ConfigCheckBox.checked);
+    EXPECT_EQ(offered(panel.controls()), "");
+    EXPECT_TRUE(panel.controls().WRTComboBox.visible);
+
     loadWord(Pic16F876_877, 0x3FFF);
     ASSERT_TRUE(panel.controls().ConfigCheckBox.checked);
     EXPECT_EQ(offered(panel.controls()), "");
