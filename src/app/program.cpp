@@ -100,7 +100,8 @@ int runProgrammer(int argc, char** argv, const BuildProfile& build, const char* 
     QCoreApplication::setApplicationName(gui::qs(build.applicationTitle));
     QApplication::setFont(gui::formFont());
     gui::installGermanQtTexts(app);
-    std::vector<StartSwitch> switches = parseStartSwitches(slashSwitches(argc, argv));
+    std::vector<StartSwitch> switches =
+        parseStartSwitches(slashSwitches(argc, argv), build.operations().knowsSuccessors);
     if (const auto end = parseAfterQt(cli, argc, argv, program))
         return *end;
     applyPortOptions(args);

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "chip/device_table.h"
+
 namespace kolbrix {
 
 namespace {
@@ -16,7 +18,7 @@ std::string lower(std::string_view text)
 
 }  // namespace
 
-std::vector<StartSwitch> parseStartSwitches(std::span<const std::string> arguments)
+std::vector<StartSwitch> parseStartSwitches(std::span<const std::string> arguments, bool successors)
 {
     std::vector<StartSwitch> out;
     for (const std::string& arg : arguments) {
@@ -25,9 +27,12 @@ std::vector<StartSwitch> parseStartSwitches(std::span<const std::string> argumen
         const std::string low = lower(arg);
         if (low[1] == 'f')
             out.push_back(StartSwitch::loadFile(arg.substr(2)));
-        else if (low[1] == 'p')
-            out.push_back(StartSwitch::selectType(typeSwitchByName(low.substr(2))));
-        else if (low == "/reass")
+        else if (low[1] == 'p') {
+            auto type = typeSwitchByName(low.substr(2));
+            if (type && !successors && isSuccessorFamily(deviceInfo(type->type).family))
+                type.reset();
+            out.push_back(StartSwitch::selectType(type));
+        } else if (low == "/reass")
             out.push_back(StartSwitch::reass());
     }
     return out;

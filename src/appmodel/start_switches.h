@@ -31,7 +31,9 @@ struct StartSwitch {
 };
 
 // Arguments that are no "/" switch, or none of ours, are left out; letters in any case.
-std::vector<StartSwitch> parseStartSwitches(std::span<const std::string> arguments);
+// Without successors (build 1.8d keeps its eight types) a switch naming one of the newer
+// parts is as unknown as any misspelt one.
+std::vector<StartSwitch> parseStartSwitches(std::span<const std::string> arguments, bool successors);
 // The file the last "/f" names; empty when there is none.
 std::string startFile(std::span<const StartSwitch> switches);
 

@@ -95,7 +95,7 @@ struct AppBench : WidgetProbe<AppBench> {
         o.build = build;
         o.settingsFile = settingsPath();
         o.settingsCalls = settingsCalls;
-        o.switches = parseStartSwitches(arguments);
+        o.switches = parseStartSwitches(arguments, build->operations().knowsSuccessors);
         o.simulatedChip = std::move(simulated);
         o.runFiles = {{"die Einstellungsdatei", settingsPath().string()}};
         o.settingsChanged = [this](const HardwareSettings& s) {

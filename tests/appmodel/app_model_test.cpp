@@ -45,7 +45,7 @@ protected:
     SearchResult start(std::vector<std::string> args)
     {
         app.startDriver();
-        return app.FormCreate(SettingsFile(dir / "none.ini"), parseStartSwitches(args));
+        return app.FormCreate(SettingsFile(dir / "none.ini"), parseStartSwitches(args, true));
     }
 
     LinkBench bench;
@@ -63,6 +63,7 @@ TEST_F(AppModelTest, TypeSwitchesAreTakenInOrder)
         std::vector<std::string> args;
         PicType type;
         bool is16F84A;
+        const BuildProfile* build = &fullBuild();
     };
     const Case cases[] = {
         {{"/p16f877", "/p16f84"}, PicType::Pic16F84, false},
@@ -71,11 +72,19 @@ TEST_F(AppModelTest, TypeSwitchesAreTakenInOrder)
         {{"/p16f84a"}, PicType::Pic16F84, true},
         {{"p16f628", "/", "-p16f628"}, PicType::Pic16F84, false},  // not switches at all
         {{"/p16f76", "/reass"}, PicType::Pic16F76_77, false},
+        {{"/p16f628", "/P16F877A"}, PicType::Pic16F876A_877A, false},
+        {{"/p16f628a"}, PicType::Pic16F628A, false},
+        // Build 1.8d knows its eight types only: a successor is as unknown as "/p16f99".
+        {{"/p16f628", "/p16f628a"}, PicType::Pic16F628, false, &earlyBuild()},
+        {{"/p16f877a"}, PicType::Pic16F84, false, &earlyBuild()},
+        {{"/p16f84a", "/p16f648a"}, PicType::Pic16F84, true, &earlyBuild()},
+        {{"/p16f873"}, PicType::Pic16F873_874, false, &earlyBuild()},
     };
     for (const Case& c : cases) {
         LinkBench b;
-        AppModel model(fullBuild(), b.tracedPort, b.tracedClock, b.frontend);
-        model.FormCreate(SettingsFile(dir / "none.ini"), parseStartSwitches(c.args));
+        AppModel model(*c.build, b.tracedPort, b.tracedClock, b.frontend);
+        model.FormCreate(SettingsFile(dir / "none.ini"),
+                         parseStartSwitches(c.args, c.build->operations().knowsSuccessors));
         EXPECT_EQ(model.chip().SelectedType, c.type) << c.args.front();
         EXPECT_EQ(model.panel().type(), c.type) << c.args.front();
         EXPECT_EQ(model.chip().Is16F84A, c.is16F84A) << c.args.front();
