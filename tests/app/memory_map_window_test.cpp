@@ -85,6 +85,35 @@ private slots:
         QCOMPARE(pixel(control<QLabel>(*map, "P3Image"), 127, 255), qRgb(0xFF, 0x80, 0xFF));
     }
 
+    // The successors' sizes: the 16F648A has 4 K words and 256 bytes, the 16F877A 8 K.
+    void successorsShowTheirOwnSizes()
+    {
+        const struct {
+            const char* type;
+            const char* label;
+            const char* program;
+            QRgb word0xFFF, word0x1000, byte0xFF;
+        } cases[] = {
+            {"/p16f648a", "PIC 16F 648A", "4 k Flash-Programmspeicher", qRgb(0xFF, 0x80, 0xFF),
+             qRgb(0x80, 0x80, 0xFF), qRgb(0xFF, 0x80, 0xFF)},
+            {"/p16f627a", "PIC 16F 627A", "1 k Flash-Programmspeicher", qRgb(0x80, 0x80, 0xFF),
+             qRgb(0x80, 0x80, 0xFF), qRgb(0x80, 0x80, 0xFF)},
+            {"/p16f877a", "PIC 16F 876A/877A", "8 k Flash-Programmspeicher", qRgb(0xFF, 0x80, 0xFF),
+             qRgb(0xFF, 0x80, 0xFF), qRgb(0xFF, 0x80, 0xFF)},
+        };
+        for (const auto& c : cases) {
+            AppBench b;
+            b.start({c.type});
+            TMem* map = b.window->ToolButton8Click();
+            activate(map);
+            QCOMPARE(control<QLabel>(*map, "PLabel")->text(), QString(c.label));
+            QCOMPARE(control<QGroupBox>(*map, "PGroupBox")->title(), QString(c.program));
+            QCOMPARE(pixel(control<QLabel>(*map, "P1Image"), 127, 255), c.word0xFFF);
+            QCOMPARE(pixel(control<QLabel>(*map, "P2Image"), 0, 0), c.word0x1000);
+            QCOMPARE(pixel(control<QLabel>(*map, "EImage"), 8 * 63 + 7, 8 * 3 + 7), c.byte0xFF);
+        }
+    }
+
     void everyClickOpensAnotherWindow()
     {
         AppBench b;
