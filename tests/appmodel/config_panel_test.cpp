@@ -400,6 +400,8 @@ TEST_F(ConfigPanelTest, TypeChangeOffersTheFamilysControls)
         {Pic16F628A, "Takt1 RA5 WDTE BODEN PWRTE LVP CP1 CPD"},
         {Pic16F873A_874A, "Takt WDTE BODEN PWRTE WRT1:0 LVP DEBUG CP1 CPD"},
         {Pic16F876A_877A, "Takt WDTE BODEN PWRTE WRT1:0 LVP DEBUG CP1 CPD"},
+        {Pic16F87_88, "Takt1 RA5 WDTE BODEN PWRTE WRT LVP DEBUG CP1 CPD"},  // its box, not the ranges
+        {Pic16F876A_877A, "Takt WDTE BODEN PWRTE WRT1:0 LVP DEBUG CP1 CPD"},
         {Pic16F84, "Takt WDTE PWRTE CP1"},
         {Pic16F876_877, "Takt WDTE BODEN PWRTE WRT LVP DEBUG CP1 CP0 CPD"},  // the box is back
     };
