@@ -8,7 +8,7 @@
 #   CASE: wrong-type-return | wrong-type-click | key-to-box | signal-hand-switch | hand-switch |
 #         eeprom-failure | close-during-burn | viewer-during-burn | setup-closed-during-burn |
 #         program-info (kolbrix, kolbrix18);
-#         line-switch (kolbrix-tester) | disassembler-again
+#         successor-burn | disassembler-again (kolbrix); line-switch (kolbrix-tester)
 # Exit 77 (skipped) where Xvfb or xdotool is missing.
 set -uo pipefail
 build=$1 src=$2 program=$3 case=$4
@@ -409,6 +409,31 @@ program-info)
     [ -n "$info" ] || fail "no info window"
   fi
   finish
+  ;;
+successor-burn)
+  # A 16F877A and a 16F628A in the socket, the list at the parent's entry: "Autodetect" must
+  # move it to the part's own, or "Brennen" stops at the wrong-type box; then the chip holds
+  # the file.
+  for chip in 16F877A 16F628A; do
+    hex=$examples/blink${chip,,}.hex
+    rm -f "$state" "$work/trace.txt"
+    start --sim-chip="$chip" --sim-state="$state" "/p${chip%A}" "/f$hex"
+    read -r _ x y w h < <(grep '^TypComboBox ' "$work/layout")
+    read -r wx wy _ _ < <(geometry "$main")
+    entry() { import -window root -crop "${w}x${h}+$((wx + x))+$((wy + y))" +repage "$1"; }
+    entry "$work/listed.png"
+    click_control DetectBTN
+    sleep 1
+    entry "$work/detected.png"
+    [ "$(compare -metric AE "$work/listed.png" "$work/detected.png" null: 2>&1)" != 0 ] ||
+      fail "$chip: Autodetect left the list at the parent's entry"
+    click_control ProgBTN
+    answer_until_stored 120
+    finish
+    grep -q '^M Falscher PIC-Typ' "$work/trace.txt" && fail "$chip: Autodetect chose another entry"
+    grep -q '^M .*abgebrochen' "$work/trace.txt" && fail "$chip: the burn failed: $(grep '^M ' "$work/trace.txt")"
+    verify_chip "$chip" "$hex"
+  done
   ;;
 disassembler-again)
   # Scrolled down, activated again, closed and opened again, the listing shows as it did
