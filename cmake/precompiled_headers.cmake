@@ -16,4 +16,11 @@ function(kolbrix_precompiled_headers target kind)
     target_precompile_headers(${target} PRIVATE ${kolbrix_pch_${kind}})
     set_property(GLOBAL PROPERTY kolbrix_pch_owner_${kind} ${target})
   endif()
+  # A program's or test's own files give moc nothing (a test includes its .moc itself): the
+  # empty file automoc compiles would only load the header, a second each.
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+                                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  endif()
 endfunction()
