@@ -10,6 +10,7 @@
 
 #include "bench_support.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -187,11 +188,13 @@ void BM_WindowBurn16F84A(benchmark::State& state, bool otherCoreBusy)
         window.show();
         for (int i = 0; i < 10; ++i)
             QApplication::processEvents();
-        window.ToolButton1->click();  // "HEX-File laden"
+        // The window's controls by their names on its form, as the tests find them.
+        const auto button = [&window](const char* name) { return window.findChild<QAbstractButton*>(name); };
+        button("ToolButton1")->click();  // "HEX-File laden"
         user.boxes.clear();  // start-up's notes (no settings file yet) are not the burn's
-        if (!window.DATACheckBox->isChecked())
-            window.DATACheckBox->click();
-        if (!window.model().image().HexFileLoaded || !window.ProgBTN->isEnabled()) {
+        if (!button("DATACheckBox")->isChecked())
+            button("DATACheckBox")->click();
+        if (!window.model().image().HexFileLoaded || !button("ProgBTN")->isEnabled()) {
             state.SkipWithError("the window did not load the file or find the board");
             return;
         }
@@ -210,7 +213,7 @@ void BM_WindowBurn16F84A(benchmark::State& state, bool otherCoreBusy)
         app->events = app->paints = 0;
         app->timing = true;
         const auto t0 = std::chrono::steady_clock::now();
-        window.ProgBTN->click();  // "Brennen": starts the worker and returns
+        button("ProgBTN")->click();  // "Brennen": starts the worker and returns
         while (window.commandRunning())
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         const double wallMs = Ms(std::chrono::steady_clock::now() - t0).count();
