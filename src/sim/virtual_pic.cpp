@@ -479,7 +479,8 @@ void VirtualPic::execute(std::uint8_t raw)
         }
         break;
     case BeginProgrammingOnly:
-        if (info_->facts->begin == BeginCycle::RowEraseAndProgram || info_->facts->begin == BeginCycle::RowEraseUntilEnd)
+        if (info_->facts->begin == BeginCycle::RowEraseAndProgram
+            || info_->facts->begin == BeginCycle::RowEraseUntilEnd)
             beginRow(true);
         else
             beginProgramming(true);

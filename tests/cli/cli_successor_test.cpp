@@ -71,7 +71,9 @@ TEST_F(SuccessorCliTest, EveryCommandOnEveryStrictPartInBothProfiles)
             EXPECT_NE(back.find("3412ED0F"), std::string::npos) << "words 3 and 4 read back";
             EXPECT_NE(back.find("120034005600"), std::string::npos) << "EEPROM read back";
             if (p.config2) {
-                EXPECT_NE(back.find(word2.substr(0, word2.find('\n'))), std::string::npos) << "the second configuration word read back\n" << back;
+                EXPECT_NE(back.find(word2.substr(0, word2.find('\n'))), std::string::npos)
+                    << "the second configuration word read back\n"
+                    << back;
             }
 
             // Erase keeps the EEPROM without --eeprom, takes it with.

@@ -119,7 +119,8 @@ TEST(HexWriter, AreasInOrderAndBounded)
     chip[0x2000] = 0x0005;
     chip[0x2006] = 0x0123;  // area 2 ends here, so the configuration word starts its own record
     chip[0x2007] = 0x3F72;
-    chip[0x2008] = 0x0777;  // in no area
+    chip[0x2008] = 0x0777;  // the second configuration word, a record of its own
+    chip[0x2009] = 0x0555;  // in no area
     chip[0x21F0] = 0x00A5;  // above a 64-byte EEPROM, still written
     std::ostringstream out;
     writeHexImage(out, chip, ProgramAddress{0x3FF});
@@ -128,6 +129,7 @@ TEST(HexWriter, AreasInOrderAndBounded)
               ":024000000500B9\r\n"
               ":02400C0023018E\r\n"
               ":02400E00723FFF\r\n"
+              ":02401000770730\r\n"
               ":0243E000A50036\r\n"
               ":00000001FF\r\n");
 }
