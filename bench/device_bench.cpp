@@ -18,27 +18,51 @@ double cpuSeconds()
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
+// Host CPU seconds to program and verify a full 8K-word image on the simulated chip.
+double programAndVerify8K(benchmark::State& state, sim::PicModel model, PicType type)
+{
+    SimClock clock;
+    Rig rig(clock, model, type);
+    for (int a = 0; a < 0x2000; ++a)
+        rig.image.HexImage[a] = static_cast<std::uint16_t>((a * 7) & 0x3FFF);
+    rig.image.ConfigWord = ConfigBits(0x3F72);
+    const double t0 = cpuSeconds();
+    rig.program();
+    rig.compare();
+    const double cpu = cpuSeconds() - t0;
+    if (rig.errors.total() != 0)
+        state.SkipWithError("the run counted mismatches");
+    return cpu;
+}
+
 // Program and verify a full 8K-word 16F877 image: words per second of host CPU.
 void BM_Simulated16F877Full(benchmark::State& state)
 {
     double cpu = 0;
-    for (auto _ : state) {
-        SimClock clock;
-        Rig rig(clock, sim::PicModel::P16F877, PicType::Pic16F876_877);
-        for (int a = 0; a < 0x2000; ++a)
-            rig.image.HexImage[a] = static_cast<std::uint16_t>((a * 7) & 0x3FFF);
-        rig.image.ConfigWord = ConfigBits(0x3F72);
-        const double t0 = cpuSeconds();
-        rig.program();
-        rig.compare();
-        cpu = cpuSeconds() - t0;
-        if (rig.errors.total() != 0)
-            state.SkipWithError("the run counted mismatches");
-    }
+    for (auto _ : state)
+        cpu = programAndVerify8K(state, sim::PicModel::P16F877, PicType::Pic16F876_877);
     state.counters["cpu_s_per_8K_run"] = cpu;
     state.counters["words_per_cpu_s"] = 0x2000 / cpu;
 }
 BENCHMARK(BM_Simulated16F877Full)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same image on a 16F877A (rows of eight), against the 16F877 in the same process:
+// the ratio should stay at 1 or below.
+void BM_Simulated16F877AFull(benchmark::State& state)
+{
+    double cpu = 0;
+    double parent = 0;
+    for (auto _ : state) {
+        cpu = programAndVerify8K(state, sim::PicModel::P16F877A, PicType::Pic16F876A_877A);
+        state.PauseTiming();
+        parent = programAndVerify8K(state, sim::PicModel::P16F877, PicType::Pic16F876_877);
+        state.ResumeTiming();
+    }
+    state.counters["cpu_s_per_8K_run"] = cpu;
+    state.counters["words_per_cpu_s"] = 0x2000 / cpu;
+    state.counters["cpu_to_16F877"] = cpu / parent;
+}
+BENCHMARK(BM_Simulated16F877AFull)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Wall time of "Brennen" on a 16F84A against the time it prescribes itself.
 void BM_RealClockOverhead(benchmark::State& state)
