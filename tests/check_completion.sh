@@ -52,7 +52,7 @@ for option in --port --sim-chip --sim-lpt --sim-clock; do
 done
 expect "kolbrix-cli setup --speed=" "$(values_of "$setup_help" --speed)"
 expect "kolbrix-cli setup --treiber=" "7406 7407 an589"
-expect "kolbrix-cli --type=" "$("$cli" types | grep -oE '16f[0-9a]+' | sorted)"
+expect "kolbrix-cli --type=" "$("$cli" types | grep -oE '1[26]f[0-9a]+' | sorted)"
 expect "kolbrix-cli --type=16f62" "16f627 16f627a 16f628 16f628a"
 expect "kolbrix-cli --port s" "sim"
 expect "kolbrix-cli --sim-chip 16F84" "16F84 16F84A"

@@ -136,6 +136,9 @@ public:
     void setConfigurationWord(ConfigBits word);
     // The second configuration word (16F87/88) in place of the file's 0x2008 cell.
     void setConfigurationWord2(ConfigBits word) { image_.ConfigWord2 = word; }
+    // The calibration word for a 12F629/675, 16F630/676 that lost its own; see ChipOperations.
+    void setOsccal(std::optional<std::uint16_t> word) { ops_->setOsccal(word); }
+    void setBandGap(std::optional<int> bits) { ops_->setBandGap(bits); }
     // "incl. DataEEProm" set from outside; only types with EEPROM have the box.
     void setDataEeprom(bool on);
     // An ID editor closed: its values are stored and the main window's IDs follow, now or

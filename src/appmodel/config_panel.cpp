@@ -59,12 +59,22 @@ constexpr ConfigBitRule k88Bits[] = {
     {&C::RA5CheckBox, 0x0020, 0x0020, false},   {&C::PWRTECheckBox, 0x0008, 0x0008, false},
     {&C::WDTECheckBox, 0x0004, 0x0004, false},
 };
+// 12F629/675, 16F630/676: CP is bit 7, CPD bit 8, MCLRE bit 5, PWRTE bit 4, WDTE bit 3.
+// Bits 13:12 belong to the factory (the burn keeps the chip's own). FOSC2 (bit 2) has no
+// control of its own yet: the hidden DEBUG box (the parts have no DEBUG bit) carries it, so
+// a file's INTOSC or RC word is burnt as it is.
+constexpr ConfigBitRule k12F6Bits[] = {
+    {&C::DEBUGCheckBox, 0x0004, 0x0004, false},
+    {&C::CP1CheckBox, 0x0080, 0x0080, true},    {&C::CPDCheckBox, 0x0100, 0x0100, true},
+    {&C::BODENCheckBox, 0x0040, 0x0040, false}, {&C::RA5CheckBox, 0x0020, 0x0020, false},
+    {&C::PWRTECheckBox, 0x0010, 0x0010, false}, {&C::WDTECheckBox, 0x0008, 0x0008, false},
+};
 // Every family ends with PWRTE and WDTE. No type selected: only those. Unimplemented bits
 // are part of the base (62xA 12:9, 87xA 12, 5, 4).
 constexpr ConfigLayout kLayouts[] = {
     {0x0000, k84Bits, false},   {0x0400, k87xBits, false},  {0x3FA0, k7xBits, false},
     {0x0200, k62xBits, true},   {0x1E00, k62xABits, true},  {0x1030, k87xABits, false, true},
-    {0x1000, k88Bits, true},    {0x1000, k88Bits, true},
+    {0x1000, k88Bits, true},    {0x1000, k88Bits, true},    {0x3000, k12F6Bits, false},
 };
 static_assert(std::size(kLayouts) == kPicFamilyCount);
 
@@ -216,6 +226,21 @@ constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
         .WRTCheckBox = kWrtManualOn,
         .WRTComboBox = kHide,
         .LVPCheckBox = kManualOn,
+        .BODENCheckBox = kManualOn,
+        .DATACheckBox = kShow,
+    },
+    {
+        .family = PicFamily::F12F6,
+        .TaktRadioGroup = kShow,
+        .TaktRadioGroup1 = kHide,
+        .RA5CheckBox = {V::Show, E::Enable, E::Disable},
+        .RA6CheckBox = kHide,
+        .CP0CheckBox = {V::Keep, E::Disable, E::Disable, T::CopyCP1},
+        .CPDCheckBox = kManualOn,
+        .DEBUGCheckBox = kHide,
+        .WRTCheckBox = kWrtManualOff,
+        .WRTComboBox = kHide,
+        .LVPCheckBox = kManualOff,
         .BODENCheckBox = kManualOn,
         .DATACheckBox = kShow,
     },

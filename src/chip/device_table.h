@@ -30,9 +30,11 @@ enum class PicType : int {
     Pic16F87_88 = 13,
     Pic16F818 = 14,
     Pic16F819 = 15,
+    Pic12F629_675 = 16,
+    Pic16F630_676 = 17,
 };
 
-inline constexpr int kPicTypeCount = 16;
+inline constexpr int kPicTypeCount = 18;
 
 struct DeviceInfo {
     PicType type;
@@ -50,7 +52,7 @@ struct DeviceInfo {
 // One constant row per type list entry, in list order.
 const std::array<DeviceInfo, kPicTypeCount>& deviceTable();
 const DeviceInfo& deviceInfo(PicType type);
-// Valid list index (0-15) or nothing.
+// Valid list index (0-17) or nothing.
 std::optional<PicType> picTypeFromIndex(int index);
 // The type whose device IDs contain the masked ID.
 std::optional<PicType> picTypeFromDeviceId(std::uint16_t maskedId);
@@ -69,7 +71,8 @@ inline bool is7xFamily(PicType type) { return deviceInfo(type).family == PicFami
 // The families whose sequences come from their family rows alone.
 inline bool isSuccessorFamily(PicFamily f)
 {
-    return f == PicFamily::F62xA || f == PicFamily::F87xA || f == PicFamily::F88 || f == PicFamily::F81x;
+    return f == PicFamily::F62xA || f == PicFamily::F87xA || f == PicFamily::F88 || f == PicFamily::F81x
+        || f == PicFamily::F12F6;
 }
 
 // The chip state the operations share: which type is chosen and its sizes.

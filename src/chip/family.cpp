@@ -28,7 +28,7 @@ constexpr std::uint32_t kCmd84A = kCmd84 | cmds({BeginProgrammingOnly, BulkErase
 
 // The times are the least ones the specifications (or, where none was seen, the hosts that
 // follow them) give; where two sources differ the longer one is taken.
-constexpr std::array<FamilyInfo, 9> kFamilies{{
+constexpr std::array<FamilyInfo, 10> kFamilies{{
     // 16F84 (DS30262, older part): no program-only cycle, no bulk erase of its own; its
     // EEPROM byte takes the 20 ms hosts are told to keep.
     {"16F84", F84, kCmd84, cmds({BeginProgrammingOnly, BulkEraseProgram, BulkEraseData}), false, 1,
@@ -74,9 +74,17 @@ constexpr std::array<FamilyInfo, 9> kFamilies{{
      kCmdCommon | cmds({BeginProgrammingOnly, EndProgramming, BulkEraseProgram, BulkEraseData, ChipErase}), 0, false, 4,
      BeginCycle::RowEraseUntilEnd, BulkErase::ArmedByBegin, EndProgramming, false, false, 0x3FFF, 0x2100, 0x0100,
      0x3FF0, {ms(2), ms(2), ms(2), ms(10), ms(10), 100'000}, 250'000, 1, 0},
+    // 12F629/675, 16F630/676 (DS41191): one latch, Begin Programming programs only (TPROG1
+    // 3 ms), 0x18 ... 0x0A (2 ms), self-timed bulk erases (TERA 6 ms), EEPROM byte 6 ms.
+    // Vpp first. CP is bit 7, CPD bit 8; bits 11:9 unimplemented and read 0; bits 13:12
+    // and the word at 0x3FF are the factory's calibration.
+    {"12F629/675, 16F630/676", F12F6,
+     kCmdCommon | cmds({BeginProgrammingOnly, EndProgramming12F6, BulkEraseProgram, BulkEraseData}), 0, true, 1,
+     BeginCycle::ProgramOnly, BulkErase::SelfTimed, EndProgramming12F6, false, false, 0x31FF, 0x0180, 0x0100, 0x3FE0,
+     {ms(3), ms(2), ms(6), ms(6), 0, 100'000}, 0, 1, 0, true, 0x3FF, 0x3000},
 }};
 
-constexpr std::array<PartInfo, 26> kParts{{
+constexpr std::array<PartInfo, 30> kParts{{
     {"16F84", F84, false, 1024, 64, 0},
     {"16F84A", F84, true, 1024, 64, 0x0560},
     {"16F870", F87x, false, 2048, 64, 0x0D00},
@@ -103,6 +111,10 @@ constexpr std::array<PartInfo, 26> kParts{{
     {"16F88", F88, false, 4096, 256, 0x0760},
     {"16F818", F81x, false, 1024, 128, 0x04C0},
     {"16F819", F81x, false, 2048, 256, 0x04E0},
+    {"12F629", F12F6, false, 1024, 128, 0x0F80},
+    {"12F675", F12F6, false, 1024, 128, 0x0FC0},
+    {"16F630", F12F6, false, 1024, 128, 0x10C0},
+    {"16F676", F12F6, false, 1024, 128, 0x10E0},
 }};
 
 bool equalsIgnoreCase(std::string_view a, std::string_view b)
@@ -125,6 +137,7 @@ const FamilyInfo& familyInfo(PicFamily family, bool is16F84A)
     case F87xA: return kFamilies[6];
     case F88: return kFamilies[7];
     case F81x: return kFamilies[8];
+    case F12F6: return kFamilies[9];
     }
     return kFamilies[0];
 }
@@ -162,6 +175,7 @@ int protectedFrom(PicFamily family, int programWords, std::uint16_t config)
     case F81x:
         // One CP bit for the whole array.
         return (config & 0x2000) != 0 ? none : 0;
+    case F12F6: return (config & 0x0080) != 0 ? none : 0;
     }
     return none;
 }

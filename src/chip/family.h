@@ -21,8 +21,9 @@ enum class PicFamily {
     F87xA,
     F88,  // 16F87/88: two configuration words
     F81x,  // 16F818/819
+    F12F6,  // 12F629/675, 16F630/676: factory calibration in OSCCAL and the band-gap bits
 };
-inline constexpr int kPicFamilyCount = 8;
+inline constexpr int kPicFamilyCount = 9;
 
 // The 6-bit codes by their usual names; bit 5 is a don't-care for some (see the chip's
 // decoder). The host's own list is CommandCode.
@@ -38,6 +39,7 @@ inline constexpr std::uint8_t BulkEraseSetup2 = 0x07;
 inline constexpr std::uint8_t BeginProgramming = 0x08;
 inline constexpr std::uint8_t BulkEraseProgram = 0x09;
 inline constexpr std::uint8_t BulkEraseData = 0x0B;
+inline constexpr std::uint8_t EndProgramming12F6 = 0x0A;
 inline constexpr std::uint8_t EndProgramming7x = 0x0E;
 inline constexpr std::uint8_t EndProgramming = 0x17;
 inline constexpr std::uint8_t BeginProgrammingOnly = 0x18;
@@ -97,10 +99,25 @@ struct FamilyInfo {
     // 2: a second configuration word at 0x2008.
     int configWords = 1;
     std::uint16_t config2Mask = 0;  // its implemented bits
+    // Unimplemented configuration bits read 0 rather than 1.
+    bool unimplementedReadZero = false;
+    // The factory's oscillator calibration: a RETLW at this program word (0: none) and
+    // these bits of the configuration word, both taken by a bulk erase.
+    std::uint16_t osccalAddress = 0;
+    std::uint16_t bandGapMask = 0;
 
     bool decodes(std::uint8_t code) const { return (commands & commandBit(code)) != 0; }
     std::uint16_t revisionMask() const { return static_cast<std::uint16_t>(~deviceIdMask & 0x3FFF); }
+    // What the unimplemented configuration bits read as.
+    std::uint16_t configReadsOne() const
+    {
+        return unimplementedReadZero ? 0 : static_cast<std::uint16_t>(~configMask & 0x3FFF);
+    }
+    bool keepsCalibration() const { return osccalAddress != 0; }
 };
+
+// A calibration word as the factory writes it: RETLW k.
+constexpr bool isRetlw(std::uint16_t word) { return (word & 0x3F00) == 0x3400; }
 
 // The 16F84 (older commands) and 16F84A are one list entry and one layout, two rows here.
 const FamilyInfo& familyInfo(PicFamily family, bool is16F84A = false);

@@ -8,7 +8,7 @@ namespace kolbrix {
 
 namespace {
 using enum PicType;
-constexpr std::array<TypeSwitch, 26> kSwitches{{
+constexpr std::array<TypeSwitch, 30> kSwitches{{
     {"16f84", Pic16F84, false},
     {"16f84a", Pic16F84, true},
     {"16f876", Pic16F876_877, false},
@@ -35,6 +35,10 @@ constexpr std::array<TypeSwitch, 26> kSwitches{{
     {"16f88", Pic16F87_88, false},
     {"16f818", Pic16F818, false},
     {"16f819", Pic16F819, false},
+    {"12f629", Pic12F629_675, false},
+    {"12f675", Pic12F629_675, false},
+    {"16f630", Pic16F630_676, false},
+    {"16f676", Pic16F630_676, false},
 }};
 }  // namespace
 

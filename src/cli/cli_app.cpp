@@ -36,6 +36,11 @@ vorher den PIC-Typ.
 --config2: das zweite Wort (0x2008) der PICs, die eins haben (16F87/88): "file"
         nimmt die Zelle 0x2008 der Datei (fehlt sie, bleibt das Wort gelöscht);
         0xNNNN wird so gebrannt und geprüft.
+--osccal: nur für 12F629/675 und 16F630/676, deren Kalibrierwert (0x3FF) nicht mehr
+        auf dem Chip steht: dieser Wert wird nach dem Löschen zurückgeschrieben. Ohne ihn
+        wird ein solcher PIC nicht gelöscht. Einen Wert auf dem Chip ändert er nicht.
+--bandgap: ebenso die Bandgap-Bits 13:12 (0-3), wenn sie gelöscht (3) gelesen werden,
+        etwa nach einem Abbruch zwischen Löschen und Zurückschreiben.
 --settings: Einstellungsdatei (24 Byte, wie sie der Setup-Dialog schreibt);
         ohne Angabe $XDG_CONFIG_HOME/kolbrix/Kolbrix.ini bzw.
         ~/.config/kolbrix/Kolbrix.ini; fehlt sie, gelten die Voreinstellungen.
@@ -65,6 +70,8 @@ struct Args {
     bool eepromOff = false;
     std::string config = "file";
     std::string config2 = "file";
+    std::string osccal;
+    std::string bandGap;
     std::string settings;
     std::string simState;
     bool yes = false;
@@ -91,6 +98,10 @@ void addOptions(CommandLine& app, Args& a)
     app.addOption("--config2", a.config2, "zweites Configuration-Wort (0x2008, 16F87/88): file oder 0xNNNN")
         .check(configOptionProblem)
         .showDefault();
+    app.addOption("--osccal", a.osccal, "Kalibrierwert 0x34xx für einen 12F629/675, 16F630/676, dessen eigener fehlt")
+        .check(osccalOptionProblem);
+    app.addOption("--bandgap", a.bandGap, "Bandgap-Bits 13:12 (0-3) für einen solchen PIC, dessen eigene gelöscht sind")
+        .check(bandGapOptionProblem);
     app.addOption("--settings", a.settings, "Einstellungsdatei des Proglers (24 Byte)");
     app.addOption("--sim-state", a.simState, "HEX-Datei mit dem Inhalt des simulierten PIC");
     app.addFlag("--yes", a.yes, "Aufforderungen ohne Warten bestätigen");
@@ -224,6 +235,10 @@ CliRequest requestFrom(CliCommand command, const Args& a, bool progressBar)
         req.configWord = parseConfigWord(a.config);
     if (a.config2 != "file")
         req.configWord2 = parseConfigWord(a.config2);
+    if (!a.osccal.empty())
+        req.osccal = parseOsccal(a.osccal);
+    if (!a.bandGap.empty())
+        req.bandGap = a.bandGap[0] - '0';
     if (!a.settings.empty())
         req.settingsFile = a.settings;
     req.simState = a.simState;

@@ -34,6 +34,7 @@ int exitOf(CommandStatus status)
     case CommandStatus::Done: return ExitOk;
     case CommandStatus::WrongType: return ExitWrongChip;
     case CommandStatus::NoFile: return ExitUsage;
+    case CommandStatus::CalibrationMissing: return ExitWrongChip;
     }
     return ExitUsage;
 }
@@ -223,8 +224,25 @@ void CliSession::configurationSet()
     out_ << ids.substr(0, ids.find_last_not_of(' ') + 1) << '\n';
 }
 
+void CliSession::boardNotice()
+{
+    const PicType type = app_->chip().SelectedType;
+    if (boardNoticeGiven_ || deviceInfo(type).family != PicFamily::F12F6)
+        return;
+    boardNoticeGiven_ = true;
+    err_ << "kolbrix-cli: Hinweis: der " << deviceInfo(type).listText
+         << " passt nicht in die 18-polige Fassung des Proglers (andere Anschlüsse): "
+            "nur über einen Adapter oder den ICSP-Stecker programmieren\n";
+}
+
 void CliSession::applyOptions()
 {
+    boardNotice();
+    app_->setOsccal(req_.osccal);
+    app_->setBandGap(req_.bandGap);
+    if (req_.osccal && !deviceInfo(app_->chip().SelectedType).facts().keepsCalibration())
+        err_ << "kolbrix-cli: " << deviceInfo(app_->chip().SelectedType).listText
+             << " hat keinen Kalibrierwert, --osccal bleibt ohne Wirkung\n";
     if (req_.eeprom) {
         if (app_->chip().hasEeprom())
             app_->setDataEeprom(*req_.eeprom);
@@ -289,6 +307,7 @@ int CliSession::command()
 int CliSession::runDetect()
 {
     const Detection d = app_->DetectBTNClick();
+    boardNotice();
     const ChipState& chip = app_->chip();
     const DeviceInfo& info = deviceInfo(chip.SelectedType);
     out_ << "PIC-Typ: " << info.listText;

@@ -36,6 +36,8 @@ struct CliRequest {
     std::optional<bool> eeprom;  // --eeprom / --no-eeprom
     std::optional<ConfigBits> configWord;  // --config=0xNNNN; nothing: from the file
     std::optional<ConfigBits> configWord2;  // --config2=0xNNNN; nothing: the file's 0x2008
+    std::optional<std::uint16_t> osccal;  // --osccal=0x34xx for a part that lost its own
+    std::optional<int> bandGap;  // --bandgap=0..3 likewise
     std::optional<std::string> settingsFile;  // --settings; nothing: the user's file
     std::string simState;  // --sim-state
     bool yes = false;
@@ -60,6 +62,8 @@ private:
     bool fitsChip(const ImageCells& hex, const ChipState& chip);
     bool loadCommand();
     void applyOptions();
+    // Once a run: a part that does not fit the board's socket.
+    void boardNotice();
     int runDetect();
     int runErase(bool unprotect);
     int runBlank();
@@ -85,6 +89,7 @@ private:
     std::unique_ptr<AppModel> app_;
     std::unique_ptr<SimStateFile> simState_;
     std::string input_;  // the HEX file as read once
+    bool boardNoticeGiven_ = false;
 };
 
 }  // namespace kolbrix

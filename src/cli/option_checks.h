@@ -2,6 +2,8 @@
 // Checks of option values as the option parser calls them: an empty text when the value is
 // good, else why not, in German.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace kolbrix {
@@ -10,5 +12,10 @@ namespace kolbrix {
 std::string typeOptionProblem(const std::string& value);
 // --config: "file" or a word 0x0000-0x3FFF.
 std::string configOptionProblem(const std::string& value);
+// --osccal: the calibration word RETLW k, 0x3400-0x34FF.
+std::optional<std::uint16_t> parseOsccal(const std::string& value);
+std::string osccalOptionProblem(const std::string& value);
+// --bandgap: 0-3.
+std::string bandGapOptionProblem(const std::string& value);
 
 }  // namespace kolbrix

@@ -157,7 +157,9 @@ void ChipOperations::readBackBlank(bool eeprom, bool unprotected)
     {
         Progmode mode(link_);
         for (ProgramAddress at : chip_.programWords()) {
-            if (const std::uint16_t got = read(ReadDataProgram); got != kBlank) {
+            // The calibration word was written back: it is not left over.
+            const bool calibrationWord = at.value() == calibrationAddress();
+            if (const std::uint16_t got = read(ReadDataProgram); calibrationWord ? !isRetlw(got) : got != kBlank) {
                 ++errors_.ProgramErrors;
                 note(std::string(kNotBlank) + "Programmwort " + hexText(at.value(), 4) + " ist " + hexText(got, 4));
             }
@@ -194,6 +196,8 @@ CommandStatus ChipOperations::eraseChecked(bool unprotect)
 {
     if (!Autodetect3())
         return CommandStatus::WrongType;
+    if (const CommandStatus kept = checkCalibration(false); kept != CommandStatus::Done)
+        return kept;
     // The Quick-and-Dirty board cannot read back: its erase stays unchecked and the
     // statistics are left alone, so no "O.K." claims what nobody saw.
     const bool check = !quickAndDirty();
@@ -332,7 +336,7 @@ void ChipOperations::verifyProgram(ProgramAddress last, bool pairs)
     const auto& hex = image_.HexImage;
     for (ProgramAddress at : programWordsUpTo(last)) {
         const int a = cellOf(at);
-        if (!pairs && !IsPresent(hex, a)) {
+        if (!pairs && (!IsPresent(hex, a) || at.value() == calibrationAddress())) {
             increment();
             continue;
         }
@@ -404,8 +408,14 @@ bool ChipOperations::configMatches(std::uint16_t got) const
     const ConfigCell& word = image_.ConfigWord;
     if (!successor() || !word.present())
         return word.readBackAs(got);
-    const auto unimplemented = static_cast<std::uint16_t>(~facts().configMask & 0x3FFF);
-    return got == (word.cell() | unimplemented);
+    const FamilyInfo& f = facts();
+    auto want = static_cast<std::uint16_t>(word.cell() | f.configReadsOne());
+    if (f.unimplementedReadZero)
+        want &= f.configMask;
+    // The band-gap bits are the factory's, not the file's: they are checked where they
+    // are written back.
+    const auto compared = static_cast<std::uint16_t>(~f.bandGapMask & 0x3FFF);
+    return (got & compared) == (want & compared);
 }
 
 void ChipOperations::checkConfig()
@@ -533,7 +543,7 @@ void ChipOperations::countDifferences()
     const auto& got = image_.ChipImage;
     errors_.ProgramErrors = 0;
     for (ProgramAddress at : chip_.programWords())
-        if (const int a = cellOf(at); IsPresent(hex, a) && got[a] != hex[a])
+        if (const int a = cellOf(at); IsPresent(hex, a) && got[a] != hex[a] && at.value() != calibrationAddress())
             ++errors_.ProgramErrors;
     if (dataEeprom_)
         for (DataAddress at : chip_.eepromBytes())

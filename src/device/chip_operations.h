@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,12 @@ inline constexpr std::string_view kVppNotSoonAfterVdd =
     "Dieser Progler schaltet Vdd nicht selbst (\"von Hand\", \"AN589 / FA\"): Vdd liegt lange vor Vpp an, "
     "dieser PIC will Vpp spätestens 250 µs nach Vdd.\rEin PIC, dessen MCLR abgeschaltet ist und der mit dem internen "
     "Oszillator läuft, kommt so womöglich nicht in den Programmiermodus.";
+// The factory's oscillator calibration of a 12F629/675, 16F630/676 as read before an erase.
+struct Calibration {
+    std::uint16_t osccal = 0x3FFF;  // RETLW k at 0x3FF
+    std::uint16_t bandGap = 0;  // bits 13:12 of the configuration word, in place
+};
+inline constexpr std::string_view kCalibrationMissing = "Kalibrierwert (OSCCAL an 0x3FF) fehlt";
 inline constexpr std::string_view kRetryVppFirst = "kein PIC erkannt: neuer Versuch mit Vpp vor Vdd";
 
 // What one detection found.
@@ -47,6 +54,8 @@ enum class CommandStatus {
     Done,
     WrongType,  // the chip in the socket is not the selected type (told in a box)
     NoFile,  // no HEX file was chosen, or it no longer loads
+    // The part's calibration could not be read and none was given: nothing was erased.
+    CalibrationMissing,
 };
 
 class ChipOperations {
@@ -64,6 +73,21 @@ public:
     // State of the "incl. DataEEProm" box: whether EEPROM takes part in erase and compare.
     bool dataEeprom() const { return dataEeprom_; }
     void setDataEeprom(bool on) { dataEeprom_ = on; }
+
+    // The OSCCAL word a 12F629/675, 16F630/676 gets when its own reads as lost ("--osccal");
+    // nothing: such a part is refused.
+    void setOsccal(std::optional<std::uint16_t> word) { osccalGiven_ = word; }
+    // The band-gap bits (0-3) for such a part whose configuration word reads them erased
+    // (3): an erase stopped before they were back ("--bandgap").
+    void setBandGap(std::optional<int> bits) { bandGapGiven_ = bits; }
+    // Before any erase of a part that keeps its calibration: reads OSCCAL and the band-gap
+    // bits in a programming-mode period of its own and shows them, so a person can note
+    // them. CalibrationMissing (told in a box) when OSCCAL is no RETLW and none was given.
+    // burn: the file's own word at 0x3FF and band-gap bits are ignored, with a notice.
+    // Done at once for every other part.
+    CommandStatus checkCalibration(bool burn);
+    // What checkCalibration kept for the erase to write back.
+    const std::optional<Calibration>& calibration() const { return calibration_; }
 
     // Erase sequences; programming mode must have been entered just before.
     void ErasePIC();
@@ -148,6 +172,14 @@ private:
     void waitFamily(std::int64_t ns);
     // The successors' erase; withData: the EEPROM too (otherwise it keeps its bytes).
     void eraseSuccessor(bool withData);
+    // 12F629/675, 16F630/676: the bulk erases with the calibration written back at once.
+    void eraseCalibrated(bool withData);
+    // Reads back a calibration cell just written; a difference is counted and told with
+    // the value to give with --osccal.
+    void checkCalibrationCell(int address, std::uint16_t expected, std::uint16_t mask);
+    bool keepsCalibration() const { return successor() && facts().keepsCalibration(); }
+    // The program word a burn leaves alone: the calibration word; -1 where none.
+    int calibrationAddress() const { return keepsCalibration() ? facts().osccalAddress : -1; }
     // 16F87xA, 16F87/88, 16F818/819: program memory 0..last in rows of the write latch.
     void writeRows(ProgramAddress last);
     // One successor cycle on the loaded word or byte: Begin Programming, or 0x18 ... End
@@ -218,6 +250,9 @@ private:
     const OperationRules* rules_;
     bool dataEeprom_ = false;
     bool orderNoticeGiven_ = false;
+    std::optional<std::uint16_t> osccalGiven_;
+    std::optional<int> bandGapGiven_;
+    std::optional<Calibration> calibration_;
 };
 
 }  // namespace kolbrix

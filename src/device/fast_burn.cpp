@@ -54,8 +54,9 @@ void ChipOperations::writeProgramFast()
     const auto& hex = image_.HexImage;
     for (ProgramAddress at : programWordsUpTo(last)) {
         const int a = cellOf(at);
-        // The erase left every word at 0x3FFF: those need no cycle.
-        if (IsPresent(hex, a) && hex[a] != kBlank) {
+        // The erase left every word at 0x3FFF: those need no cycle. The calibration word
+        // holds the chip's own value, whatever the file has there.
+        if (IsPresent(hex, a) && hex[a] != kBlank && at.value() != calibrationAddress()) {
             load(LoadDataProgram, hex[a]);
             fastCycle();
         }
@@ -107,7 +108,10 @@ void ChipOperations::writeConfigurationFast()
         increment();
     }
     stepToConfigWord(idLocation(rules_->idLocations ? kIdLocations : 0), 0);
-    load(LoadDataProgram, image_.ConfigWord.cell());
+    std::uint16_t config = image_.ConfigWord.cell();
+    if (keepsCalibration() && calibration_)
+        config = static_cast<std::uint16_t>((config & ~facts().bandGapMask) | calibration_->bandGap);
+    load(LoadDataProgram, config);
     fastCycle();
     if (readBack)
         checkConfig();

@@ -5,13 +5,159 @@
 
 #include "device/chip_operations.h"
 
+#include <cstdio>
+#include <exception>
+
 namespace kolbrix {
 
 namespace {
 using enum CommandCode;
 
 constexpr std::uint16_t kBlank = 0x3FFF;
+
+std::string hex4(unsigned value)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%04X", value & 0xFFFFu);
+    return text;
+}
+
+std::string calibrationText(const Calibration& c)
+{
+    return "OSCCAL " + hex4(c.osccal) + ", Bandgap " + std::to_string((c.bandGap >> 12) & 3u);
+}
+
+std::string restoreHint(const Calibration& c)
+{
+    return "mit --osccal=" + hex4(c.osccal) + " --bandgap=" + std::to_string((c.bandGap >> 12) & 3u)
+        + " wiederherstellen";
+}
+
+// While the calibration is erased and not yet back: a command stopped here tells the
+// person what was on the chip.
+class CalibrationAtRisk {
+public:
+    CalibrationAtRisk(Frontend& frontend, const Calibration& c) : frontend_(frontend), c_(c) {}
+    CalibrationAtRisk(const CalibrationAtRisk&) = delete;
+    CalibrationAtRisk& operator=(const CalibrationAtRisk&) = delete;
+    ~CalibrationAtRisk()
+    {
+        if (std::uncaught_exceptions() <= exceptions_)
+            return;
+        try {
+            frontend_.note("Abbruch nach dem Löschen: Kalibrierwert womöglich verloren (" + calibrationText(c_)
+                           + "), " + restoreHint(c_));
+        } catch (...) {
+            // Already leaving on an exception: the note is all we could add.
+        }
+    }
+
+private:
+    Frontend& frontend_;
+    Calibration c_;
+    int exceptions_ = std::uncaught_exceptions();
+};
 }  // namespace
+
+CommandStatus ChipOperations::checkCalibration(bool burn)
+{
+    calibration_.reset();
+    if (!keepsCalibration())
+        return CommandStatus::Done;
+    const FamilyInfo& f = facts();
+    Frontend& fe = link_.frontend();
+    if (quickAndDirty()) {
+        // It cannot read the word back, nor the band-gap bits, which no option gives.
+        fe.message(std::string(kCalibrationMissing) + ": der Quick-and-Dirty-Progler kann ihn nicht lesen. Dieser PIC "
+                   "wird mit ihm nicht gelöscht.");
+        return CommandStatus::CalibrationMissing;
+    }
+    Calibration c;
+    bool isProtected = false;
+    {
+        Progmode mode(link_);
+        for (int i = 0; i < f.osccalAddress; ++i)
+            increment();
+        c.osccal = read(ReadDataProgram);
+        load(LoadConfiguration, 0);
+        stepToConfigWord(idLocation(0), 0);
+        const std::uint16_t config = read(ReadDataProgram);
+        c.bandGap = static_cast<std::uint16_t>(config & f.bandGapMask);
+        isProtected = (config & f.protectionMask) != f.protectionMask;
+    }
+    if (!isRetlw(c.osccal)) {
+        if (!osccalGiven_) {
+            fe.message(std::string(kCalibrationMissing) + ": gelesen " + hex4(c.osccal)
+                       + ", kein RETLW-Befehl (0x34xx)"
+                       + (isProtected ? " (ein geschützter PIC liest ihn als 0)" : "") + ".\rDer PIC wird nicht gelöscht. Den Wert, der auf dem Chip stand, "
+                         "mit --osccal=0x34xx angeben.");
+            return CommandStatus::CalibrationMissing;
+        }
+        fe.note("Kalibrierwert " + hex4(c.osccal) + " auf dem Chip ungültig, es gilt --osccal=" + hex4(*osccalGiven_));
+        c.osccal = *osccalGiven_;
+    } else if (osccalGiven_ && *osccalGiven_ != c.osccal) {
+        fe.note("--osccal bleibt ohne Wirkung: der Chip hat seinen Kalibrierwert " + hex4(c.osccal));
+    }
+    if (bandGapGiven_ && c.bandGap == f.bandGapMask)
+        c.bandGap = static_cast<std::uint16_t>((*bandGapGiven_ & 3) << 12);
+    fe.note("Kalibrierwert vor dem Löschen: " + calibrationText(c));
+    if (burn) {
+        const auto& hex = image_.HexImage;
+        if (IsPresent(hex, f.osccalAddress) && hex[f.osccalAddress] != c.osccal)
+            fe.message("Die Datei hat an " + hex4(f.osccalAddress) + " den Wert " + hex4(hex[f.osccalAddress])
+                       + ": er bleibt unbeachtet, der Chip behält seinen Kalibrierwert " + hex4(c.osccal) + ".");
+        const ConfigCell& word = image_.ConfigWord;
+        if (word.present() && (word.cell() & f.bandGapMask) != f.bandGapMask
+            && (word.cell() & f.bandGapMask) != c.bandGap)
+            fe.message("Die Bandgap-Bits 13:12 der Configuration " + hex4(word.cell())
+                       + " bleiben unbeachtet, der Chip behält seine (" + std::to_string((c.bandGap >> 12) & 3u) + ").");
+    }
+    calibration_ = c;
+    return CommandStatus::Done;
+}
+
+void ChipOperations::checkCalibrationCell(int address, std::uint16_t expected, std::uint16_t mask)
+{
+    const std::uint16_t got = read(ReadDataProgram);
+    if ((got & mask) == (expected & mask))
+        return;
+    ++errors_.ConfigIdErrors;
+    link_.frontend().message("Kalibrierwert nicht zurückgeschrieben: " + hex4(static_cast<unsigned>(address)) + " ist "
+                             + hex4(got) + " statt " + hex4(expected) + ".\rVor dem Löschen: "
+                             + calibrationText(*calibration_) + ", " + restoreHint(*calibration_) + ".");
+}
+
+void ChipOperations::eraseCalibrated(bool withData)
+{
+    if (!calibration_)
+        return;  // checkCalibration refused: nothing may be erased
+    const FamilyInfo& f = facts();
+    const Calibration c = *calibration_;
+    CalibrationAtRisk risk(link_.frontend(), c);
+    // The counter in configuration space: program memory, IDs and the configuration word
+    // (with protection and band-gap bits) go; the bulk erases run by themselves.
+    load(LoadConfiguration, kBlank);
+    command(BulkEraseProgram);
+    waitFamily(f.times.bulkEraseNs);
+    if (withData) {
+        command(BulkEraseData);
+        waitFamily(f.times.bulkEraseNs);
+    }
+    // The band-gap bits first, while the counter is still in configuration space; the
+    // other bits stay erased for the burn to clear.
+    stepToConfigWord(idLocation(0), 0);
+    load(LoadDataProgram, static_cast<std::uint16_t>((kBlank & ~f.bandGapMask) | c.bandGap));
+    successorCycle(f.times.beginNs);
+    checkCalibrationCell(kConfigAddress, c.bandGap, f.bandGapMask);
+    // Only a new entry brings the counter back to program memory.
+    link_.EndProgmode();
+    link_.StartProgmode();
+    for (int i = 0; i < f.osccalAddress; ++i)
+        increment();
+    load(LoadDataProgram, c.osccal);
+    successorCycle(f.times.beginNs);
+    checkCalibrationCell(f.osccalAddress, c.osccal, 0x3FFF);
+}
 
 const FamilyInfo& ChipOperations::facts() const
 {
@@ -67,6 +213,10 @@ void ChipOperations::checkConfig2()
 void ChipOperations::eraseSuccessor(bool withData)
 {
     const FamilyInfo& f = facts();
+    if (f.keepsCalibration()) {
+        eraseCalibrated(withData);
+        return;
+    }
     if (f.family == PicFamily::F62xA) {
         // With the counter in configuration space Bulk Erase Program Memory takes the IDs
         // and the configuration word along. Both erases run by themselves: nothing may

@@ -22,6 +22,8 @@ CommandStatus Workflow::program()
 {
     if (const CommandStatus checked = checkTypeAndLoad(); checked != CommandStatus::Done)
         return checked;
+    if (const CommandStatus kept = ops_.checkCalibration(true); kept != CommandStatus::Done)
+        return kept;
     // The successors have one sequence; the profile only sets its waits.
     if (link_.fast() || isSuccessorFamily(deviceInfo(chip_.SelectedType).family)) {
         burnFast();

@@ -38,8 +38,12 @@ enum class PicModel : std::uint8_t {
     P16F88,
     P16F818,
     P16F819,
+    P12F629,
+    P12F675,
+    P16F630,
+    P16F676,
 };
-inline constexpr std::size_t kPicModelCount = 26;
+inline constexpr std::size_t kPicModelCount = 30;
 
 // The chip's families are the programming families of the chip parts table.
 using PicFamily = kolbrix::PicFamily;

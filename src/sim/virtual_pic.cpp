@@ -132,6 +132,16 @@ void VirtualPic::init(const PicContents& contents)
         configCells_[i] = contents.ids[i] & 0x3FFF;
     configCells_[7] = contents.config & info_->configMask;
     configCells_[8] = contents.config2 & info_->facts->config2Mask;
+    const FamilyInfo& f = *info_->facts;
+    if (f.keepsCalibration()) {
+        // A new part carries the factory's calibration where the contents leave it open.
+        if (contents.program.size() <= f.osccalAddress)
+            program_[f.osccalAddress] = kFactoryOsccal;
+        if (contents.config == kErased)
+            configCells_[7] = static_cast<std::uint16_t>((configCells_[7] & ~f.bandGapMask) | kFactoryBandGap);
+        factoryOsccal_ = program_[f.osccalAddress];
+        factoryBandGap_ = static_cast<std::uint16_t>(configCells_[7] & f.bandGapMask);
+    }
 
     // Erases are undone from these copies; sizing them now keeps erases allocation-free.
     programBackup_.resize(program_.size());
@@ -1089,8 +1099,22 @@ void VirtualPic::setIdWord(int index, std::uint16_t value) { configCells_[index 
 std::uint16_t VirtualPic::configWord() const
 {
     const std::uint16_t mask = info_->configMask;
-    const std::uint16_t unimplemented = opt_.unimplementedConfigBitsReadOne ? (~mask & 0x3FFF) : 0;
+    const std::uint16_t unimplemented = opt_.unimplementedConfigBitsReadOne ? info_->facts->configReadsOne() : 0;
     return static_cast<std::uint16_t>((configCells_[7] & mask) | unimplemented);
+}
+
+bool VirtualPic::calibrationKept() const
+{
+    const FamilyInfo& f = *info_->facts;
+    if (!f.keepsCalibration())
+        return true;
+    return program_[f.osccalAddress] == factoryOsccal_ && (configCells_[7] & f.bandGapMask) == factoryBandGap_;
+}
+
+void VirtualPic::setFactoryCalibration(std::uint16_t osccal, std::uint16_t bandGap)
+{
+    factoryOsccal_ = osccal & 0x3FFF;
+    factoryBandGap_ = bandGap & info_->facts->bandGapMask;
 }
 
 void VirtualPic::setConfigWord(std::uint16_t value)

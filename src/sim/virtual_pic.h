@@ -170,6 +170,16 @@ public:
     // As it reads back (unimplemented bits per option).
     std::uint16_t configWord() const;
     void setConfigWord(std::uint16_t value);
+    // 12F629/675, 16F630/676: the factory's OSCCAL word (RETLW 0x80 on a new part) and
+    // band-gap bits (10) are both still on the chip. A bulk erase takes them; a host must
+    // read them first and write them back.
+    static constexpr std::uint16_t kFactoryOsccal = 0x3480;
+    static constexpr std::uint16_t kFactoryBandGap = 0x2000;
+    bool calibrationKept() const;
+    std::uint16_t factoryOsccal() const { return factoryOsccal_; }
+    std::uint16_t factoryBandGap() const { return factoryBandGap_; }
+    // What calibrationKept() compares with, for a part whose calibration was lost before.
+    void setFactoryCalibration(std::uint16_t osccal, std::uint16_t bandGap);
     // 0x2008 as it reads back, on the parts with a second configuration word.
     std::uint16_t configWord2() const;
     // 0x2000 + offset (0..7, 8 on parts with two configuration words) as a read would
@@ -311,6 +321,8 @@ private:
     std::array<std::uint16_t, 9> configCells_{};
     std::uint16_t protectedFrom_ = 0;
     bool eepromProtected_ = false;
+    std::uint16_t factoryOsccal_ = 0x3FFF;
+    std::uint16_t factoryBandGap_ = 0;
 
     // Pins and mode.
     PicPins pins_{};

@@ -58,7 +58,8 @@ std::string typeLabel(PicType type)
         "PIC 16F 84/84A", "PIC 16F 876/877", "PIC 16F 873/874", "PIC 16F 870/871",
         "PIC 16F 76/77",  "PIC 16F 73/74",   "PIC 16F 627",     "PIC 16F 628",
         "PIC 16F 627A",   "PIC 16F 628A",    "PIC 16F 648A",    "PIC 16F 873A/874A",
-        "PIC 16F 876A/877A", "PIC 16F 87/88",  "PIC 16F 818",     "PIC 16F 819"};
+        "PIC 16F 876A/877A", "PIC 16F 87/88",  "PIC 16F 818",     "PIC 16F 819",
+        "PIC 12F 629/675", "PIC 16F 630/676"};
     return labels[static_cast<std::size_t>(type)];
 }
 

@@ -111,7 +111,9 @@ TEST_F(StartupTest, TypesListsTheEightEntriesThenTheSuccessors)
     EXPECT_NE(r.out.find("12  16F876A/877A  --type=16f876a, 16f877a"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("13  16F87/88      --type=16f87, 16f88"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("15  16F819        --type=16f819"), std::string::npos) << r.out;
-    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 16) << r.out;
+    EXPECT_NE(r.out.find("16  12F629/675    --type=12f629, 12f675"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("17  16F630/676    --type=16f630, 16f676"), std::string::npos) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 18) << r.out;
 }
 
 std::string settingsBytes(SettingsRecord record, std::size_t size = kSettingsRecordSize)

@@ -1,4 +1,5 @@
-// The acceptance of the successors and of the 16F87/88 and 16F818/819: on each strict simulated part kolbrix-cli burns,
+// The acceptance of the successors, the 16F87/88, 16F818/819, 12F629/675 and 16F630/676: on
+// each strict simulated part kolbrix-cli burns,
 // verifies, reads, erases (with and without the EEPROM), unprotects and detects, Normal and
 // --fast, without an objection, and the read-back equals the file.
 #include "cli_harness.h"
@@ -12,6 +13,9 @@ struct Part {
     int words;
     std::uint16_t config;  // CP and CPD on: the erases must lift them
     bool config2 = false;  // a second configuration word at 0x2008
+    // CP and CPD are bits 7 and 8, and the factory's calibration is kept: a protected chip
+    // reads its OSCCAL word as 0, so "unprotect" is given it.
+    bool calibrated = false;
 };
 constexpr Part kParts[] = {
     {"16F627A", "16F627A", 1024, 0x1E62},        {"16F628A", "16F628A", 2048, 0x1E62},
@@ -20,6 +24,8 @@ constexpr Part kParts[] = {
     {"16F877A", "16F876A/877A", 8192, 0x1E72},   {"16F87", "16F87/88", 4096, 0x1E72, true},
     {"16F88", "16F87/88", 4096, 0x1E72, true},         {"16F818", "16F818", 1024, 0x1E72},
     {"16F819", "16F819", 2048, 0x1E72},
+    {"12F629", "12F629/675", 1024, 0x3E34, false, true}, {"12F675", "12F629/675", 1024, 0x3E34, false, true},
+    {"16F630", "16F630/676", 1024, 0x3E34, false, true}, {"16F676", "16F630/676", 1024, 0x3E34, false, true},
 };
 
 class SuccessorCliTest : public CliTest {
@@ -56,9 +62,9 @@ TEST_F(SuccessorCliTest, EveryCommandOnEveryStrictPartInBothProfiles)
             EXPECT_NE(r.out.find("Flash: codeprotected"), std::string::npos) << r.out;
 
             // Unprotected, burnt again and read back: the file, cell by cell.
-            r = run(p, {profile, "unprotect"});
+            r = p.calibrated ? run(p, {profile, "--osccal=0x3480", "unprotect"}) : run(p, {profile, "unprotect"});
             EXPECT_EQ(r.code, ExitOk) << r.out << r.err;
-            const std::uint16_t open = static_cast<std::uint16_t>(p.config | 0x2100);
+            const std::uint16_t open = static_cast<std::uint16_t>(p.config | (p.calibrated ? 0x0180 : 0x2100));
             writeText(path("open.hex"), file.substr(0, file.rfind(":02")) + wordRecord(0x2007, {open})
                                             + (p.config2 ? word2 : "") + kEndRecord);
             r = run(p, {profile, "--eeprom", "program", path("open.hex")});

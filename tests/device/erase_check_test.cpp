@@ -21,21 +21,24 @@ std::vector<PicModel> listedModels()
     return models;
 }
 
-// Every program word and EEPROM byte written, none blank.
+// Every program word and EEPROM byte written, none blank; a factory calibration word stays.
 void fill(sim::VirtualPic& pic)
 {
     for (std::uint16_t a = 0; a < pic.info().programWords; ++a)
-        pic.setProgramWord(a, static_cast<std::uint16_t>(0x2000 | a));
+        if (a != pic.info().facts->osccalAddress || !pic.info().facts->keepsCalibration())
+            pic.setProgramWord(a, static_cast<std::uint16_t>(0x2000 | a));
     for (std::uint16_t a = 0; a < pic.info().eepromBytes; ++a)
         pic.setEepromByte(a, static_cast<std::uint8_t>(a));
 }
 
+// Blank but for the calibration, which the erase must have kept.
 bool programBlank(const sim::VirtualPic& pic)
 {
-    for (std::uint16_t a = 0; a < pic.info().programWords; ++a)
-        if (pic.programWord(a) != 0x3FFF)
+    const sim::PicModelInfo& info = pic.info();
+    for (std::uint16_t a = 0; a < info.programWords; ++a)
+        if (pic.programWord(a) != 0x3FFF && (!info.facts->keepsCalibration() || a != info.facts->osccalAddress))
             return false;
-    return true;
+    return pic.calibrationKept();
 }
 
 bool eepromBlank(const sim::VirtualPic& pic)
@@ -68,6 +71,7 @@ std::uint16_t protectedConfig(PicType type)
     case PicFamily::F87xA: return 0x1E72;
     case PicFamily::F88:
     case PicFamily::F81x: return 0x1E72;
+    case PicFamily::F12F6: return 0x2074;  // the factory's band-gap bits 10
     }
     return 0;
 }
@@ -110,6 +114,8 @@ TEST(EraseCheck, UnprotectLeavesEveryProtectedTypeBlankAndOpen)
         b.quiet();
         fill(b.pic);
         b.pic.setConfigWord(protectedConfig(b.chip.SelectedType));
+        // A protected 12F629 reads its calibration word as 0: the person gives it.
+        b.ops.setOsccal(sim::VirtualPic::kFactoryOsccal);
         ASSERT_TRUE(b.pic.codeProtected()) << b.pic.info().name;
         ASSERT_EQ(b.ops.removeProtection(), CommandStatus::Done);
         EXPECT_FALSE(b.pic.codeProtected()) << b.pic.info().name;

@@ -1,5 +1,5 @@
-// The successors 16F627A/628A/648A and 16F873A-877A, and the 16F87/88 and 16F818/819, on
-// their strict simulated chips: every
+// The successors 16F627A/628A/648A and 16F873A-877A, the 16F87/88 and 16F818/819, and the
+// 12F629/675 and 16F630/676 on their strict simulated chips: every
 // command of both profiles without an objection, the parent's type refused, the supply
 // order per family, and the Vpp-first second try for a 16F627/628 that runs its program.
 #include <gtest/gtest.h>
@@ -37,7 +37,8 @@ void fillImage(DeviceBench& b, std::uint16_t config)
 
 const PicModel kSuccessors[] = {PicModel::P16F627A, PicModel::P16F628A, PicModel::P16F648A, PicModel::P16F873A,
                                 PicModel::P16F874A, PicModel::P16F876A, PicModel::P16F877A, PicModel::P16F87,
-                                PicModel::P16F88,   PicModel::P16F818,  PicModel::P16F819};
+                                PicModel::P16F88,   PicModel::P16F818,  PicModel::P16F819,  PicModel::P12F629,
+                                PicModel::P12F675,  PicModel::P16F630,  PicModel::P16F676};
 
 TEST(Successors, EveryCommandOfBothProfilesOnTheStrictChip)
 {
@@ -45,7 +46,7 @@ TEST(Successors, EveryCommandOfBothProfilesOnTheStrictChip)
         for (bool fast : {false, true}) {
             // Normal differs from Schnell in its waits only: one part of each family.
             if (!fast && m != PicModel::P16F628A && m != PicModel::P16F877A && m != PicModel::P16F88
-                && m != PicModel::P16F819)
+                && m != PicModel::P16F819 && m != PicModel::P12F675)
                 continue;
             SCOPED_TRACE(std::string(sim::picModelInfo(m).name) + (fast ? " Schnell" : " Normal"));
             DeviceBench b(m, 1, 1, false, sim::strictPicOptions());
@@ -53,7 +54,10 @@ TEST(Successors, EveryCommandOfBothProfilesOnTheStrictChip)
             b.quiet();
             const std::uint16_t open = unprotectedConfig(b.chip.SelectedType);
             // A protected word: the chip must still be erased, and read-back checked before.
-            fillImage(b, open & ~0x2100);
+            fillImage(b, open & ~b.pic.info().protectionMask);
+            // A protected 12F629 reads its calibration word as 0: given for "CP entfernen".
+            const bool calibrated = b.pic.info().facts->keepsCalibration();
+            b.ops.setOsccal(sim::VirtualPic::kFactoryOsccal);
             // The second configuration word of the 16F87/88 from the file's 0x2008 cell.
             const bool twoWords = b.pic.info().facts->configWords > 1;
             b.image.HexImage[kConfig2Address] = 0x3FFE;
@@ -65,7 +69,10 @@ TEST(Successors, EveryCommandOfBothProfilesOnTheStrictChip)
             EXPECT_EQ(b.errors.total(), 0);
             EXPECT_TRUE(b.pic.codeProtected());
             for (int a = 0; a < b.pic.info().programWords; ++a)
-                ASSERT_EQ(b.pic.programWord(static_cast<std::uint16_t>(a)), b.image.HexImage[a] & 0x3FFF) << a;
+                if (!calibrated || a != b.pic.info().facts->osccalAddress) {
+                    ASSERT_EQ(b.pic.programWord(static_cast<std::uint16_t>(a)), b.image.HexImage[a] & 0x3FFF) << a;
+                }
+            EXPECT_TRUE(b.pic.calibrationKept());
             EXPECT_EQ(b.pic.eepromByte(5), 55);
             EXPECT_EQ(b.pic.idWord(3), 0x3F84);
 
@@ -96,7 +103,8 @@ TEST(Successors, EveryCommandOfBothProfilesOnTheStrictChip)
             ASSERT_EQ(b.ops.erase(), CommandStatus::Done);
             EXPECT_EQ(b.errors.total(), 0);
             EXPECT_EQ(b.pic.eepromByte(5), 0xFF);
-            EXPECT_EQ(b.pic.configWord(), 0x3FFF);
+            EXPECT_EQ(b.pic.configWord(), calibrated ? 0x01FF | sim::VirtualPic::kFactoryBandGap : 0x3FFF);
+            EXPECT_TRUE(b.pic.calibrationKept());
             if (twoWords) {
                 EXPECT_EQ(b.pic.configWord2(), 0x3FFF);
             }
