@@ -79,6 +79,9 @@ CommandStatus ChipOperations::checkCalibration(bool burn)
         for (int i = 0; i < f.osccalAddress; ++i)
             increment();
         c.osccal = read(ReadDataProgram);
+        // Read twice: a value that changes between two reads is no value to write back.
+        if (read(ReadDataProgram) != c.osccal)
+            c.osccal = kBlank;
         load(LoadConfiguration, 0);
         stepToConfigWord(idLocation(0), 0);
         const std::uint16_t config = read(ReadDataProgram);
