@@ -1,0 +1,95 @@
+// kolbrix-cli keeps the factory calibration of a 12F675 and 16F676 on the strict simulated
+// part: after program, erase and unprotect the OSCCAL word and the band-gap bits are what they
+// were, for a file with its own word at 0x3FF and for a chip that had lost them (--osccal).
+#include "cli_harness.h"
+
+#include <algorithm>
+
+namespace kolbrix::testing {
+namespace {
+
+constexpr int kOsccalCell = 0x3FF;
+
+class CalibrationCliTest : public CliTest {
+protected:
+    CliResult run(const char* chip, std::vector<std::string> args)
+    {
+        args.insert(args.begin(),
+                    {"--sim-strict", std::string("--sim-chip=") + chip, "--sim-state=" + path("chip.hex"), "--yes"});
+        return cli(args);
+    }
+    ImageCells chipCells() { return loadCells(path("chip.hex")); }
+};
+
+std::size_t count(const std::string& text, std::string_view what)
+{
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+TEST_F(CalibrationCliTest, ProgramEraseAndUnprotectKeepTheFactoryValues)
+{
+    // The file's own RETLW at 0x3FF and band-gap bits 00; CP and CPD on.
+    writeText(path("in.hex"), wordRecord(0, {0x2801, 0x0123}) + wordRecord(kOsccalCell, {0x3455})
+                                  + wordRecord(0x2007, {0x0E34}) + kEndRecord);
+    for (const char* chip : {"12F675", "16F676"})
+        for (const char* profile : {"--normal", "--fast"}) {
+            SCOPED_TRACE(std::string(chip) + " " + profile);
+            std::filesystem::remove(path("chip.hex"));
+            CliResult r = run(chip, {profile, "--eeprom", "program", path("in.hex")});
+            ASSERT_EQ(r.code, ExitOk) << r.out << r.err;
+            EXPECT_NE(r.out.find("Kalibrierwert vor dem Löschen: OSCCAL 0x3480, Bandgap 2"), std::string::npos) << r.out;
+            EXPECT_NE(r.out.find("den Wert 0x3455: er bleibt unbeachtet"), std::string::npos) << r.out;
+            EXPECT_EQ(count(r.err, "passt nicht in die 18-polige Fassung"), 1u) << r.err;
+            ImageCells cells = chipCells();
+            EXPECT_EQ(cells[kOsccalCell], 0x3480);
+            EXPECT_EQ(cells[1], 0x0123);
+            EXPECT_EQ(cells[kConfigAddress] & 0x3000, 0x2000);
+
+            // Protected, the word reads 0: unprotect only with the value noted before.
+            r = run(chip, {profile, "unprotect"});
+            EXPECT_EQ(r.code, ExitWrongChip) << r.out << r.err;
+            EXPECT_NE((r.out + r.err).find("Kalibrierwert (OSCCAL an 0x3FF) fehlt"), std::string::npos) << r.out << r.err;
+            r = run(chip, {profile, "--osccal=0x3480", "unprotect"});
+            EXPECT_EQ(r.code, ExitOk) << r.out << r.err;
+            r = run(chip, {profile, "--eeprom", "erase"});
+            EXPECT_EQ(r.code, ExitOk) << r.out << r.err;
+            cells = chipCells();
+            EXPECT_EQ(cells[kOsccalCell], 0x3480);
+            EXPECT_EQ(cells[kConfigAddress], 0x21FF);
+            EXPECT_FALSE(IsPresent(cells, 1)) << "erased";
+        }
+}
+
+TEST_F(CalibrationCliTest, AChipThatLostItIsRefusedWithoutOsccal)
+{
+    // The simulated chip as a lost one: OSCCAL erased, band-gap bits still 01.
+    writeText(path("chip.hex"), wordRecord(kOsccalCell, {0x3FFF}) + wordRecord(0x2007, {0x11FF}) + kEndRecord);
+    writeText(path("in.hex"), wordRecord(0, {0x2801, 0x0123}) + wordRecord(0x2007, {0x31F4}) + kEndRecord);
+    CliResult r = run("12F675", {"--fast", "program", path("in.hex")});
+    EXPECT_EQ(r.code, ExitWrongChip) << r.out << r.err;
+    EXPECT_NE((r.out + r.err).find("Kalibrierwert (OSCCAL an 0x3FF) fehlt: gelesen 0x3FFF"), std::string::npos)
+        << r.out << r.err;
+    EXPECT_FALSE(IsPresent(chipCells(), 1)) << "nothing burnt";
+
+    r = run("12F675", {"--fast", "--osccal=0x3470", "program", path("in.hex")});
+    ASSERT_EQ(r.code, ExitOk) << r.out << r.err;
+    ImageCells cells = chipCells();
+    EXPECT_EQ(cells[kOsccalCell], 0x3470);
+    EXPECT_EQ(cells[kConfigAddress], 0x11F4);
+    r = run("12F675", {"--fast", "erase"});
+    EXPECT_EQ(r.code, ExitOk) << r.out << r.err;
+    EXPECT_EQ(chipCells()[kOsccalCell], 0x3470);
+
+    for (const char* bad : {"--osccal=0x3FFF", "--osccal=0x2480", "--osccal=x", "--bandgap=4"}) {
+        r = run("12F675", {bad, "erase"});
+        EXPECT_EQ(r.code, ExitUsage) << bad << r.err;
+    }
+    r = run("16F628A", {"--osccal=0x3480", "erase"});
+    EXPECT_NE(r.err.find("hat keinen Kalibrierwert, --osccal bleibt ohne Wirkung"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace kolbrix::testing
