@@ -54,7 +54,7 @@ void BM_PortAccessSimulated(benchmark::State& state)
     SimClock clock;
     sim::VirtualBoard board(sim::BoardWiring{}, clock);
     sim::SimulatedPort io(board, kLpt1Base);
-    io.open();
+    static_cast<void>(io.open());  // a simulated port always opens
     accessLoop(state, io);
 }
 BENCHMARK(BM_PortAccessSimulated);

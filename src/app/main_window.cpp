@@ -406,9 +406,10 @@ void TVUVizar::FormCreate()
     if (!dynamic_cast<FormStyle*>(QApplication::style()))
         QApplication::setStyle(new FormStyle(QStyleFactory::create(QApplication::style()->name())));
     try {
-        model_.FormCreate(
+        // The search's result shows in the window's state and boxes.
+        static_cast<void>(model_.FormCreate(
             SettingsFile(options_.settingsFile, options_.settingsCalls ? *options_.settingsCalls : systemFileCalls()),
-            options_.switches);
+            options_.switches));
     } catch (const CommandStopped&) {
         // A signal during the search: the chip was never powered; the program ends.
         endRequested_ = true;
@@ -533,6 +534,13 @@ void TVUVizar::chipCommand(std::function<void()> run, std::function<void()> afte
     });
 }
 
+// The window draws how the command ended from the model's state, not from its status.
+template <class Status>
+void TVUVizar::chipCommand(Status (AppModel::*click)())
+{
+    chipCommand([this, click] { static_cast<void>((model_.*click)()); });
+}
+
 void TVUVizar::commandEnded(std::exception_ptr failure)
 {
     if (failure) {
@@ -555,12 +563,12 @@ void TVUVizar::commandEnded(std::exception_ptr failure)
 
 void TVUVizar::ProgBTNClick()
 {
-    chipCommand([this] { model_.ProgBTNClick(); });
+    chipCommand(&AppModel::ProgBTNClick);
 }
 
 void TVUVizar::CompBTNClick()
 {
-    chipCommand([this] { model_.CompBTNClick(); });
+    chipCommand(&AppModel::CompBTNClick);
 }
 
 void TVUVizar::ReadBTNClick()
@@ -575,12 +583,12 @@ void TVUVizar::ReadBTNClick()
 
 void TVUVizar::EraseBTNClick()
 {
-    chipCommand([this] { model_.EraseBTNClick(); });
+    chipCommand(&AppModel::EraseBTNClick);
 }
 
 void TVUVizar::AntiCpBTNClick()
 {
-    chipCommand([this] { model_.AntiCpBTNClick(); });
+    chipCommand(&AppModel::AntiCpBTNClick);
 }
 
 void TVUVizar::DetectBTNClick()
@@ -593,7 +601,7 @@ void TVUVizar::DetectBTNClick()
 
 void TVUVizar::ToolButton1Click()
 {
-    model_.ToolButton1Click();
+    static_cast<void>(model_.ToolButton1Click());  // the load shows its own boxes
     redraw();
 }
 
@@ -605,7 +613,7 @@ void TVUVizar::ToolButton2Click()
 
 void TVUVizar::ToolButton3Click()
 {
-    chipCommand([this] { model_.ToolButton3Click(); });
+    chipCommand(&AppModel::ToolButton3Click);
 }
 
 void TVUVizar::ToolButton5Click()

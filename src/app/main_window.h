@@ -142,6 +142,8 @@ private:
     // Starts one chip command on the worker, with the state file around it; after: on the GUI
     // thread once it has ended, unless the window is closing.
     void chipCommand(std::function<void()> run, std::function<void()> after = {});
+    template <class Status>
+    void chipCommand(Status (AppModel::*click)());
     void commandEnded(std::exception_ptr failure);
     bool takesInputDuringCommand(QWidget* receiver) const;
     // Shows the model's state on every control, signals blocked.

@@ -120,7 +120,9 @@ void AppModel::interpretCommandLine(std::span<const StartSwitch> switches)
 {
     for (const StartSwitch& s : switches) {
         switch (s.kind) {
-        case StartSwitch::Kind::File: loadNamedFile(s.file); break;
+        case StartSwitch::Kind::File:
+            static_cast<void>(loadNamedFile(s.file));  // the load shows its own boxes
+            break;
         case StartSwitch::Kind::Type:
             if (s.type && s.type->is16F84A)
                 chip_.Is16F84A = true;
@@ -162,7 +164,7 @@ bool AppModel::waitsForCommand(std::function<void()> change)
 
 HexLoadResult AppModel::loadNamedFile(const std::string& fileName)
 {
-    if (waitsForCommand([this, fileName] { loadNamedFile(fileName); }))
+    if (waitsForCommand([this, fileName] { static_cast<void>(loadNamedFile(fileName)); }))
         return waitingLoad();
     CmdLineFileName_ = fileName;
     CmdLineFilePending_ = true;
@@ -171,7 +173,7 @@ HexLoadResult AppModel::loadNamedFile(const std::string& fileName)
 
 HexLoadResult AppModel::ToolButton1Click()
 {
-    if (waitsForCommand([this] { ToolButton1Click(); }))
+    if (waitsForCommand([this] { static_cast<void>(ToolButton1Click()); }))
         return waitingLoad();
     if (CmdLineFilePending_) {
         image_.HexFileName = CmdLineFileName_;

@@ -27,7 +27,7 @@ enum class SetupStoreStatus {
 inline constexpr std::string_view kSetupAfterCommand =
     "Die Hardwareeinstellung wird nach dem laufenden Befehl übernommen.";
 
-struct SetupStoreResult {
+struct [[nodiscard]] SetupStoreResult {
     SetupStoreStatus status = SetupStoreStatus::Stored;
     std::string reason;  // the system's reason when the write failed
     bool ok() const { return status != SetupStoreStatus::WriteFailed; }
@@ -89,7 +89,7 @@ enum class SetupRunStatus {
     WriteFailed,  // the file keeps the old record
 };
 
-struct SetupRunResult {
+struct [[nodiscard]] SetupRunResult {
     SetupRunStatus status = SetupRunStatus::Read;
     std::string reason;  // German, for ChoiceConflict and WriteFailed
     HardwareSettings settings;

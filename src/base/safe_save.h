@@ -62,7 +62,7 @@ enum class SafeSaveStatus {
     WriteFailed,  // writing broke off; see targetChanged
 };
 
-struct SafeSaveResult {
+struct [[nodiscard]] SafeSaveResult {
     SafeSaveStatus status = SafeSaveStatus::Ok;
     // errno of the failed call; a refusal sets EISDIR for a folder, EINVAL for another kind
     // of file that is not regular, EACCES for a read-only file.

@@ -50,7 +50,7 @@ struct Detection {
 // Everything done to a chip: erase, write with verification, read, compare, detect.
 // Talks to the chip only through the link and to a person only through the frontend.
 // How a chip command ended.
-enum class CommandStatus {
+enum class [[nodiscard]] CommandStatus {
     Done,
     WrongType,  // the chip in the socket is not the selected type (told in a box)
     NoFile,  // no HEX file was chosen, or it no longer loads

@@ -46,7 +46,7 @@ struct ChecksumWarning {
     std::uint8_t found = 0;  // what the record says
 };
 
-struct HexLoadResult {
+struct [[nodiscard]] HexLoadResult {
     HexLoadStatus status = HexLoadStatus::Ok;
     int line = 0;  // 1-based line of the fault, 0 when there is none
     long address = -1;  // byte address of the refused word (range and address errors)

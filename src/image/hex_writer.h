@@ -35,7 +35,7 @@ enum class HexSaveStatus {
     WriteFailed,  // writing broke off: show kFileSaveErrorText and message in a box
 };
 
-struct HexSaveResult {
+struct [[nodiscard]] HexSaveResult {
     HexSaveStatus status = HexSaveStatus::Ok;
     int error = 0;  // errno of the failed call, or of the refusal (see SafeSaveResult)
     std::string message;  // box text for WriteFailed, else empty

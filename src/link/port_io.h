@@ -26,7 +26,7 @@ public:
 // nothing there); the reason says why.
 enum class PortOpenStatus { Opened, Unusable };
 
-struct PortOpenResult {
+struct [[nodiscard]] PortOpenResult {
     PortOpenStatus status = PortOpenStatus::Opened;
     std::optional<std::string> reason;  // nothing when every port was claimed
     bool ok() const { return status == PortOpenStatus::Opened; }

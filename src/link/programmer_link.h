@@ -26,7 +26,7 @@ inline constexpr std::string_view kNotFoundMessage =
     "wieder versuchen\r\rQuick and Dirty-Progler Benutzer einfach weiterklicken\r"
     "Hardwareeinstellung vornehmen und \"Progler suchen\" drücken";
 
-enum class SearchResult {
+enum class [[nodiscard]] SearchResult {
     DriverUnusable,
     Found,
     NotFound

@@ -281,7 +281,7 @@ void IdEditorTest::closingWhileTheFileDecides()
     // The editor was opened before a file ticked "ID-Locations".
     TIdEdit* editor = openEditor();
     app->useHexFileContent(fileHasIds ? ":084000000100020003000400AE\n:00000001FF\n" : ":020000000A28CC\n:00000001FF\n");
-    app->loadNamedFile("ids.hex");
+    QVERIFY(app->loadNamedFile("ids.hex").ok());
     // Ticked again by the user where the file had none to give.
     app->takeControls(app->panel().controls(), true);
     bench->recorder.statuses.clear();

@@ -83,8 +83,8 @@ TEST_F(AppModelTest, TypeSwitchesAreTakenInOrder)
     for (const Case& c : cases) {
         LinkBench b;
         AppModel model(*c.build, b.tracedPort, b.tracedClock, b.frontend);
-        model.FormCreate(SettingsFile(dir / "none.ini"),
-                         parseStartSwitches(c.args, c.build->operations().knowsSuccessors));
+        static_cast<void>(model.FormCreate(SettingsFile(dir / "none.ini"),
+                                           parseStartSwitches(c.args, c.build->operations().knowsSuccessors)));
         EXPECT_EQ(model.chip().SelectedType, c.type) << c.args.front();
         EXPECT_EQ(model.panel().type(), c.type) << c.args.front();
         EXPECT_EQ(model.chip().Is16F84A, c.is16F84A) << c.args.front();

@@ -23,7 +23,7 @@ struct TesterModelBench : LinkBench {
     // Starts and picks driver and switch with both presets off, as the dialog stores them.
     void startWith(int treiber, int schalter)
     {
-        model.start();
+        static_cast<void>(model.start());
         model.storeSetup(makeSettings(treiber, schalter, false));
         clearTrace();
     }
@@ -154,7 +154,7 @@ TEST(TesterModel, WithoutADriverNothingReachesThePort)
 TEST(TesterModel, EndClosesTheDriver)
 {
     TesterModelBench b;
-    b.model.start();
+    static_cast<void>(b.model.start());
     EXPECT_TRUE(b.model.smallPort().Opened());
     b.model.end();
     EXPECT_FALSE(b.model.smallPort().Opened());

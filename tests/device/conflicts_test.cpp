@@ -23,7 +23,7 @@ TEST(Conflicts, Erase87xUsesTheSetupChipEraseTheFamilyLists)
     b.pic.setProgramWord(5, 0x0123);
     b.pic.setEepromByte(3, 0x45);
     b.ops.setDataEeprom(true);
-    b.ops.erase();
+    static_cast<void>(b.ops.erase());
     EXPECT_FALSE(b.pic.hasEvent(PicEventKind::UnknownCommand));
     EXPECT_EQ(b.pic.programWord(5), 0x3FFF) << "a strict 87x is erased";
     EXPECT_EQ(b.pic.eepromByte(3), 0xFF);
@@ -38,7 +38,7 @@ TEST(Conflicts, Unprotect7xErasesWithTheCounterInConfigurationSpace)
     strict.f7xBulkEraseAtProgramClearsConfig = false;
     DeviceBench b(PicModel::P16F77, 1, 1, false, strict);
     b.pic.setConfigWord(0x3FEF);
-    b.ops.removeProtection();
+    static_cast<void>(b.ops.removeProtection());
     EXPECT_FALSE(b.pic.codeProtected()) << "a strict 7x is unprotected";
     EXPECT_EQ(b.errors.total(), 0);
 }
@@ -51,7 +51,7 @@ TEST(Conflicts, Erase7xWaitsOutTheSelfTimedErase)
     strict.f7xEraseFinishesUnderCommands = false;
     DeviceBench b(PicModel::P16F76, 1, 1, false, strict);
     b.pic.setProgramWord(9, 0x0042);
-    b.ops.erase();
+    static_cast<void>(b.ops.erase());
     EXPECT_FALSE(b.pic.hasEvent(PicEventKind::WaitTooShort));
     EXPECT_EQ(b.pic.programWord(9), 0x3FFF) << "the erase ran to its end";
     EXPECT_EQ(b.errors.total(), 0);

@@ -188,9 +188,9 @@ TEST(EraseCheck, WhatStaysIsCountedAndTheFirstCellNamed)
         b.errors.ConfigIdErrors = 7;  // from an earlier command: cleared first
         const std::uint64_t erasesBefore = b.pic.counters().eraseCycles;
         switch (c.command) {
-        case Command::Erase: b.ops.erase(); break;
-        case Command::Unprotect: b.ops.removeProtection(); break;
-        case Command::Blank: b.ops.checkBlank(); break;
+        case Command::Erase: static_cast<void>(b.ops.erase()); break;
+        case Command::Unprotect: static_cast<void>(b.ops.removeProtection()); break;
+        case Command::Blank: static_cast<void>(b.ops.checkBlank()); break;
         }
         EXPECT_EQ(b.errors.ProgramErrors, c.expected.ProgramErrors) << c.what;
         EXPECT_EQ(b.errors.DataErrors, c.expected.DataErrors) << c.what;

@@ -149,7 +149,7 @@ TEST(Erase, DataEepromOnlyWhenTicked)
         DeviceBench b(PicModel::P16F628);
         b.pic.setEepromByte(0, 0x12);
         b.ops.setDataEeprom(withData);
-        b.ops.erase();
+        static_cast<void>(b.ops.erase());
         EXPECT_EQ(b.pic.eepromByte(0), withData ? 0xFF : 0x12);
     }
 }
@@ -175,7 +175,7 @@ TEST(RemoveProtection, DisableSequenceClearsAProtected628)
     b.pic.setProgramWord(0, 0x0555);
     b.pic.setConfigWord(0x0002);  // everything protected
     ASSERT_TRUE(b.pic.codeProtected());
-    b.ops.removeProtection();
+    static_cast<void>(b.ops.removeProtection());
     EXPECT_FALSE(b.pic.codeProtected());
     EXPECT_EQ(b.pic.programWord(0), 0x3FFF);
     EXPECT_TRUE(b.recorder.messages.empty());
@@ -266,8 +266,8 @@ TEST(TypeCheck, WrongChipStopsEveryCommandBeforeAnythingIsWritten)
         case 0: EXPECT_FALSE(b.program()); break;
         case 1: EXPECT_FALSE(b.read()); break;
         case 2: EXPECT_FALSE(b.compare()); break;
-        case 3: b.ops.erase(); break;
-        case 4: b.ops.removeProtection(); break;
+        case 3: static_cast<void>(b.ops.erase()); break;
+        case 4: static_cast<void>(b.ops.removeProtection()); break;
         }
         EXPECT_TRUE(b.chip.TypeMismatch);
         EXPECT_EQ(b.recorder.messages, (std::vector<std::string>{"Falscher PIC-Typ ausgewählt"})) << command;
@@ -353,7 +353,7 @@ TEST(VirtualChip, ReportsAProgrammingCycleTheHostCutShort)
     EXPECT_TRUE(b.pic.hasEvent(PicEventKind::WaitTooShort));
     EXPECT_EQ(b.errors.ProgramErrors, 1) << "the cut-short word reads back wrong and ends the write";
     b.pic.clearEvents();
-    b.ops.erase();  // the product's own waits
+    static_cast<void>(b.ops.erase());  // the product's own waits
     EXPECT_FALSE(b.pic.hasEvent(PicEventKind::WaitTooShort));
 }
 

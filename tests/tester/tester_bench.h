@@ -25,7 +25,7 @@ public:
     PortOpenResult open() override
     {
         for (sim::SimulatedPort* p : ports_)
-            p->open();
+            static_cast<void>(p->open());
         open_ = true;
         return {};
     }
