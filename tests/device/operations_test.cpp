@@ -202,6 +202,10 @@ TEST(Autodetect, DeviceIdsAndTheirTexts)
         {0x0722, 13, "Chip-Revision: 2", "", false},
         {0x0765, 13, "Chip-Revision: 5", "", false},
         {0x04E3, 15, "Chip-Revision: 3", "", false},
+        {0x0F93, 16, "Chip-Revision: 19", "", false},
+        {0x0FC2, 16, "Chip-Revision: 2", "", false},
+        {0x10C1, 17, "Chip-Revision: 1", "", false},
+        {0x10FF, 17, "Chip-Revision: 31", "", false},
     };
     for (const Case& c : cases) {
         DeviceBench b(PicModel::P16F877);
@@ -213,6 +217,15 @@ TEST(Autodetect, DeviceIdsAndTheirTexts)
         EXPECT_EQ(b.chip.Is16F84A, c.is84A);
         EXPECT_EQ(b.chip.LastProgramAddress.value(), deviceInfo(static_cast<PicType>(c.type)).lastProgramAddress());
     }
+}
+
+TEST(Autodetect, TheEarlyBuildDoesNotKnowThe12F675)
+{
+    DeviceBench b(PicModel::P16F877);
+    b.useEarlyBuild();
+    b.pic.setDeviceIdOverride(0x0FC2);
+    b.ops.Autodetect2();
+    EXPECT_NE(b.chip.SelectedType, PicType::Pic12F629_675);
 }
 
 TEST(Autodetect, TheEarlyBuildKeepsTheListsIdOfThe16F628)
