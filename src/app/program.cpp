@@ -48,14 +48,14 @@ private:
 
 // The window on its port until "Ende", a close or a signal; the exit code.
 int runWindow(QApplication& app, PortEnvironment& env, DialogFrontend& person, WindowOptions options,
-              const char* program, const std::string& traceFile)
+              const char* program)
 {
     TVUVizar window(env.io(), env.clock(), env.frontend(), std::move(options));
     person.setParentWidget(&window);
     if (const auto problem = backendProblem(window.model().portProblem()))
         std::cerr << program << ": " << *problem << '\n';
     if (window.endRequested()) {
-        env.flushTrace();
+        static_cast<void>(env.flushTrace());  // ending on a signal says so already
         return 128 + SignalGuard::pending();
     }
     QObject::connect(&window, &TVUVizar::programEnded, &app, [] { QCoreApplication::exit(0); });
@@ -63,8 +63,8 @@ int runWindow(QApplication& app, PortEnvironment& env, DialogFrontend& person, W
     if (window.model().profile().infoWindow)
         window.ToolButton7Click();  // the info window of the start, one second over the window
     const int rc = app.exec();
-    if (!env.flushTrace()) {
-        std::cerr << program << ": --trace " << traceFile << ": Schreibfehler\n";
+    if (const auto problem = env.flushTrace()) {
+        std::cerr << program << ": " << *problem << '\n';
         return rc == 0 ? kExitUsage : rc;
     }
     const int signal = SignalGuard::pending();
@@ -87,8 +87,8 @@ int runProgrammer(int argc, char** argv, const BuildProfile& build, const char* 
     cli.addOption("--settings", settingsFile, "Einstellungsdatei des Proglers (24 Byte)");
     cli.addOption("--sim-state", simState, "HEX-Datei mit dem Inhalt des simulierten PIC");
     cli.refuseEmptyValues();
-    const auto usage = [program](const std::string& text) { return usageError(program, text); };
-    if (const auto end = parseBeforeQt(cli, argc, argv, program))
+    const auto usage = [program](const std::string& text) { return usageError(std::cerr, program, text); };
+    if (const auto end = parseBeforeQt(cli, argc, argv, program, std::cout, std::cerr))
         return *end;
     if (!simState.empty() && args.port.port != "sim")
         return usage("--sim-state gilt nur mit --port=sim");
@@ -102,7 +102,7 @@ int runProgrammer(int argc, char** argv, const BuildProfile& build, const char* 
     gui::installGermanQtTexts(app);
     std::vector<StartSwitch> switches =
         parseStartSwitches(slashSwitches(argc, argv), build.operations().knowsSuccessors);
-    if (const auto end = parseAfterQt(cli, argc, argv, program))
+    if (const auto end = parseAfterQt(cli, argc, argv, program, std::cerr))
         return *end;
     applyPortOptions(args);
 
@@ -141,7 +141,7 @@ int runProgrammer(int argc, char** argv, const BuildProfile& build, const char* 
         options.afterChipCommand = [&state] { return state->after(); };
     }
 
-    return runWindow(app, *env, person, std::move(options), program, args.port.traceFile);
+    return runWindow(app, *env, person, std::move(options), program);
 }
 
 }  // namespace kolbrix::app

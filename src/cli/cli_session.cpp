@@ -80,8 +80,8 @@ int CliSession::run()
     if (rc == ExitOk && SignalGuard::pending() != 0)
         rc = stopped(SignalGuard::pending());
     // A trace or an output that was cut short must not pass for a complete one.
-    if (env_ && !env_->flushTrace()) {
-        err_ << "kolbrix-cli: --trace " << req_.port.traceFile << ": Schreibfehler\n";
+    if (const auto problem = env_ ? env_->flushTrace() : std::nullopt) {
+        err_ << "kolbrix-cli: " << *problem << '\n';
         rc = rc == ExitOk ? ExitUsage : rc;
     }
     if (!out_.flush() && rc == ExitOk)
@@ -92,7 +92,7 @@ int CliSession::run()
 int CliSession::stopped(int signal)
 {
     if (env_)
-        env_->flushTrace();
+        static_cast<void>(env_->flushTrace());  // as much trace as there is, before the stop is told
     if (signal == 0) {
         err_ << "kolbrix-cli: Eingabe zu Ende an einer +12V-Aufforderung, Befehl abgebrochen "
                 "(--yes bestätigt die Aufforderungen ohne Eingabe)\n";

@@ -36,7 +36,7 @@ std::string simulationCaption(std::string_view chip)
     return " — simuliert: kein echter Progler, virtueller PIC " + std::string(chip);
 }
 
-PortEnvironment::~PortEnvironment() { flushTrace(); }
+PortEnvironment::~PortEnvironment() { static_cast<void>(flushTrace()); }
 
 std::optional<std::string> backendProblem(const std::optional<std::string>& openProblem)
 {
@@ -125,6 +125,7 @@ std::optional<std::string> PortEnvironment::open(const PortOptions& options, con
         return problem;
     if (!options.traceFile.empty()) {
         traceFile_ = std::make_unique<std::ofstream>(options.traceFile, std::ios::out | std::ios::trunc);
+        traceName_ = options.traceFile;
         if (!*traceFile_)
             return "Trace-Datei kann nicht geschrieben werden: " + options.traceFile;
         trace_ = std::make_unique<TraceLog>(*traceFile_);
@@ -160,12 +161,14 @@ void PortEnvironment::followSettings(const HardwareSettings& settings)
         board_->setWiring(wiringOrDefault(settings));
 }
 
-bool PortEnvironment::flushTrace()
+std::optional<std::string> PortEnvironment::flushTrace()
 {
     if (!trace_)
-        return true;
+        return std::nullopt;
     trace_->flush();
-    return traceFile_->good();
+    if (traceFile_->good())
+        return std::nullopt;
+    return "--trace " + traceName_ + ": Schreibfehler";
 }
 
 }  // namespace kolbrix

@@ -92,8 +92,9 @@ public:
     std::vector<std::string> chipComplaints() const;
     // Keeps the simulated board wired as the settings describe it.
     void followSettings(const HardwareSettings& settings);
-    // False when the trace could not be written completely.
-    bool flushTrace();
+    // Writes out the trace; the reason ("--trace FILE: Schreibfehler") when it could not be
+    // written completely, nothing when it was or no trace is kept.
+    [[nodiscard]] std::optional<std::string> flushTrace();
 
 private:
     static std::optional<std::string> buildSimulated(PortEnvironment& env, const PortOptions& options,
@@ -111,6 +112,7 @@ private:
     std::unique_ptr<PortIo> io_;
     std::unique_ptr<Frontend> userFrontend_;
     std::unique_ptr<std::ofstream> traceFile_;
+    std::string traceName_;
     std::unique_ptr<TraceLog> trace_;
     std::unique_ptr<TracingPort> tracedPort_;
     std::unique_ptr<TracingClock> tracedClock_;

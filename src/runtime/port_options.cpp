@@ -1,6 +1,6 @@
 #include "runtime/port_options.h"
 
-#include <iostream>
+#include <ostream>
 
 #include "sim/pic_models.h"
 
@@ -76,27 +76,28 @@ std::optional<std::string> emptyValueProblem(int argc, const char* const* argv)
     return std::nullopt;
 }
 
-int usageError(std::string_view program, const std::string& text)
+int usageError(std::ostream& err, std::string_view program, const std::string& text)
 {
-    std::cerr << program << ": " << text << "\nHilfe: " << program << " --help\n";
+    err << program << ": " << text << "\nHilfe: " << program << " --help\n";
     return kExitUsage;
 }
 
-std::optional<int> parseBeforeQt(CommandLine& app, int argc, char** argv, std::string_view program)
+std::optional<int> parseBeforeQt(CommandLine& app, int argc, char** argv, std::string_view program,
+                                 std::ostream& out, std::ostream& err)
 {
     if (const auto empty = emptyValueProblem(argc, argv))
-        return usageError(program, *empty);
+        return usageError(err, program, *empty);
     app.allowExtras(true);
     const CommandLine::Outcome parsed = app.parse(argc, argv);
     switch (parsed.kind) {
     case CommandLine::Outcome::Help:
-        std::cout << parsed.text;
+        out << parsed.text;
         return 0;
     case CommandLine::Outcome::Version:
-        std::cout << parsed.text << std::endl;
+        out << parsed.text << std::endl;
         return 0;
     case CommandLine::Outcome::Error:
-        return usageError(program, parsed.text);
+        return usageError(err, program, parsed.text);
     case CommandLine::Outcome::Parsed:
         break;
     }
@@ -105,11 +106,12 @@ std::optional<int> parseBeforeQt(CommandLine& app, int argc, char** argv, std::s
         if (extra.starts_with("--"))
             unknown.push_back(extra);
     if (!unknown.empty())
-        return usageError(program, CommandLine::unexpectedArguments(unknown));
+        return usageError(err, program, CommandLine::unexpectedArguments(unknown));
     return std::nullopt;
 }
 
-std::optional<int> parseAfterQt(CommandLine& app, int argc, char** argv, std::string_view program)
+std::optional<int> parseAfterQt(CommandLine& app, int argc, char** argv, std::string_view program,
+                                std::ostream& err)
 {
     std::vector<char*> rest{argv[0]};
     for (int i = 1; i < argc; ++i)
@@ -118,7 +120,7 @@ std::optional<int> parseAfterQt(CommandLine& app, int argc, char** argv, std::st
     app.allowExtras(false);
     const CommandLine::Outcome parsed = app.parse(static_cast<int>(rest.size()), rest.data());
     if (parsed.kind != CommandLine::Outcome::Parsed)
-        return usageError(program, parsed.text);
+        return usageError(err, program, parsed.text);
     return std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,15 +37,18 @@ std::optional<std::string> emptyValueProblem(int argc, const char* const* argv);
 // Exit code of every program for a usage error (bad option, unusable file).
 inline constexpr int kExitUsage = 2;
 
-// A usage error on standard error as every program words it; returns kExitUsage.
-int usageError(std::string_view program, const std::string& text);
+// A usage error on err as every program words it; returns kExitUsage. The programs pass
+// their standard streams: nothing here chooses where a text goes.
+int usageError(std::ostream& err, std::string_view program, const std::string& text);
 
 // The options of a window program, parsed in two passes around QApplication. Before Qt
 // starts, --help and bad values need no display; Qt's own one-dash options and the "/"
 // switches pass, an unknown "--" option is refused. After Qt took its options, the rest is
 // parsed for good (the "/" switches left out). Each returns an exit code to end with, or
-// nothing to go on.
-std::optional<int> parseBeforeQt(CommandLine& app, int argc, char** argv, std::string_view program);
-std::optional<int> parseAfterQt(CommandLine& app, int argc, char** argv, std::string_view program);
+// nothing to go on. Help and version go to out, usage errors to err.
+std::optional<int> parseBeforeQt(CommandLine& app, int argc, char** argv, std::string_view program,
+                                 std::ostream& out, std::ostream& err);
+std::optional<int> parseAfterQt(CommandLine& app, int argc, char** argv, std::string_view program,
+                                std::ostream& err);
 
 }  // namespace kolbrix

@@ -19,8 +19,8 @@ int main(int argc, char** argv)
     cli.addStandardOptions("kolbrix-tester");
     addPortOptions(cli, args);
     cli.refuseEmptyValues();
-    const auto usage = [](const std::string& text) { return usageError("kolbrix-tester", text); };
-    if (const auto end = parseBeforeQt(cli, argc, argv, "kolbrix-tester"))
+    const auto usage = [](const std::string& text) { return usageError(std::cerr, "kolbrix-tester", text); };
+    if (const auto end = parseBeforeQt(cli, argc, argv, "kolbrix-tester", std::cout, std::cerr))
         return *end;
     if (const auto conflict = portOptionConflict(args))
         return usage(*conflict);
@@ -29,7 +29,7 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(gui::qs(tester::kTesterTitle));
     QApplication::setFont(gui::formFont());
     gui::installGermanQtTexts(app);
-    if (const auto end = parseAfterQt(cli, argc, argv, "kolbrix-tester"))
+    if (const auto end = parseAfterQt(cli, argc, argv, "kolbrix-tester", std::cerr))
         return *end;
     applyPortOptions(args);
 
@@ -54,8 +54,8 @@ int main(int argc, char** argv)
     window.endOnSignal(&SignalGuard::pending);
     window.show();
     const int rc = app.exec();
-    if (!env->flushTrace()) {
-        std::cerr << "kolbrix-tester: --trace " << args.port.traceFile << ": Schreibfehler\n";
+    if (const auto problem = env->flushTrace()) {
+        std::cerr << "kolbrix-tester: " << *problem << '\n';
         return rc == 0 ? kExitUsage : rc;
     }
     const int signal = SignalGuard::pending();
