@@ -109,7 +109,9 @@ CommandStatus ChipOperations::checkCalibration(bool burn)
         if (IsPresent(hex, f.osccalAddress) && hex[f.osccalAddress] != c.osccal)
             fe.message("Die Datei hat an " + hex4(f.osccalAddress) + " den Wert " + hex4(hex[f.osccalAddress])
                        + ": er bleibt unbeachtet, der Chip behält seinen Kalibrierwert " + hex4(c.osccal) + ".");
-        const ConfigCell& word = image_.ConfigWord;
+        // The file's own word: the panel's word has the bits at 11 whatever the file said.
+        const ConfigCell word =
+            IsPresent(hex, kConfigAddress) ? ConfigCell::fromCell(hex[kConfigAddress]) : image_.ConfigWord;
         if (word.present() && (word.cell() & f.bandGapMask) != f.bandGapMask
             && (word.cell() & f.bandGapMask) != c.bandGap)
             fe.message("Die Bandgap-Bits 13:12 der Configuration " + hex4(word.cell())

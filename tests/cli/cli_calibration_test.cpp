@@ -42,6 +42,8 @@ TEST_F(CalibrationCliTest, ProgramEraseAndUnprotectKeepTheFactoryValues)
             ASSERT_EQ(r.code, ExitOk) << r.out << r.err;
             EXPECT_NE(r.out.find("Kalibrierwert vor dem Löschen: OSCCAL 0x3480, Bandgap 2"), std::string::npos) << r.out;
             EXPECT_NE(r.out.find("den Wert 0x3455: er bleibt unbeachtet"), std::string::npos) << r.out;
+            EXPECT_NE(r.out.find("Bandgap-Bits 13:12 der Configuration 0x0E34 bleiben unbeachtet"), std::string::npos)
+                << r.out;
             EXPECT_EQ(count(r.err, "passt nicht in die 18-polige Fassung"), 1u) << r.err;
             ImageCells cells = chipCells();
             EXPECT_EQ(cells[kOsccalCell], 0x3480);
