@@ -48,7 +48,8 @@ TEST_F(CalibrationCliTest, ProgramEraseAndUnprotectKeepTheFactoryValues)
             ImageCells cells = chipCells();
             EXPECT_EQ(cells[kOsccalCell], 0x3480);
             EXPECT_EQ(cells[1], 0x0123);
-            EXPECT_EQ(cells[kConfigAddress] & 0x3000, 0x2000);
+            // The file's bits 8:0 (INTOSC, whose FOSC2 is bit 2) with the chip's band-gap bits.
+            EXPECT_EQ(cells[kConfigAddress], 0x2034);
 
             // Protected, the word reads 0: unprotect only with the value noted before.
             r = run(chip, {profile, "unprotect"});
