@@ -360,6 +360,10 @@ setup-closed-during-burn)
   echo ':00000001FF' >>"$work/long.hex"
   editors=(ToolButton6)
   [ "$program" = kolbrix ] && editors+=(ToolButton12)
+  # A fixed speed: the dialog would measure one on opening, by the real clock while the
+  # screen is busy, and the burn would crawl.
+  "$cli" --port=sim --settings="$settings" setup --speed 0 >/dev/null || fail "setup"
+  cp "$settings" "$work/fixed-speed.ini"
   start --sim-chip=16F84A --sim-state="$state" /p16f84 "/f$work/long.hex"
   click_control ProgBTN
   wait_for_file "$state" 60
@@ -371,6 +375,7 @@ setup-closed-during-burn)
   finish
   grep '^[WR] ' "$work/trace.txt" >"$work/undisturbed"
   rm -f "$state" "$work/trace.txt"
+  cp "$work/fixed-speed.ini" "$settings"
   start --sim-chip=16F84A --sim-clock=real --sim-state="$state" /p16f84 "/f$work/long.hex"
   windows=()
   for button in "${editors[@]}"; do
