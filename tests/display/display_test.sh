@@ -100,7 +100,17 @@ click_control() {  # click_control NAME [WINDOW LAYOUT]: a click at the middle o
   read -r name x y w h < <(grep "^$1 " "$layout") || fail "no control $1 in the layout"
   read -r wx wy _ _ < <(geometry "$window")
   xdotool windowraise "$window"
-  xdotool mousemove --sync $((wx + x + w / 2)) $((wy + y + h / 2)) click 1
+  pointer_click $((wx + x + w / 2)) $((wy + y + h / 2))
+}
+pointer_click() {  # pointer_click X Y: a click there; --sync waits for a move that a pointer
+  # already in place never makes (15 s, then xdotool gives up)
+  local X Y SCREEN WINDOW
+  eval "$(xdotool getmouselocation --shell)"
+  if [ "$X" = "$1" ] && [ "$Y" = "$2" ]; then
+    xdotool click 1
+  else
+    xdotool mousemove --sync "$1" "$2" click 1
+  fi
 }
 box() {  # box [SECONDS]: the id of an open message box, or nothing after the time
   local tries=$(( ${1:-10} * 5 )) id
