@@ -26,8 +26,8 @@ constexpr std::uint32_t kCmdCommon =
 constexpr std::uint32_t kCmd84 = kCmdCommon | cmds({BulkEraseSetup1, BulkEraseSetup2});
 constexpr std::uint32_t kCmd84A = kCmd84 | cmds({BeginProgrammingOnly, BulkEraseProgram, BulkEraseData});
 
-// The times are the least ones the specifications (or, where none was seen, the hosts that
-// follow them) give; where two sources differ the longer one is taken.
+// The times are the least ones Microchip's programming data sheets (or, where none was seen,
+// the hosts that follow them) give; where two sources differ the longer one is taken.
 constexpr std::array<FamilyInfo, 10> kFamilies{{
     // 16F84 (DS30262, older part): no program-only cycle, no bulk erase of its own; its
     // EEPROM byte takes the 20 ms hosts are told to keep.
@@ -62,14 +62,14 @@ constexpr std::array<FamilyInfo, 10> kFamilies{{
      BeginCycle::RowEraseAndProgram, BulkErase::ArmedByBegin, EndProgramming, false, true, 0x2FCF, 0x2100, 0x0100,
      0x3FF0, {ms(10), ms(1), ms(10), ms(10), ms(10), 100'000}},
     // 16F87/88 (DS39607): four latches, 0x08 and 0x18 both run until End Programming 0x17
-    // (1 ms in the spec, 2 ms in the hosts: 2 ms), bulk erases armed and run by 0x08
+    // (1 ms in the data sheet, 2 ms in the hosts: 2 ms), bulk erases armed and run by 0x08
     // (10 ms), Chip Erase 0x1F (10 ms), 100 us after End Programming. Vdd first, Vpp
     // within 250 us. All 14 bits implemented; CONFIG2 at 0x2008 has IESO and FCMEN.
     {"16F87/88", F88, kCmdCommon | cmds({BeginProgrammingOnly, EndProgramming, BulkEraseProgram, BulkEraseData, ChipErase}),
      0, false, 4, BeginCycle::RowEraseUntilEnd, BulkErase::ArmedByBegin, EndProgramming, false, false, 0x3FFF, 0x2100,
      0x0100, 0x3FF0, {ms(2), ms(2), ms(2), ms(10), ms(10), 100'000}, 250'000, 2, 0x0003},
     // 16F818/819 (DS39603): the commands of the 16F87/88 with one configuration word
-    // (erases 2 and 8 ms in the spec, 10 ms in a host: 10 ms).
+    // (erases 2 and 8 ms in the data sheet, 10 ms in a host: 10 ms).
     {"16F818/819", F81x,
      kCmdCommon | cmds({BeginProgrammingOnly, EndProgramming, BulkEraseProgram, BulkEraseData, ChipErase}), 0, false, 4,
      BeginCycle::RowEraseUntilEnd, BulkErase::ArmedByBegin, EndProgramming, false, false, 0x3FFF, 0x2100, 0x0100,

@@ -1,5 +1,5 @@
 #pragma once
-// What a programming family is, as its programming specification describes it: the commands
+// What a programming family is, as Microchip's programming data sheet describes it: the commands
 // it decodes, how it enters programming mode, its write latch, its cycles and their least
 // times, its configuration word and its parts. The host's operations and the simulated chip
 // both read these rows; each keeps its own sequences and its own idea of what goes wrong.
@@ -76,7 +76,7 @@ struct FamilyTimes {
 };
 
 struct FamilyInfo {
-    std::string_view name;  // the programming specification's family name
+    std::string_view name;  // the family's name in Microchip's programming data sheet
     PicFamily family;
     std::uint32_t commands;  // commandBit() of each code the family decodes
     std::uint32_t disputedCommands;  // decoded by some parts, by no document
