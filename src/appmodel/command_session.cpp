@@ -19,8 +19,6 @@ bool CommandSession::start(std::function<void()> work, std::function<void()> fin
     State expected = State::Idle;
     if (!state_.compare_exchange_strong(expected, State::Running))
         return false;
-    if (worker_.joinable())
-        worker_.join();  // a worker whose complete() never came
     worker_ = std::thread([this, work = std::move(work), finished = std::move(finished)] {
         workerId_ = std::this_thread::get_id();
         try {

@@ -63,21 +63,26 @@ SetupStoreResult HardwareSetup::storeNow(const HardwareSettings& next)
     return {};
 }
 
+std::filesystem::path HardwareSetup::settingsPath() const
+{
+    return file_ ? file_->path() : defaultSettingsPath();
+}
+
 std::optional<std::int32_t> HardwareSetup::foreignRecord() const
 {
-    return foreignSettingsMarker(file_ ? file_->path() : defaultSettingsPath());
+    return foreignSettingsMarker(settingsPath());
 }
 
 std::string HardwareSetup::replaceQuestion(std::int32_t marker) const
 {
-    return (file_ ? file_->path() : defaultSettingsPath()).string()
+    return settingsPath().string()
         + " ist eine Einstellungsdatei einer anderen Version (Formatkennung " + std::to_string(marker)
         + ").\rSoll sie durch diese Hardwareeinstellung ersetzt werden?";
 }
 
 SetupStoreResult HardwareSetup::replaceForeignRecord(const HardwareSettings& next)
 {
-    if (auto problem = replaceForeignSettingsRecord(file_ ? file_->path() : defaultSettingsPath()))
+    if (auto problem = replaceForeignSettingsRecord(settingsPath()))
         return {SetupStoreStatus::WriteFailed, std::move(*problem)};
     return store(next);
 }

@@ -71,6 +71,8 @@ public:
 
 private:
     SetupStoreResult storeNow(const HardwareSettings& next);
+    // Where a store writes: the file start-up read, else the user's default.
+    std::filesystem::path settingsPath() const;
 
     HardwareSettings& settings_;
     ProgrammerLink* link_;

@@ -172,6 +172,9 @@ private:
     void waitFamily(std::int64_t ns);
     // The successors' erase; withData: the EEPROM too (otherwise it keeps its bytes).
     void eraseSuccessor(bool withData);
+    // 16F62xA and the calibrated parts: program memory, IDs and configuration word, and with
+    // withData the EEPROM, each by a bulk erase that runs by itself.
+    void selfTimedBulkErase(bool withData);
     // 12F629/675, 16F630/676: the bulk erases with the calibration written back at once.
     void eraseCalibrated(bool withData);
     // Reads back a calibration cell just written; a difference is counted and told with

@@ -132,6 +132,20 @@ void ChipOperations::checkCalibrationCell(int address, std::uint16_t expected, s
                              + calibrationText(*calibration_) + ", " + restoreHint(*calibration_) + ".");
 }
 
+void ChipOperations::selfTimedBulkErase(bool withData)
+{
+    // With the counter in configuration space Bulk Erase Program Memory takes the IDs and
+    // the configuration word along. Both erases run by themselves: nothing may follow them
+    // before their time.
+    load(LoadConfiguration, kBlank);
+    command(BulkEraseProgram);
+    waitFamily(facts().times.bulkEraseNs);
+    if (withData) {
+        command(BulkEraseData);
+        waitFamily(facts().times.bulkEraseNs);
+    }
+}
+
 void ChipOperations::eraseCalibrated(bool withData)
 {
     if (!calibration_)
@@ -139,15 +153,8 @@ void ChipOperations::eraseCalibrated(bool withData)
     const FamilyInfo& f = facts();
     const Calibration c = *calibration_;
     CalibrationAtRisk risk(link_.frontend(), c);
-    // The counter in configuration space: program memory, IDs and the configuration word
-    // (with protection and band-gap bits) go; the bulk erases run by themselves.
-    load(LoadConfiguration, kBlank);
-    command(BulkEraseProgram);
-    waitFamily(f.times.bulkEraseNs);
-    if (withData) {
-        command(BulkEraseData);
-        waitFamily(f.times.bulkEraseNs);
-    }
+    // Protection and band-gap bits go with the configuration word.
+    selfTimedBulkErase(withData);
     // The band-gap bits first, while the counter is still in configuration space; the
     // other bits stay erased for the burn to clear.
     stepToConfigWord(idLocation(0), 0);
@@ -223,16 +230,7 @@ void ChipOperations::eraseSuccessor(bool withData)
         return;
     }
     if (f.family == PicFamily::F62xA) {
-        // With the counter in configuration space Bulk Erase Program Memory takes the IDs
-        // and the configuration word along. Both erases run by themselves: nothing may
-        // follow them before their time.
-        load(LoadConfiguration, kBlank);
-        command(BulkEraseProgram);
-        waitFamily(f.times.bulkEraseNs);
-        if (withData) {
-            command(BulkEraseData);
-            waitFamily(f.times.bulkEraseNs);
-        }
+        selfTimedBulkErase(withData);
         return;
     }
     // 16F87xA, 16F87/88, 16F818/819: Chip Erase is the only erase the hosts agree on, and

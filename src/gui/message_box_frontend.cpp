@@ -55,24 +55,18 @@ bool MessageBoxFrontend::confirm(std::string_view text)
     QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), boxText(text),
                     QMessageBox::Yes | QMessageBox::No, parent_);
     box.setDefaultButton(QMessageBox::No);
-    input_.guard(&box);
-    QTimer watch;
-    if (giveUp_) {
-        QObject::connect(&watch, &QTimer::timeout, &box, [this, &box] {
-            if (giveUp_())
-                box.reject();
-        });
-        watch.start(100);
-    }
-    const int answer = box.exec();
-    input_.guard(nullptr);
-    return answer == QMessageBox::Yes;
+    return answer(box) == QMessageBox::Yes;
 }
 
 void MessageBoxFrontend::showMessage(std::string_view text, std::string_view caption)
 {
     const QString title = caption.empty() ? QCoreApplication::applicationName() : qs(caption);
     QMessageBox box(QMessageBox::Information, title, boxText(text), QMessageBox::Ok, parent_);
+    answer(box);
+}
+
+int MessageBoxFrontend::answer(QMessageBox& box)
+{
     input_.guard(&box);
     QTimer watch;
     if (giveUp_) {
@@ -82,8 +76,9 @@ void MessageBoxFrontend::showMessage(std::string_view text, std::string_view cap
         });
         watch.start(100);
     }
-    box.exec();
+    const int result = box.exec();
     input_.guard(nullptr);
+    return result;
 }
 
 }  // namespace kolbrix::gui

@@ -9,6 +9,8 @@
 
 #include "base/frontend.h"
 
+class QMessageBox;
+
 namespace kolbrix::gui {
 
 // Lets only input a person gave to a box while it was on the screen answer it. Before its
@@ -45,6 +47,9 @@ protected:
     void showMessage(std::string_view text, std::string_view caption) override;
 
 private:
+    // Shows box until a person answers it (or the give-up check closes it); its result.
+    int answer(QMessageBox& box);
+
     QPointer<QWidget> parent_;
     std::function<bool()> giveUp_;
     BoxInputGuard input_;
