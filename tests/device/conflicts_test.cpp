@@ -13,7 +13,7 @@ using sim::PicEventKind;
 using sim::PicModel;
 using sim::PicOptions;
 
-// 16F87x: the command set lists no Bulk Erase Program/Data Memory, which the described
+// 16F87x: the command set lists no Bulk Erase Program/Data Memory, which the earlier
 // "Löschen" sends. It erases with the family's Setup 1/2 chip erase instead, EEPROM too.
 TEST(Conflicts, Erase87xUsesTheSetupChipEraseTheFamilyLists)
 {
@@ -43,7 +43,7 @@ TEST(Conflicts, Unprotect7xErasesWithTheCounterInConfigurationSpace)
     EXPECT_EQ(b.errors.total(), 0);
 }
 
-// 16F7x: Bulk Erase is self-timed (30 ms); the described "Löschen" sends Begin Programming
+// 16F7x: Bulk Erase is self-timed (30 ms); the earlier "Löschen" sends Begin Programming
 // right after it and waits only then. The erase now waits before the next command.
 TEST(Conflicts, Erase7xWaitsOutTheSelfTimedErase)
 {
