@@ -33,6 +33,16 @@ const std::array<DeviceInfo, kPicTypeCount>& deviceTable() { return kTable; }
 
 const DeviceInfo& deviceInfo(PicType type) { return kTable[static_cast<std::size_t>(type)]; }
 
+std::string_view boardNotice(PicType type)
+{
+    switch (deviceInfo(type).family) {
+    case F12F6:
+        return "passt nicht in die 18-polige Fassung des Proglers (andere Anschlüsse): "
+               "nur über einen Adapter oder den ICSP-Stecker programmieren";
+    default: return {};
+    }
+}
+
 std::optional<PicType> picTypeFromIndex(int index)
 {
     if (index < 0 || index >= kPicTypeCount)

@@ -64,6 +64,10 @@ std::optional<PicType> successorTypeFromDeviceId(std::uint16_t idWord);
 inline constexpr std::uint16_t kDeviceIdMask = 0x3FE0;
 inline constexpr std::uint16_t kRevisionMask = 0x001F;
 inline constexpr std::uint16_t kNoChipId = 0x3FE0;
+// What the user must know about the board before burning such a part (pins, voltage);
+// empty when the part sits in the board's socket like the others. Said once per run.
+std::string_view boardNotice(PicType type);
+
 // Masked IDs that mark a 16F84A-class part.
 bool isPic16F84AId(std::uint16_t maskedId);
 

@@ -227,12 +227,11 @@ void CliSession::configurationSet()
 void CliSession::boardNotice()
 {
     const PicType type = app_->chip().SelectedType;
-    if (boardNoticeGiven_ || deviceInfo(type).family != PicFamily::F12F6)
+    const std::string_view notice = kolbrix::boardNotice(type);
+    if (boardNoticeGiven_ || notice.empty())
         return;
     boardNoticeGiven_ = true;
-    err_ << "kolbrix-cli: Hinweis: der " << deviceInfo(type).listText
-         << " passt nicht in die 18-polige Fassung des Proglers (andere Anschlüsse): "
-            "nur über einen Adapter oder den ICSP-Stecker programmieren\n";
+    err_ << "kolbrix-cli: Hinweis: der " << deviceInfo(type).listText << ' ' << notice << '\n';
 }
 
 void CliSession::applyOptions()
