@@ -57,6 +57,24 @@ struct FileDialog {
     std::string_view initialName;
 };
 
+// A factory calibration value a chip no longer holds, asked for before an erase would lose
+// it for good. It names the value and its place, so one question serves every part.
+struct CalibrationQuestion {
+    std::string text;  // why it is asked, '\r' line breaks
+    std::string name;  // "OSCCAL"
+    int address = 0;  // the program or configuration word that holds it
+    // The expected form, as text ("0x34xx") and as bits a good value has: a 14-bit word
+    // w with (w & fixedMask) == fixedBits, never the erased 0x3FFF.
+    std::string form;
+    std::uint16_t fixedMask = 0;
+    std::uint16_t fixedBits = 0;
+    bool fits(unsigned word) const
+    {
+        return word < 0x3FFF && (word & fixedMask) == fixedBits;
+    }
+};
+using CalibrationValue = std::uint16_t;
+
 // Everything an operation shows a person goes through here: the main window implements it
 // with real widgets, the command line on the terminal, tests with a recorder.
 class Frontend {
@@ -92,6 +110,12 @@ public:
         message(text);
         return true;
     }
+    // A lost calibration value by hand; nothing when nobody gives one (the command is then
+    // refused). Only a value that fits the question comes back.
+    virtual std::optional<CalibrationValue> askCalibration(const CalibrationQuestion& /*question*/)
+    {
+        return std::nullopt;
+    }
 
 protected:
     virtual void showMessage(std::string_view text, std::string_view caption) = 0;
@@ -113,6 +137,10 @@ public:
     void openWebAddress(std::string_view address) override { inner_.openWebAddress(address); }
     void note(std::string_view text) override { inner_.note(text); }
     bool confirm(std::string_view text) override { return inner_.confirm(text); }
+    std::optional<CalibrationValue> askCalibration(const CalibrationQuestion& q) override
+    {
+        return inner_.askCalibration(q);
+    }
 
 protected:
     void showMessage(std::string_view text, std::string_view caption) override { inner_.message(text, caption); }

@@ -89,15 +89,32 @@ CommandStatus ChipOperations::checkCalibration(bool burn)
         isProtected = (config & f.protectionMask) != f.protectionMask;
     }
     if (!isRetlw(c.osccal)) {
-        if (!osccalGiven_) {
-            fe.message(std::string(kCalibrationMissing) + ": gelesen " + hex4(c.osccal)
-                       + ", kein RETLW-Befehl (0x34xx)"
-                       + (isProtected ? " (ein geschützter PIC liest ihn als 0)" : "") + ".\rDer PIC wird nicht gelöscht. Den Wert, der auf dem Chip stand, "
-                         "mit --osccal=0x34xx angeben.");
+        const std::string missing = std::string(kCalibrationMissing) + ": gelesen " + hex4(c.osccal)
+            + ", kein RETLW-Befehl (0x34xx)" + (isProtected ? " (ein geschützter PIC liest ihn als 0)" : "") + ".";
+        std::string source = "--osccal=";
+        std::optional<std::uint16_t> given = osccalGiven_;
+        if (!given) {
+            // Whoever runs the command may know the value (noted from an earlier read).
+            const CalibrationQuestion question{
+                .text = missing + "\rDer Wert, der auf dem Chip stand, wird nach dem Löschen zurückgeschrieben.",
+                .name = "OSCCAL",
+                .address = f.osccalAddress,
+                .form = "0x34xx",
+                .fixedMask = 0x3F00,
+                .fixedBits = 0x3400,
+            };
+            given = fe.askCalibration(question);
+            if (given && !question.fits(*given))
+                given.reset();
+            source = "der eingegebene Wert ";
+        }
+        if (!given) {
+            fe.message(missing + "\rDer PIC wird nicht gelöscht. Den Wert, der auf dem Chip stand, "
+                                 "mit --osccal=0x34xx angeben.");
             return CommandStatus::CalibrationMissing;
         }
-        fe.note("Kalibrierwert " + hex4(c.osccal) + " auf dem Chip ungültig, es gilt --osccal=" + hex4(*osccalGiven_));
-        c.osccal = *osccalGiven_;
+        fe.note("Kalibrierwert " + hex4(c.osccal) + " auf dem Chip ungültig, es gilt " + source + hex4(*given));
+        c.osccal = *given;
     } else if (osccalGiven_ && *osccalGiven_ != c.osccal) {
         fe.note("--osccal bleibt ohne Wirkung: der Chip hat seinen Kalibrierwert " + hex4(c.osccal));
     }

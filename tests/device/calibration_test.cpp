@@ -132,6 +132,47 @@ TEST(Calibration, AChipThatLostItIsRefusedUntilTheValueIsGiven)
     EXPECT_TRUE(anyStatus(b.recorder, "--osccal bleibt ohne Wirkung"));
 }
 
+TEST(Calibration, ALostValueIsAskedForAndAnAnswerThatDoesNotFitIsNoAnswer)
+{
+    DeviceBench b(PicModel::P12F675, 1, 1, false, sim::strictPicOptions());
+    b.quiet();
+    b.pic.setProgramWord(kOsccalAddress, 0x3FFF);
+    b.pic.setFactoryCalibration(0x3468, VirtualPic::kFactoryBandGap);
+    fillImage(b);
+    // Nobody answers, or the answer is no RETLW: refused as without the question.
+    for (const std::optional<CalibrationValue> answer : {std::optional<CalibrationValue>(), std::optional<CalibrationValue>(0x3FFF),
+                                                         std::optional<CalibrationValue>(0x2468)}) {
+        b.recorder.calibrationAnswer = answer;
+        b.recorder.messages.clear();
+        EXPECT_FALSE(b.program());
+        ASSERT_EQ(b.recorder.messages.size(), 1u);
+        EXPECT_NE(b.recorder.messages[0].find("Kalibrierwert (OSCCAL an 0x3FF) fehlt: gelesen 0x3FFF"), std::string::npos);
+        EXPECT_EQ(b.pic.programWord(3), 0x3FFF) << "nothing burnt";
+    }
+    ASSERT_EQ(b.recorder.calibrationQuestions.size(), 3u);
+    const CalibrationQuestion& q = b.recorder.calibrationQuestions[0];
+    EXPECT_EQ(q.name, "OSCCAL");
+    EXPECT_EQ(q.address, kOsccalAddress);
+    EXPECT_EQ(q.form, "0x34xx");
+    EXPECT_NE(q.text.find("Kalibrierwert (OSCCAL an 0x3FF) fehlt"), std::string::npos);
+    EXPECT_TRUE(q.fits(0x3400) && q.fits(0x34FF));
+    EXPECT_FALSE(q.fits(0x3500) || q.fits(0x3FFF) || q.fits(0x0034) || q.fits(0x7468));
+
+    b.recorder.calibrationAnswer = 0x3468;
+    ASSERT_TRUE(b.program());
+    EXPECT_EQ(b.errors.total(), 0);
+    EXPECT_EQ(b.pic.programWord(kOsccalAddress), 0x3468);
+    EXPECT_TRUE(b.pic.calibrationKept());
+    EXPECT_TRUE(anyStatus(b.recorder, "es gilt der eingegebene Wert 0x3468"));
+    // An option given beforehand is not asked again.
+    b.recorder.calibrationQuestions.clear();
+    b.pic.setProgramWord(kOsccalAddress, 0x3FFF);
+    b.ops.setOsccal(0x3468);
+    ASSERT_EQ(b.ops.erase(), CommandStatus::Done);
+    EXPECT_TRUE(b.recorder.calibrationQuestions.empty());
+    EXPECT_TRUE(b.pic.calibrationKept());
+}
+
 TEST(Calibration, AWordThatReadsDifferentlyTwiceIsNoValue)
 {
     DeviceBench b(PicModel::P12F675, 1, 1, false, sim::strictPicOptions());

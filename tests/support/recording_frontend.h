@@ -49,6 +49,14 @@ public:
     }
     bool confirmAnswer = true;
     std::vector<std::string> confirmations;
+    // A lost calibration value: the question remembered, answered with calibrationAnswer.
+    std::optional<CalibrationValue> askCalibration(const CalibrationQuestion& question) override
+    {
+        calibrationQuestions.push_back(question);
+        return calibrationAnswer;
+    }
+    std::optional<CalibrationValue> calibrationAnswer;
+    std::vector<CalibrationQuestion> calibrationQuestions;
 
     bool keepStatuses = true;
     // Called at every status report, on the thread the operation runs on.
