@@ -154,8 +154,7 @@ void ChipOperations::readBackBlank(bool eeprom, bool unprotected)
         if (first.empty())
             first = std::move(what);
     };
-    {
-        Progmode mode(link_);
+    inProgmode(link_, [&] {
         for (ProgramAddress at : chip_.programWords()) {
             // The calibration word was written back: it is not left over.
             const bool calibrationWord = at.value() == calibrationAddress();
@@ -176,17 +175,18 @@ void ChipOperations::readBackBlank(bool eeprom, bool unprotected)
                 note(std::string(kStillProtected) + hexText(word, 4));
             }
         }
-    }
+    });
     if (eeprom) {
-        Progmode mode(link_);
-        for (DataAddress at : chip_.eepromBytes()) {
-            if (const std::uint16_t got = read(ReadDataData) & 0xFF; got != 0xFF) {
-                ++errors_.DataErrors;
-                note(std::string(kNotBlank) + "EEPROM-Byte " + hexText(at.value(), 2) + " ist " + hexText(got, 2));
+        inProgmode(link_, [&] {
+            for (DataAddress at : chip_.eepromBytes()) {
+                if (const std::uint16_t got = read(ReadDataData) & 0xFF; got != 0xFF) {
+                    ++errors_.DataErrors;
+                    note(std::string(kNotBlank) + "EEPROM-Byte " + hexText(at.value(), 2) + " ist " + hexText(got, 2));
+                }
+                increment();
+                showAddress(at);
             }
-            increment();
-            showAddress(at);
-        }
+        });
     }
     if (!first.empty())
         link_.frontend().message(first);
@@ -203,8 +203,7 @@ CommandStatus ChipOperations::eraseChecked(bool unprotect)
     const bool check = !quickAndDirty();
     if (check)
         ClearFehler();
-    {
-        Progmode mode(link_);
+    inProgmode(link_, [&] {
         gauge_.UpdateRunGauge(19, 20);
         if (unprotect && successor()) {
             // The same erase as "Löschen", EEPROM included: protection may hide it.
@@ -217,7 +216,7 @@ CommandStatus ChipOperations::eraseChecked(bool unprotect)
         } else {
             ErasePIC();
         }
-    }
+    });
     // On the 16F7x the erase is also "CP entfernen": it checks the protection as well.
     const bool eeprom = (unprotect && successor() ? true : !unprotect && dataEeprom_) && chip_.hasEeprom();
     if (check)
@@ -566,19 +565,20 @@ void ChipOperations::countDifferences()
 
 void ChipOperations::readDeviceId(Detection& d)
 {
-    Progmode mode(link_);
-    load(LoadConfiguration, 0);
-    for (ConfigAddress at = idLocation(0); at < kDeviceIdLocation; ++at) {
-        increment();
-        stepWait();
-    }
-    d.deviceId = read(ReadDataProgram);
-    if (rules_->detectionReadsConfig) {
-        increment();
-        stepWait();
-        d.configWord = read(ReadDataProgram);
-        d.configRead = true;
-    }
+    inProgmode(link_, [&] {
+        load(LoadConfiguration, 0);
+        for (ConfigAddress at = idLocation(0); at < kDeviceIdLocation; ++at) {
+            increment();
+            stepWait();
+        }
+        d.deviceId = read(ReadDataProgram);
+        if (rules_->detectionReadsConfig) {
+            increment();
+            stepWait();
+            d.configWord = read(ReadDataProgram);
+            d.configRead = true;
+        }
+    });
 }
 
 bool ChipOperations::supplyOrderAccepted()

@@ -30,32 +30,32 @@ CommandStatus Workflow::program()
         ShowFehler();
         return CommandStatus::Done;
     }
-    inProgmode([&] {
+    inProgmode(link_, [&] {
         if (is7xFamily(chip_.SelectedType))
             ops_.WriteProgram7x();
         else
             ops_.WriteProgram();
     });
     if (ops_.dataEeprom())
-        inProgmode([&] { ops_.WriteData(); });
-    inProgmode([&] { ops_.WriteConfiguration(); });
+        inProgmode(link_, [&] { ops_.WriteData(); });
+    inProgmode(link_, [&] { ops_.WriteConfiguration(); });
     ShowFehler();
     return CommandStatus::Done;
 }
 
 void Workflow::burnFast()
 {
-    inProgmode([&] { ops_.eraseForBurn(); });
-    inProgmode([&] { ops_.writeProgramFast(); });
+    inProgmode(link_, [&] { ops_.eraseForBurn(); });
+    inProgmode(link_, [&] { ops_.writeProgramFast(); });
     if (ops_.dataEeprom())
-        inProgmode([&] { ops_.writeDataFast(); });
+        inProgmode(link_, [&] { ops_.writeDataFast(); });
     // Read back before the configuration word is written: protection would hide both.
     if (!link_.settings().QD) {
-        inProgmode([&] { ops_.verifyProgramFast(); });
+        inProgmode(link_, [&] { ops_.verifyProgramFast(); });
         if (ops_.dataEeprom())
-            inProgmode([&] { ops_.verifyData(); });
+            inProgmode(link_, [&] { ops_.verifyData(); });
     }
-    inProgmode([&] { ops_.writeConfigurationFast(); });
+    inProgmode(link_, [&] { ops_.writeConfigurationFast(); });
 }
 
 CommandStatus Workflow::read()
@@ -63,10 +63,10 @@ CommandStatus Workflow::read()
     if (!ops_.Autodetect3())
         return CommandStatus::WrongType;
     ClearFehler();
-    inProgmode([&] { ops_.ReadProgram(ChipOperations::ProgramReach::WholeChip); });
+    inProgmode(link_, [&] { ops_.ReadProgram(ChipOperations::ProgramReach::WholeChip); });
     if (ops_.rules().readTakesEepromAlways || ops_.dataEeprom())
-        inProgmode([&] { ops_.ReadData(); });
-    inProgmode([&] { ops_.ReadConfiguration(); });
+        inProgmode(link_, [&] { ops_.ReadData(); });
+    inProgmode(link_, [&] { ops_.ReadConfiguration(); });
     ShowFehler();
     return CommandStatus::Done;
 }
@@ -75,10 +75,10 @@ CommandStatus Workflow::compare()
 {
     if (const CommandStatus checked = checkTypeAndLoad(); checked != CommandStatus::Done)
         return checked;
-    inProgmode([&] { ops_.ReadProgram(ChipOperations::ProgramReach::FileWords); });
+    inProgmode(link_, [&] { ops_.ReadProgram(ChipOperations::ProgramReach::FileWords); });
     if (ops_.dataEeprom())
-        inProgmode([&] { ops_.ReadData(); });
-    inProgmode([&] { ops_.ReadConfiguration(); });
+        inProgmode(link_, [&] { ops_.ReadData(); });
+    inProgmode(link_, [&] { ops_.ReadConfiguration(); });
     ops_.countDifferences();
     ShowFehler();
     return CommandStatus::Done;

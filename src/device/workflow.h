@@ -39,13 +39,6 @@ private:
     CommandStatus checkTypeAndLoad();
     void burnFast();
 
-    template <typename F>
-    void inProgmode(F&& step)
-    {
-        Progmode mode(link_);
-        step();
-    }
-
     ChipOperations& ops_;
     ProgrammerLink& link_;
     ChipState& chip_;

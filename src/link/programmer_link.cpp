@@ -1,7 +1,5 @@
 #include "link/programmer_link.h"
 
-#include <exception>
-
 #include <cmath>
 
 namespace kolbrix {
@@ -266,30 +264,16 @@ SearchResult ProgrammerLink::searchProgrammer()
     return SearchResult::NotFound;
 }
 
-Progmode::Progmode(ProgrammerLink& link) : link_(link)
+ProgmodeGuard::~ProgmodeGuard()
 {
-    try {
-        link_.StartProgmode();
-    } catch (...) {
-        // A prompt may stop the command halfway through the power-up.
-        try {
-            link_.EndProgmode();
-        } catch (...) {
-        }
-        throw;
-    }
-}
-
-Progmode::~Progmode() noexcept(false)
-{
-    if (std::uncaught_exceptions() == 0) {
-        link_.EndProgmode();
+    if (ended_)
         return;
-    }
-    // Already unwinding: power down as far as the port lets us; the first error wins.
     try {
         link_.EndProgmode();
-    } catch (...) {
+    } catch (const CommandStopped&) {
+        // A prompt of the power-down ended too; the stop that brought us here is reported.
+    } catch (const PortAddressError&) {
+        // The port that failed the body fails here as well.
     }
 }
 

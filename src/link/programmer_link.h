@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "link/clock.h"
 #include "link/command_code.h"
@@ -167,17 +168,41 @@ private:
     bool vppSoon_ = false;
 };
 
-// Programming mode for the life of a scope: entered on construction and always left on
-// destruction, also when an exception leaves the scope, so no supply stays on the chip.
-class Progmode {
+// Leaves programming mode unless the body ran to its end and left it itself: while an
+// exception unwinds, the power-down runs as far as the port lets it and the first error wins.
+class ProgmodeGuard {
 public:
-    explicit Progmode(ProgrammerLink& link);
-    ~Progmode() noexcept(false);
-    Progmode(const Progmode&) = delete;
-    Progmode& operator=(const Progmode&) = delete;
+    explicit ProgmodeGuard(ProgrammerLink& link) : link_(link) {}
+    ~ProgmodeGuard();
+    ProgmodeGuard(const ProgmodeGuard&) = delete;
+    ProgmodeGuard& operator=(const ProgmodeGuard&) = delete;
+    // The normal end: a stop at the power-down's prompt reaches the caller.
+    void end()
+    {
+        ended_ = true;
+        link_.EndProgmode();
+    }
 
 private:
     ProgrammerLink& link_;
+    bool ended_ = false;
 };
+
+// Runs body in programming mode and always leaves it, also when the body or the power-up
+// stops, so no supply stays on the chip.
+template <typename Body>
+decltype(auto) inProgmode(ProgrammerLink& link, Body&& body)
+{
+    ProgmodeGuard guard(link);
+    link.StartProgmode();
+    if constexpr (std::is_void_v<std::invoke_result_t<Body&>>) {
+        body();
+        guard.end();
+    } else {
+        auto result = body();
+        guard.end();
+        return result;
+    }
+}
 
 }  // namespace kolbrix

@@ -271,5 +271,69 @@ TEST(WritePort, NegativeAddressIsRefusedAndNothingIsWritten)
     EXPECT_TRUE(bench.lines().empty());
 }
 
+// A hand-switch user who does what a prompt asks, then ends the command at one of them, as
+// input ending at the terminal's prompt does.
+class StoppingUser : public Frontend {
+public:
+    StoppingUser(Frontend& user, std::optional<PowerPrompt> stopAt) : user_(user), stopAt_(stopAt) {}
+    void status(StatusPanel panel, std::string_view text) override { user_.status(panel, text); }
+    void powerPrompt(PowerPrompt prompt) override
+    {
+        user_.powerPrompt(prompt);
+        if (prompt == stopAt_)
+            throw CommandStopped(0, "Eingabe zu Ende an einer Aufforderung");
+    }
+
+protected:
+    void showMessage(std::string_view text, std::string_view /*caption*/) override { user_.message(text); }
+
+private:
+    Frontend& user_;
+    std::optional<PowerPrompt> stopAt_;
+};
+
+// Programming mode is left whatever stops the command, and the first stop reaches the caller.
+TEST(InProgmode, LeavesTheModeAndReportsTheFirstStop)
+{
+    struct Case {
+        const char* name;
+        std::optional<PowerPrompt> userStopsAt;
+        int bodySignal;  // the body stops with this signal; 0: it ends normally
+        bool bodyRuns;
+        std::optional<int> stopReported;  // signal of the stop the caller sees
+    };
+    const std::vector<Case> cases{
+        {"normal end", std::nullopt, 0, true, std::nullopt},
+        {"stop at the power-down's prompt", PowerPrompt::VppOff, 0, true, 0},
+        {"stop in the body", std::nullopt, 2, true, 2},
+        {"stop in the body, then at the power-down's prompt", PowerPrompt::VppOff, 2, true, 2},
+        {"stop at the power-up's prompt", PowerPrompt::VppOn, 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkBench bench(1, 2);
+        StoppingUser user(bench.user, c.userStopsAt);
+        ProgrammerLink link(bench.driver, bench.clock, user, bench.settings);
+        bool ran = false;
+        std::optional<int> reported;
+        try {
+            const int got = inProgmode(link, [&] {
+                ran = true;
+                EXPECT_TRUE(bench.board.pins().vpp);
+                if (c.bodySignal != 0)
+                    throw CommandStopped(c.bodySignal, "Befehl unterbrochen");
+                return 7;
+            });
+            EXPECT_EQ(got, 7) << "the body's result is returned";
+        } catch (const CommandStopped& stop) {
+            reported = stop.signal();
+        }
+        EXPECT_EQ(ran, c.bodyRuns);
+        EXPECT_EQ(reported, c.stopReported);
+        EXPECT_EQ(bench.recorder.messages.back(), kPromptVppOff) << "asked to switch off last";
+        EXPECT_FALSE(bench.board.pins().vpp);
+    }
+}
+
 }  // namespace
 }  // namespace kolbrix::testing
