@@ -74,8 +74,7 @@ CommandStatus ChipOperations::checkCalibration(bool burn)
     }
     Calibration c;
     bool isProtected = false;
-    {
-        Progmode mode(link_);
+    inProgmode(link_, [&] {
         for (int i = 0; i < f.osccalAddress; ++i)
             increment();
         c.osccal = read(ReadDataProgram);
@@ -87,7 +86,7 @@ CommandStatus ChipOperations::checkCalibration(bool burn)
         const std::uint16_t config = read(ReadDataProgram);
         c.bandGap = static_cast<std::uint16_t>(config & f.bandGapMask);
         isProtected = (config & f.protectionMask) != f.protectionMask;
-    }
+    });
     if (!isRetlw(c.osccal)) {
         const std::string missing = std::string(kCalibrationMissing) + ": gelesen " + hex4(c.osccal)
             + ", kein RETLW-Befehl (0x34xx)" + (isProtected ? " (ein geschützter PIC liest ihn als 0)" : "") + ".";
