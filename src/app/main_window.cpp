@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
+#include <QMessageBox>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
@@ -24,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/calibration_dialog.h"
 #include "app/config_panel_view.h"
 #include "app/gauge.h"
 #include "app/id_editor.h"
@@ -184,6 +186,18 @@ public:
     void openWebAddress(std::string_view address) override
     {
         ask([&] { ForwardingFrontend::openWebAddress(address); });
+    }
+    bool confirm(std::string_view text) override
+    {
+        bool yes = false;
+        ask([&] { yes = ForwardingFrontend::confirm(text); });
+        return yes;
+    }
+    std::optional<CalibrationValue> askCalibration(const CalibrationQuestion& question) override
+    {
+        std::optional<CalibrationValue> given;
+        ask([&] { given = ForwardingFrontend::askCalibration(question); });
+        return given;
     }
 
 protected:
@@ -415,6 +429,8 @@ void TVUVizar::FormCreate()
         endRequested_ = true;
     }
     redraw();
+    // A start switch may have chosen the type: the notice comes once the window is up.
+    QTimer::singleShot(0, this, [this] { showBoardNotice(); });
 }
 
 // ---- drawing -----------------------------------------------------------------------------
@@ -466,6 +482,20 @@ void TVUVizar::drawGauges()
     ui_->DataGauge->setVisible(g.dataVisible);
     ui_->DataGauge->setProgress(g.dataPercent);
     ui_->DataGauge->setForeColor(gui::qColour(g.dataColour));
+}
+
+void TVUVizar::showBoardNotice()
+{
+    const auto notice = model_.takeBoardNotice();
+    if (!notice)
+        return;
+    // Not modal: the person reads it while going on, and it never holds up a command.
+    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Hinweis"), gui::boxText(*notice), QMessageBox::Ok,
+                                this);
+    box->setObjectName("BoardNotice");
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
 }
 
 void TVUVizar::adaptToBoard()
@@ -558,7 +588,9 @@ void TVUVizar::commandEnded(std::exception_ptr failure)
     if (endRequested_ || closeRequested_ || stopRequest() != 0) {
         endRequested_ = true;
         close();
+        return;
     }
+    showBoardNotice();  // "Autodetect" may have chosen the type
 }
 
 void TVUVizar::ProgBTNClick()
@@ -685,6 +717,7 @@ void TVUVizar::TypComboBoxChange(int index)
     if (const auto type = picTypeFromIndex(index))
         model_.selectType(*type);
     redraw();
+    showBoardNotice();
 }
 
 // A configuration control with a handler: the controls' state into the model, then the
@@ -724,6 +757,23 @@ std::optional<std::string> DialogFrontend::chooseOpenFile(const FileDialog& dial
 std::optional<std::string> DialogFrontend::chooseSaveFile(const FileDialog& dialog) { return choose(dialog, true); }
 
 void DialogFrontend::openWebAddress(std::string_view address) { QDesktopServices::openUrl(QUrl(qs(address))); }
+
+std::optional<CalibrationValue> DialogFrontend::askCalibration(const CalibrationQuestion& question)
+{
+    TCalibrationEdit form(question, parent_);
+    input_.guard(&form);
+    QTimer watch;
+    if (giveUp_) {
+        QObject::connect(&watch, &QTimer::timeout, &form, [this, &form] {
+            if (giveUp_())
+                form.reject();
+        });
+        watch.start(100);
+    }
+    form.exec();
+    input_.guard(nullptr);
+    return form.value();
+}
 
 std::optional<std::string> DialogFrontend::choose(const FileDialog& dialog, bool save)
 {

@@ -149,6 +149,8 @@ private:
     // Shows the model's state on every control, signals blocked.
     void redraw();
     void adaptToBoard();
+    // The chosen type's board notice, the first time it comes up in this run.
+    void showBoardNotice();
     const BuildProfile& build() const { return model_.profile(); }
     void drawGauges();
     void copyConfigControls();
@@ -181,11 +183,19 @@ private:
 class DialogFrontend final : public Frontend {
 public:
     void setParentWidget(QWidget* parent);
-    void setGiveUpCheck(std::function<bool()> check) { boxes_.setGiveUpCheck(std::move(check)); }
+    void setGiveUpCheck(std::function<bool()> check)
+    {
+        giveUp_ = check;
+        boxes_.setGiveUpCheck(std::move(check));
+    }
     void status(StatusPanel /*panel*/, std::string_view /*text*/) override {}
     std::optional<std::string> chooseOpenFile(const FileDialog& dialog) override;
     std::optional<std::string> chooseSaveFile(const FileDialog& dialog) override;
     void openWebAddress(std::string_view address) override;
+    // The Ja/Nein box.
+    bool confirm(std::string_view text) override { return boxes_.confirm(text); }
+    // The "Kalibrierwert" form; a give-up check that fires closes it as "Abbrechen".
+    std::optional<CalibrationValue> askCalibration(const CalibrationQuestion& question) override;
 
 protected:
     void showMessage(std::string_view text, std::string_view caption) override;
@@ -194,6 +204,8 @@ private:
     std::optional<std::string> choose(const FileDialog& dialog, bool save);
     QWidget* parent_ = nullptr;
     gui::MessageBoxFrontend boxes_;
+    std::function<bool()> giveUp_;
+    gui::BoxInputGuard input_;
 };
 
 }  // namespace kolbrix::app

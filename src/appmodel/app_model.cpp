@@ -1,5 +1,6 @@
 #include "appmodel/app_model.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -269,6 +270,15 @@ void AppModel::TypComboBoxClick()
 {
     if (!waitsForCommand([this] { TypComboBoxClick(); }))
         show(panel_.TypComboBoxClick());
+}
+
+std::optional<std::string> AppModel::takeBoardNotice()
+{
+    const std::string_view notice = boardNotice(chip_.SelectedType);
+    if (notice.empty() || std::ranges::find(boardNoticesGiven_, notice) != boardNoticesGiven_.end())
+        return std::nullopt;
+    boardNoticesGiven_.push_back(notice);
+    return "Der " + std::string(deviceInfo(chip_.SelectedType).listText) + ' ' + std::string(notice) + '.';
 }
 
 void AppModel::selectType(PicType type)

@@ -175,6 +175,9 @@ public:
     bool qdControls() const { return qdControls_; }
     // A "/f" file waits for the load command.
     bool cmdLineFilePending() const { return CmdLineFilePending_; }
+    // What the board means for the chosen type ("Der 12F629/675 passt nicht ..."), the
+    // first time that text comes up in this run; nothing afterwards and for other types.
+    std::optional<std::string> takeBoardNotice();
 
 private:
     void interpretCommandLine(std::span<const StartSwitch> switches);
@@ -212,6 +215,7 @@ private:
     std::unique_ptr<ChipOperations> ops_;
     std::unique_ptr<Workflow> workflow_;
     std::optional<std::string> hexFileContent_;
+    std::vector<std::string_view> boardNoticesGiven_;
     // Last, so that its worker has ended before anything it works with goes.
     CommandSession session_;
 };

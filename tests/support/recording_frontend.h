@@ -49,12 +49,14 @@ public:
     }
     bool confirmAnswer = true;
     std::vector<std::string> confirmations;
-    // A lost calibration value: the question remembered, answered with calibrationAnswer.
+    // A lost calibration value: the question remembered, answered by onCalibration where
+    // set (a real form), else with calibrationAnswer.
     std::optional<CalibrationValue> askCalibration(const CalibrationQuestion& question) override
     {
         calibrationQuestions.push_back(question);
-        return calibrationAnswer;
+        return onCalibration ? onCalibration(question) : calibrationAnswer;
     }
+    std::function<std::optional<CalibrationValue>(const CalibrationQuestion&)> onCalibration;
     std::optional<CalibrationValue> calibrationAnswer;
     std::vector<CalibrationQuestion> calibrationQuestions;
 
