@@ -68,7 +68,7 @@ void TCalibrationEdit::check()
     if (ui_->ValueEdit->text().trimmed().isEmpty())
         ui_->FormLabel->setText("erwartet: " + form);
     else
-        ui_->FormLabel->setText(fits ? QStringLiteral("O.K.") : "kein Wert der Form " + form);
+        ui_->FormLabel->setText((fits ? "passt zur Form " : "kein Wert der Form ") + form);
 }
 
 void TCalibrationEdit::accept()

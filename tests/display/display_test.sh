@@ -8,7 +8,8 @@
 #   CASE: wrong-type-return | wrong-type-click | key-to-box | signal-hand-switch | hand-switch |
 #         eeprom-failure | close-during-burn | viewer-during-burn | setup-closed-during-burn |
 #         program-info (kolbrix, kolbrix18);
-#         successor-burn | disassembler-again (kolbrix); line-switch (kolbrix-tester)
+#         successor-burn | disassembler-again | calibration-burn | calibration-prompt (kolbrix);
+#         line-switch (kolbrix-tester)
 # Exit 77 (skipped) where Xvfb or xdotool is missing.
 set -uo pipefail
 build=$1 src=$2 program=$3 case=$4
@@ -247,6 +248,47 @@ reopen_disassembler() {  # scroll, activate again, close and reopen; compare eac
   as_first again "opened again"
 }
 
+window_named() {  # window_named TITLE SECONDS: the id of a shown window whose name matches, or
+  # nothing after the time (0: one look)
+  local until=$((SECONDS + $2)) id
+  while :; do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+    [ -n "$id" ] && { echo "$id"; return; }
+    [ $SECONDS -lt "$until" ] || return
+    sleep 0.2
+  done
+}
+word_at() {  # word_at FILE WORD_ADDRESS: the word of a HEX file as four hex digits, or nothing
+  local want=$(($2 * 2)) line n a i
+  while read -r line; do
+    line=${line%$'\r'}
+    [ "${line:7:2}" = 00 ] || continue
+    n=$((16#${line:1:2})) a=$((16#${line:3:4}))
+    if [ "$want" -ge "$a" ] && [ "$want" -lt $((a + n)) ]; then
+      i=$((9 + (want - a) * 2))
+      echo "${line:i+2:2}${line:i:2}"
+      return
+    fi
+  done <"$1"
+}
+expect_word() {  # expect_word FILE WORD_ADDRESS WORD
+  local got
+  got=$(word_at "$1" "$2")
+  [ "$got" = "$3" ] || fail "$(basename "$1") has ${got:-nothing} at $(printf '0x%03X' "$2"), not $3"
+}
+p675_hex() {  # a few words and an INTOSC configuration, band-gap bits left erased
+  record 0 5 0x28 0 0 0 0 0 0 0 0 0x83 0x16
+  record 0x400E 0xB4 0x31
+  echo ':00000001FF'
+}
+answer_board_notice() {  # the 12F675's "Hinweis" comes once, right after the window
+  local notice
+  notice=$(window_named '^Hinweis$' 10)
+  [ -n "$notice" ] || fail "no board notice for the 12F675"
+  answer_with_return "$notice"
+  gone "$notice" 5 || fail "the board notice could not be answered"
+}
+
 # ---- the cases ---------------------------------------------------------------------------
 case $case in
 wrong-type-return | wrong-type-click)
@@ -473,6 +515,69 @@ line-switch)
   echo "$writes" | grep -q ' 0[0-38-9AB]$' || fail "no write switched 5 V on (pnp: bit 2 cleared)"
   last=$(last_write "$work/trace.txt")
   [ "$last" = "W 0378 0C" ] || fail "the last write $last leaves a line on"
+  ;;
+calibration-burn)
+  # A 12F675 file burnt by clicks and read back by "Lesen" into a file: the chip holds the
+  # file and its factory OSCCAL word.
+  boxes='^(Kolbrix|Hinweis)$'
+  p675_hex >"$work/p675.hex"
+  start --sim-chip=12F675 --sim-state="$state" /p12f675 "/f$work/p675.hex"
+  answer_board_notice
+  click_control ProgBTN
+  answer_until_stored 60
+  traced "Kalibrierwert vor dem Löschen: OSCCAL 0x3480, Bandgap 2"
+  click_control ReadBTN
+  save=$(window_named '^HEX-Datei speichern$' 30)
+  [ -n "$save" ] || fail "Lesen opened no save dialog"
+  xdotool windowfocus --sync "$save" 2>/dev/null || true
+  sleep 0.5
+  xdotool key ctrl+a
+  xdotool type --delay 20 "$work/read.hex"
+  xdotool key Return
+  wait_for_file "$work/read.hex" 20
+  [ -n "$(window_named '^Hinweis$' 1)" ] && fail "the board notice came again"
+  finish
+  expect_word "$work/read.hex" 0 2805
+  expect_word "$work/read.hex" 5 1683
+  expect_word "$work/read.hex" 0x3FF 3480
+  expect_word "$work/read.hex" 0x2007 21B4
+  verify_chip 12F675 "$work/p675.hex"
+  ;;
+calibration-prompt)
+  # The simulated chip lost its OSCCAL word: "Brennen" asks for it in the Kalibrierwert
+  # form; a value of the wrong form is not taken, the keys of a good one are, and the burn
+  # writes it back.
+  boxes='^(Kolbrix|Hinweis)$'
+  p675_hex >"$work/p675.hex"
+  { record 0x07FE 0xFF 0x3F; record 0x400E 0xFF 0x21; echo ':00000001FF'; } >"$state"
+  start --sim-chip=12F675 --sim-state="$state" /p12f675 "/f$work/p675.hex"
+  answer_board_notice
+  state_before=$(cksum <"$state")
+  click_control ProgBTN
+  form=$(window_named '^Kalibrierwert$' 30)
+  [ -n "$form" ] || fail "no Kalibrierwert form for the lost OSCCAL word"
+  xdotool windowfocus --sync "$form" 2>/dev/null || true
+  sleep 0.5
+  xdotool type --delay 50 "3570"
+  xdotool key Return
+  sleep 0.5
+  [ -n "$(window_named '^Kalibrierwert$' 0)" ] || fail "Return took 0x3570, which is no RETLW"
+  xdotool key BackSpace BackSpace BackSpace
+  xdotool type --delay 50 "470"
+  sleep 0.3
+  shot "$form" "$build/display-$program-calibration-form.png"
+  xdotool key Return
+  until=$((SECONDS + 5))
+  while [ -n "$(window_named '^Kalibrierwert$' 0)" ]; do
+    [ $SECONDS -lt "$until" ] || fail "the form did not take 0x3470"
+    sleep 0.2
+  done
+  answer_until_stored 60 "$state_before"
+  finish
+  traced "Kalibrierwert 0x3FFF auf dem Chip ungültig, es gilt der eingegebene Wert 0x3470"
+  expect_word "$state" 0x3FF 3470
+  expect_word "$state" 0 2805
+  verify_chip 12F675 "$work/p675.hex"
   ;;
 *) echo "unknown case $case"; exit 2 ;;
 esac
