@@ -64,6 +64,7 @@ public:
                    const OperationRules& rules = fullBuildOperations())
         : link_(link), image_(image), chip_(chip), errors_(errors), gauge_(gauge), rules_(&rules)
     {
+        link_.setFastWireTimes(kFastWireTimes);
     }
 
     // What the build does differently; see OperationRules.

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "chip/device_table.h"
+#include "link/programmer_link.h"
 
 namespace kolbrix {
 
@@ -25,6 +26,16 @@ ChipTimes chipTimes(PicType type, bool is16F84A);
 // The margin on every Schnell wait, for parts at the edge of their data sheet.
 inline constexpr std::int64_t kFastMarginPercent = 25;
 constexpr std::int64_t withMargin(std::int64_t ns) { return ns + ns * kFastMarginPercent / 100; }
+
+// Schnell on the wire, the same for every family. Per clock edge: the chip asks for 100 ns
+// of data setup and hold and 1 us between a command and the next clock (1.25 us with the
+// margin); the board's open-collector lines rise through their pull-ups and the cable in
+// about a microsecond. Two microseconds cover both on every machine, as they are spun on
+// the monotonic clock. After a supply step: the chip needs 5 us after Vpp (THLD0, 6.25 us
+// with the margin); the board's switch transistors and decoupling capacitors take longer to
+// settle, and a millisecond per step is still a hundredth of Normal's waits.
+inline constexpr FastWireTimes kFastWireTimes{.edgeNs = 2'000, .supplyNs = 1'000'000};
+static_assert(kFastWireTimes.edgeNs >= withMargin(1'000) && kFastWireTimes.supplyNs >= withMargin(5'000));
 // Normal's wait on a successor: twice the least time, in whole milliseconds. The older
 // parts get 1.5 to 2.5 times theirs from Normal (20 ms for the 16F62x's 13 ms cycle,
 // 15 ms for an 8 ms EEPROM byte).

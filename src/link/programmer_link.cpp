@@ -14,15 +14,6 @@ constexpr int kProbeMs = 100;
 constexpr int kCalibrationRounds = 10001;
 constexpr double kCalibrationTargetMs = 400.0;
 constexpr int kCalibrationSpeed = 100;
-// Schnell's time per clock edge. The chip asks for 100 ns of data setup and hold and 1 us
-// between a command and the next clock (plus a quarter margin: 1.25 us); the board's
-// open-collector lines rise through their pull-ups and the cable in about a microsecond.
-// Two microseconds cover both, on every machine, as they are spun on the monotonic clock.
-constexpr std::int64_t kFastEdgeNs = 2'000;
-// Schnell's wait after a supply step. The chip needs 5 us after Vpp (THLD0, 6.25 us with the
-// margin); the board's switch transistors and decoupling capacitors take longer to settle,
-// and a millisecond per step is still a hundredth of Normal's waits.
-constexpr std::int64_t kFastSupplyNs = 1'000'000;
 }  // namespace
 
 void ProgrammerLink::change(const LineChange& c)
@@ -81,13 +72,13 @@ void ProgrammerLink::pace(bool settles)
     if (!fast())
         Delay();
     else if (settles)
-        clock_.waitNs(kFastEdgeNs);
+        clock_.waitNs(fastTimes_->edgeNs);
 }
 
 void ProgrammerLink::settle(int normalMs)
 {
     if (fast())
-        clock_.waitNs(kFastSupplyNs);
+        clock_.waitNs(fastTimes_->supplyNs);
     else
         clock_.sleepMs(normalMs);
 }

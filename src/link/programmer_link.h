@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -50,6 +51,13 @@ private:
 // -1 for a stop without signal) stops it.
 using StopCheck = std::function<int()>;
 
+// Schnell's waits on the wire. The chips' times decide them, so the layer that knows the
+// chips gives them; a link without them paces as Normal.
+struct FastWireTimes {
+    std::int64_t edgeNs;  // per clock edge
+    std::int64_t supplyNs;  // after each supply step
+};
+
 // The status-panel text for a board found at portBase.
 std::string_view foundStatus(int portBase);
 
@@ -89,7 +97,11 @@ public:
     void Anfang();
     void Delay() { clock_.delayUnit(settings_.Speed); }
     // "Schnell" is chosen and this build offers it: chip times instead of Delay and the long waits.
-    bool fast() const { return rules_->fastTiming && settings_.Timing == TimingProfile::Schnell; }
+    bool fast() const
+    {
+        return fastTimes_ && rules_->fastTiming && settings_.Timing == TimingProfile::Schnell;
+    }
+    void setFastWireTimes(const FastWireTimes& times) { fastTimes_ = times; }
     void Bremse();
 
     void Kommando(std::uint16_t code);
@@ -164,6 +176,7 @@ private:
     HardwareSettings& settings_;
     const LineRules* rules_;
     StopCheck stopCheck_;
+    std::optional<FastWireTimes> fastTimes_;
     bool vppFirst_ = false;
     bool vppSoon_ = false;
 };

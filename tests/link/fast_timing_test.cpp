@@ -93,5 +93,19 @@ TEST(FastTiming, EarlierBuildIgnoresTheProfile)
     EXPECT_TRUE(hasDelays(sendFrames(b).trace));
 }
 
+TEST(FastTiming, ALinkNotGivenTheChipsTimesPacesAsNormal)
+{
+    LinkBench b;
+    ProgrammerLink bare(b.driver, b.tracedClock, b.frontend, b.settings);
+    b.settings.Timing = TimingProfile::Schnell;
+    EXPECT_FALSE(bare.fast());
+    b.clearTrace();
+    bare.StartProgmode();
+    bare.EndProgmode();
+    const std::vector<std::string> lines = b.lines();
+    EXPECT_TRUE(std::ranges::none_of(lines, [](const std::string& l) { return l[0] == 'T'; }))
+        << "no spun wait without the chips' times";
+}
+
 }  // namespace
 }  // namespace kolbrix::testing

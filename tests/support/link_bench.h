@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "device/chip_times.h"
 #include "link/clock.h"
 #include "link/port_driver.h"
 #include "link/programmer_link.h"
@@ -22,6 +23,7 @@ struct LinkBench {
           board(*sim::wiringFor(settings.Treiber, settings.Schalter, qd), clock), simPort(board, base)
     {
         driver.start();
+        link.setFastWireTimes(kFastWireTimes);
     }
 
     static HardwareSettings makeSettings(TreiberTyp treiber, SchalterTyp schalter, bool qd)
