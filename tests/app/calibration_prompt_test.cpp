@@ -1,5 +1,6 @@
 // A 12F675 that lost its OSCCAL word: the window asks for it in the "Kalibrierwert" form,
-// burns with the value given or refuses on "Abbrechen"; and the board notice of such a part,
+// burns with the value given or refuses on "Abbrechen"; the Ja/Nein question of a board that
+// keeps Vdd on, asked the same way from the worker; and the board notice of such a part,
 // shown once per run.
 #include <QComboBox>
 #include <QGroupBox>
@@ -69,14 +70,21 @@ struct FormAnswer {
     QString question{};
 };
 
+// Runs `answer` on the next modal box of type T once it is up (within 10 s).
+template <class T>
+void whenModal(std::function<void(T*)> answer, int tries = 500)
+{
+    QTimer::singleShot(20, [answer = std::move(answer), tries] {
+        if (auto* box = qobject_cast<T*>(QApplication::activeModalWidget()))
+            answer(box);
+        else if (tries > 0)
+            whenModal<T>(answer, tries - 1);
+    });
+}
+
 void answerForm(FormAnswer& a)
 {
-    QTimer::singleShot(20, [&a] {
-        auto* form = qobject_cast<app::TCalibrationEdit*>(QApplication::activeModalWidget());
-        if (!form) {
-            answerForm(a);  // not up yet
-            return;
-        }
+    whenModal<app::TCalibrationEdit>([&a](app::TCalibrationEdit* form) {
         a.seen = true;
         a.group = form->findChild<QGroupBox*>("ValueGroupBox")->title();
         a.question = form->findChild<QLabel*>("QuestionLabel")->text();
@@ -93,6 +101,7 @@ struct LostOsccalBench : AppBench {
         pic->setFactoryCalibration(kLostOsccal, sim::VirtualPic::kFactoryBandGap);
         // The window's own person: the real form, shown on the GUI thread.
         link.recorder.onCalibration = [this](const CalibrationQuestion& q) {
+            askedOnGuiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
             app::DialogFrontend person;
             person.setParentWidget(window.get());
             return person.askCalibration(q);
@@ -101,6 +110,7 @@ struct LostOsccalBench : AppBench {
         load(writeFile("lost.hex", file12F675()));
         link.quiet();
     }
+    bool askedOnGuiThread = false;
 };
 
 QList<QMessageBox*> notices(AppBench& b) { return b.window->findChildren<QMessageBox*>("BoardNotice"); }
@@ -116,6 +126,7 @@ private slots:
     void okBurnsWithTheValueGiven();
     void cancelRefusesAndLeavesTheChipAlone();
     void aSignalClosesTheFormAsCancel();
+    void supplyOrderQuestionIsARealJaNeinBox();
     void boardNoticeComesOncePerRun();
     void startSwitchAndAutodetectBringTheNoticeToo();
 };
@@ -163,6 +174,7 @@ void CalibrationPromptTest::okBurnsWithTheValueGiven()
     answerForm(answer);
     b.click("ProgBTN");
     QVERIFY(answer.seen);
+    QVERIFY(b.askedOnGuiThread);
     QVERIFY(answer.okEnabled);
     QCOMPARE(answer.group, QString("OSCCAL [$03FF]"));
     QVERIFY2(answer.question.contains("Kalibrierwert (OSCCAL an 0x3FF) fehlt"), qPrintable(answer.question));
@@ -211,6 +223,41 @@ void CalibrationPromptTest::aSignalClosesTheFormAsCancel()
     QCOMPARE(b.link.recorder.calibrationQuestions.size(), std::size_t(1));
     QCOMPARE(b.pic->programWord(kOsccal), 0x3FFF);
     QVERIFY(b.messages().join('\n').contains("fehlt"));
+}
+
+void CalibrationPromptTest::supplyOrderQuestionIsARealJaNeinBox()
+{
+    for (const bool yes : {false, true}) {
+        AppBench b(AppBench::Setup{.chip = sim::PicModel::P16F628A});
+        // "von Hand" keeps Vdd on: a Vpp-first part is asked about.
+        if (const auto problem = SettingsFile(b.settingsPath()).write(LinkBench::makeSettings(1, 2, false)))
+            QFAIL(problem->c_str());
+        bool onGuiThread = false;
+        b.link.recorder.onConfirm = [&b, &onGuiThread](std::string_view text) {
+            onGuiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+            app::DialogFrontend person;
+            person.setParentWidget(b.window.get());
+            return person.confirm(text);
+        };
+        b.start({"/p16f628a"});
+        b.load(AppBench::example("blink16f628a.hex"));
+        b.link.quiet();
+        QString text;
+        QAbstractButton* defaultButton = nullptr;
+        QAbstractButton* no = nullptr;
+        whenModal<QMessageBox>([&](QMessageBox* box) {
+            text = box->text();
+            defaultButton = box->defaultButton();
+            no = box->button(QMessageBox::No);
+            box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+        });
+        b.click("ProgBTN");
+        QVERIFY2(text.contains("Trotzdem weitermachen?"), qPrintable(text));
+        QCOMPARE(defaultButton, no);
+        QVERIFY2(onGuiThread, "a box made on the command's worker");
+        QCOMPARE(b.link.recorder.confirmations.size(), std::size_t(1));
+        QCOMPARE(b.pic->programWord(0) != 0x3FFF, yes);
+    }
 }
 
 void CalibrationPromptTest::boardNoticeComesOncePerRun()

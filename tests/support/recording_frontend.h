@@ -41,12 +41,14 @@ public:
     }
 
     void openWebAddress(std::string_view address) override { webAddresses.emplace_back(address); }
-    // A risk to accept: remembered, answered with confirmAnswer.
+    // A risk to accept: remembered, answered by onConfirm where set (a real box), else with
+    // confirmAnswer.
     bool confirm(std::string_view text) override
     {
         confirmations.emplace_back(text);
-        return confirmAnswer;
+        return onConfirm ? onConfirm(text) : confirmAnswer;
     }
+    std::function<bool(std::string_view)> onConfirm;
     bool confirmAnswer = true;
     std::vector<std::string> confirmations;
     // A lost calibration value: the question remembered, answered by onCalibration where
