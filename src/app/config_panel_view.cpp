@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QSignalBlocker>
 
+#include <initializer_list>
+
 #include "gui/control_state.h"
 #include "gui/conversions.h"
 #include "gui/radio_group.h"
@@ -34,15 +36,22 @@ ConfigPanelView::ConfigPanelView(const Ui::MainWindow& f)
           {f.LVPCheckBox, &ConfigControls::LVPCheckBox},     {f.DEBUGCheckBox, &ConfigControls::DEBUGCheckBox},
           {f.CP1CheckBox, &ConfigControls::CP1CheckBox},     {f.CP0CheckBox, &ConfigControls::CP0CheckBox},
           {f.CPDCheckBox, &ConfigControls::CPDCheckBox},     {f.ConfigCheckBox, &ConfigControls::ConfigCheckBox},
-          {f.DATACheckBox, &ConfigControls::DATACheckBox},
+          {f.DATACheckBox, &ConfigControls::DATACheckBox},   {f.CCPMXCheckBox, &ConfigControls::CCPMXCheckBox},
+          {f.FCMENCheckBox, &ConfigControls::FCMENCheckBox}, {f.IESOCheckBox, &ConfigControls::IESOCheckBox},
       },
       groups_{
           {f.TaktRadioGroup, &ConfigControls::TaktRadioGroup, f.TaktRadioGroup->items()},
           {f.TaktRadioGroup1, &ConfigControls::TaktRadioGroup1, f.TaktRadioGroup1->items()},
       },
-      writeRanges_(f.WRTComboBox)
+      choices_{
+          {f.WRTComboBox, &ConfigControls::WRTComboBox},
+          {f.OscComboBox, &ConfigControls::OscComboBox},
+      },
+      oscillatorGroup_(f.OscGroupBox)
 {
-    writeRanges_->hide();  // the 16F87xA's alone; a window without a type shows the box
+    // The later families' alone; a window without a type shows none of them.
+    for (QWidget* later : std::initializer_list<QWidget*>{f.WRTComboBox, f.OscGroupBox, f.CCPMXCheckBox})
+        later->hide();
 }
 
 void ConfigPanelView::show(const ConfigControls& controls) const
@@ -59,19 +68,22 @@ void ConfigPanelView::show(const ConfigControls& controls) const
     for (const auto& [box, state] : boxes_)
         gui::showState(box, controls.*state);
 
-    const RadioGroupState& wrt = controls.WRTComboBox;
-    const QSignalBlocker quiet(writeRanges_);
-    const QStringList items = captions(wrt.items, {});
-    QStringList shown;
-    for (int i = 0; i < writeRanges_->count(); ++i)
-        shown << writeRanges_->itemText(i);
-    if (shown != items) {
-        writeRanges_->clear();
-        writeRanges_->addItems(items);
+    for (const auto& [box, member] : choices_) {
+        const RadioGroupState& state = controls.*member;
+        const QSignalBlocker quiet(box);
+        const QStringList items = captions(state.items, {});
+        QStringList shown;
+        for (int i = 0; i < box->count(); ++i)
+            shown << box->itemText(i);
+        if (shown != items) {
+            box->clear();
+            box->addItems(items);
+        }
+        box->setCurrentIndex(state.itemIndex);
+        box->setEnabled(state.enabled);
+        box->setVisible(state.visible);
     }
-    writeRanges_->setCurrentIndex(wrt.itemIndex);
-    writeRanges_->setEnabled(wrt.enabled);
-    writeRanges_->setVisible(wrt.visible);
+    oscillatorGroup_->setVisible(controls.OscComboBox.visible);
 }
 
 ConfigControls ConfigPanelView::read(ConfigControls controls) const
@@ -80,7 +92,8 @@ ConfigControls ConfigPanelView::read(ConfigControls controls) const
         (controls.*state).checked = box->isChecked();
     for (const Group& g : groups_)
         (controls.*g.state).itemIndex = g.widget->itemIndex();
-    controls.WRTComboBox.itemIndex = writeRanges_->currentIndex();
+    for (const auto& [box, member] : choices_)
+        (controls.*member).itemIndex = box->currentIndex();
     return controls;
 }
 

@@ -9,6 +9,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QWidget;
 
 namespace Ui {
 class MainWindow;
@@ -39,7 +40,9 @@ private:
     };
     std::vector<std::pair<QCheckBox*, CheckBoxState ConfigControls::*>> boxes_;
     std::vector<Group> groups_;
-    QComboBox* writeRanges_;
+    // The drop-downs: write ranges, and the eight oscillator modes in a group of their own.
+    std::vector<std::pair<QComboBox*, RadioGroupState ConfigControls::*>> choices_;
+    QWidget* oscillatorGroup_;
 };
 
 }  // namespace kolbrix::app

@@ -134,8 +134,9 @@ public:
     // A configuration word set by hand: "Configuration" cleared, the controls read it the
     // way they read a file's word.
     void setConfigurationWord(ConfigBits word);
-    // The second configuration word (16F87/88) in place of the file's 0x2008 cell.
-    void setConfigurationWord2(ConfigBits word) { image_.ConfigWord2 = word; }
+    // The second configuration word (16F87/88) in place of the file's 0x2008 cell: its
+    // controls read it, as "Configuration" reads the file's.
+    void setConfigurationWord2(ConfigBits word) { panel_.setConfigWord2(word); }
     // The calibration word for a 12F629/675, 16F630/676 that lost its own; see ChipOperations.
     void setOsccal(std::optional<std::uint16_t> word) { ops_->setOsccal(word); }
     void setBandGap(std::optional<int> bits) { ops_->setBandGap(bits); }

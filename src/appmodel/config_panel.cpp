@@ -50,21 +50,24 @@ constexpr ConfigBitRule k87xABits[] = {
     {&C::BODENCheckBox, 0x0040, 0x0040, false}, {&C::PWRTECheckBox, 0x0008, 0x0008, false},
     {&C::WDTECheckBox, 0x0004, 0x0004, false},
 };
-// 16F87/88 and 16F818/819 (CONFIG1): the 62xA's oscillator and MCLRE bits with DEBUG and
-// WRT1:WRT0; CCPMX (12) stays at its default.
+// 16F87/88 and 16F818/819 (CONFIG1): every bit is implemented; WRT1:WRT0 is WRTComboBox's,
+// FOSC2:0 OscComboBox's. CCPMX clear moves CCP1 to RB3, so its box reads like a protection.
 constexpr ConfigBitRule k88Bits[] = {
-    {&C::CP1CheckBox, 0x2000, 0x2000, true},    {&C::DEBUGCheckBox, 0x0800, 0x0800, false},
-    {&C::WRTCheckBox, 0x0600, 0x0600, false},   {&C::CPDCheckBox, 0x0100, 0x0100, true},
+    {&C::CP1CheckBox, 0x2000, 0x2000, true},    {&C::CCPMXCheckBox, 0x1000, 0x1000, true},
+    {&C::DEBUGCheckBox, 0x0800, 0x0800, false}, {&C::CPDCheckBox, 0x0100, 0x0100, true},
     {&C::LVPCheckBox, 0x0080, 0x0080, false},   {&C::BODENCheckBox, 0x0040, 0x0040, false},
     {&C::RA5CheckBox, 0x0020, 0x0020, false},   {&C::PWRTECheckBox, 0x0008, 0x0008, false},
     {&C::WDTECheckBox, 0x0004, 0x0004, false},
 };
-// 12F629/675, 16F630/676: CP is bit 7, CPD bit 8, MCLRE bit 5, PWRTE bit 4, WDTE bit 3.
-// Bits 13:12 belong to the factory (the burn keeps the chip's own). FOSC2 (bit 2) has no
-// control of its own yet: the hidden DEBUG box (the parts have no DEBUG bit) carries it, so
-// a file's INTOSC or RC word is burnt as it is.
+// The 16F87/88's second word: the rest of it is unimplemented and reads 1.
+constexpr ConfigBitRule k88Bits2[] = {
+    {&C::IESOCheckBox, 0x0002, 0x0002, false},
+    {&C::FCMENCheckBox, 0x0001, 0x0001, false},
+};
+// 12F629/675, 16F630/676: CP is bit 7, CPD bit 8, MCLRE bit 5, PWRTE bit 4, WDTE bit 3,
+// FOSC2:0 bits 2:0. Bits 13:12 belong to the factory: no control sets them, they stay at 11,
+// which the burn replaces by the chip's own.
 constexpr ConfigBitRule k12F6Bits[] = {
-    {&C::DEBUGCheckBox, 0x0004, 0x0004, false},
     {&C::CP1CheckBox, 0x0080, 0x0080, true},    {&C::CPDCheckBox, 0x0100, 0x0100, true},
     {&C::BODENCheckBox, 0x0040, 0x0040, false}, {&C::RA5CheckBox, 0x0020, 0x0020, false},
     {&C::PWRTECheckBox, 0x0010, 0x0010, false}, {&C::WDTECheckBox, 0x0008, 0x0008, false},
@@ -74,7 +77,9 @@ constexpr ConfigBitRule k12F6Bits[] = {
 constexpr ConfigLayout kLayouts[] = {
     {0x0000, k84Bits, false},   {0x0400, k87xBits, false},  {0x3FA0, k7xBits, false},
     {0x0200, k62xBits, true},   {0x1E00, k62xABits, true},  {0x1030, k87xABits, false, true},
-    {0x1000, k88Bits, true},    {0x1000, k88Bits, true},    {0x3000, k12F6Bits, false},
+    {0x0000, k88Bits, false, true, 0x0010, 0x3FFC, k88Bits2},
+    {0x0000, k88Bits, false, true, 0x0010},
+    {0x3000, k12F6Bits, false, false, 0x0004},
 };
 static_assert(std::size(kLayouts) == kPicFamilyCount);
 
@@ -93,6 +98,19 @@ constexpr ItemTexts kWrite4kItems{
     {"Write Protect 000-7FF", "Write Protect 000-3FF", "Write Protect 000-0FF", "ProgMem Write Enable"}};
 constexpr ItemTexts kWrite8kItems{
     {"Write Protect 000-FFF", "Write Protect 000-7FF", "Write Protect 000-0FF", "ProgMem Write Enable"}};
+// The 16F87/88 protect the same ranges of their 4 K words as the 16F87xA of 8 K.
+constexpr const ItemTexts& kWrite88Items = kWrite8kItems;
+constexpr ItemTexts kWrite819Items{
+    {"Write Protect 000-5FF", "Write Protect 000-3FF", "Write Protect 000-1FF", "ProgMem Write Enable"}};
+// The 16F818 defines no range for 00.
+constexpr ItemTexts kWrite818Items{
+    {"00: nicht definiert", "Write Protect 000-3FF", "Write Protect 000-1FF", "ProgMem Write Enable"}};
+
+// FOSC2:0 = item, as the data sheets name the modes.
+constexpr ItemTexts kOsc88Items{
+    {"LP", "XT", "HS", "EC", "INTRC-IO", "INTRC-CLKOUT", "EXTRC-IO", "EXTRC-CLKOUT"}};
+constexpr ItemTexts kOsc12F6Items{
+    {"LP", "XT", "HS", "EC", "INTOSC/IO", "INTOSC/CLKOUT", "RC/IO", "RC/CLKOUT"}};
 
 using V = Visibility;
 using E = Enabling;
@@ -103,10 +121,16 @@ constexpr ControlRule kHide{V::Hide};
 constexpr ControlRule kOff{V::Keep, E::Disable, E::Disable};  // disabled whatever the source
 constexpr ControlRule kManualOn{V::Keep, E::Enable, E::Keep};  // enabled while set by hand
 constexpr ControlRule kManualOff{V::Keep, E::Disable, E::Keep};
-// "ProgMem Write Enable" gives way to the range choice on the 16F87xA only.
+// "ProgMem Write Enable" gives way to the range choice, "Debug OFF" goes on the parts
+// without DEBUG: every other family shows them again.
 constexpr ControlRule kWrtOff{V::Show, E::Disable, E::Disable};
 constexpr ControlRule kWrtManualOn{V::Show, E::Enable, E::Keep};
 constexpr ControlRule kWrtManualOff{V::Show, E::Disable, E::Keep};
+constexpr ControlRule kDebugOff = kWrtOff;
+constexpr ControlRule kDebugManualOn = kWrtManualOn;
+constexpr ControlRule kDebugManualOff = kWrtManualOff;
+// A control of the later families only, enabled while set by hand.
+constexpr ControlRule kOwn{V::Show, E::Enable, E::Keep};
 
 constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
     {
@@ -117,7 +141,7 @@ constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
         .RA6CheckBox = kHide,
         .CP0CheckBox = {V::Keep, E::Disable, E::Disable, T::CopyCP1},
         .CPDCheckBox = kOff,
-        .DEBUGCheckBox = kOff,
+        .DEBUGCheckBox = kDebugOff,
         .WRTCheckBox = kWrtOff,
         .WRTComboBox = kHide,
         .LVPCheckBox = kOff,
@@ -132,7 +156,7 @@ constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
         .RA6CheckBox = kHide,
         .CP0CheckBox = kManualOn,
         .CPDCheckBox = kManualOn,
-        .DEBUGCheckBox = kManualOn,
+        .DEBUGCheckBox = kDebugManualOn,
         .WRTCheckBox = kWrtManualOn,
         .WRTComboBox = kHide,
         .LVPCheckBox = kManualOn,
@@ -147,7 +171,7 @@ constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
         .RA6CheckBox = kHide,
         .CP0CheckBox = {V::Keep, E::Disable, E::Keep, T::CopyCP1},
         .CPDCheckBox = kManualOff,
-        .DEBUGCheckBox = kManualOff,
+        .DEBUGCheckBox = kDebugManualOff,
         .WRTCheckBox = kWrtManualOff,
         .WRTComboBox = kHide,
         .LVPCheckBox = kManualOff,
@@ -162,7 +186,7 @@ constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
         .RA6CheckBox = {V::Show, E::EnableForIntOsc, E::Disable},
         .CP0CheckBox = kManualOn,
         .CPDCheckBox = kManualOff,
-        .DEBUGCheckBox = kManualOff,
+        .DEBUGCheckBox = kDebugManualOff,
         .WRTCheckBox = kWrtManualOff,
         .WRTComboBox = kHide,
         .LVPCheckBox = kManualOn,
@@ -177,7 +201,7 @@ constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
         .RA6CheckBox = {V::Show, E::EnableForIntOsc, E::Disable},
         .CP0CheckBox = {V::Keep, E::Disable, E::Disable, T::CopyCP1},
         .CPDCheckBox = kManualOn,
-        .DEBUGCheckBox = kManualOff,
+        .DEBUGCheckBox = kDebugManualOff,
         .WRTCheckBox = kWrtManualOff,
         .WRTComboBox = kHide,
         .LVPCheckBox = kManualOn,
@@ -192,7 +216,7 @@ constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
         .RA6CheckBox = kHide,
         .CP0CheckBox = {V::Keep, E::Disable, E::Disable, T::CopyCP1},
         .CPDCheckBox = kManualOn,
-        .DEBUGCheckBox = kManualOn,
+        .DEBUGCheckBox = kDebugManualOn,
         .WRTCheckBox = kHide,
         .WRTComboBox = {V::Show, E::Enable, E::Keep},
         .LVPCheckBox = kManualOn,
@@ -202,36 +226,42 @@ constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
     {
         .family = PicFamily::F88,
         .TaktRadioGroup = kHide,
-        .TaktRadioGroup1 = kShow,
+        .TaktRadioGroup1 = kHide,
         .RA5CheckBox = {V::Show, E::Enable, E::Disable},
-        .RA6CheckBox = {V::Show, E::EnableForIntOsc, E::Disable},
+        .RA6CheckBox = kHide,
         .CP0CheckBox = {V::Keep, E::Disable, E::Disable, T::CopyCP1},
         .CPDCheckBox = kManualOn,
-        .DEBUGCheckBox = kManualOn,
-        .WRTCheckBox = kWrtManualOn,
-        .WRTComboBox = kHide,
+        .DEBUGCheckBox = kDebugManualOn,
+        .WRTCheckBox = kHide,
+        .WRTComboBox = kOwn,
         .LVPCheckBox = kManualOn,
         .BODENCheckBox = kManualOn,
         .DATACheckBox = kShow,
+        .OscComboBox = kOwn,
+        .CCPMXCheckBox = kOwn,
+        .FCMENCheckBox = kOwn,
+        .IESOCheckBox = kOwn,
     },
     {
         .family = PicFamily::F81x,
         .TaktRadioGroup = kHide,
-        .TaktRadioGroup1 = kShow,
+        .TaktRadioGroup1 = kHide,
         .RA5CheckBox = {V::Show, E::Enable, E::Disable},
-        .RA6CheckBox = {V::Show, E::EnableForIntOsc, E::Disable},
+        .RA6CheckBox = kHide,
         .CP0CheckBox = {V::Keep, E::Disable, E::Disable, T::CopyCP1},
         .CPDCheckBox = kManualOn,
-        .DEBUGCheckBox = kManualOn,
-        .WRTCheckBox = kWrtManualOn,
-        .WRTComboBox = kHide,
+        .DEBUGCheckBox = kDebugManualOn,
+        .WRTCheckBox = kHide,
+        .WRTComboBox = kOwn,
         .LVPCheckBox = kManualOn,
         .BODENCheckBox = kManualOn,
         .DATACheckBox = kShow,
+        .OscComboBox = kOwn,
+        .CCPMXCheckBox = kOwn,
     },
     {
         .family = PicFamily::F12F6,
-        .TaktRadioGroup = kShow,
+        .TaktRadioGroup = kHide,
         .TaktRadioGroup1 = kHide,
         .RA5CheckBox = {V::Show, E::Enable, E::Disable},
         .RA6CheckBox = kHide,
@@ -243,6 +273,7 @@ constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
         .LVPCheckBox = kManualOff,
         .BODENCheckBox = kManualOn,
         .DATACheckBox = kShow,
+        .OscComboBox = kOwn,
     },
 }};
 
@@ -251,6 +282,15 @@ bool intOscSelected(const ConfigControls& c) { return c.TaktRadioGroup1.itemInde
 std::uint16_t writeRangeBits(const ConfigControls& c)
 {
     return c.WRTComboBox.itemIndex < 0 ? 0 : static_cast<std::uint16_t>((c.WRTComboBox.itemIndex & 3) << 9);
+}
+
+std::uint16_t boxBits(std::span<const ConfigBitRule> bits, const ConfigControls& c)
+{
+    std::uint16_t word = 0;
+    for (const ConfigBitRule& bit : bits)
+        if ((c.*bit.box).checked != bit.activeLow)
+            word |= bit.setMask;
+    return word;
 }
 
 template <class Control>
@@ -284,9 +324,24 @@ const ItemTexts* OscillatorItems(PicType type)
     return deviceInfo(type).family == PicFamily::F62xA ? &kOsc62xAItems : nullptr;
 }
 
+const ItemTexts* EightModeItems(PicType type)
+{
+    switch (deviceInfo(type).family) {
+    case PicFamily::F88:
+    case PicFamily::F81x: return &kOsc88Items;
+    case PicFamily::F12F6: return &kOsc12F6Items;
+    default: return nullptr;
+    }
+}
+
 const ItemTexts* WriteRangeItems(PicType type)
 {
-    return deviceInfo(type).programWords > 4096 ? &kWrite8kItems : &kWrite4kItems;
+    const DeviceInfo& info = deviceInfo(type);
+    if (info.family == PicFamily::F88)
+        return &kWrite88Items;
+    if (info.family == PicFamily::F81x)
+        return info.programWords > 1024 ? &kWrite819Items : &kWrite818Items;
+    return info.programWords > 4096 ? &kWrite8kItems : &kWrite4kItems;
 }
 
 std::uint16_t OscillatorBits62x(int item, bool ra6ClkOut)
@@ -304,21 +359,37 @@ int OscillatorItem62x(std::uint16_t word)
     return v <= 0x11 ? 4 : 5;
 }
 
+std::uint16_t OscillatorBits8(int item, std::uint16_t fosc2Bit)
+{
+    if (item < 0 || item > 7)
+        return 0;
+    return static_cast<std::uint16_t>((item & 3) | ((item & 4) != 0 ? fosc2Bit : 0));
+}
+
+int OscillatorItem8(std::uint16_t word, std::uint16_t fosc2Bit) { return (word & 3) | ((word & fosc2Bit) != 0 ? 4 : 0); }
+
 ConfigBits BuildConfigWord(PicType type, const ConfigControls& controls)
 {
     const ConfigLayout& layout = layoutOf(type);
-    std::uint16_t word = layout.base;
-    for (const ConfigBitRule& bit : layout.bits)
-        if ((controls.*bit.box).checked != bit.activeLow)
-            word |= bit.setMask;
+    std::uint16_t word = layout.base | boxBits(layout.bits, controls);
     if (layout.writeRanges)
         word |= writeRangeBits(controls);
-    if (layout.sixModeOscillator) {
+    if (layout.fosc2Bit != 0) {
+        word |= OscillatorBits8(controls.OscComboBox.itemIndex, layout.fosc2Bit);
+    } else if (layout.sixModeOscillator) {
         word |= OscillatorBits62x(controls.TaktRadioGroup1.itemIndex, controls.RA6CheckBox.checked);
     } else if (controls.TaktRadioGroup.itemIndex >= 0) {
         word |= static_cast<std::uint16_t>(controls.TaktRadioGroup.itemIndex & 3);
     }
     return ConfigBits(word);
+}
+
+std::optional<ConfigBits> BuildConfigWord2(PicType type, const ConfigControls& controls)
+{
+    const ConfigLayout& layout = layoutOf(type);
+    if (layout.bits2.empty())
+        return std::nullopt;
+    return ConfigBits(static_cast<std::uint16_t>(layout.base2 | boxBits(layout.bits2, controls)));
 }
 
 const TypeChangeRow& typeChangeRow(PicFamily family) { return kTypeChange[static_cast<std::size_t>(family)]; }
@@ -328,7 +399,10 @@ void ApplyTypeChangeRow(const TypeChangeRow& row, ConfigControls& c)
     applyRule(row.TaktRadioGroup, c.TaktRadioGroup, c);
     applyRule(row.TaktRadioGroup1, c.TaktRadioGroup1, c);
     applyRule(row.WRTComboBox, c.WRTComboBox, c);
+    applyRule(row.OscComboBox, c.OscComboBox, c);
     const std::pair<const ControlRule*, CheckBoxState*> boxes[] = {
+        {&row.CCPMXCheckBox, &c.CCPMXCheckBox}, {&row.FCMENCheckBox, &c.FCMENCheckBox},
+        {&row.IESOCheckBox, &c.IESOCheckBox},
         {&row.RA5CheckBox, &c.RA5CheckBox},     {&row.RA6CheckBox, &c.RA6CheckBox},
         {&row.CP0CheckBox, &c.CP0CheckBox},     {&row.CPDCheckBox, &c.CPDCheckBox},
         {&row.DEBUGCheckBox, &c.DEBUGCheckBox}, {&row.WRTCheckBox, &c.WRTCheckBox},
@@ -373,7 +447,12 @@ ConfigEffects ConfigPanel::TypComboBoxClick()
     return fx;
 }
 
-void ConfigPanel::SetConfiguration() { image_.ConfigWord = BuildConfigWord(type_, controls_); }
+void ConfigPanel::SetConfiguration()
+{
+    image_.ConfigWord = BuildConfigWord(type_, controls_);
+    if (const auto word2 = BuildConfigWord2(type_, controls_))
+        image_.ConfigWord2 = *word2;
+}
 
 ConfigEffects ConfigPanel::UpdateConfigButtons()
 {
@@ -408,6 +487,20 @@ void ConfigPanel::setDataEeprom(bool on)
 {
     if (chip_.hasEeprom())
         controls_.DATACheckBox.checked = on;
+}
+
+void ConfigPanel::setConfigWord2(ConfigBits word)
+{
+    givenWord2_ = word;
+    readWord2(word.value());
+}
+
+void ConfigPanel::readWord2(std::uint16_t w)
+{
+    for (const ConfigBitRule& bit : layoutOf(type_).bits2) {
+        const bool bitsSet = (w & bit.readMask) != 0;
+        (controls_.*bit.box).checked = bit.activeLow ? !bitsSet : bitsSet;
+    }
 }
 
 ConfigEffects ConfigPanel::selectType(PicType type)
@@ -445,6 +538,7 @@ void ConfigPanel::typeChange(ConfigEffects& fx)
     ApplyTypeChangeRow(typeChangeRow(deviceInfo(type_).family), controls_);
     controls_.TaktRadioGroup1.items = OscillatorItems(type_);
     controls_.WRTComboBox.items = WriteRangeItems(type_);
+    controls_.OscComboBox.items = EightModeItems(type_);
     FlashLabel_ = FlashLabelText(chip_.LastProgramAddress);
     EEPROMLabel_ = EepromLabelText(chip_.LastDataAddress);
     fx.refreshGauges = true;
@@ -484,8 +578,15 @@ void ConfigPanel::updateConfigButtons(ConfigEffects& fx)
 
     if (layout.writeRanges)
         controls_.WRTComboBox.itemIndex = (w >> 9) & 3;
+    // The second word: a given one, else the file's, else the erased word a burn leaves.
+    if (givenWord2_)
+        readWord2(givenWord2_->value());
+    else
+        readWord2(IsPresent(image_.HexImage, kConfig2Address) ? image_.HexImage[kConfig2Address] : 0x3FFF);
 
     int v;
+    if (layout.fosc2Bit != 0)
+        controls_.OscComboBox.itemIndex = OscillatorItem8(w, layout.fosc2Bit);
     if (layout.sixModeOscillator) {
         v = w & 0x13;
         setTaktRadioGroup1(OscillatorItem62x(w));
@@ -503,8 +604,9 @@ void ConfigPanel::configCheckBoxClick(ConfigEffects& fx)
     controls_.TaktRadioGroup.enabled = manual;
     controls_.TaktRadioGroup1.enabled = manual;
     controls_.WRTComboBox.enabled = manual;
+    controls_.OscComboBox.enabled = manual;
     for (CheckBoxState* box :
-         {&controls_.WDTECheckBox, &controls_.PWRTECheckBox, &controls_.CP0CheckBox, &controls_.CP1CheckBox,
+         {&controls_.CCPMXCheckBox, &controls_.FCMENCheckBox, &controls_.IESOCheckBox, &controls_.WDTECheckBox, &controls_.PWRTECheckBox, &controls_.CP0CheckBox, &controls_.CP1CheckBox,
           &controls_.CPDCheckBox, &controls_.DEBUGCheckBox, &controls_.WRTCheckBox, &controls_.LVPCheckBox,
           &controls_.BODENCheckBox, &controls_.RA5CheckBox, &controls_.RA6CheckBox})
         box->enabled = manual;

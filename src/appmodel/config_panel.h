@@ -25,7 +25,7 @@ struct CheckBoxState {
 
 // Captions a family gives a choice in place of the form's; unused places stay empty.
 struct ItemTexts {
-    std::array<std::string_view, 6> texts;
+    std::array<std::string_view, 8> texts;
 };
 
 struct RadioGroupState {
@@ -42,6 +42,12 @@ struct ConfigControls {
     RadioGroupState TaktRadioGroup1{1, true, false};  // LP, XT, HS, EC, INTRC, ER (16F62x)
     // WRT1:WRT0 of the 16F87xA in place of "ProgMem Write Enable"; the item is the bits' value.
     RadioGroupState WRTComboBox{3, true, false};
+    // FOSC2:FOSC0 of the parts with eight modes, a drop-down; the item is the bits' value.
+    RadioGroupState OscComboBox{1, true, false};
+    CheckBoxState CCPMXCheckBox{false, true, false};  // "CCP1 = RB3": CCPMX clear
+    // The second word of the 16F87/88: FCMEN and IESO.
+    CheckBoxState FCMENCheckBox{false, true, false};  // "Fail-Safe Clock"
+    CheckBoxState IESOCheckBox{false, true, false};  // "Two-Speed Start"
     CheckBoxState RA5CheckBox{false, true, false};  // "RA5 = MCLR"
     CheckBoxState RA6CheckBox{false, false, false};  // "RA6 = CLKOUT"
     CheckBoxState WDTECheckBox;  // "Watchdog on"
@@ -80,6 +86,11 @@ struct ConfigLayout {
     std::span<const ConfigBitRule> bits;  // in the order UpdateConfigButtons sets the boxes
     bool sixModeOscillator;  // TaktRadioGroup1 + RA6CheckBox instead of TaktRadioGroup
     bool writeRanges = false;  // WRT1:WRT0 (bits 10:9) from WRTComboBox
+    // Eight oscillator modes from OscComboBox: FOSC1:0 in bits 1:0 and FOSC2 here (0: none).
+    std::uint16_t fosc2Bit = 0;
+    // The second word (0x2008) and its boxes; no second word without them.
+    std::uint16_t base2 = 0;
+    std::span<const ConfigBitRule> bits2 = {};
 };
 
 const ConfigLayout& configLayout(PicFamily family);
@@ -88,12 +99,20 @@ const ConfigLayout& configLayout(PicFamily family);
 std::uint16_t OscillatorBits62x(int item, bool ra6ClkOut);
 int OscillatorItem62x(std::uint16_t word);
 
-// The captions of TaktRadioGroup1 and WRTComboBox for a type; nullptr: the form's own.
+// Oscillator of the parts with eight modes: the item is FOSC2:0, FOSC2 at fosc2Bit.
+std::uint16_t OscillatorBits8(int item, std::uint16_t fosc2Bit);
+int OscillatorItem8(std::uint16_t word, std::uint16_t fosc2Bit);
+
+// The captions of TaktRadioGroup1, OscComboBox and WRTComboBox for a type; nullptr: the
+// form's own.
 const ItemTexts* OscillatorItems(PicType type);
+const ItemTexts* EightModeItems(PicType type);
 const ItemTexts* WriteRangeItems(PicType type);
 
 // The word SetConfiguration builds for a type. Disabled boxes count with their tick.
 ConfigBits BuildConfigWord(PicType type, const ConfigControls& controls);
+// The second word (0x2008), for the types that have one.
+std::optional<ConfigBits> BuildConfigWord2(PicType type, const ConfigControls& controls);
 
 // ---- Type change -----------------------------------------------------------------------
 
@@ -138,6 +157,11 @@ struct TypeChangeRow {
     ControlRule LVPCheckBox;
     ControlRule BODENCheckBox;
     ControlRule DATACheckBox;
+    // Controls of the later families; a row that does not name them hides them.
+    ControlRule OscComboBox{Visibility::Hide};
+    ControlRule CCPMXCheckBox{Visibility::Hide};
+    ControlRule FCMENCheckBox{Visibility::Hide};
+    ControlRule IESOCheckBox{Visibility::Hide};
 };
 
 const TypeChangeRow& typeChangeRow(PicFamily family);
@@ -180,9 +204,9 @@ public:
     ConfigEffects TypComboBoxChange();
     // The user picked an entry: clears the "codeprotected" markers and status panel 1.
     ConfigEffects TypComboBoxClick();
-    // ConfigWord := the word of the controls.
+    // ConfigWord (and ConfigWord2 where the type has it) := the words of the controls.
     void SetConfiguration();
-    // ConfigWord := the file's word, controls from it.
+    // ConfigWord := the file's word, controls from it and from the file's second word.
     ConfigEffects UpdateConfigButtons();
     ConfigEffects ConfigCheckBoxClick();
     void CP1CheckBoxClick();
@@ -198,6 +222,9 @@ public:
     void setTaktRadioGroup1(int item);
     // "incl. DataEEProm" set from outside, without its handler; only types with EEPROM have it.
     void setDataEeprom(bool on);
+    // A second word given by hand (--config2): its boxes read it now and at every later
+    // read of the file, which no longer has a say in it.
+    void setConfigWord2(ConfigBits word);
 
 private:
     void typeChange(ConfigEffects& fx);
@@ -205,12 +232,14 @@ private:
     void configCheckBoxClick(ConfigEffects& fx);
     void setConfigCheckBox(bool checked, ConfigEffects& fx);
     void setBox(CheckBoxState ConfigControls::*box, bool checked);
+    void readWord2(std::uint16_t w);
 
     MemoryImage& image_;
     ChipState& chip_;
     bool verdictsInBoxes_;
     ConfigControls controls_;
     PicType type_ = PicType::Pic16F84;
+    std::optional<ConfigBits> givenWord2_;
     std::string FlashLabel_ = "Flash-ROM";
     std::string EEPROMLabel_ = "EEPROM";
 };

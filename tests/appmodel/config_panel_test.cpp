@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,9 @@ namespace {
 
 using enum PicType;
 
-// The 16F62x pick their oscillator from six modes.
+// The 16F62x pick their oscillator from six modes, the 16F87/88 and later from eight.
 bool sixModes(PicType type) { return configLayout(deviceInfo(type).family).sixModeOscillator; }
+bool eightModes(PicType type) { return configLayout(deviceInfo(type).family).fosc2Bit != 0; }
 
 std::string name(PicType type) { return std::string(deviceInfo(type).listText); }
 
@@ -24,13 +26,16 @@ std::string ticks(const ConfigControls& c, PicType type)
         {"CP1", &c.CP1CheckBox},   {"CP0", &c.CP0CheckBox}, {"CPD", &c.CPDCheckBox},     {"DEBUG", &c.DEBUGCheckBox},
         {"WRT", &c.WRTCheckBox},   {"LVP", &c.LVPCheckBox}, {"BODEN", &c.BODENCheckBox}, {"PWRTE", &c.PWRTECheckBox},
         {"WDTE", &c.WDTECheckBox}, {"RA5", &c.RA5CheckBox}, {"RA6", &c.RA6CheckBox},
+        {"CCPMX", &c.CCPMXCheckBox}, {"FCMEN", &c.FCMENCheckBox}, {"IESO", &c.IESOCheckBox},
     };
     for (auto [name, box] : boxes)
         if (box->checked)
             s += std::string(name) + " ";
     if (configLayout(deviceInfo(type).family).writeRanges)
         s += "wrt" + std::to_string(c.WRTComboBox.itemIndex) + " ";
-    const int osc = sixModes(type) ? c.TaktRadioGroup1.itemIndex : c.TaktRadioGroup.itemIndex;
+    const int osc = eightModes(type) ? c.OscComboBox.itemIndex
+                  : sixModes(type)   ? c.TaktRadioGroup1.itemIndex
+                                     : c.TaktRadioGroup.itemIndex;
     return s + "osc" + std::to_string(osc);
 }
 
@@ -53,6 +58,10 @@ std::string offered(const ConfigControls& c)
         {"CP1", c.CP1CheckBox.visible && c.CP1CheckBox.enabled},
         {"CP0", c.CP0CheckBox.visible && c.CP0CheckBox.enabled},
         {"CPD", c.CPDCheckBox.visible && c.CPDCheckBox.enabled},
+        {"Osc8", c.OscComboBox.visible && c.OscComboBox.enabled},
+        {"CCPMX", c.CCPMXCheckBox.visible && c.CCPMXCheckBox.enabled},
+        {"FCMEN", c.FCMENCheckBox.visible && c.FCMENCheckBox.enabled},
+        {"IESO", c.IESOCheckBox.visible && c.IESOCheckBox.enabled},
     };
     for (auto [name, on] : all)
         if (on)
@@ -99,11 +108,11 @@ protected:
     ConfigPanel panel{image, chip};
 };
 
-// The user sets the four-mode oscillator; that group has no handler of its own.
+// The user sets the four- or eight-mode oscillator; neither has a handler of its own.
 void setTakt(ConfigPanel& panel, int item)
 {
     ConfigControls c = panel.controls();
-    c.TaktRadioGroup.itemIndex = item;
+    (eightModes(panel.type()) ? c.OscComboBox : c.TaktRadioGroup).itemIndex = item;
     panel.takeControls(c);
 }
 
@@ -141,12 +150,20 @@ TEST_F(ConfigPanelTest, ControlsBuildTheWordOfTheirFamily)
          0x1ECC},
         {Pic16F876A_877A, {}, 1, 0x3F31},
         {Pic16F873A_874A, {&C::CP1CheckBox, &C::CPDCheckBox, &C::DEBUGCheckBox}, 3, 0x1633},
+        // FOSC2 at bit 4, CCPMX ticked moves CCP1 (bit 12 clear), WRT1:WRT0 left off.
+        {Pic16F87_88, {}, 1, 0x3F01},
+        {Pic16F87_88, {&C::CCPMXCheckBox, &C::RA5CheckBox, &C::DEBUGCheckBox}, 5, 0x2731},
+        {Pic16F818, {&C::CP1CheckBox, &C::CPDCheckBox, &C::LVPCheckBox, &C::PWRTECheckBox}, 6, 0x1E9A},
+        // FOSC2 at bit 2; the band-gap bits stay at 11 and 11:9 at 0.
+        {Pic12F629_675, {}, 1, 0x3181},
+        {Pic16F630_676, {&C::RA5CheckBox, &C::WDTECheckBox}, 4, 0x31AC},
+        {Pic12F629_675, {&C::CP1CheckBox, &C::CPDCheckBox, &C::BODENCheckBox, &C::PWRTECheckBox}, 7, 0x3057},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(name(c.type) + " word " + std::to_string(c.word));
         panel.takeControls(ConfigControls{});
         panel.selectType(c.type);
-        if (sixModes(c.type))
+        if (sixModes(c.type) && !eightModes(c.type))
             panel.setTaktRadioGroup1(c.osc);
         else
             setTakt(panel, c.osc);
@@ -189,6 +206,14 @@ TEST_F(ConfigPanelTest, FileWordSetsControlsAndComesBackThroughThem)
         {Pic16F876A_877A, 0x3F72, "DEBUG BODEN wrt3 osc2", 0x3F72},
         {Pic16F876A_877A, 0x3B72, "DEBUG BODEN wrt1 osc2", 0x3B72},
         {Pic16F873A_874A, 0x0000, "CP1 CP0 CPD wrt0 osc0", 0x1030},
+        // No second word in the file: its boxes read the erased word.
+        {Pic16F87_88, 0x3F72, "DEBUG BODEN RA5 FCMEN IESO wrt3 osc6", 0x3F72},
+        {Pic16F87_88, 0x0000, "CP1 CP0 CPD CCPMX FCMEN IESO wrt0 osc0", 0x0000},
+        {Pic16F819, 0x2B13, "DEBUG CCPMX wrt1 osc7", 0x2B13},
+        {Pic16F818, 0x3FEC, "DEBUG LVP BODEN PWRTE WDTE RA5 wrt3 osc0", 0x3FEC},
+        // The 12F675's FOSC2 has its own place now; the band-gap bits stay at 11.
+        {Pic12F629_675, 0x31F4, "DEBUG BODEN PWRTE RA5 osc4", 0x31F4},
+        {Pic16F630_676, 0x0007, "CP1 CP0 CPD DEBUG osc7", 0x3007},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(name(c.type) + " word " + std::to_string(c.fileWord));
@@ -204,17 +229,22 @@ TEST_F(ConfigPanelTest, FileWordSetsControlsAndComesBackThroughThem)
 
 // Every bit the part defines is one of its controls: any word of the part comes back from
 // the controls unchanged, apart from the bits it does not implement (which read 1).
+// The 12F629/675 and 16F630/676 read 11:9 as 0 and leave 13:12 to the factory: the panel
+// keeps them at 11 for the burn to replace.
 TEST_F(ConfigPanelTest, EveryWordOfASuccessorComesBackThroughTheControls)
 {
-    for (PicType type : {Pic16F627A, Pic16F628A, Pic16F648A, Pic16F873A_874A, Pic16F876A_877A}) {
+    for (PicType type : {Pic16F627A, Pic16F628A, Pic16F648A, Pic16F873A_874A, Pic16F876A_877A, Pic16F87_88, Pic16F818,
+                         Pic16F819, Pic12F629_675, Pic16F630_676}) {
         const std::uint16_t implemented = deviceInfo(type).facts().configMask;
+        const bool calibrated = deviceInfo(type).family == PicFamily::F12F6;
         int wrong = 0;
         loadWord(type, 0x3FFF);
         for (std::uint16_t w = 0; w <= 0x3FFF; ++w) {
             image.HexImage[kConfigAddress] = w;
             panel.UpdateConfigButtons();  // as a load with "Configuration" ticked
             panel.SetConfiguration();
-            const std::uint16_t expected = w | (0x3FFF & ~implemented);
+            const std::uint16_t expected =
+                calibrated ? (w & 0x01FF) | 0x3000 : static_cast<std::uint16_t>(w | (0x3FFF & ~implemented));
             if (image.ConfigWord.cell() != expected && ++wrong <= 3)
                 ADD_FAILURE() << name(type) << ": file word " << std::hex << w << " becomes " << image.ConfigWord.cell()
                               << ", not " << expected;
@@ -235,6 +265,10 @@ TEST_F(ConfigPanelTest, WriteRangesOfThe87xAFollowTheirChoice)
         {Pic16F876A_877A, 0, 0x0000, "Write Protect 000-FFF"}, {Pic16F876A_877A, 1, 0x0200, "Write Protect 000-7FF"},
         {Pic16F876A_877A, 2, 0x0400, "Write Protect 000-0FF"}, {Pic16F876A_877A, 3, 0x0600, "ProgMem Write Enable"},
         {Pic16F873A_874A, 0, 0x0000, "Write Protect 000-7FF"}, {Pic16F873A_874A, 1, 0x0200, "Write Protect 000-3FF"},
+        {Pic16F87_88, 0, 0x0000, "Write Protect 000-FFF"},     {Pic16F87_88, 2, 0x0400, "Write Protect 000-0FF"},
+        {Pic16F87_88, 3, 0x0600, "ProgMem Write Enable"},      {Pic16F819, 0, 0x0000, "Write Protect 000-5FF"},
+        {Pic16F819, 1, 0x0200, "Write Protect 000-3FF"},       {Pic16F819, 2, 0x0400, "Write Protect 000-1FF"},
+        {Pic16F818, 0, 0x0000, "00: nicht definiert"},         {Pic16F818, 1, 0x0200, "Write Protect 000-3FF"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(name(c.type) + " item " + std::to_string(c.item));
@@ -263,6 +297,106 @@ TEST_F(ConfigPanelTest, The62xAOscillatorCarriesThePartsNames)
     }
     panel.selectType(Pic16F627);
     EXPECT_EQ(panel.controls().TaktRadioGroup1.items, nullptr);
+}
+
+TEST_F(ConfigPanelTest, EightOscillatorModesCarryThePartsNamesAndFosc2)
+{
+    struct Case {
+        PicType type;
+        int item;
+        std::uint16_t bits;  // the word's oscillator bits
+        std::string_view text;
+    };
+    const Case cases[] = {
+        {Pic16F87_88, 0, 0x00, "LP"},         {Pic16F87_88, 3, 0x03, "EC"},
+        {Pic16F87_88, 4, 0x10, "INTRC-IO"},   {Pic16F87_88, 5, 0x11, "INTRC-CLKOUT"},
+        {Pic16F818, 6, 0x12, "EXTRC-IO"},     {Pic16F819, 7, 0x13, "EXTRC-CLKOUT"},
+        {Pic12F629_675, 2, 0x02, "HS"},       {Pic12F629_675, 4, 0x04, "INTOSC/IO"},
+        {Pic16F630_676, 5, 0x05, "INTOSC/CLKOUT"}, {Pic16F630_676, 6, 0x06, "RC/IO"},
+        {Pic12F629_675, 7, 0x07, "RC/CLKOUT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(name(c.type) + " item " + std::to_string(c.item));
+        panel.setConfigCheckBox(false);
+        panel.selectType(c.type);
+        ASSERT_NE(panel.controls().OscComboBox.items, nullptr);
+        EXPECT_EQ(panel.controls().OscComboBox.items->texts[static_cast<std::size_t>(c.item)], c.text);
+        setTakt(panel, c.item);
+        panel.SetConfiguration();
+        const std::uint16_t mask = c.type == Pic16F87_88 || c.type == Pic16F818 || c.type == Pic16F819 ? 0x13 : 0x07;
+        EXPECT_EQ(image.ConfigWord.cell() & mask, c.bits);
+        // And back from a file's word, the other bits as a burn of the chip's default has them.
+        loadWord(c.type, static_cast<std::uint16_t>((image.ConfigWord.cell() & ~mask) | c.bits));
+        EXPECT_EQ(panel.controls().OscComboBox.itemIndex, c.item);
+    }
+    for (PicType older : {Pic16F84, Pic16F628, Pic16F628A, Pic16F876A_877A}) {
+        panel.selectType(older);
+        EXPECT_FALSE(panel.controls().OscComboBox.visible) << name(older);
+    }
+}
+
+// The 16F87/88's second word: its boxes build it with the first at every "Brennen", and
+// "Configuration" takes it from the file's 0x2008 cell (the erased word where it has none).
+TEST_F(ConfigPanelTest, SecondWordOfThe16F88FollowsItsBoxesAndTheFile)
+{
+    struct Case {
+        std::optional<std::uint16_t> fileWord2;
+        std::string boxes;  // FCMEN and IESO as read
+        std::uint16_t built;
+    };
+    const Case cases[] = {
+        {0x3FFC, "", 0x3FFC}, {0x3FFD, "FCMEN", 0x3FFD}, {0x3FFE, "IESO", 0x3FFE},
+        {0x0003, "FCMEN IESO", 0x3FFF},  // unimplemented bits read 1
+        {std::nullopt, "FCMEN IESO", 0x3FFF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.boxes);
+        panel.setConfigCheckBox(false);
+        panel.selectType(Pic16F87_88);
+        image.ClearHexImage();
+        image.HexImage[kConfigAddress] = 0x3F72;
+        if (c.fileWord2)
+            image.HexImage[kConfig2Address] = *c.fileWord2;
+        image.HexFileLoaded = true;
+        panel.setConfigCheckBox(true);
+        std::string boxes = panel.controls().FCMENCheckBox.checked ? "FCMEN" : "";
+        if (panel.controls().IESOCheckBox.checked)
+            boxes += boxes.empty() ? "IESO" : " IESO";
+        EXPECT_EQ(boxes, c.boxes);
+        panel.SetConfiguration();
+        EXPECT_EQ(image.ConfigWord.cell(), 0x3F72);
+        EXPECT_EQ(image.ConfigWord2.cell(), c.built);
+    }
+
+    // By hand: both words from the controls.
+    panel.setConfigCheckBox(false);
+    click(&C::IESOCheckBox);
+    panel.SetConfiguration();
+    EXPECT_EQ(image.ConfigWord2.cell(), 0x3FFD);
+    EXPECT_EQ(image.ConfigWord.cell(), 0x3F72);  // the boxes as the file left them
+    EXPECT_TRUE(panel.controls().FCMENCheckBox.enabled);
+
+    // A family without a second word leaves it alone.
+    image.ConfigWord2 = ConfigCell::fromCell(AbsentMark);
+    for (PicType type : {Pic16F84, Pic16F628, Pic16F876A_877A, Pic16F819, Pic12F629_675}) {
+        panel.selectType(type);
+        panel.SetConfiguration();
+        EXPECT_FALSE(image.ConfigWord2.present()) << name(type);
+        EXPECT_FALSE(panel.controls().FCMENCheckBox.visible) << name(type);
+    }
+}
+
+// --config2 sets the word by hand: a file read later (the reload before "Brennen") keeps it.
+TEST_F(ConfigPanelTest, GivenSecondWordOutlastsTheFilesWord)
+{
+    loadWord(Pic16F87_88, 0x3F72);
+    image.HexImage[kConfig2Address] = 0x3FFF;
+    panel.setConfigWord2(ConfigBits(0x3FFE));
+    panel.UpdateConfigButtons();
+    panel.SetConfiguration();
+    EXPECT_EQ(image.ConfigWord2.cell(), 0x3FFE);
+    EXPECT_TRUE(panel.controls().IESOCheckBox.checked);
+    EXPECT_FALSE(panel.controls().FCMENCheckBox.checked);
 }
 
 TEST_F(ConfigPanelTest, Type0ReadBackShowsEachRangeFromItsOwnBits)
@@ -400,8 +534,12 @@ TEST_F(ConfigPanelTest, TypeChangeOffersTheFamilysControls)
         {Pic16F628A, "Takt1 RA5 WDTE BODEN PWRTE LVP CP1 CPD"},
         {Pic16F873A_874A, "Takt WDTE BODEN PWRTE WRT1:0 LVP DEBUG CP1 CPD"},
         {Pic16F876A_877A, "Takt WDTE BODEN PWRTE WRT1:0 LVP DEBUG CP1 CPD"},
-        {Pic16F87_88, "Takt1 RA5 WDTE BODEN PWRTE WRT LVP DEBUG CP1 CPD"},  // its box, not the ranges
-        {Pic16F876A_877A, "Takt WDTE BODEN PWRTE WRT1:0 LVP DEBUG CP1 CPD"},
+        {Pic16F87_88, "RA5 WDTE BODEN PWRTE WRT1:0 LVP DEBUG CP1 CPD Osc8 CCPMX FCMEN IESO"},
+        {Pic16F818, "RA5 WDTE BODEN PWRTE WRT1:0 LVP DEBUG CP1 CPD Osc8 CCPMX"},
+        {Pic12F629_675, "RA5 WDTE BODEN PWRTE CP1 CPD Osc8"},
+        {Pic16F628, "Takt1 RA5 WDTE BODEN PWRTE LVP CP1 CP0"},  // the eight modes go again
+        {Pic16F630_676, "RA5 WDTE BODEN PWRTE CP1 CPD Osc8"},
+        {Pic16F876A_877A, "Takt WDTE BODEN PWRTE WRT1:0 LVP DEBUG CP1 CPD"},  // "Debug OFF" is back
         {Pic16F84, "Takt WDTE PWRTE CP1"},
         {Pic16F876_877, "Takt WDTE BODEN PWRTE WRT LVP DEBUG CP1 CP0 CPD"},  // the box is back
     };

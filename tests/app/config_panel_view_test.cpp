@@ -1,0 +1,176 @@
+// The configuration panel of the 16F87/88, 16F818/819, 12F629/675 and 16F630/676 on the
+// main window's widgets: the eight oscillator modes, the write ranges, CCPMX and the 16F88's
+// second word, set by clicks or taken from a file, and burnt into the simulated chip.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QtTest>
+
+#include "app_bench.h"
+#include "gui/radio_group.h"
+
+using namespace kolbrix;
+using namespace kolbrix::testing;
+
+namespace {
+
+void pick(AppBench& b, PicType type)
+{
+    auto* list = b.widget<QComboBox>("TypComboBox");
+    list->setCurrentIndex(static_cast<int>(type));
+    emit list->activated(static_cast<int>(type));
+}
+
+// A drop-down choice as the user makes it.
+void choose(AppBench& b, const char* name, int item)
+{
+    auto* box = b.widget<QComboBox>(name);
+    box->setCurrentIndex(item);
+    emit box->activated(item);
+}
+
+// An Intel HEX data record of little-endian words at a word address.
+QByteArray record(int wordAddress, std::initializer_list<std::uint16_t> words)
+{
+    QByteArray data;
+    for (std::uint16_t w : words)
+        data += char(w & 0xFF), data += char(w >> 8);
+    const int address = wordAddress * 2;
+    QByteArray bytes;
+    bytes += char(data.size()), bytes += char(address >> 8), bytes += char(address & 0xFF), bytes += char(0);
+    bytes += data;
+    int sum = 0;
+    for (char c : bytes)
+        sum += static_cast<unsigned char>(c);
+    bytes += char(-sum & 0xFF);
+    return ":" + bytes.toHex().toUpper() + "\n";
+}
+
+const char* const kLater[] = {"OscGroupBox", "OscComboBox", "CCPMXCheckBox", "FCMENCheckBox", "IESOCheckBox"};
+
+}  // namespace
+
+class ConfigPanelViewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void eachFamilyShowsItsOwnChoices_data();
+    void eachFamilyShowsItsOwnChoices();
+    void clicksBuildBothWords();
+    void fileWordsFillThePanelAndAreBurnt();
+};
+
+void ConfigPanelViewTest::eachFamilyShowsItsOwnChoices_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QStringList>("oscillators");  // empty: no eight-mode drop-down
+    QTest::addColumn<QString>("firstRange");  // empty: no drop-down of write ranges
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("hidden");
+    const QStringList osc88{"LP", "XT", "HS", "EC", "INTRC-IO", "INTRC-CLKOUT", "EXTRC-IO", "EXTRC-CLKOUT"};
+    const QStringList osc12{"LP", "XT", "HS", "EC", "INTOSC/IO", "INTOSC/CLKOUT", "RC/IO", "RC/CLKOUT"};
+    QTest::newRow("16F87/88") << int(PicType::Pic16F87_88) << osc88 << "Write Protect 000-FFF"
+                              << QStringList{"FCMENCheckBox", "IESOCheckBox", "CCPMXCheckBox", "RA5CheckBox",
+                                             "DEBUGCheckBox"}
+                              << QStringList{"TaktRadioGroup", "TaktRadioGroup1", "RA6CheckBox", "WRTCheckBox"};
+    QTest::newRow("16F819") << int(PicType::Pic16F819) << osc88 << "Write Protect 000-5FF"
+                            << QStringList{"CCPMXCheckBox", "RA5CheckBox"}
+                            << QStringList{"FCMENCheckBox", "IESOCheckBox", "TaktRadioGroup1", "WRTCheckBox"};
+    QTest::newRow("16F818") << int(PicType::Pic16F818) << osc88 << "00: nicht definiert" << QStringList{"CCPMXCheckBox"}
+                            << QStringList{"FCMENCheckBox"};
+    QTest::newRow("12F629/675") << int(PicType::Pic12F629_675) << osc12 << QString()
+                                << QStringList{"RA5CheckBox", "WRTCheckBox"}
+                                << QStringList{"TaktRadioGroup", "DEBUGCheckBox", "CCPMXCheckBox", "FCMENCheckBox"};
+    // The earlier families after a later one: nothing of the later ones stays.
+    QTest::newRow("16F628") << int(PicType::Pic16F628) << QStringList{} << QString()
+                            << QStringList{"TaktRadioGroup1", "RA6CheckBox", "DEBUGCheckBox", "WRTCheckBox"}
+                            << QStringList{kLater[0], kLater[1], kLater[2], kLater[3], kLater[4]};
+    QTest::newRow("16F877") << int(PicType::Pic16F876_877) << QStringList{} << QString()
+                            << QStringList{"TaktRadioGroup", "DEBUGCheckBox", "WRTCheckBox"}
+                            << QStringList{kLater[0], kLater[2], "RA5CheckBox", "WRTComboBox"};
+}
+
+void ConfigPanelViewTest::eachFamilyShowsItsOwnChoices()
+{
+    QFETCH(int, type);
+    QFETCH(QStringList, oscillators);
+    QFETCH(QString, firstRange);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, hidden);
+    AppBench b;
+    b.start({"/p12f675"});  // from a family that hides "Debug OFF" and shows the drop-down
+    pick(b, static_cast<PicType>(type));
+    auto* osc = b.widget<QComboBox>("OscComboBox");
+    QCOMPARE(b.shown("OscGroupBox"), !oscillators.isEmpty());
+    if (!oscillators.isEmpty()) {
+        QStringList items;
+        for (int i = 0; i < osc->count(); ++i)
+            items << osc->itemText(i);
+        QCOMPARE(items, oscillators);
+        QVERIFY(osc->isEnabled());
+    }
+    QCOMPARE(b.shown("WRTComboBox"), !firstRange.isEmpty());
+    if (!firstRange.isEmpty())
+        QCOMPARE(b.widget<QComboBox>("WRTComboBox")->itemText(0), firstRange);
+    for (const QString& name : shown)
+        QVERIFY2(b.shown(qPrintable(name)), qPrintable(name));
+    for (const QString& name : hidden)
+        QVERIFY2(!b.shown(qPrintable(name)), qPrintable(name));
+}
+
+// Both words of a 16F88 by clicks alone, then a burn: the chip holds what the clicks said.
+void ConfigPanelViewTest::clicksBuildBothWords()
+{
+    AppBench b(AppBench::Setup{.chip = sim::PicModel::P16F88});
+    b.start({"/p16f88"});
+    b.load(b.writeFile("prog.hex", record(0, {0x2800}) + ":00000001FF\n"));  // no configuration
+    b.link.quiet();
+    QVERIFY(!b.checked("ConfigCheckBox"));
+    choose(b, "OscComboBox", 4);  // INTRC-IO
+    choose(b, "WRTComboBox", 2);  // 000-0FF
+    for (const char* box : {"CCPMXCheckBox", "RA5CheckBox", "PWRTECheckBox", "DEBUGCheckBox", "FCMENCheckBox"})
+        b.click(box);
+    b.click("ProgBTN");
+    QCOMPARE(b.text("Label6"), QString("0"));
+    // CP off, CCPMX 0, DEBUG on, WRT 10, CPD off, MCLRE, FOSC2, PWRTE: 0x2538.
+    QCOMPARE(b.pic->configWord(), 0x2538);
+    QCOMPARE(b.pic->configWord2(), 0x3FFD);  // FCMEN on, IESO off
+
+    // A 16F87/88 after a 12F675: its choices are its own again.
+    pick(b, PicType::Pic12F629_675);
+    QCOMPARE(b.widget<QComboBox>("OscComboBox")->currentText(), QString("INTOSC/IO"));
+    pick(b, PicType::Pic16F87_88);
+    QCOMPARE(b.widget<QComboBox>("OscComboBox")->currentText(), QString("INTRC-IO"));
+    QVERIFY(b.checked("FCMENCheckBox"));
+}
+
+// "Configuration" ticked: both panels show the file's words, locked; the burn takes them.
+void ConfigPanelViewTest::fileWordsFillThePanelAndAreBurnt()
+{
+    AppBench b(AppBench::Setup{.chip = sim::PicModel::P16F88});
+    b.start({"/p16f88"});
+    b.load(b.writeFile("both.hex", record(0, {0x2800}) + record(0x2007, {0x3B53, 0x3FFE}) + ":00000001FF\n"));
+    b.link.quiet();
+    QVERIFY(b.checked("ConfigCheckBox"));
+    auto* osc = b.widget<QComboBox>("OscComboBox");
+    QCOMPARE(osc->currentText(), QString("EXTRC-CLKOUT"));
+    QVERIFY(!osc->isEnabled());
+    QCOMPARE(b.widget<QComboBox>("WRTComboBox")->currentIndex(), 1);
+    QVERIFY(b.checked("IESOCheckBox"));
+    QVERIFY(!b.checked("FCMENCheckBox"));
+    QVERIFY(!b.enabled("IESOCheckBox"));
+    QVERIFY(!b.checked("CCPMXCheckBox"));
+    b.click("ProgBTN");
+    QCOMPARE(b.text("Label6"), QString("0"));
+    QCOMPARE(b.pic->configWord(), 0x3B53);
+    QCOMPARE(b.pic->configWord2(), 0x3FFE);
+
+    // Unticked: the controls are the user's again and keep the file's choice.
+    b.click("ConfigCheckBox");
+    QVERIFY(osc->isEnabled());
+    QVERIFY(b.enabled("FCMENCheckBox"));
+    QCOMPARE(osc->currentText(), QString("EXTRC-CLKOUT"));
+}
+
+QTEST_MAIN(ConfigPanelViewTest)
+#include "config_panel_view_test.moc"
