@@ -8,8 +8,8 @@
 #   CASE: wrong-type-return | wrong-type-click | key-to-box | signal-hand-switch | hand-switch |
 #         eeprom-failure | close-during-burn | viewer-during-burn | setup-closed-during-burn |
 #         program-info (kolbrix, kolbrix18);
-#         successor-burn | disassembler-again | calibration-burn | calibration-prompt (kolbrix);
-#         line-switch (kolbrix-tester)
+#         successor-burn | disassembler-again | calibration-burn | calibration-prompt |
+#         config2-burn (kolbrix); line-switch (kolbrix-tester)
 # Exit 77 (skipped) where Xvfb or xdotool is missing.
 set -uo pipefail
 build=$1 src=$2 program=$3 case=$4
@@ -491,6 +491,48 @@ successor-burn)
     grep -q '^M .*abgebrochen' "$work/trace.txt" && fail "$chip: the burn failed: $(grep '^M ' "$work/trace.txt")"
     verify_chip "$chip" "$hex"
   done
+  ;;
+config2-burn)
+  # The 16F87/88 picked from the list, both configuration words set by clicks on their
+  # controls, the file burnt; "Lesen" saves what the chip holds, both words included.
+  { record 0 0x05 0x28 0x83 0x16; echo ':00000001FF'; } >"$work/p88.hex"  # no configuration
+  start --sim-chip=16F88 --sim-state="$state" /p16f628 "/f$work/p88.hex"
+  "$build/tests/app/kolbrix-grab" --layout main /p16f88 >"$work/layout88" || fail "no layout of the 16F87/88"
+  choose() {  # choose CONTROL KEYS [LAYOUT]: a click opens the drop-down, the keys find the entry
+    click_control "$1" "$main" "$work/${3:-layout88}"
+    sleep 0.5
+    xdotool type --delay 50 "$2"
+    xdotool key Return
+    sleep 0.5
+  }
+  choose TypComboBox "16F87/" layout
+  choose OscComboBox "INTRC-C"
+  choose WRTComboBox "Write Protect 000-7"
+  # A box takes a click on its square or caption only: the middle of a wide box is neither.
+  for control in CCPMXCheckBox RA5CheckBox WDTECheckBox DEBUGCheckBox IESOCheckBox; do
+    read -r _ x y _ h < <(grep "^$control " "$work/layout88") || fail "no control $control in the layout"
+    read -r wx wy _ _ < <(geometry "$main")
+    pointer_click $((wx + x + 8)) $((wy + y + h / 2))
+  done
+  sleep 0.3
+  shot "$main" "$build/display-$program-$case-panel.png"
+  click_control ProgBTN
+  answer_until_stored 60
+  grep -q '^M .*abgebrochen' "$work/trace.txt" && fail "the burn failed: $(grep '^M ' "$work/trace.txt")"
+  click_control ReadBTN
+  save=$(window_named '^HEX-Datei speichern$' 30)
+  [ -n "$save" ] || fail "Lesen opened no save dialog"
+  xdotool windowfocus --sync "$save" 2>/dev/null || true
+  sleep 0.5
+  xdotool key ctrl+a
+  xdotool type --delay 20 "$work/read.hex"
+  xdotool key Return
+  wait_for_file "$work/read.hex" 20
+  finish
+  # CP off, CCP1 on RB3, DEBUG on, WRT 01, CPD off, MCLRE, WDTE, INTRC-CLKOUT; IESO alone.
+  expect_word "$work/read.hex" 0 2805
+  expect_word "$work/read.hex" 0x2007 2335
+  expect_word "$work/read.hex" 0x2008 3FFE
   ;;
 disassembler-again)
   # Scrolled down, activated again, closed and opened again, the listing shows as it did
