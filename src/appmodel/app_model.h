@@ -140,6 +140,7 @@ public:
     // The calibration word for a 12F629/675, 16F630/676 that lost its own; see ChipOperations.
     void setOsccal(std::optional<std::uint16_t> word) { ops_->setOsccal(word); }
     void setBandGap(std::optional<int> bits) { ops_->setBandGap(bits); }
+    void setCalibrationWord(std::optional<std::uint16_t> word) { ops_->setCalibrationWord(word); }
     // "incl. DataEEProm" set from outside; only types with EEPROM have the box.
     void setDataEeprom(bool on);
     // An ID editor closed: its values are stored and the main window's IDs follow, now or

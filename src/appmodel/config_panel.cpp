@@ -72,6 +72,13 @@ constexpr ConfigBitRule k12F6Bits[] = {
     {&C::BODENCheckBox, 0x0040, 0x0040, false}, {&C::RA5CheckBox, 0x0020, 0x0020, false},
     {&C::PWRTECheckBox, 0x0010, 0x0010, false}, {&C::WDTECheckBox, 0x0008, 0x0008, false},
 };
+// 16F882-887 (CONFIG1), the bits a burn needs; FCMEN and IESO stay at their default.
+constexpr ConfigBitRule k88xBits[] = {
+    {&C::DEBUGCheckBox, 0x2000, 0x2000, false}, {&C::LVPCheckBox, 0x1000, 0x1000, false},
+    {&C::BODENCheckBox, 0x0300, 0x0300, false}, {&C::CPDCheckBox, 0x0080, 0x0080, true},
+    {&C::CP1CheckBox, 0x0040, 0x0040, true},    {&C::RA5CheckBox, 0x0020, 0x0020, false},
+    {&C::PWRTECheckBox, 0x0010, 0x0010, false}, {&C::WDTECheckBox, 0x0008, 0x0008, false},
+};
 // Every family ends with PWRTE and WDTE. No type selected: only those. Unimplemented bits
 // are part of the base (62xA 12:9, 87xA 12, 5, 4).
 constexpr ConfigLayout kLayouts[] = {
@@ -80,6 +87,7 @@ constexpr ConfigLayout kLayouts[] = {
     {0x0000, k88Bits, false, true, 0x0010, 0x3FFC, k88Bits2},
     {0x0000, k88Bits, false, true, 0x0010},
     {0x3000, k12F6Bits, false, false, 0x0004},
+    {0x0C00, k88xBits, false},
 };
 static_assert(std::size(kLayouts) == kPicFamilyCount);
 
@@ -274,6 +282,21 @@ constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
         .BODENCheckBox = kManualOn,
         .DATACheckBox = kShow,
         .OscComboBox = kOwn,
+    },
+    {
+        .family = PicFamily::F88x,
+        .TaktRadioGroup = kShow,
+        .TaktRadioGroup1 = kHide,
+        .RA5CheckBox = {V::Show, E::Enable, E::Disable},
+        .RA6CheckBox = kHide,
+        .CP0CheckBox = {V::Keep, E::Disable, E::Disable, T::CopyCP1},
+        .CPDCheckBox = kManualOn,
+        .DEBUGCheckBox = kManualOn,
+        .WRTCheckBox = kWrtManualOff,
+        .WRTComboBox = kHide,
+        .LVPCheckBox = kManualOn,
+        .BODENCheckBox = kManualOn,
+        .DATACheckBox = kShow,
     },
 }};
 

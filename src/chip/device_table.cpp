@@ -26,6 +26,9 @@ constexpr std::array<DeviceInfo, kPicTypeCount> kTable{{
     {Pic16F819, "16F819", F81x, 2048, 256, {0x04E0, 0, 0}},
     {Pic12F629_675, "12F629/675", F12F6, 1024, 128, {0x0F80, 0x0FC0, 0}},
     {Pic16F630_676, "16F630/676", F12F6, 1024, 128, {0x10C0, 0x10E0, 0}},
+    {Pic16F882, "16F882", F88x, 2048, 128, {0x2000, 0, 0}},
+    {Pic16F883_884, "16F883/884", F88x, 4096, 256, {0x2020, 0x2040, 0}},
+    {Pic16F886_887, "16F886/887", F88x, 8192, 256, {0x2060, 0x2080, 0}},
 }};
 }  // namespace
 
@@ -39,6 +42,11 @@ std::string_view boardNotice(PicType type)
     case F12F6:
         return "passt nicht in die 18-polige Fassung des Proglers (andere Anschlüsse): "
                "nur über einen Adapter oder den ICSP-Stecker programmieren";
+    case F88x:
+        // The boards give about 13 V; these parts take at most 12 V (vppMaxMv).
+        return "will eine Programmierspannung (Vpp) von 10 bis 12 V, der Progler gibt etwa 13 V: Vpp über einen "
+               "Vorwiderstand und eine Z-Diode (etwa 11 V) unter 12 V bringen, oder den PIC über den ICSP-Stecker "
+               "eines Programmers brennen, der 10 bis 12 V gibt";
     default: return {};
     }
 }

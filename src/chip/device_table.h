@@ -32,9 +32,12 @@ enum class PicType : int {
     Pic16F819 = 15,
     Pic12F629_675 = 16,
     Pic16F630_676 = 17,
+    Pic16F882 = 18,
+    Pic16F883_884 = 19,
+    Pic16F886_887 = 20,
 };
 
-inline constexpr int kPicTypeCount = 18;
+inline constexpr int kPicTypeCount = 21;
 
 struct DeviceInfo {
     PicType type;
@@ -52,7 +55,7 @@ struct DeviceInfo {
 // One constant row per type list entry, in list order.
 const std::array<DeviceInfo, kPicTypeCount>& deviceTable();
 const DeviceInfo& deviceInfo(PicType type);
-// Valid list index (0-17) or nothing.
+// Valid list index (0-20) or nothing.
 std::optional<PicType> picTypeFromIndex(int index);
 // The type whose device IDs contain the masked ID.
 std::optional<PicType> picTypeFromDeviceId(std::uint16_t maskedId);
@@ -76,7 +79,7 @@ inline bool is7xFamily(PicType type) { return deviceInfo(type).family == PicFami
 inline bool isSuccessorFamily(PicFamily f)
 {
     return f == PicFamily::F62xA || f == PicFamily::F87xA || f == PicFamily::F88 || f == PicFamily::F81x
-        || f == PicFamily::F12F6;
+        || f == PicFamily::F12F6 || f == PicFamily::F88x;
 }
 
 // The chip state the operations share: which type is chosen and its sizes.

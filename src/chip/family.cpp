@@ -28,7 +28,7 @@ constexpr std::uint32_t kCmd84A = kCmd84 | cmds({BeginProgrammingOnly, BulkErase
 
 // The times are the least ones Microchip's programming data sheets (or, where none was seen,
 // the hosts that follow them) give; where two sources differ the longer one is taken.
-constexpr std::array<FamilyInfo, 10> kFamilies{{
+constexpr std::array<FamilyInfo, 11> kFamilies{{
     // 16F84 (DS30262, older part): no program-only cycle, no bulk erase of its own; its
     // EEPROM byte takes the 20 ms hosts are told to keep.
     {"16F84", F84, kCmd84, cmds({BeginProgrammingOnly, BulkEraseProgram, BulkEraseData}), false, 1,
@@ -82,9 +82,18 @@ constexpr std::array<FamilyInfo, 10> kFamilies{{
      kCmdCommon | cmds({BeginProgrammingOnly, EndProgramming12F6, BulkEraseProgram, BulkEraseData}), 0, true, 1,
      BeginCycle::ProgramOnly, BulkErase::SelfTimed, EndProgramming12F6, false, false, 0x31FF, 0x0180, 0x0100, 0x3FE0,
      {ms(3), ms(2), ms(6), ms(6), 0, 100'000}, 0, 1, 0, true, 0x3FF, 0x3000},
+    // 16F882-887 (DS41287): Vpp first, at 10-12 V. Begin Programming programs the latch row
+    // only (TPROG1 3 ms), 0x18 ... 0x0A (2.5 ms), self-timed bulk erases (TERA 6 ms; with
+    // the counter at 0x2000-0x2008 they keep the calibration word at 0x2009), EEPROM byte
+    // 6 ms. CP is bit 6, CPD bit 7; CONFIG2 has bits 10:8. Rows of eight latches in one
+    // host's table, four on the 883/884 in another: the host loads four per cycle, which
+    // is right on either.
+    {"16F88X", F88x, kCmdCommon | cmds({BeginProgrammingOnly, EndProgramming12F6, BulkEraseProgram, BulkEraseData}),
+     0, true, 8, BeginCycle::ProgramOnly, BulkErase::SelfTimed, EndProgramming12F6, false, false, 0x3FFF, 0x00C0,
+     0x0080, 0x3FE0, {ms(3), ms(2.5), ms(6), ms(6), 0, 100'000}, 0, 2, 0x0700, false, 0, 0, 0x2009, 4, 12'000},
 }};
 
-constexpr std::array<PartInfo, 30> kParts{{
+constexpr std::array<PartInfo, 35> kParts{{
     {"16F84", F84, false, 1024, 64, 0},
     {"16F84A", F84, true, 1024, 64, 0x0560},
     {"16F870", F87x, false, 2048, 64, 0x0D00},
@@ -115,6 +124,11 @@ constexpr std::array<PartInfo, 30> kParts{{
     {"12F675", F12F6, false, 1024, 128, 0x0FC0},
     {"16F630", F12F6, false, 1024, 128, 0x10C0},
     {"16F676", F12F6, false, 1024, 128, 0x10E0},
+    {"16F882", F88x, false, 2048, 128, 0x2000},
+    {"16F883", F88x, false, 4096, 256, 0x2020, 4},
+    {"16F884", F88x, false, 4096, 256, 0x2040, 4},
+    {"16F886", F88x, false, 8192, 256, 0x2060},
+    {"16F887", F88x, false, 8192, 256, 0x2080},
 }};
 
 bool equalsIgnoreCase(std::string_view a, std::string_view b)
@@ -138,6 +152,7 @@ const FamilyInfo& familyInfo(PicFamily family, bool is16F84A)
     case F88: return kFamilies[7];
     case F81x: return kFamilies[8];
     case F12F6: return kFamilies[9];
+    case F88x: return kFamilies[10];
     }
     return kFamilies[0];
 }
@@ -176,6 +191,7 @@ int protectedFrom(PicFamily family, int programWords, std::uint16_t config)
         // One CP bit for the whole array.
         return (config & 0x2000) != 0 ? none : 0;
     case F12F6: return (config & 0x0080) != 0 ? none : 0;
+    case F88x: return (config & 0x0040) != 0 ? none : 0;
     }
     return none;
 }

@@ -22,8 +22,9 @@ enum class PicFamily {
     F88,  // 16F87/88: two configuration words
     F81x,  // 16F818/819
     F12F6,  // 12F629/675, 16F630/676: factory calibration in OSCCAL and the band-gap bits
+    F88x,  // 16F882-887: two configuration words, a factory calibration word at 0x2009
 };
-inline constexpr int kPicFamilyCount = 9;
+inline constexpr int kPicFamilyCount = 10;
 
 // The 6-bit codes by their usual names; bit 5 is a don't-care for some (see the chip's
 // decoder). The host's own list is CommandCode.
@@ -105,6 +106,14 @@ struct FamilyInfo {
     // these bits of the configuration word, both taken by a bulk erase.
     std::uint16_t osccalAddress = 0;
     std::uint16_t bandGapMask = 0;
+    // A factory calibration word in configuration space (0: none). A bulk erase keeps it
+    // unless the counter stands on it.
+    std::uint16_t calibrationWordAddress = 0;
+    // The words a host loads per cycle, where the parts' latch count is in doubt (0:
+    // latchWords): fewer is right on a larger latch, as unloaded latches program nothing.
+    int hostLatchWords = 0;
+    // The highest programming voltage the parts take, in mV (0: the boards' 13 V is fine).
+    int vppMaxMv = 0;
 
     bool decodes(std::uint8_t code) const { return (commands & commandBit(code)) != 0; }
     std::uint16_t revisionMask() const { return static_cast<std::uint16_t>(~deviceIdMask & 0x3FFF); }
@@ -113,7 +122,8 @@ struct FamilyInfo {
     {
         return unimplementedReadZero ? 0 : static_cast<std::uint16_t>(~configMask & 0x3FFF);
     }
-    bool keepsCalibration() const { return osccalAddress != 0; }
+    bool keepsCalibration() const { return osccalAddress != 0 || calibrationWordAddress != 0; }
+    int hostRowWords() const { return hostLatchWords != 0 ? hostLatchWords : latchWords; }
 };
 
 // A calibration word as the factory writes it: RETLW k.
@@ -134,6 +144,7 @@ struct PartInfo {
     int programWords;
     int eepromBytes;  // 0: none
     std::uint16_t deviceId;  // revision bits clear; 0: the part has none
+    int latchWords = 0;  // its own write latch where the family's sources differ; 0: the family's
     const FamilyInfo& info() const { return familyInfo(family, is16F84A); }
 };
 

@@ -8,7 +8,7 @@ namespace kolbrix {
 
 namespace {
 using enum PicType;
-constexpr std::array<TypeSwitch, 30> kSwitches{{
+constexpr std::array<TypeSwitch, 35> kSwitches{{
     {"16f84", Pic16F84, false},
     {"16f84a", Pic16F84, true},
     {"16f876", Pic16F876_877, false},
@@ -39,6 +39,11 @@ constexpr std::array<TypeSwitch, 30> kSwitches{{
     {"12f675", Pic12F629_675, false},
     {"16f630", Pic16F630_676, false},
     {"16f676", Pic16F630_676, false},
+    {"16f882", Pic16F882, false},
+    {"16f883", Pic16F883_884, false},
+    {"16f884", Pic16F883_884, false},
+    {"16f886", Pic16F886_887, false},
+    {"16f887", Pic16F886_887, false},
 }};
 }  // namespace
 

@@ -33,14 +33,17 @@ vorher den PIC-Typ.
 --config: "file" nimmt das Wort der Datei wie "Configuration" (ohne Wort: die
         Grundeinstellung der Schalter); 0xNNNN wird wie ein Wort der Datei über die
         Schalter des Typs gelesen und neu gebildet.
---config2: das zweite Wort (0x2008) der PICs, die eins haben (16F87/88): "file"
-        nimmt die Zelle 0x2008 der Datei (fehlt sie, bleibt das Wort gelöscht);
-        0xNNNN wird so gebrannt und geprüft.
+--config2: das zweite Wort (0x2008) der PICs, die eins haben (16F87/88, 16F882-887):
+        "file" nimmt die Zelle 0x2008 der Datei (fehlt sie, bleibt das Wort
+        gelöscht); 0xNNNN wird so gebrannt und geprüft.
 --osccal: nur für 12F629/675 und 16F630/676, deren Kalibrierwert (0x3FF) nicht mehr
         auf dem Chip steht: dieser Wert wird nach dem Löschen zurückgeschrieben. Ohne ihn
         wird ein solcher PIC nicht gelöscht. Einen Wert auf dem Chip ändert er nicht.
 --bandgap: ebenso die Bandgap-Bits 13:12 (0-3), wenn sie gelöscht (3) gelesen werden,
         etwa nach einem Abbruch zwischen Löschen und Zurückschreiben.
+--calword: nur für 16F882-887, deren Kalibrierwort (0x2009) gelöscht (0x3FFF) gelesen
+        wird: dieser Wert wird nach dem Löschen zurückgeschrieben. Ohne ihn wird ein
+        solcher PIC nicht gelöscht. Ein Wort auf dem Chip ändert er nicht.
 --settings: Einstellungsdatei (24 Byte, wie sie der Setup-Dialog schreibt);
         ohne Angabe $XDG_CONFIG_HOME/kolbrix/Kolbrix.ini bzw.
         ~/.config/kolbrix/Kolbrix.ini; fehlt sie, gelten die Voreinstellungen.
@@ -72,6 +75,7 @@ struct Args {
     std::string config2 = "file";
     std::string osccal;
     std::string bandGap;
+    std::string calibrationWord;
     std::string settings;
     std::string simState;
     bool yes = false;
@@ -95,13 +99,15 @@ void addOptions(CommandLine& app, Args& a)
     CommandOption eeOff = app.addFlag("--no-eeprom", a.eepromOff, "Daten-EEPROM nicht einbeziehen");
     eeOn.excludes(eeOff);
     app.addOption("--config", a.config, "Configuration-Wort: file oder 0xNNNN").check(configOptionProblem).showDefault();
-    app.addOption("--config2", a.config2, "zweites Configuration-Wort (0x2008, 16F87/88): file oder 0xNNNN")
+    app.addOption("--config2", a.config2, "zweites Configuration-Wort (0x2008, 16F87/88, 16F882-887): file oder 0xNNNN")
         .check(configOptionProblem)
         .showDefault();
     app.addOption("--osccal", a.osccal, "Kalibrierwert 0x34xx für einen 12F629/675, 16F630/676, dessen eigener fehlt")
         .check(osccalOptionProblem);
     app.addOption("--bandgap", a.bandGap, "Bandgap-Bits 13:12 (0-3) für einen solchen PIC, dessen eigene gelöscht sind")
         .check(bandGapOptionProblem);
+    app.addOption("--calword", a.calibrationWord, "Kalibrierwort (0x2009) für einen 16F882-887, dessen eigenes fehlt")
+        .check(calibrationWordOptionProblem);
     app.addOption("--settings", a.settings, "Einstellungsdatei des Proglers (24 Byte)");
     app.addOption("--sim-state", a.simState, "HEX-Datei mit dem Inhalt des simulierten PIC");
     app.addFlag("--yes", a.yes, "Aufforderungen ohne Warten bestätigen");
@@ -239,6 +245,8 @@ CliRequest requestFrom(CliCommand command, const Args& a, bool progressBar)
         req.osccal = parseOsccal(a.osccal);
     if (!a.bandGap.empty())
         req.bandGap = a.bandGap[0] - '0';
+    if (!a.calibrationWord.empty())
+        req.calibrationWord = parseCalibrationWord(a.calibrationWord);
     if (!a.settings.empty())
         req.settingsFile = a.settings;
     req.simState = a.simState;

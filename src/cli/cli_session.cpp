@@ -239,9 +239,13 @@ void CliSession::applyOptions()
     boardNotice();
     app_->setOsccal(req_.osccal);
     app_->setBandGap(req_.bandGap);
-    if (req_.osccal && !deviceInfo(app_->chip().SelectedType).facts().keepsCalibration())
-        err_ << "kolbrix-cli: " << deviceInfo(app_->chip().SelectedType).listText
-             << " hat keinen Kalibrierwert, --osccal bleibt ohne Wirkung\n";
+    app_->setCalibrationWord(req_.calibrationWord);
+    const DeviceInfo& selected = deviceInfo(app_->chip().SelectedType);
+    if (req_.osccal && selected.facts().osccalAddress == 0)
+        err_ << "kolbrix-cli: " << selected.listText << " hat keinen Kalibrierwert"
+             << (selected.facts().keepsCalibration() ? " an 0x3FF" : "") << ", --osccal bleibt ohne Wirkung\n";
+    if (req_.calibrationWord && selected.facts().calibrationWordAddress == 0)
+        err_ << "kolbrix-cli: " << selected.listText << " hat kein Kalibrierwort an 0x2009, --calword bleibt ohne Wirkung\n";
     if (req_.eeprom) {
         if (app_->chip().hasEeprom())
             app_->setDataEeprom(*req_.eeprom);

@@ -29,6 +29,19 @@ std::string osccalOptionProblem(const std::string& value)
     return parseOsccal(value) ? std::string() : "erwartet den Kalibrierwert 0x3400 bis 0x34FF (RETLW)";
 }
 
+std::optional<std::uint16_t> parseCalibrationWord(const std::string& value)
+{
+    const auto word = parseConfigWord(value);
+    if (!word || word->value() == 0x3FFF)
+        return std::nullopt;
+    return word->value();
+}
+
+std::string calibrationWordOptionProblem(const std::string& value)
+{
+    return parseCalibrationWord(value) ? std::string() : "erwartet das Kalibrierwort 0x0000 bis 0x3FFE";
+}
+
 std::string bandGapOptionProblem(const std::string& value)
 {
     return value.size() == 1 && value[0] >= '0' && value[0] <= '3' ? std::string() : "erwartet 0, 1, 2 oder 3";

@@ -15,6 +15,9 @@ std::string configOptionProblem(const std::string& value);
 // --osccal: the calibration word RETLW k, 0x3400-0x34FF.
 std::optional<std::uint16_t> parseOsccal(const std::string& value);
 std::string osccalOptionProblem(const std::string& value);
+// --calword: the 16F88x calibration word at 0x2009, any word but the erased 0x3FFF.
+std::optional<std::uint16_t> parseCalibrationWord(const std::string& value);
+std::string calibrationWordOptionProblem(const std::string& value);
 // --bandgap: 0-3.
 std::string bandGapOptionProblem(const std::string& value);
 

@@ -656,8 +656,15 @@ Detection ChipOperations::Autodetect()
     link_.frontend().status(StatusPanel::File, "Chip-Revision: " + d.revision);
     if (!d.configRead)
         return d;
-    d.flashProtected = is7xFamily(d.type) ? (d.configWord & 0x10) != 0x10 : (d.configWord & 0x3000) != 0x3000;
-    const std::uint16_t cpd = deviceInfo(d.type).facts().eepromProtectBit;
+    const FamilyInfo& f = deviceInfo(d.type).facts();
+    // The successors' CP bits from their rows: on a 12F629 bits 13:12 are the band-gap
+    // calibration, on a 16F88x CP is bit 6.
+    const auto cp = static_cast<std::uint16_t>(f.protectionMask & ~f.eepromProtectBit);
+    if (isSuccessorFamily(f.family))
+        d.flashProtected = (d.configWord & cp) != cp;
+    else
+        d.flashProtected = is7xFamily(d.type) ? (d.configWord & 0x10) != 0x10 : (d.configWord & 0x3000) != 0x3000;
+    const std::uint16_t cpd = f.eepromProtectBit;
     d.eepromProtected = cpd != 0 && (d.configWord & cpd) != cpd;
     link_.frontend().codeProtection(d.flashProtected, d.eepromProtected);
     return d;

@@ -28,12 +28,15 @@ inline constexpr std::string_view kVppNotSoonAfterVdd =
     "Dieser Progler schaltet Vdd nicht selbst (\"von Hand\", \"AN589 / FA\"): Vdd liegt lange vor Vpp an, "
     "dieser PIC will Vpp spätestens 250 µs nach Vdd.\rEin PIC, dessen MCLR abgeschaltet ist und der mit dem internen "
     "Oszillator läuft, kommt so womöglich nicht in den Programmiermodus.";
-// The factory's oscillator calibration of a 12F629/675, 16F630/676 as read before an erase.
+// The factory's oscillator calibration as read before an erase: a 12F629/675, 16F630/676's
+// OSCCAL word and band-gap bits, a 16F88x's word at 0x2009.
 struct Calibration {
     std::uint16_t osccal = 0x3FFF;  // RETLW k at 0x3FF
     std::uint16_t bandGap = 0;  // bits 13:12 of the configuration word, in place
+    std::uint16_t word = 0x3FFF;  // 0x2009
 };
 inline constexpr std::string_view kCalibrationMissing = "Kalibrierwert (OSCCAL an 0x3FF) fehlt";
+inline constexpr std::string_view kCalibrationWordMissing = "Kalibrierwert (Kalibrierwort an 0x2009) fehlt";
 inline constexpr std::string_view kRetryVppFirst = "kein PIC erkannt: neuer Versuch mit Vpp vor Vdd";
 
 // What one detection found.
@@ -81,10 +84,13 @@ public:
     // The band-gap bits (0-3) for such a part whose configuration word reads them erased
     // (3): an erase stopped before they were back ("--bandgap").
     void setBandGap(std::optional<int> bits) { bandGapGiven_ = bits; }
+    // The word at 0x2009 a 16F88x gets when its own reads erased ("--calword").
+    void setCalibrationWord(std::optional<std::uint16_t> word) { calibrationWordGiven_ = word; }
     // Before any erase of a part that keeps its calibration: reads OSCCAL and the band-gap
-    // bits in a programming-mode period of its own and shows them, so a person can note
-    // them. CalibrationMissing (told in a box) when OSCCAL is no RETLW and none was given.
-    // burn: the file's own word at 0x3FF and band-gap bits are ignored, with a notice.
+    // bits, or the word at 0x2009, in a programming-mode period of its own and shows them,
+    // so a person can note them. CalibrationMissing (told in a box) when OSCCAL is no RETLW
+    // or the word reads erased and none was given or entered.
+    // burn: the file's own calibration cells are ignored, with a notice.
     // Done at once for every other part.
     CommandStatus checkCalibration(bool burn);
     // What checkCalibration kept for the erase to write back.
@@ -176,14 +182,27 @@ private:
     // 16F62xA and the calibrated parts: program memory, IDs and configuration word, and with
     // withData the EEPROM, each by a bulk erase that runs by itself.
     void selfTimedBulkErase(bool withData);
-    // 12F629/675, 16F630/676: the bulk erases with the calibration written back at once.
+    // The bulk erases with the calibration written back at once: OSCCAL and the band-gap
+    // bits always, the 16F88x's word only when the erase took it.
     void eraseCalibrated(bool withData);
+    // A calibration value that reads as lost: the option's, else the one whoever runs the
+    // command enters; nothing (told in a box) when neither is there. The one place that
+    // refuses such a part.
+    std::optional<std::uint16_t> lostCalibration(const std::string& missing, CalibrationQuestion question,
+                                                 std::uint16_t onChip, std::optional<std::uint16_t> given,
+                                                 std::string_view option);
+    // burn: a notice for each calibration cell of the file that the chip's own value overrides.
+    void noticeFileCalibration(const Calibration& c);
+    // What checkCalibration read, in the trace's and status line's words.
+    std::string calibrationText(const Calibration& c) const;
+    // The options that give it back.
+    std::string restoreHint(const Calibration& c) const;
     // Reads back a calibration cell just written; a difference is counted and told with
     // the value to give with --osccal.
     void checkCalibrationCell(int address, std::uint16_t expected, std::uint16_t mask);
     bool keepsCalibration() const { return successor() && facts().keepsCalibration(); }
     // The program word a burn leaves alone: the calibration word; -1 where none.
-    int calibrationAddress() const { return keepsCalibration() ? facts().osccalAddress : -1; }
+    int calibrationAddress() const { return keepsCalibration() && facts().osccalAddress != 0 ? facts().osccalAddress : -1; }
     // 16F87xA, 16F87/88, 16F818/819: program memory 0..last in rows of the write latch.
     void writeRows(ProgramAddress last);
     // One successor cycle on the loaded word or byte: Begin Programming, or 0x18 ... End
@@ -256,6 +275,7 @@ private:
     bool orderNoticeGiven_ = false;
     std::optional<std::uint16_t> osccalGiven_;
     std::optional<int> bandGapGiven_;
+    std::optional<std::uint16_t> calibrationWordGiven_;
     std::optional<Calibration> calibration_;
 };
 

@@ -1,5 +1,5 @@
-// The sequences of the successor families (16F62xA, 16F87xA, 16F87/88, 16F818/819), the
-// same in both profiles:
+// The sequences of the successor families (16F62xA, 16F87xA, 16F87/88, 16F818/819,
+// 12F629/675 and 16F630/676, 16F882-887), the same in both profiles:
 // Normal waits twice the family's least times, Schnell those times plus the margin. What
 // the older parts do is in chip_operations.cpp and fast_burn.cpp.
 
@@ -22,22 +22,14 @@ std::string hex4(unsigned value)
     return text;
 }
 
-std::string calibrationText(const Calibration& c)
-{
-    return "OSCCAL " + hex4(c.osccal) + ", Bandgap " + std::to_string((c.bandGap >> 12) & 3u);
-}
-
-std::string restoreHint(const Calibration& c)
-{
-    return "mit --osccal=" + hex4(c.osccal) + " --bandgap=" + std::to_string((c.bandGap >> 12) & 3u)
-        + " wiederherstellen";
-}
-
 // While the calibration is erased and not yet back: a command stopped here tells the
 // person what was on the chip.
 class CalibrationAtRisk {
 public:
-    CalibrationAtRisk(Frontend& frontend, const Calibration& c) : frontend_(frontend), c_(c) {}
+    CalibrationAtRisk(Frontend& frontend, std::string what, std::string hint)
+        : frontend_(frontend), what_(std::move(what)), hint_(std::move(hint))
+    {
+    }
     CalibrationAtRisk(const CalibrationAtRisk&) = delete;
     CalibrationAtRisk& operator=(const CalibrationAtRisk&) = delete;
     ~CalibrationAtRisk()
@@ -45,8 +37,7 @@ public:
         if (std::uncaught_exceptions() <= exceptions_)
             return;
         try {
-            frontend_.note("Abbruch nach dem Löschen: Kalibrierwert womöglich verloren (" + calibrationText(c_)
-                           + "), " + restoreHint(c_));
+            frontend_.note("Abbruch nach dem Löschen: Kalibrierwert womöglich verloren (" + what_ + "), " + hint_);
         } catch (...) {
             // Already leaving on an exception: the note is all we could add.
         }
@@ -54,10 +45,49 @@ public:
 
 private:
     Frontend& frontend_;
-    Calibration c_;
+    std::string what_;
+    std::string hint_;
     int exceptions_ = std::uncaught_exceptions();
 };
 }  // namespace
+
+std::string ChipOperations::calibrationText(const Calibration& c) const
+{
+    if (facts().osccalAddress == 0)
+        return "Kalibrierwort " + hex4(c.word);
+    return "OSCCAL " + hex4(c.osccal) + ", Bandgap " + std::to_string((c.bandGap >> 12) & 3u);
+}
+
+std::string ChipOperations::restoreHint(const Calibration& c) const
+{
+    if (facts().osccalAddress == 0)
+        return "mit --calword=" + hex4(c.word) + " wiederherstellen";
+    return "mit --osccal=" + hex4(c.osccal) + " --bandgap=" + std::to_string((c.bandGap >> 12) & 3u)
+        + " wiederherstellen";
+}
+
+std::optional<std::uint16_t> ChipOperations::lostCalibration(const std::string& missing, CalibrationQuestion question,
+                                                             std::uint16_t onChip, std::optional<std::uint16_t> given,
+                                                             std::string_view option)
+{
+    Frontend& fe = link_.frontend();
+    std::string source = std::string(option) + "=";
+    if (!given) {
+        // Whoever runs the command may know the value (noted from an earlier read).
+        question.text = missing + "\rDer Wert, der auf dem Chip stand, wird nach dem Löschen zurückgeschrieben.";
+        given = fe.askCalibration(question);
+        if (given && !question.fits(*given))
+            given.reset();
+        source = "der eingegebene Wert ";
+    }
+    if (!given) {
+        fe.message(missing + "\rDer PIC wird nicht gelöscht. Den Wert, der auf dem Chip stand, mit " + std::string(option)
+                   + "=" + question.form + " angeben.");
+        return std::nullopt;
+    }
+    fe.note("Kalibrierwert " + hex4(onChip) + " auf dem Chip ungültig, es gilt " + source + hex4(*given));
+    return given;
+}
 
 CommandStatus ChipOperations::checkCalibration(bool burn)
 {
@@ -65,76 +95,100 @@ CommandStatus ChipOperations::checkCalibration(bool burn)
     if (!keepsCalibration())
         return CommandStatus::Done;
     const FamilyInfo& f = facts();
+    const bool osccal = f.osccalAddress != 0;
     Frontend& fe = link_.frontend();
     if (quickAndDirty()) {
         // It cannot read the word back, nor the band-gap bits, which no option gives.
-        fe.message(std::string(kCalibrationMissing) + ": der Quick-and-Dirty-Progler kann ihn nicht lesen. Dieser PIC "
-                   "wird mit ihm nicht gelöscht.");
+        fe.message(std::string(osccal ? kCalibrationMissing : kCalibrationWordMissing)
+                   + ": der Quick-and-Dirty-Progler kann ihn nicht lesen. Dieser PIC wird mit ihm nicht gelöscht.");
         return CommandStatus::CalibrationMissing;
     }
     Calibration c;
     bool isProtected = false;
+    // Read twice: a value that changes between two reads is no value to write back.
+    const auto readTwice = [this] {
+        const std::uint16_t first = read(ReadDataProgram);
+        return read(ReadDataProgram) == first ? first : kBlank;
+    };
     inProgmode(link_, [&] {
-        for (int i = 0; i < f.osccalAddress; ++i)
-            increment();
-        c.osccal = read(ReadDataProgram);
-        // Read twice: a value that changes between two reads is no value to write back.
-        if (read(ReadDataProgram) != c.osccal)
-            c.osccal = kBlank;
+        if (osccal) {
+            for (int i = 0; i < f.osccalAddress; ++i)
+                increment();
+            c.osccal = readTwice();
+        }
         load(LoadConfiguration, 0);
         stepToConfigWord(idLocation(0), 0);
         const std::uint16_t config = read(ReadDataProgram);
         c.bandGap = static_cast<std::uint16_t>(config & f.bandGapMask);
         isProtected = (config & f.protectionMask) != f.protectionMask;
+        if (f.calibrationWordAddress != 0) {
+            for (int a = kConfigAddress; a < f.calibrationWordAddress; ++a)
+                increment();
+            c.word = readTwice();
+        }
     });
-    if (!isRetlw(c.osccal)) {
+    if (osccal && !isRetlw(c.osccal)) {
         const std::string missing = std::string(kCalibrationMissing) + ": gelesen " + hex4(c.osccal)
             + ", kein RETLW-Befehl (0x34xx)" + (isProtected ? " (ein geschützter PIC liest ihn als 0)" : "") + ".";
-        std::string source = "--osccal=";
-        std::optional<std::uint16_t> given = osccalGiven_;
-        if (!given) {
-            // Whoever runs the command may know the value (noted from an earlier read).
-            const CalibrationQuestion question{
-                .text = missing + "\rDer Wert, der auf dem Chip stand, wird nach dem Löschen zurückgeschrieben.",
-                .name = "OSCCAL",
-                .address = f.osccalAddress,
-                .form = "0x34xx",
-                .fixedMask = 0x3F00,
-                .fixedBits = 0x3400,
-            };
-            given = fe.askCalibration(question);
-            if (given && !question.fits(*given))
-                given.reset();
-            source = "der eingegebene Wert ";
-        }
-        if (!given) {
-            fe.message(missing + "\rDer PIC wird nicht gelöscht. Den Wert, der auf dem Chip stand, "
-                                 "mit --osccal=0x34xx angeben.");
+        const auto given = lostCalibration(missing,
+                                           {.text = {},
+                                            .name = "OSCCAL",
+                                            .address = f.osccalAddress,
+                                            .form = "0x34xx",
+                                            .fixedMask = 0x3F00,
+                                            .fixedBits = 0x3400},
+                                           c.osccal, osccalGiven_, "--osccal");
+        if (!given)
             return CommandStatus::CalibrationMissing;
-        }
-        fe.note("Kalibrierwert " + hex4(c.osccal) + " auf dem Chip ungültig, es gilt " + source + hex4(*given));
         c.osccal = *given;
-    } else if (osccalGiven_ && *osccalGiven_ != c.osccal) {
+    } else if (osccal && osccalGiven_ && *osccalGiven_ != c.osccal) {
         fe.note("--osccal bleibt ohne Wirkung: der Chip hat seinen Kalibrierwert " + hex4(c.osccal));
     }
-    if (bandGapGiven_ && c.bandGap == f.bandGapMask)
+    if (f.calibrationWordAddress != 0 && c.word == kBlank) {
+        const auto given = lostCalibration(std::string(kCalibrationWordMissing) + ": gelesen " + hex4(c.word)
+                                               + " (gelöscht).",
+                                           {.text = {},
+                                            .name = "Kalibrierwort",
+                                            .address = f.calibrationWordAddress,
+                                            .form = "0xNNNN",
+                                            .fixedMask = 0,
+                                            .fixedBits = 0},
+                                           c.word, calibrationWordGiven_, "--calword");
+        if (!given)
+            return CommandStatus::CalibrationMissing;
+        c.word = *given;
+    } else if (f.calibrationWordAddress != 0 && calibrationWordGiven_ && *calibrationWordGiven_ != c.word) {
+        fe.note("--calword bleibt ohne Wirkung: der Chip hat sein Kalibrierwort " + hex4(c.word));
+    }
+    if (bandGapGiven_ && osccal && c.bandGap == f.bandGapMask)
         c.bandGap = static_cast<std::uint16_t>((*bandGapGiven_ & 3) << 12);
     fe.note("Kalibrierwert vor dem Löschen: " + calibrationText(c));
-    if (burn) {
-        const auto& hex = image_.HexImage;
-        if (IsPresent(hex, f.osccalAddress) && hex[f.osccalAddress] != c.osccal)
-            fe.message("Die Datei hat an " + hex4(f.osccalAddress) + " den Wert " + hex4(hex[f.osccalAddress])
-                       + ": er bleibt unbeachtet, der Chip behält seinen Kalibrierwert " + hex4(c.osccal) + ".");
-        // The file's own word: the panel's word has the bits at 11 whatever the file said.
-        const ConfigCell word =
-            IsPresent(hex, kConfigAddress) ? ConfigCell::fromCell(hex[kConfigAddress]) : image_.ConfigWord;
-        if (word.present() && (word.cell() & f.bandGapMask) != f.bandGapMask
-            && (word.cell() & f.bandGapMask) != c.bandGap)
-            fe.message("Die Bandgap-Bits 13:12 der Configuration " + hex4(word.cell())
-                       + " bleiben unbeachtet, der Chip behält seine (" + std::to_string((c.bandGap >> 12) & 3u) + ").");
-    }
+    if (burn)
+        noticeFileCalibration(c);
     calibration_ = c;
     return CommandStatus::Done;
+}
+
+void ChipOperations::noticeFileCalibration(const Calibration& c)
+{
+    const FamilyInfo& f = facts();
+    Frontend& fe = link_.frontend();
+    const auto& hex = image_.HexImage;
+    const auto ignored = [&](int address, std::uint16_t kept) {
+        if (IsPresent(hex, address) && hex[address] != kept)
+            fe.message("Die Datei hat an " + hex4(static_cast<unsigned>(address)) + " den Wert " + hex4(hex[address])
+                       + ": er bleibt unbeachtet, der Chip behält seinen Kalibrierwert " + hex4(kept) + ".");
+    };
+    if (f.calibrationWordAddress != 0)
+        ignored(f.calibrationWordAddress, c.word);
+    if (f.osccalAddress == 0)
+        return;
+    ignored(f.osccalAddress, c.osccal);
+    // The file's own word: the panel's word has the bits at 11 whatever the file said.
+    const ConfigCell word = IsPresent(hex, kConfigAddress) ? ConfigCell::fromCell(hex[kConfigAddress]) : image_.ConfigWord;
+    if (word.present() && (word.cell() & f.bandGapMask) != f.bandGapMask && (word.cell() & f.bandGapMask) != c.bandGap)
+        fe.message("Die Bandgap-Bits 13:12 der Configuration " + hex4(word.cell())
+                   + " bleiben unbeachtet, der Chip behält seine (" + std::to_string((c.bandGap >> 12) & 3u) + ").");
 }
 
 void ChipOperations::checkCalibrationCell(int address, std::uint16_t expected, std::uint16_t mask)
@@ -168,12 +222,25 @@ void ChipOperations::eraseCalibrated(bool withData)
         return;  // checkCalibration refused: nothing may be erased
     const FamilyInfo& f = facts();
     const Calibration c = *calibration_;
-    CalibrationAtRisk risk(link_.frontend(), c);
-    // Protection and band-gap bits go with the configuration word.
+    CalibrationAtRisk risk(link_.frontend(), calibrationText(c), restoreHint(c));
+    // Protection and band-gap bits go with the configuration word; the counter at 0x2000
+    // leaves the word at 0x2009 where it is.
     selfTimedBulkErase(withData);
+    stepToConfigWord(idLocation(0), 0);
+    if (f.calibrationWordAddress != 0) {
+        for (int a = kConfigAddress; a < f.calibrationWordAddress; ++a)
+            increment();
+        // Written back only when the erase took it after all: programming cannot set bits.
+        if (read(ReadDataProgram) != c.word) {
+            load(LoadDataProgram, c.word);
+            successorCycle(f.times.beginNs);
+            checkCalibrationCell(f.calibrationWordAddress, c.word, 0x3FFF);
+        }
+    }
+    if (f.osccalAddress == 0)
+        return;
     // The band-gap bits first, while the counter is still in configuration space; the
     // other bits stay erased for the burn to clear.
-    stepToConfigWord(idLocation(0), 0);
     load(LoadDataProgram, static_cast<std::uint16_t>((kBlank & ~f.bandGapMask) | c.bandGap));
     successorCycle(f.times.beginNs);
     checkCalibrationCell(kConfigAddress, c.bandGap, f.bandGapMask);
@@ -288,7 +355,7 @@ void ChipOperations::writeRows(ProgramAddress last)
     // 0x3FFF: rows without a word to program get no cycle.
     const FamilyInfo& f = facts();
     const auto& hex = image_.HexImage;
-    const int words = f.latchWords;
+    const int words = f.hostRowWords();
     for (int row = 0; row <= last.value(); row += words) {
         bool any = false;
         for (int i = 0; i < words && row + i <= last.value(); ++i)

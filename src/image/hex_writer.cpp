@@ -75,7 +75,7 @@ void writeHexImage(std::ostream& out, const ImageCells& image, ProgramAddress la
 {
     write_hex_range(out, image, 0, cellOf(lastProgramAddress));
     write_hex_range(out, image, kIdAddress, kConfigAddress - 1);
-    write_hex_range(out, image, kConfigAddress, kConfig2Address);
+    write_hex_range(out, image, kConfigAddress, kCalibrationWordAddress);
     write_hex_range(out, image, kEepromAddress, kImageCells - 1);
     out << kHexEndRecord << "\r\n";
 }

@@ -25,8 +25,9 @@ std::string byte_to_hex(int value);
 // most 8 words and never crosses a multiple of 8. Cells outside first..last are never read.
 void write_hex_range(std::ostream& out, const ImageCells& image, int first, int last);
 
-// The whole file: program 0..lastProgramAddress, 0x2000-0x2006, 0x2007-0x2008 (a read fills
-// 0x2008 only on parts with a second configuration word), 0x2100-0x21FF, then the end record.
+// The whole file: program 0..lastProgramAddress, 0x2000-0x2006, 0x2007-0x2009 (a read fills
+// 0x2008 only on parts with a second configuration word; 0x2009 is the 16F882-887's
+// calibration word, which a read leaves out), 0x2100-0x21FF, then the end record.
 void writeHexImage(std::ostream& out, const ImageCells& image, ProgramAddress lastProgramAddress);
 
 enum class HexSaveStatus {

@@ -26,6 +26,8 @@ inline constexpr int kDeviceIdAddress = cellOf(kDeviceIdLocation);
 inline constexpr int kConfigAddress = cellOf(kConfigWordLocation);
 // The second configuration word of the parts that have one (16F87/88).
 inline constexpr int kConfig2Address = kConfigAddress + 1;
+// The factory's calibration word of the 16F882-887.
+inline constexpr int kCalibrationWordAddress = kConfigAddress + 2;
 // The highest program word and EEPROM byte the image has room for.
 inline constexpr ProgramAddress kLastImageWord{kIdAddress - 1};
 inline constexpr DataAddress kLastImageByte{kImageCells - 1 - kEepromAddress};

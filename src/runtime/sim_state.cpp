@@ -42,6 +42,8 @@ ImageCells simStateImage(const sim::VirtualPic& pic)
         cells[cellOf(at)] = pic.configSpaceWord(at.value());
     if (info.facts->configWords > 1)
         cells[kConfig2Address] = pic.configWord2();
+    if (info.facts->calibrationWordAddress != 0)
+        cells[kCalibrationWordAddress] = pic.configSpaceWord(sim::VirtualPic::kCalibrationWordOffset);
     for (DataAddress d : eepromBytesOf(info))
         cells[cellOf(d)] = pic.eepromByte(static_cast<std::uint16_t>(d.value()));
     return cells;
@@ -59,6 +61,8 @@ void applySimStateImage(const ImageCells& cells, sim::VirtualPic& pic)
             pic.setConfigSpaceWord(at.value(), cells[cellOf(at)]);
     if (info.facts->configWords > 1 && IsPresent(cells, kConfig2Address))
         pic.setConfigSpaceWord(8, cells[kConfig2Address]);
+    if (info.facts->calibrationWordAddress != 0 && IsPresent(cells, kCalibrationWordAddress))
+        pic.setConfigSpaceWord(sim::VirtualPic::kCalibrationWordOffset, cells[kCalibrationWordAddress]);
     for (DataAddress d : eepromBytesOf(info))
         if (IsPresent(cells, cellOf(d)))
             pic.setEepromByte(static_cast<std::uint16_t>(d.value()), static_cast<std::uint8_t>(cells[cellOf(d)]));

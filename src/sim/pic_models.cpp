@@ -25,7 +25,8 @@ PicModelInfo rowOf(std::size_t i)
                         f.commands,
                         f.disputedCommands,
                         PicWaits{t.beginNs, t.programOnlyNs, t.eepromNs, t.bulkEraseNs, t.chipEraseNs},
-                        &f};
+                        &f,
+                        part.latchWords != 0 ? part.latchWords : f.latchWords};
 }
 
 const std::array<PicModelInfo, kPicModelCount>& models()

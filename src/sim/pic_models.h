@@ -42,8 +42,13 @@ enum class PicModel : std::uint8_t {
     P12F675,
     P16F630,
     P16F676,
+    P16F882,
+    P16F883,
+    P16F884,
+    P16F886,
+    P16F887,
 };
-inline constexpr std::size_t kPicModelCount = 30;
+inline constexpr std::size_t kPicModelCount = 35;
 
 // The chip's families are the programming families of the chip parts table.
 using PicFamily = kolbrix::PicFamily;
@@ -94,6 +99,7 @@ struct PicModelInfo {
     std::uint32_t disputedCommands;  // accepted only when the matching option allows it
     PicWaits waits;
     const FamilyInfo* facts;
+    int latchWords;  // program-memory write latch; the part's own where it has one
 };
 
 const PicModelInfo& picModelInfo(PicModel model);

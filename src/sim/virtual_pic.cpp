@@ -105,6 +105,7 @@ std::string_view picEventKindName(PicEventKind kind)
     case PicEventKind::OutOfSequence: return "OutOfSequence";
     case PicEventKind::EraseRefused: return "EraseRefused";
     case PicEventKind::TimingViolation: return "TimingViolation";
+    case PicEventKind::VppAboveRange: return "VppAboveRange";
     }
     return "?";
 }
@@ -133,7 +134,7 @@ void VirtualPic::init(const PicContents& contents)
     configCells_[7] = contents.config & info_->configMask;
     configCells_[8] = contents.config2 & info_->facts->config2Mask;
     const FamilyInfo& f = *info_->facts;
-    if (f.keepsCalibration()) {
+    if (f.osccalAddress != 0) {
         // A new part carries the factory's calibration where the contents leave it open.
         if (contents.program.size() <= f.osccalAddress)
             program_[f.osccalAddress] = kFactoryOsccal;
@@ -141,6 +142,10 @@ void VirtualPic::init(const PicContents& contents)
             configCells_[7] = static_cast<std::uint16_t>((configCells_[7] & ~f.bandGapMask) | kFactoryBandGap);
         factoryOsccal_ = program_[f.osccalAddress];
         factoryBandGap_ = static_cast<std::uint16_t>(configCells_[7] & f.bandGapMask);
+    }
+    if (f.calibrationWordAddress != 0) {
+        configCells_[kCalibrationWordOffset] = kFactoryCalibrationWord;
+        factoryCalibrationWord_ = kFactoryCalibrationWord;
     }
 
     // Erases are undone from these copies; sizing them now keeps erases allocation-free.
@@ -294,6 +299,9 @@ void VirtualPic::enterMode()
     firstClockSeen_ = false;
     timingReported_ = 0;
     ++counters_.entries;
+    if (const int most = info_->facts->vppMaxMv; opt_.boardVppMv > 0 && most > 0 && opt_.boardVppMv > most)
+        report(PicEventKind::VppAboveRange, "Vpp " + std::to_string(opt_.boardVppMv) + " mV, the part takes at most "
+                                                + std::to_string(most) + " mV (VIHH)");
 }
 
 void VirtualPic::leaveMode()
@@ -420,22 +428,26 @@ bool VirtualPic::accepted(std::uint8_t code) const
     return false;
 }
 
+void VirtualPic::swallowFrame(std::uint8_t code)
+{
+    if (!hasFrame(code))
+        return;
+    ignoreCurrent_ = true;
+    phase_ = (code == ReadProgram || code == ReadData) ? Phase::ReadFrame : Phase::LoadFrame;
+    bits_ = 0;
+    rises_ = 0;
+}
+
+bool VirtualPic::rowLatches() const
+{
+    return info_->latchWords > 1 && info_->facts->begin != BeginCycle::ExternalUntilEnd;
+}
+
 void VirtualPic::execute(std::uint8_t raw)
 {
     const std::uint8_t code = decode(raw);
-    const bool frame = hasFrame(code);
-    const auto swallowFrame = [&] {
-        // An ignored command still owns its 16 clocks; they are not taken as commands.
-        if (!frame)
-            return;
-        ignoreCurrent_ = true;
-        phase_ = (code == ReadProgram || code == ReadData) ? Phase::ReadFrame : Phase::LoadFrame;
-        bits_ = 0;
-        rises_ = 0;
-    };
-
     if (ignoreCurrent_) {
-        swallowFrame();
+        swallowFrame(code);
         return;
     }
     if (busy_ == BusyKind::External) {
@@ -444,19 +456,22 @@ void VirtualPic::execute(std::uint8_t raw)
         } else {
             report(PicEventKind::OutOfSequence,
                    "command " + hex2(raw) + " while programming; End Programming expected");
-            swallowFrame();
+            swallowFrame(code);
         }
         return;
     }
     if (!accepted(code)) {
         report(PicEventKind::UnknownCommand,
                "command " + hex2(raw) + " is not decoded by the " + std::string(info_->name) + "; ignored");
-        swallowFrame();
+        swallowFrame(code);
         return;
     }
-    if (trackSetup(code))
-        return;
+    if (!trackSetup(code))
+        run(code);
+}
 
+void VirtualPic::run(std::uint8_t code)
+{
     switch (code) {
     case LoadConfiguration:
     case LoadProgram:
@@ -480,17 +495,15 @@ void VirtualPic::execute(std::uint8_t raw)
                                    : static_cast<std::uint16_t>((pc_ + 1) & 0x1FFF);
         break;
     case BeginProgramming:
-        switch (info_->facts->begin) {
-        case BeginCycle::ExternalUntilEnd: beginProgramming7x(); break;
-        case BeginCycle::RowEraseAndProgram:
-        case BeginCycle::RowEraseUntilEnd: beginRow(false); break;
-        case BeginCycle::EraseAndProgram:
-        case BeginCycle::ProgramOnly: beginProgramming(false); break;
-        }
+        if (info_->facts->begin == BeginCycle::ExternalUntilEnd)
+            beginProgramming7x();
+        else if (rowLatches())
+            beginRow(false);
+        else
+            beginProgramming(false);
         break;
     case BeginProgrammingOnly:
-        if (info_->facts->begin == BeginCycle::RowEraseAndProgram
-            || info_->facts->begin == BeginCycle::RowEraseUntilEnd)
+        if (rowLatches())
             beginRow(true);
         else
             beginProgramming(true);
@@ -578,7 +591,7 @@ void VirtualPic::finishLoad(std::uint16_t value)
             pc_ = kConfigSpace;
         // A latch per word of an aligned row (7x: pairs, 87xA: eight), chosen by the
         // counter's low bits.
-        const std::size_t slot = pc_ & static_cast<unsigned>(info_->facts->latchWords - 1);
+        const std::size_t slot = pc_ & static_cast<unsigned>(info_->latchWords - 1);
         programLatch_[slot] = value;
         loadPc_ = pc_;
         lastLoad_ = LoadKind::Program;
@@ -700,9 +713,11 @@ void VirtualPic::beginRow(bool programOnly)
         if (!opt_.programWithoutLoadWrites)
             return;
     }
-    const std::uint16_t rowWords = static_cast<std::uint16_t>(info_->facts->latchWords);
+    const std::uint16_t rowWords = static_cast<std::uint16_t>(info_->latchWords);
     const bool external = programOnly || info_->facts->begin == BeginCycle::RowEraseUntilEnd;
     const BusyKind kind = external ? BusyKind::External : BusyKind::Timed;
+    // Only 0x08 of the 87xA, 87/88 and 818/819 erases before it programs.
+    const bool andOnly = programOnly || info_->facts->begin == BeginCycle::ProgramOnly;
     if (lastLoad_ == LoadKind::Data) {
         startBusy(kind, programOnly ? info_->waits.programOnlyNs : info_->waits.eepromNs, false,
                   "EEPROM programming cycle");
@@ -711,15 +726,15 @@ void VirtualPic::beginRow(bool programOnly)
         // Configuration space takes one word per cycle.
         startBusy(kind, programOnly ? info_->waits.programOnlyNs : info_->waits.eraseProgramNs, false,
                   programOnly ? "Begin Programming Only (until End Programming)" : "Begin Erase/Programming cycle");
-        writeWord(programLoc(pc_), programLatch_[pc_ & static_cast<unsigned>(rowWords - 1)], programOnly);
+        writeWord(programLoc(pc_), programLatch_[pc_ & static_cast<unsigned>(rowWords - 1)], andOnly);
     } else {
         // The row of the counter from all its latches; those not loaded since the last
-        // cycle hold 0x3FFF, which erases their word (0x08) or leaves it (0x18).
+        // cycle hold 0x3FFF, which erases their word (an erasing 0x08) or leaves it.
         startBusy(kind, programOnly ? info_->waits.programOnlyNs : info_->waits.eraseProgramNs, false,
                   programOnly ? "Begin Programming Only (until End Programming)" : "Begin Erase/Programming row");
         const auto base = static_cast<std::uint16_t>(pc_ & 0x1FFF & ~static_cast<unsigned>(rowWords - 1));
         for (std::uint16_t i = 0; i < rowWords; ++i)
-            writeWord(programLoc(static_cast<std::uint16_t>(base + i)), programLatch_[i], programOnly);
+            writeWord(programLoc(static_cast<std::uint16_t>(base + i)), programLatch_[i], andOnly);
     }
     finishCycleLatches();
 }
@@ -736,6 +751,11 @@ void VirtualPic::bulkEraseSelfTimed(bool program)
         if (pc_ & kConfigSpace) {
             eraseIds();
             eraseConfig();
+            // 88x: the calibration word goes only with the counter on it.
+            const bool onCalibrationWord = (pc_ & 0x1FFF) >= kCalibrationWordOffset;
+            if (info_->facts->calibrationWordAddress != 0 && onCalibrationWord
+                && !isDead({Region::Config, kCalibrationWordOffset}))
+                configCells_[kCalibrationWordOffset] = kErased;
             // Clearing CPD must not hand out what it hid.
             if (eepromWasProtected)
                 eraseEeprom();
@@ -851,6 +871,8 @@ VirtualPic::Loc VirtualPic::programLoc(std::uint16_t pc) const
     if (pc & kConfigSpace) {
         auto offset = static_cast<std::uint16_t>(pc & 0x1FFF);
         if (offset == 8 && info_->facts->configWords > 1)
+            return {Region::Config, offset};
+        if (offset == kCalibrationWordOffset && info_->facts->calibrationWordAddress != 0)
             return {Region::Config, offset};
         if (offset > 7) {
             if (!opt_.configSpaceAliases)
@@ -1106,9 +1128,10 @@ std::uint16_t VirtualPic::configWord() const
 bool VirtualPic::calibrationKept() const
 {
     const FamilyInfo& f = *info_->facts;
-    if (!f.keepsCalibration())
-        return true;
-    return program_[f.osccalAddress] == factoryOsccal_ && (configCells_[7] & f.bandGapMask) == factoryBandGap_;
+    if (f.osccalAddress != 0
+        && (program_[f.osccalAddress] != factoryOsccal_ || (configCells_[7] & f.bandGapMask) != factoryBandGap_))
+        return false;
+    return f.calibrationWordAddress == 0 || configCells_[kCalibrationWordOffset] == factoryCalibrationWord_;
 }
 
 void VirtualPic::setFactoryCalibration(std::uint16_t osccal, std::uint16_t bandGap)
@@ -1134,6 +1157,8 @@ std::uint16_t VirtualPic::configSpaceWord(int offset) const
 {
     if (offset == 8 && info_->facts->configWords > 1)
         return configWord2();
+    if (offset == kCalibrationWordOffset && info_->facts->calibrationWordAddress != 0)
+        return configCells_[kCalibrationWordOffset];
     switch (offset & 7) {
     case 4: return info_->facts->debugVector ? configCells_[4] : (opt_.reservedReadValue & 0x3FFF);
     case 5: return opt_.reservedReadValue & 0x3FFF;
@@ -1147,6 +1172,10 @@ void VirtualPic::setConfigSpaceWord(int offset, std::uint16_t value)
 {
     if (offset == 8 && info_->facts->configWords > 1) {
         configCells_[8] = value & info_->facts->config2Mask;
+        return;
+    }
+    if (offset == kCalibrationWordOffset && info_->facts->calibrationWordAddress != 0) {
+        configCells_[kCalibrationWordOffset] = value & 0x3FFF;
         return;
     }
     offset &= 7;

@@ -47,6 +47,9 @@
 //                                        THLD0 (5 us) against virtual time; a data change
 //                                        on the very update of a falling clock is always
 //                                        reported
+//   boardVppMv                    0      the board's programming voltage (mV); above the
+//                                        highest the part takes (16F88x: 12 V) each entry
+//                                        is reported, and still works; 0: not looked at
 
 #include <array>
 #include <cstdint>
@@ -70,8 +73,9 @@ enum class PicEventKind : std::uint8_t {
     OutOfSequence,  // 7x End Programming rules, broken Setup 1/2 sequence
     EraseRefused,  // bulk erase of a protected part (strict setting)
     TimingViolation,  // edge timing (see checkEdgeTiming)
+    VppAboveRange,  // the board's Vpp above what the part takes (see boardVppMv)
 };
-inline constexpr std::size_t kPicEventKinds = 10;
+inline constexpr std::size_t kPicEventKinds = 11;
 
 std::string_view picEventKindName(PicEventKind kind);
 
@@ -113,6 +117,7 @@ struct PicOptions {
     bool f7xEraseFinishesUnderCommands = true;
     bool f84EepromNeeds20ms = false;
     bool checkEdgeTiming = false;
+    int boardVppMv = 0;
 };
 
 // The strict chip: every switch set the way that refuses what a real part may refuse
@@ -180,13 +185,19 @@ public:
     std::uint16_t factoryBandGap() const { return factoryBandGap_; }
     // What calibrationKept() compares with, for a part whose calibration was lost before.
     void setFactoryCalibration(std::uint16_t osccal, std::uint16_t bandGap);
+    // 16F88x: the factory's calibration word at 0x2009 (configuration-space offset 9). A
+    // bulk erase with the counter at 0x2000-0x2008 keeps it, one at 0x2009 takes it.
+    static constexpr std::uint16_t kFactoryCalibrationWord = 0x2C8A;
+    static constexpr int kCalibrationWordOffset = 9;
+    std::uint16_t factoryCalibrationWord() const { return factoryCalibrationWord_; }
+    void setFactoryCalibrationWord(std::uint16_t word) { factoryCalibrationWord_ = word & 0x3FFF; }
     // 0x2008 as it reads back, on the parts with a second configuration word.
     std::uint16_t configWord2() const;
-    // 0x2000 + offset (0..7, 8 on parts with two configuration words) as a read would
-    // see it, protection aside.
+    // 0x2000 + offset (0..7, 8 on parts with two configuration words, 9 on those with a
+    // calibration word) as a read would see it, protection aside.
     std::uint16_t configSpaceWord(int offset) const;
-    // IDs (0-3), the 87x debugger vector (4) and the config words (7, and 8 where the part
-    // has it); 5 and 6 are not cells.
+    // IDs (0-3), the 87x debugger vector (4), the config words (7, and 8 where the part
+    // has it) and the calibration word (9) where there is one; 5 and 6 are not cells.
     void setConfigSpaceWord(int offset, std::uint16_t value);
     // The word read at 0x2006.
     std::uint16_t deviceIdWord() const;
@@ -271,6 +282,12 @@ private:
     void fallingEdge(bool bit);
     void startOfCommand();
     void execute(std::uint8_t raw);
+    // The frame of a command that is ignored: its 16 clocks are not taken as commands.
+    void swallowFrame(std::uint8_t code);
+    // execute() for a command that is decoded and not part of the Setup 1/2 sequence.
+    void run(std::uint8_t code);
+    // The latches of a row are programmed together (87xA, 87/88, 818/819, 88x).
+    bool rowLatches() const;
     void finishLoad(std::uint16_t value);
     bool accepted(std::uint8_t code) const;
     bool trackSetup(std::uint8_t code);
@@ -279,7 +296,7 @@ private:
     void beginProgramming7x();
     void endProgramming7x();
     // 87xA: 0x08 erases and programs the counter's row, 0x18 programs it until 0x17;
-    // 87/88, 818/819: both run until 0x17.
+    // 87/88, 818/819: both run until 0x17; 88x: 0x08 programs it by itself, 0x18 until 0x0A.
     void beginRow(bool programOnly);
     // 62xA: 0x09/0x0B run by themselves.
     void bulkEraseSelfTimed(bool program);
@@ -314,15 +331,16 @@ private:
     const PicModelInfo* info_;
     Options opt_;
 
-    // Memory. configCells_ holds 0x2000-0x2008; [6] is unused (the ID is computed),
-    // [7] and [8] keep the implemented config bits only.
+    // Memory. configCells_ holds 0x2000-0x2009; [6] is unused (the ID is computed),
+    // [7] and [8] keep the implemented config bits only, [9] is the 88x calibration word.
     std::vector<std::uint16_t> program_;
     std::vector<std::uint8_t> eeprom_;
-    std::array<std::uint16_t, 9> configCells_{};
+    std::array<std::uint16_t, 10> configCells_{};
     std::uint16_t protectedFrom_ = 0;
     bool eepromProtected_ = false;
     std::uint16_t factoryOsccal_ = 0x3FFF;
     std::uint16_t factoryBandGap_ = 0;
+    std::uint16_t factoryCalibrationWord_ = 0x3FFF;
 
     // Pins and mode.
     PicPins pins_{};
@@ -365,7 +383,7 @@ private:
     bool undoSnapshot_ = false;
     std::vector<std::uint16_t> programBackup_;
     std::vector<std::uint8_t> eepromBackup_;
-    std::array<std::uint16_t, 9> configBackup_{};
+    std::array<std::uint16_t, 10> configBackup_{};
 
     // Edge timing.
     std::int64_t entryNs_ = 0;

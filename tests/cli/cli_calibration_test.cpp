@@ -1,6 +1,7 @@
 // kolbrix-cli keeps the factory calibration of a 12F675 and 16F676 on the strict simulated
 // part: after program, erase and unprotect the OSCCAL word and the band-gap bits are what they
-// were, for a file with its own word at 0x3FF and for a chip that had lost them (--osccal).
+// were, for a file with its own word at 0x3FF and for a chip that had lost them (--osccal);
+// likewise the 16F886's word at 0x2009 (--calword).
 #include "cli_harness.h"
 
 #include <algorithm>
@@ -92,6 +93,48 @@ TEST_F(CalibrationCliTest, AChipThatLostItIsRefusedWithoutOsccal)
     }
     r = run("16F628A", {"--osccal=0x3480", "erase"});
     EXPECT_NE(r.err.find("hat keinen Kalibrierwert, --osccal bleibt ohne Wirkung"), std::string::npos) << r.err;
+}
+
+TEST_F(CalibrationCliTest, The16F886KeepsItsWordAt0x2009AndALostOneIsGivenByCalword)
+{
+    constexpr int kWordCell = 0x2009;
+    constexpr std::uint16_t kFactory = 0x2C8A;
+    // A file with its own word at 0x2009: burnt, erased with and without EEPROM, unprotected.
+    writeText(path("in.hex"), wordRecord(0, {0x2801, 0x0123}) + wordRecord(0x2007, {0x3F32}) + wordRecord(kWordCell, {0x1111})
+                                  + wordRecord(0x2100, {0x12}) + kEndRecord);
+    CliResult r = run("16F886", {"--eeprom", "program", path("in.hex")});
+    ASSERT_EQ(r.code, ExitOk) << r.out << r.err;
+    EXPECT_NE(r.out.find("Die Datei hat an 0x2009 den Wert 0x1111: er bleibt unbeachtet"), std::string::npos) << r.out;
+    EXPECT_NE((r.out + r.err).find("Kalibrierwert vor dem Löschen: Kalibrierwort 0x2C8A"), std::string::npos)
+        << r.out << r.err;
+    EXPECT_EQ(count(r.err, "Programmierspannung (Vpp) von 10 bis 12 V"), 1u) << r.err;
+    EXPECT_EQ(chipCells()[kWordCell], kFactory);
+    for (std::vector<std::string> args : {std::vector<std::string>{"erase"}, {"--eeprom", "erase"}, {"unprotect"},
+                                          {"read", path("back.hex")}, {"verify", path("in.hex")}}) {
+        r = run("16F886", args);
+        EXPECT_NE(r.code, ExitWrongChip) << args[0] << r.out << r.err;
+        EXPECT_EQ(chipCells()[kWordCell], kFactory) << args[0];
+    }
+
+    // A chip whose word was erased elsewhere: refused until --calword gives it.
+    writeText(path("chip.hex"), wordRecord(kWordCell, {0x3FFF}) + kEndRecord);
+    r = run("16F886", {"--fast", "program", path("in.hex")});
+    EXPECT_EQ(r.code, ExitWrongChip) << r.out << r.err;
+    EXPECT_NE((r.out + r.err).find("Kalibrierwert (Kalibrierwort an 0x2009) fehlt: gelesen 0x3FFF"), std::string::npos)
+        << r.out << r.err;
+    EXPECT_NE((r.out + r.err).find("mit --calword=0xNNNN angeben"), std::string::npos) << r.out << r.err;
+    EXPECT_FALSE(IsPresent(chipCells(), 1)) << "nothing burnt";
+    r = run("16F886", {"--fast", "--calword=0x2C70", "program", path("in.hex")});
+    ASSERT_EQ(r.code, ExitOk) << r.out << r.err;
+    EXPECT_EQ(chipCells()[kWordCell], 0x2C70);
+    EXPECT_EQ(chipCells()[1], 0x0123);
+
+    for (const char* bad : {"--calword=0x3FFF", "--calword=0x4000", "--calword=x"}) {
+        r = run("16F886", {bad, "erase"});
+        EXPECT_EQ(r.code, ExitUsage) << bad << r.err;
+    }
+    r = run("12F675", {"--calword=0x2C8A", "erase"});
+    EXPECT_NE(r.err.find("hat kein Kalibrierwort an 0x2009, --calword bleibt ohne Wirkung"), std::string::npos) << r.err;
 }
 
 }  // namespace

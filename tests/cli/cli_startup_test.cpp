@@ -113,7 +113,10 @@ TEST_F(StartupTest, TypesListsTheEightEntriesThenTheSuccessors)
     EXPECT_NE(r.out.find("15  16F819        --type=16f819"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("16  12F629/675    --type=12f629, 12f675"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("17  16F630/676    --type=16f630, 16f676"), std::string::npos) << r.out;
-    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 18) << r.out;
+    EXPECT_NE(r.out.find("18  16F882        --type=16f882"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("19  16F883/884    --type=16f883, 16f884"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("20  16F886/887    --type=16f886, 16f887"), std::string::npos) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 21) << r.out;
 }
 
 std::string settingsBytes(SettingsRecord record, std::size_t size = kSettingsRecordSize)

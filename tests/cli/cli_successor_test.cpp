@@ -1,4 +1,5 @@
-// The acceptance of the successors, the 16F87/88, 16F818/819, 12F629/675 and 16F630/676: on
+// The acceptance of the successors, the 16F87/88, 16F818/819, 12F629/675, 16F630/676 and
+// 16F882-887: on
 // each strict simulated part kolbrix-cli burns,
 // verifies, reads, erases (with and without the EEPROM), unprotects and detects, Normal and
 // --fast, without an objection, and the read-back equals the file.
@@ -16,6 +17,8 @@ struct Part {
     // CP and CPD are bits 7 and 8, and the factory's calibration is kept: a protected chip
     // reads its OSCCAL word as 0, so "unprotect" is given it.
     bool calibrated = false;
+    std::uint16_t word2 = 0x3FFE;  // the file's 0x2008 where config2
+    std::uint16_t protectBits = 0;  // CP and CPD where neither rule above places them
 };
 constexpr Part kParts[] = {
     {"16F627A", "16F627A", 1024, 0x1E62},        {"16F628A", "16F628A", 2048, 0x1E62},
@@ -26,6 +29,11 @@ constexpr Part kParts[] = {
     {"16F819", "16F819", 2048, 0x1E72},
     {"12F629", "12F629/675", 1024, 0x3E34, false, true}, {"12F675", "12F629/675", 1024, 0x3E34, false, true},
     {"16F630", "16F630/676", 1024, 0x3E34, false, true}, {"16F676", "16F630/676", 1024, 0x3E34, false, true},
+    {"16F882", "16F882", 2048, 0x3F32, true, false, 0x3EFF, 0x00C0},
+    {"16F883", "16F883/884", 4096, 0x3F32, true, false, 0x3EFF, 0x00C0},
+    {"16F884", "16F883/884", 4096, 0x3F32, true, false, 0x3EFF, 0x00C0},
+    {"16F886", "16F886/887", 8192, 0x3F32, true, false, 0x3EFF, 0x00C0},
+    {"16F887", "16F886/887", 8192, 0x3F32, true, false, 0x3EFF, 0x00C0},
 };
 
 class SuccessorCliTest : public CliTest {
@@ -51,7 +59,7 @@ TEST_F(SuccessorCliTest, EveryCommandOnEveryStrictPartInBothProfiles)
             file += wordRecord(0x2000, {0x0001, 0x0002, 0x0003, 0x0004});
             file += wordRecord(0x2100, {0x12, 0x34, 0x56});
             file += wordRecord(0x2007, {p.config});
-            const std::string word2 = wordRecord(0x2008, {0x3FFE});
+            const std::string word2 = wordRecord(0x2008, {p.word2});
             writeText(path("in.hex"), file + (p.config2 ? word2 : "") + kEndRecord);
 
             CliResult r = run(p, {profile, "--eeprom", "program", path("in.hex")});
@@ -64,11 +72,14 @@ TEST_F(SuccessorCliTest, EveryCommandOnEveryStrictPartInBothProfiles)
             // Unprotected, burnt again and read back: the file, cell by cell.
             r = p.calibrated ? run(p, {profile, "--osccal=0x3480", "unprotect"}) : run(p, {profile, "unprotect"});
             EXPECT_EQ(r.code, ExitOk) << r.out << r.err;
-            const std::uint16_t open = static_cast<std::uint16_t>(p.config | (p.calibrated ? 0x0180 : 0x2100));
+            const std::uint16_t protect = p.protectBits != 0 ? p.protectBits : (p.calibrated ? 0x0180 : 0x2100);
+            const std::uint16_t open = static_cast<std::uint16_t>(p.config | protect);
             writeText(path("open.hex"), file.substr(0, file.rfind(":02")) + wordRecord(0x2007, {open})
                                             + (p.config2 ? word2 : "") + kEndRecord);
             r = run(p, {profile, "--eeprom", "program", path("open.hex")});
             ASSERT_EQ(r.code, ExitOk) << r.out << r.err;
+            r = run(p, {"detect"});
+            EXPECT_NE(r.out.find("Flash: nicht geschützt"), std::string::npos) << r.out;
             r = run(p, {profile, "--eeprom", "read", path("back.hex")});
             ASSERT_EQ(r.code, ExitOk) << r.out << r.err;
             r = run(p, {profile, "--eeprom", "verify", path("open.hex")});

@@ -193,7 +193,8 @@ TEST(Autodetect, DeviceIdsAndTheirTexts)
     const Case cases[] = {
         {0x0D25, 3, "Chip-Revision: 5", "", false},
         {0x3FFF, 0, "Chip-Revision: ?", "kein PIC erkannt, wähle PIC16F84", false},
-        {0x2085, 0, "Chip-Revision: 8320", "", false},
+        // 0x2080 is the 16F887's now: an ID no part has.
+        {0x30A5, 0, "Chip-Revision: 12448", "", false},
         {0x0561, 0, "Chip-Revision: 1", "", true},
         {0x07C3, 7, "Chip-Revision: 3", "", false},
         {0x1045, 8, "Chip-Revision: 5", "", false},
@@ -206,6 +207,9 @@ TEST(Autodetect, DeviceIdsAndTheirTexts)
         {0x0FC2, 16, "Chip-Revision: 2", "", false},
         {0x10C1, 17, "Chip-Revision: 1", "", false},
         {0x10FF, 17, "Chip-Revision: 31", "", false},
+        {0x2003, 18, "Chip-Revision: 3", "", false},
+        {0x2045, 19, "Chip-Revision: 5", "", false},
+        {0x2085, 20, "Chip-Revision: 5", "", false},
     };
     for (const Case& c : cases) {
         DeviceBench b(PicModel::P16F877);

@@ -1,5 +1,5 @@
-// The successors 16F627A/628A/648A and 16F873A-877A, the 16F87/88 and 16F818/819, and the
-// 12F629/675 and 16F630/676 on their strict simulated chips: every
+// The successors 16F627A/628A/648A and 16F873A-877A, the 16F87/88 and 16F818/819, the
+// 12F629/675 and 16F630/676, and the 16F882-887 on their strict simulated chips: every
 // command of both profiles without an objection, the parent's type refused, the supply
 // order per family, and the Vpp-first second try for a 16F627/628 that runs its program.
 #include <gtest/gtest.h>
@@ -38,7 +38,8 @@ void fillImage(DeviceBench& b, std::uint16_t config)
 const PicModel kSuccessors[] = {PicModel::P16F627A, PicModel::P16F628A, PicModel::P16F648A, PicModel::P16F873A,
                                 PicModel::P16F874A, PicModel::P16F876A, PicModel::P16F877A, PicModel::P16F87,
                                 PicModel::P16F88,   PicModel::P16F818,  PicModel::P16F819,  PicModel::P12F629,
-                                PicModel::P12F675,  PicModel::P16F630,  PicModel::P16F676};
+                                PicModel::P12F675,  PicModel::P16F630,  PicModel::P16F676,  PicModel::P16F882,
+                                PicModel::P16F883,  PicModel::P16F884,  PicModel::P16F886,  PicModel::P16F887};
 
 TEST(Successors, EveryCommandOfBothProfilesOnTheStrictChip)
 {
@@ -46,7 +47,7 @@ TEST(Successors, EveryCommandOfBothProfilesOnTheStrictChip)
         for (bool fast : {false, true}) {
             // Normal differs from Schnell in its waits only: one part of each family.
             if (!fast && m != PicModel::P16F628A && m != PicModel::P16F877A && m != PicModel::P16F88
-                && m != PicModel::P16F819 && m != PicModel::P12F675)
+                && m != PicModel::P16F819 && m != PicModel::P12F675 && m != PicModel::P16F886)
                 continue;
             SCOPED_TRACE(std::string(sim::picModelInfo(m).name) + (fast ? " Schnell" : " Normal"));
             DeviceBench b(m, 1, 1, false, sim::strictPicOptions());
@@ -56,15 +57,18 @@ TEST(Successors, EveryCommandOfBothProfilesOnTheStrictChip)
             // A protected word: the chip must still be erased, and read-back checked before.
             fillImage(b, open & ~b.pic.info().protectionMask);
             // A protected 12F629 reads its calibration word as 0: given for "CP entfernen".
-            const bool calibrated = b.pic.info().facts->keepsCalibration();
+            const bool calibrated = b.pic.info().facts->osccalAddress != 0;
             b.ops.setOsccal(sim::VirtualPic::kFactoryOsccal);
-            // The second configuration word of the 16F87/88 from the file's 0x2008 cell.
+            // The second configuration word from the file's 0x2008 cell, its lowest
+            // implemented bit cleared.
             const bool twoWords = b.pic.info().facts->configWords > 1;
-            b.image.HexImage[kConfig2Address] = 0x3FFE;
+            const std::uint16_t mask2 = b.pic.info().facts->config2Mask;
+            const auto word2 = static_cast<std::uint16_t>(0x3FFF & ~(mask2 & -mask2));
+            b.image.HexImage[kConfig2Address] = word2;
             b.ops.setDataEeprom(true);
             ASSERT_TRUE(b.program());
             if (twoWords) {
-                EXPECT_EQ(b.pic.configWord2(), 0x3FFE);
+                EXPECT_EQ(b.pic.configWord2(), word2);
             }
             EXPECT_EQ(b.errors.total(), 0);
             EXPECT_TRUE(b.pic.codeProtected());
@@ -94,7 +98,7 @@ TEST(Successors, EveryCommandOfBothProfilesOnTheStrictChip)
             EXPECT_EQ(b.errors.total(), 0);
             ASSERT_TRUE(b.read());
             EXPECT_EQ(b.image.ChipImage[1], 0x0ABC);
-            EXPECT_EQ(b.image.ChipImage[kConfig2Address], twoWords ? 0x3FFE : AbsentMark);
+            EXPECT_EQ(b.image.ChipImage[kConfig2Address], twoWords ? word2 : AbsentMark);
 
             ASSERT_EQ(b.ops.erase(), CommandStatus::Done);
             EXPECT_EQ(b.errors.total(), 0);

@@ -120,7 +120,7 @@ TEST(HexWriter, AreasInOrderAndBounded)
     chip[0x2006] = 0x0123;  // area 2 ends here, so the configuration word starts its own record
     chip[0x2007] = 0x3F72;
     chip[0x2008] = 0x0777;  // the second configuration word, a record of its own
-    chip[0x2009] = 0x0555;  // in no area
+    chip[0x200A] = 0x0555;  // in no area
     chip[0x21F0] = 0x00A5;  // above a 64-byte EEPROM, still written
     std::ostringstream out;
     writeHexImage(out, chip, ProgramAddress{0x3FF});
@@ -132,6 +132,15 @@ TEST(HexWriter, AreasInOrderAndBounded)
               ":02401000770730\r\n"
               ":0243E000A50036\r\n"
               ":00000001FF\r\n");
+}
+
+TEST(HexWriter, The16F88xCalibrationWordIsWrittenWithTheConfigurationWords)
+{
+    ImageCells chip = absentImage();
+    chip[0x2009] = 0x2C8A;
+    std::ostringstream out;
+    writeHexImage(out, chip, ProgramAddress{0x7FF});
+    EXPECT_EQ(out.str(), ":024012008A2CF6\r\n:00000001FF\r\n");
 }
 
 // The reader gets back every non-blank cell of the written areas, masked to 14 bits.
@@ -158,7 +167,7 @@ TEST(HexWriter, RoundTripThroughTheReader)
         EXPECT_TRUE(r.checksumWarnings.empty());
         for (int i = 0; i < kImageCells; ++i) {
             const bool eeprom = i >= kEepromAddress;
-            const bool written = i <= last || (i >= kIdAddress && i <= kConfigAddress) || eeprom;
+            const bool written = i <= last || (i >= kIdAddress && i <= kCalibrationWordAddress) || eeprom;
             const std::uint16_t c = chip[std::size_t(i)];
             const bool blank = eeprom ? (c & 0xFF) == 0xFF : (c & 0x3FFF) == 0x3FFF;
             const std::uint16_t expected = written && !blank ? c & 0x3FFF : AbsentMark;

@@ -1448,5 +1448,84 @@ TEST(Successor87xA, ChipEraseTakesAProtectedChipWithBit5SetOrClear)
     }
 }
 
+TEST(Successor88x, BulkEraseKeepsTheCalibrationWordUnlessTheCounterIsOnIt)
+{
+    for (int at : {0, 8, 9}) {
+        SCOPED_TRACE(at);
+        VirtualPic pic(PicModel::P16F886, strictPicOptions());
+        pic.setProgramWord(5, 0x0123);
+        pic.setConfigSpaceWord(8, 0x3EFF);
+        EXPECT_EQ(pic.configSpaceWord(VirtualPic::kCalibrationWordOffset), VirtualPic::kFactoryCalibrationWord);
+        Bench b(pic);
+        b.enter();
+        b.toConfig(at);
+        b.command(BulkEraseProgram);
+        b.waitMs(6.1);
+        EXPECT_EQ(pic.programWord(5), 0x3FFF);
+        EXPECT_EQ(pic.configWord2(), 0x3FFF) << "CONFIG2 goes with the configuration space";
+        EXPECT_EQ(pic.calibrationKept(), at < 9);
+        b.toConfig(VirtualPic::kCalibrationWordOffset);
+        EXPECT_EQ(b.read(), at < 9 ? VirtualPic::kFactoryCalibrationWord : 0x3FFF);
+        EXPECT_TRUE(pic.events().empty()) << eventList(pic);
+    }
+}
+
+TEST(Successor88x, RowsProgramOnlyFromTheirLatchesAndTheBoardsVppIsNoted)
+{
+    // The 16F886 has eight latches, the 16F883 four: a host that loads four words per cycle
+    // is right on both; eight words per cycle overwrite the 883's latches.
+    struct Case {
+        PicModel model;
+        int loaded;
+        bool whole;
+    };
+    for (const Case& c : {Case{PicModel::P16F886, 4, true}, Case{PicModel::P16F883, 4, true},
+                          Case{PicModel::P16F886, 8, true}, Case{PicModel::P16F883, 8, false}}) {
+        SCOPED_TRACE(std::string(picModelInfo(c.model).name) + " " + std::to_string(c.loaded));
+        VirtualPic pic(c.model, strictPicOptions());
+        Bench b(pic);
+        b.enter();
+        for (int row = 0; row < 8; row += c.loaded) {
+            for (int i = 0; i < c.loaded; ++i) {
+                b.load(LoadProgram, static_cast<std::uint16_t>(0x100 + row + i));
+                if (i + 1 < c.loaded)
+                    b.increment();
+            }
+            b.command(BeginProgrammingOnly);
+            b.waitMs(2.6);
+            b.command(pic_code::EndProgramming12F6);
+            b.waitMs(0.2);
+            b.increment();
+        }
+        bool whole = true;
+        for (std::uint16_t i = 0; i < 8; ++i)
+            whole = whole && pic.programWord(i) == 0x100 + i;
+        EXPECT_EQ(whole, c.whole);
+        EXPECT_TRUE(pic.events().empty()) << eventList(pic);
+    }
+
+    // 0x08 programs only: a second word ANDs into the first.
+    VirtualPic pic(PicModel::P16F882, strictPicOptions());
+    Bench b(pic);
+    b.enter();
+    b.program(LoadProgram, 0x0F0F, BeginProgramming, 3.1);
+    b.program(LoadProgram, 0x00FF, BeginProgramming, 3.1);
+    EXPECT_EQ(pic.programWord(0), 0x000F);
+
+    // The boards' 13 V is above what the part takes: said at every entry, entry still works.
+    PicOptions high = strictPicOptions();
+    high.boardVppMv = 13'000;
+    VirtualPic noted(PicModel::P16F887, high);
+    Bench n(noted);
+    n.enter();
+    EXPECT_TRUE(noted.inProgrammingMode());
+    EXPECT_EQ(noted.eventCount(PicEventKind::VppAboveRange), 1u) << eventList(noted);
+    high.boardVppMv = 11'000;
+    VirtualPic fine(PicModel::P16F887, high);
+    Bench f(fine);
+    f.enter();
+    EXPECT_TRUE(fine.events().empty()) << eventList(fine);
+}
+
 }  // namespace
 }  // namespace kolbrix::sim
