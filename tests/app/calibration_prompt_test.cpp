@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include <cstdio>
@@ -70,12 +71,14 @@ struct FormAnswer {
     QString question{};
 };
 
-// Runs `answer` on the next modal box of type T once it is up (within 10 s).
+// Runs `answer` on the next modal box of type T once it is on the screen (within 10 s): the
+// boxes drop keys that come before.
 template <class T>
 void whenModal(std::function<void(T*)> answer, int tries = 500)
 {
     QTimer::singleShot(20, [answer = std::move(answer), tries] {
-        if (auto* box = qobject_cast<T*>(QApplication::activeModalWidget()))
+        auto* box = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (box && box->windowHandle() && box->windowHandle()->isExposed())
             answer(box);
         else if (tries > 0)
             whenModal<T>(answer, tries - 1);
@@ -90,7 +93,8 @@ void answerForm(FormAnswer& a)
         a.question = form->findChild<QLabel*>("QuestionLabel")->text();
         QTest::keyClicks(form->valueEdit(), a.keys);
         a.okEnabled = form->okButton()->isEnabled();
-        (a.ok ? form->okButton() : form->cancelButton())->click();
+        // A form that did not take the keys is cancelled: the test fails instead of waiting.
+        (a.ok && a.okEnabled ? form->okButton() : form->cancelButton())->click();
     });
 }
 
