@@ -621,6 +621,31 @@ calibration-prompt)
   expect_word "$state" 0 2805
   verify_chip 12F675 "$work/p675.hex"
   ;;
+supply-order-question)
+  # A board that keeps Vdd on and a part that wants Vpp first: the command asks Ja/Nein in
+  # a box of the window. Return takes the default "Nein" and nothing is switched on; the
+  # box's "J" key says "Ja" and the burn goes on.
+  boxes='^Kolbrix$'
+  "$cli" --port=sim --settings="$settings" setup --schalter=hand >/dev/null || fail "setup"
+  start --sim-chip=16F628A --sim-state="$state" /p16f628a "/f$examples/blink16f628a.hex"
+  click_control ProgBTN
+  id=$(box) && [ -n "$id" ] || fail "no question about the supply order"
+  answer_with_return "$id"
+  gone "$id" 5 || fail "the question could not be answered with Return"
+  sleep 0.5
+  grep -q '^M .*Trotzdem weitermachen?' "$work/trace.txt" || fail "the trace has no supply-order question"
+  grep -q '^M +12V jetzt einschalten' "$work/trace.txt" && fail "the board was switched on after Nein"
+  click_control ProgBTN
+  id=$(box) && [ -n "$id" ] || fail "no question at the second Brennen"
+  xdotool windowfocus --sync "$id" 2>/dev/null || true
+  sleep 0.2
+  xdotool key j
+  gone "$id" 5 || fail "the question could not be answered with J"
+  answer_until_stored 60
+  finish
+  [ "$(grep -c '^M .*Trotzdem weitermachen?' "$work/trace.txt")" -eq 2 ] || fail "not asked once for each Brennen"
+  verify_chip 16F628A "$examples/blink16f628a.hex"
+  ;;
 *) echo "unknown case $case"; exit 2 ;;
 esac
 echo "ok: $program $case"
