@@ -232,6 +232,17 @@ TEST(Autodetect, TheEarlyBuildDoesNotKnowThe12F675)
     EXPECT_NE(b.chip.SelectedType, PicType::Pic12F629_675);
 }
 
+TEST(Autodetect, TheEarlyBuildDoesNotKnowThe16F88x)
+{
+    for (std::uint16_t id : {0x2001, 0x2042, 0x2063}) {
+        DeviceBench b(PicModel::P16F877);
+        b.useEarlyBuild();
+        b.pic.setDeviceIdOverride(id);
+        b.ops.Autodetect2();
+        EXPECT_NE(deviceInfo(b.chip.SelectedType).family, PicFamily::F88x) << std::hex << id;
+    }
+}
+
 TEST(Autodetect, TheEarlyBuildKeepsTheListsIdOfThe16F628)
 {
     DeviceBench b(PicModel::P16F877);
