@@ -38,6 +38,7 @@ ConfigPanelView::ConfigPanelView(const Ui::MainWindow& f)
           {f.CPDCheckBox, &ConfigControls::CPDCheckBox},     {f.ConfigCheckBox, &ConfigControls::ConfigCheckBox},
           {f.DATACheckBox, &ConfigControls::DATACheckBox},   {f.CCPMXCheckBox, &ConfigControls::CCPMXCheckBox},
           {f.FCMENCheckBox, &ConfigControls::FCMENCheckBox}, {f.IESOCheckBox, &ConfigControls::IESOCheckBox},
+          {f.BOR4VCheckBox, &ConfigControls::BOR4VCheckBox},
       },
       groups_{
           {f.TaktRadioGroup, &ConfigControls::TaktRadioGroup, f.TaktRadioGroup->items()},
@@ -46,11 +47,13 @@ ConfigPanelView::ConfigPanelView(const Ui::MainWindow& f)
       choices_{
           {f.WRTComboBox, &ConfigControls::WRTComboBox},
           {f.OscComboBox, &ConfigControls::OscComboBox},
+          {f.BORComboBox, &ConfigControls::BORComboBox},
       },
       oscillatorGroup_(f.OscGroupBox)
 {
     // The later families' alone; a window without a type shows none of them.
-    for (QWidget* later : std::initializer_list<QWidget*>{f.WRTComboBox, f.OscGroupBox, f.CCPMXCheckBox})
+    for (QWidget* later : std::initializer_list<QWidget*>{f.WRTComboBox, f.BORComboBox, f.OscGroupBox,
+                                                          f.CCPMXCheckBox, f.BOR4VCheckBox})
         later->hide();
 }
 

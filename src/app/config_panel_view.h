@@ -40,7 +40,8 @@ private:
     };
     std::vector<std::pair<QCheckBox*, CheckBoxState ConfigControls::*>> boxes_;
     std::vector<Group> groups_;
-    // The drop-downs: write ranges, and the eight oscillator modes in a group of their own.
+    // The drop-downs: write ranges, the eight oscillator modes in a group of their own and
+    // the brown-out modes.
     std::vector<std::pair<QComboBox*, RadioGroupState ConfigControls::*>> choices_;
     QWidget* oscillatorGroup_;
 };

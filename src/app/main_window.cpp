@@ -332,7 +332,8 @@ void TVUVizar::orderTabStops()
             stops.push_back(g->item(i));
     stops.insert(stops.end(),
                  {ui_->OscComboBox, ui_->FCMENCheckBox, ui_->IESOCheckBox, ui_->RA5CheckBox, ui_->RA6CheckBox,
-                  ui_->CCPMXCheckBox, ui_->WDTECheckBox, ui_->BODENCheckBox, ui_->PWRTECheckBox,
+                  ui_->CCPMXCheckBox, ui_->BOR4VCheckBox, ui_->WDTECheckBox, ui_->BODENCheckBox, ui_->BORComboBox,
+                  ui_->PWRTECheckBox,
                   ui_->WRTCheckBox, ui_->WRTComboBox, ui_->LVPCheckBox,    ui_->DEBUGCheckBox, ui_->CP1CheckBox,
                   ui_->CP0CheckBox, ui_->CPDCheckBox, ui_->ConfigCheckBox, ui_->IDCheckBox,    ui_->EraseBTN,
                   ui_->AntiCpBTN,   ui_->ReadBTN,     ui_->CompBTN,        ui_->ProgBTN,       ui_->DATACheckBox});
@@ -394,10 +395,10 @@ void TVUVizar::connectControls()
     for (QCheckBox* plain :
          {ui_->RA5CheckBox, ui_->RA6CheckBox, ui_->WDTECheckBox, ui_->BODENCheckBox, ui_->PWRTECheckBox,
           ui_->WRTCheckBox, ui_->LVPCheckBox, ui_->DEBUGCheckBox, ui_->CP0CheckBox, ui_->CPDCheckBox,
-          ui_->CCPMXCheckBox, ui_->FCMENCheckBox, ui_->IESOCheckBox})
+          ui_->CCPMXCheckBox, ui_->FCMENCheckBox, ui_->IESOCheckBox, ui_->BOR4VCheckBox})
         connect(plain, &QCheckBox::clicked, this, [this] { copyConfigControls(); });
     connect(ui_->TaktRadioGroup, &gui::TRadioGroup::itemIndexChanged, this, [this] { copyConfigControls(); });
-    for (QComboBox* choice : {ui_->WRTComboBox, ui_->OscComboBox})
+    for (QComboBox* choice : {ui_->WRTComboBox, ui_->OscComboBox, ui_->BORComboBox})
         connect(choice, &QComboBox::activated, this, [this] { copyConfigControls(); });
     connect(Timer1, &QTimer::timeout, this, &TVUVizar::Timer1Timer);
     if (build().help)

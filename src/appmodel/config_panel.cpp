@@ -72,12 +72,18 @@ constexpr ConfigBitRule k12F6Bits[] = {
     {&C::BODENCheckBox, 0x0040, 0x0040, false}, {&C::RA5CheckBox, 0x0020, 0x0020, false},
     {&C::PWRTECheckBox, 0x0010, 0x0010, false}, {&C::WDTECheckBox, 0x0008, 0x0008, false},
 };
-// 16F882-887 (CONFIG1), the bits a burn needs; FCMEN and IESO stay at their default.
+// 16F882-887 (CONFIG1): every bit is implemented; BOREN1:0 is BORComboBox's, FOSC2:0
+// OscComboBox's.
 constexpr ConfigBitRule k88xBits[] = {
     {&C::DEBUGCheckBox, 0x2000, 0x2000, false}, {&C::LVPCheckBox, 0x1000, 0x1000, false},
-    {&C::BODENCheckBox, 0x0300, 0x0300, false}, {&C::CPDCheckBox, 0x0080, 0x0080, true},
-    {&C::CP1CheckBox, 0x0040, 0x0040, true},    {&C::RA5CheckBox, 0x0020, 0x0020, false},
-    {&C::PWRTECheckBox, 0x0010, 0x0010, false}, {&C::WDTECheckBox, 0x0008, 0x0008, false},
+    {&C::FCMENCheckBox, 0x0800, 0x0800, false}, {&C::IESOCheckBox, 0x0400, 0x0400, false},
+    {&C::CPDCheckBox, 0x0080, 0x0080, true},    {&C::CP1CheckBox, 0x0040, 0x0040, true},
+    {&C::RA5CheckBox, 0x0020, 0x0020, false},   {&C::PWRTECheckBox, 0x0010, 0x0010, false},
+    {&C::WDTECheckBox, 0x0008, 0x0008, false},
+};
+// Their second word: BOR4V and WRT1:WRT0 (WRTComboBox); the rest reads 1.
+constexpr ConfigBitRule k88xBits2[] = {
+    {&C::BOR4VCheckBox, 0x0100, 0x0100, false},
 };
 // Every family ends with PWRTE and WDTE. No type selected: only those. Unimplemented bits
 // are part of the base (62xA 12:9, 87xA 12, 5, 4).
@@ -87,7 +93,14 @@ constexpr ConfigLayout kLayouts[] = {
     {0x0000, k88Bits, false, true, 0x0010, 0x3FFC, k88Bits2},
     {0x0000, k88Bits, false, true, 0x0010},
     {0x3000, k12F6Bits, false, false, 0x0004},
-    {0x0C00, k88xBits, false},
+    {.base = 0x0000,
+     .bits = k88xBits,
+     .sixModeOscillator = false,
+     .fosc2Bit = 0x0004,
+     .base2 = 0x38FF,
+     .bits2 = k88xBits2,
+     .writeRanges2 = true,
+     .brownOutModes = true},
 };
 static_assert(std::size(kLayouts) == kPicFamilyCount);
 
@@ -110,9 +123,13 @@ constexpr ItemTexts kWrite8kItems{
 constexpr const ItemTexts& kWrite88Items = kWrite8kItems;
 constexpr ItemTexts kWrite819Items{
     {"Write Protect 000-5FF", "Write Protect 000-3FF", "Write Protect 000-1FF", "ProgMem Write Enable"}};
-// The 16F818 defines no range for 00.
+// The 16F818 defines no range for 00, the 16F882 none for 10.
 constexpr ItemTexts kWrite818Items{
     {"00: nicht definiert", "Write Protect 000-3FF", "Write Protect 000-1FF", "ProgMem Write Enable"}};
+constexpr ItemTexts kWrite882Items{
+    {"Write Protect 000-3FF", "Write Protect 000-0FF", "10: nicht definiert", "ProgMem Write Enable"}};
+// BOREN1:BOREN0 = item.
+constexpr ItemTexts kBrownOut88xItems{{"BOR OFF", "BOR über SBOREN", "BOR, nicht im Sleep", "Brown out Reset"}};
 
 // FOSC2:0 = item, as the data sheets name the modes.
 constexpr ItemTexts kOsc88Items{
@@ -129,14 +146,14 @@ constexpr ControlRule kHide{V::Hide};
 constexpr ControlRule kOff{V::Keep, E::Disable, E::Disable};  // disabled whatever the source
 constexpr ControlRule kManualOn{V::Keep, E::Enable, E::Keep};  // enabled while set by hand
 constexpr ControlRule kManualOff{V::Keep, E::Disable, E::Keep};
-// "ProgMem Write Enable" gives way to the range choice, "Debug OFF" goes on the parts
-// without DEBUG: every other family shows them again.
+// "ProgMem Write Enable" and "Brown out Reset enable" give way to drop-downs, "Debug OFF"
+// goes on the parts without DEBUG: every other family shows them again.
 constexpr ControlRule kWrtOff{V::Show, E::Disable, E::Disable};
 constexpr ControlRule kWrtManualOn{V::Show, E::Enable, E::Keep};
 constexpr ControlRule kWrtManualOff{V::Show, E::Disable, E::Keep};
-constexpr ControlRule kDebugOff = kWrtOff;
-constexpr ControlRule kDebugManualOn = kWrtManualOn;
-constexpr ControlRule kDebugManualOff = kWrtManualOff;
+constexpr ControlRule kShownOff = kWrtOff;
+constexpr ControlRule kShownManualOn = kWrtManualOn;
+constexpr ControlRule kShownManualOff = kWrtManualOff;
 // A control of the later families only, enabled while set by hand.
 constexpr ControlRule kOwn{V::Show, E::Enable, E::Keep};
 
@@ -149,11 +166,11 @@ constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
         .RA6CheckBox = kHide,
         .CP0CheckBox = {V::Keep, E::Disable, E::Disable, T::CopyCP1},
         .CPDCheckBox = kOff,
-        .DEBUGCheckBox = kDebugOff,
+        .DEBUGCheckBox = kShownOff,
         .WRTCheckBox = kWrtOff,
         .WRTComboBox = kHide,
         .LVPCheckBox = kOff,
-        .BODENCheckBox = kOff,
+        .BODENCheckBox = kShownOff,
         .DATACheckBox = kShow,
     },
     {
@@ -164,11 +181,11 @@ constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
         .RA6CheckBox = kHide,
         .CP0CheckBox = kManualOn,
         .CPDCheckBox = kManualOn,
-        .DEBUGCheckBox = kDebugManualOn,
+        .DEBUGCheckBox = kShownManualOn,
         .WRTCheckBox = kWrtManualOn,
         .WRTComboBox = kHide,
         .LVPCheckBox = kManualOn,
-        .BODENCheckBox = kManualOn,
+        .BODENCheckBox = kShownManualOn,
         .DATACheckBox = kShow,
     },
     {
@@ -179,11 +196,11 @@ constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
         .RA6CheckBox = kHide,
         .CP0CheckBox = {V::Keep, E::Disable, E::Keep, T::CopyCP1},
         .CPDCheckBox = kManualOff,
-        .DEBUGCheckBox = kDebugManualOff,
+        .DEBUGCheckBox = kShownManualOff,
         .WRTCheckBox = kWrtManualOff,
         .WRTComboBox = kHide,
         .LVPCheckBox = kManualOff,
-        .BODENCheckBox = kManualOn,
+        .BODENCheckBox = kShownManualOn,
         .DATACheckBox = {V::Hide, E::Keep, E::Keep, T::Clear},
     },
     {
@@ -194,11 +211,11 @@ constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
         .RA6CheckBox = {V::Show, E::EnableForIntOsc, E::Disable},
         .CP0CheckBox = kManualOn,
         .CPDCheckBox = kManualOff,
-        .DEBUGCheckBox = kDebugManualOff,
+        .DEBUGCheckBox = kShownManualOff,
         .WRTCheckBox = kWrtManualOff,
         .WRTComboBox = kHide,
         .LVPCheckBox = kManualOn,
-        .BODENCheckBox = kManualOn,
+        .BODENCheckBox = kShownManualOn,
         .DATACheckBox = kShow,
     },
     {
@@ -209,11 +226,11 @@ constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
         .RA6CheckBox = {V::Show, E::EnableForIntOsc, E::Disable},
         .CP0CheckBox = {V::Keep, E::Disable, E::Disable, T::CopyCP1},
         .CPDCheckBox = kManualOn,
-        .DEBUGCheckBox = kDebugManualOff,
+        .DEBUGCheckBox = kShownManualOff,
         .WRTCheckBox = kWrtManualOff,
         .WRTComboBox = kHide,
         .LVPCheckBox = kManualOn,
-        .BODENCheckBox = kManualOn,
+        .BODENCheckBox = kShownManualOn,
         .DATACheckBox = kShow,
     },
     {
@@ -224,11 +241,11 @@ constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
         .RA6CheckBox = kHide,
         .CP0CheckBox = {V::Keep, E::Disable, E::Disable, T::CopyCP1},
         .CPDCheckBox = kManualOn,
-        .DEBUGCheckBox = kDebugManualOn,
+        .DEBUGCheckBox = kShownManualOn,
         .WRTCheckBox = kHide,
         .WRTComboBox = {V::Show, E::Enable, E::Keep},
         .LVPCheckBox = kManualOn,
-        .BODENCheckBox = kManualOn,
+        .BODENCheckBox = kShownManualOn,
         .DATACheckBox = kShow,
     },
     {
@@ -239,11 +256,11 @@ constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
         .RA6CheckBox = kHide,
         .CP0CheckBox = {V::Keep, E::Disable, E::Disable, T::CopyCP1},
         .CPDCheckBox = kManualOn,
-        .DEBUGCheckBox = kDebugManualOn,
+        .DEBUGCheckBox = kShownManualOn,
         .WRTCheckBox = kHide,
         .WRTComboBox = kOwn,
         .LVPCheckBox = kManualOn,
-        .BODENCheckBox = kManualOn,
+        .BODENCheckBox = kShownManualOn,
         .DATACheckBox = kShow,
         .OscComboBox = kOwn,
         .CCPMXCheckBox = kOwn,
@@ -258,11 +275,11 @@ constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
         .RA6CheckBox = kHide,
         .CP0CheckBox = {V::Keep, E::Disable, E::Disable, T::CopyCP1},
         .CPDCheckBox = kManualOn,
-        .DEBUGCheckBox = kDebugManualOn,
+        .DEBUGCheckBox = kShownManualOn,
         .WRTCheckBox = kHide,
         .WRTComboBox = kOwn,
         .LVPCheckBox = kManualOn,
-        .BODENCheckBox = kManualOn,
+        .BODENCheckBox = kShownManualOn,
         .DATACheckBox = kShow,
         .OscComboBox = kOwn,
         .CCPMXCheckBox = kOwn,
@@ -279,24 +296,29 @@ constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
         .WRTCheckBox = kWrtManualOff,
         .WRTComboBox = kHide,
         .LVPCheckBox = kManualOff,
-        .BODENCheckBox = kManualOn,
+        .BODENCheckBox = kShownManualOn,
         .DATACheckBox = kShow,
         .OscComboBox = kOwn,
     },
     {
         .family = PicFamily::F88x,
-        .TaktRadioGroup = kShow,
+        .TaktRadioGroup = kHide,
         .TaktRadioGroup1 = kHide,
         .RA5CheckBox = {V::Show, E::Enable, E::Disable},
         .RA6CheckBox = kHide,
         .CP0CheckBox = {V::Keep, E::Disable, E::Disable, T::CopyCP1},
         .CPDCheckBox = kManualOn,
-        .DEBUGCheckBox = kManualOn,
-        .WRTCheckBox = kWrtManualOff,
-        .WRTComboBox = kHide,
+        .DEBUGCheckBox = kShownManualOn,
+        .WRTCheckBox = kHide,
+        .WRTComboBox = kOwn,
         .LVPCheckBox = kManualOn,
-        .BODENCheckBox = kManualOn,
+        .BODENCheckBox = kHide,
         .DATACheckBox = kShow,
+        .OscComboBox = kOwn,
+        .FCMENCheckBox = kOwn,
+        .IESOCheckBox = kOwn,
+        .BORComboBox = kOwn,
+        .BOR4VCheckBox = kOwn,
     },
 }};
 
@@ -352,7 +374,8 @@ const ItemTexts* EightModeItems(PicType type)
     switch (deviceInfo(type).family) {
     case PicFamily::F88:
     case PicFamily::F81x: return &kOsc88Items;
-    case PicFamily::F12F6: return &kOsc12F6Items;
+    case PicFamily::F12F6:
+    case PicFamily::F88x: return &kOsc12F6Items;
     default: return nullptr;
     }
 }
@@ -364,7 +387,14 @@ const ItemTexts* WriteRangeItems(PicType type)
         return &kWrite88Items;
     if (info.family == PicFamily::F81x)
         return info.programWords > 1024 ? &kWrite819Items : &kWrite818Items;
+    if (info.family == PicFamily::F88x && info.programWords <= 2048)
+        return &kWrite882Items;
     return info.programWords > 4096 ? &kWrite8kItems : &kWrite4kItems;
+}
+
+const ItemTexts* BrownOutItems(PicType type)
+{
+    return deviceInfo(type).family == PicFamily::F88x ? &kBrownOut88xItems : nullptr;
 }
 
 std::uint16_t OscillatorBits62x(int item, bool ra6ClkOut)
@@ -397,6 +427,8 @@ ConfigBits BuildConfigWord(PicType type, const ConfigControls& controls)
     std::uint16_t word = layout.base | boxBits(layout.bits, controls);
     if (layout.writeRanges)
         word |= writeRangeBits(controls);
+    if (layout.brownOutModes && controls.BORComboBox.itemIndex >= 0)
+        word |= static_cast<std::uint16_t>((controls.BORComboBox.itemIndex & 3) << 8);
     if (layout.fosc2Bit != 0) {
         word |= OscillatorBits8(controls.OscComboBox.itemIndex, layout.fosc2Bit);
     } else if (layout.sixModeOscillator) {
@@ -412,7 +444,10 @@ std::optional<ConfigBits> BuildConfigWord2(PicType type, const ConfigControls& c
     const ConfigLayout& layout = layoutOf(type);
     if (layout.bits2.empty())
         return std::nullopt;
-    return ConfigBits(static_cast<std::uint16_t>(layout.base2 | boxBits(layout.bits2, controls)));
+    std::uint16_t word = layout.base2 | boxBits(layout.bits2, controls);
+    if (layout.writeRanges2)
+        word |= writeRangeBits(controls);
+    return ConfigBits(word);
 }
 
 const TypeChangeRow& typeChangeRow(PicFamily family) { return kTypeChange[static_cast<std::size_t>(family)]; }
@@ -423,7 +458,9 @@ void ApplyTypeChangeRow(const TypeChangeRow& row, ConfigControls& c)
     applyRule(row.TaktRadioGroup1, c.TaktRadioGroup1, c);
     applyRule(row.WRTComboBox, c.WRTComboBox, c);
     applyRule(row.OscComboBox, c.OscComboBox, c);
+    applyRule(row.BORComboBox, c.BORComboBox, c);
     const std::pair<const ControlRule*, CheckBoxState*> boxes[] = {
+        {&row.BOR4VCheckBox, &c.BOR4VCheckBox},
         {&row.CCPMXCheckBox, &c.CCPMXCheckBox}, {&row.FCMENCheckBox, &c.FCMENCheckBox},
         {&row.IESOCheckBox, &c.IESOCheckBox},
         {&row.RA5CheckBox, &c.RA5CheckBox},     {&row.RA6CheckBox, &c.RA6CheckBox},
@@ -520,10 +557,13 @@ void ConfigPanel::setConfigWord2(ConfigBits word)
 
 void ConfigPanel::readWord2(std::uint16_t w)
 {
-    for (const ConfigBitRule& bit : layoutOf(type_).bits2) {
+    const ConfigLayout& layout = layoutOf(type_);
+    for (const ConfigBitRule& bit : layout.bits2) {
         const bool bitsSet = (w & bit.readMask) != 0;
         (controls_.*bit.box).checked = bit.activeLow ? !bitsSet : bitsSet;
     }
+    if (layout.writeRanges2)
+        controls_.WRTComboBox.itemIndex = (w >> 9) & 3;
 }
 
 ConfigEffects ConfigPanel::selectType(PicType type)
@@ -562,6 +602,7 @@ void ConfigPanel::typeChange(ConfigEffects& fx)
     controls_.TaktRadioGroup1.items = OscillatorItems(type_);
     controls_.WRTComboBox.items = WriteRangeItems(type_);
     controls_.OscComboBox.items = EightModeItems(type_);
+    controls_.BORComboBox.items = BrownOutItems(type_);
     FlashLabel_ = FlashLabelText(chip_.LastProgramAddress);
     EEPROMLabel_ = EepromLabelText(chip_.LastDataAddress);
     fx.refreshGauges = true;
@@ -601,6 +642,8 @@ void ConfigPanel::updateConfigButtons(ConfigEffects& fx)
 
     if (layout.writeRanges)
         controls_.WRTComboBox.itemIndex = (w >> 9) & 3;
+    if (layout.brownOutModes)
+        controls_.BORComboBox.itemIndex = (w >> 8) & 3;
     // The second word: a given one, else the file's, else the erased word a burn leaves.
     if (givenWord2_)
         readWord2(givenWord2_->value());
@@ -628,8 +671,10 @@ void ConfigPanel::configCheckBoxClick(ConfigEffects& fx)
     controls_.TaktRadioGroup1.enabled = manual;
     controls_.WRTComboBox.enabled = manual;
     controls_.OscComboBox.enabled = manual;
+    controls_.BORComboBox.enabled = manual;
     for (CheckBoxState* box :
-         {&controls_.CCPMXCheckBox, &controls_.FCMENCheckBox, &controls_.IESOCheckBox, &controls_.WDTECheckBox, &controls_.PWRTECheckBox, &controls_.CP0CheckBox, &controls_.CP1CheckBox,
+         {&controls_.CCPMXCheckBox, &controls_.FCMENCheckBox, &controls_.IESOCheckBox, &controls_.BOR4VCheckBox,
+          &controls_.WDTECheckBox, &controls_.PWRTECheckBox, &controls_.CP0CheckBox, &controls_.CP1CheckBox,
           &controls_.CPDCheckBox, &controls_.DEBUGCheckBox, &controls_.WRTCheckBox, &controls_.LVPCheckBox,
           &controls_.BODENCheckBox, &controls_.RA5CheckBox, &controls_.RA6CheckBox})
         box->enabled = manual;

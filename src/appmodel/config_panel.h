@@ -45,9 +45,12 @@ struct ConfigControls {
     // FOSC2:FOSC0 of the parts with eight modes, a drop-down; the item is the bits' value.
     RadioGroupState OscComboBox{1, true, false};
     CheckBoxState CCPMXCheckBox{false, true, false};  // "CCP1 = RB3": CCPMX clear
-    // The second word of the 16F87/88: FCMEN and IESO.
+    // FCMEN and IESO: the 16F87/88's second word, the 16F88x's first.
     CheckBoxState FCMENCheckBox{false, true, false};  // "Fail-Safe Clock"
     CheckBoxState IESOCheckBox{false, true, false};  // "Two-Speed Start"
+    // BOREN1:BOREN0 of the 16F88x in place of "Brown out Reset enable"; the item is the bits.
+    RadioGroupState BORComboBox{3, true, false};
+    CheckBoxState BOR4VCheckBox{false, true, false};  // "BOR 4,0 V": BOR4V of the second word
     CheckBoxState RA5CheckBox{false, true, false};  // "RA5 = MCLR"
     CheckBoxState RA6CheckBox{false, false, false};  // "RA6 = CLKOUT"
     CheckBoxState WDTECheckBox;  // "Watchdog on"
@@ -91,6 +94,8 @@ struct ConfigLayout {
     // The second word (0x2008) and its boxes; no second word without them.
     std::uint16_t base2 = 0;
     std::span<const ConfigBitRule> bits2 = {};
+    bool writeRanges2 = false;  // WRT1:WRT0 (bits 10:9) of the second word from WRTComboBox
+    bool brownOutModes = false;  // BOREN1:BOREN0 (bits 9:8) from BORComboBox
 };
 
 const ConfigLayout& configLayout(PicFamily family);
@@ -103,11 +108,12 @@ int OscillatorItem62x(std::uint16_t word);
 std::uint16_t OscillatorBits8(int item, std::uint16_t fosc2Bit);
 int OscillatorItem8(std::uint16_t word, std::uint16_t fosc2Bit);
 
-// The captions of TaktRadioGroup1, OscComboBox and WRTComboBox for a type; nullptr: the
-// form's own.
+// The captions of TaktRadioGroup1, OscComboBox, WRTComboBox and BORComboBox for a type;
+// nullptr: the form's own.
 const ItemTexts* OscillatorItems(PicType type);
 const ItemTexts* EightModeItems(PicType type);
 const ItemTexts* WriteRangeItems(PicType type);
+const ItemTexts* BrownOutItems(PicType type);
 
 // The word SetConfiguration builds for a type. Disabled boxes count with their tick.
 ConfigBits BuildConfigWord(PicType type, const ConfigControls& controls);
@@ -162,6 +168,8 @@ struct TypeChangeRow {
     ControlRule CCPMXCheckBox{Visibility::Hide};
     ControlRule FCMENCheckBox{Visibility::Hide};
     ControlRule IESOCheckBox{Visibility::Hide};
+    ControlRule BORComboBox{Visibility::Hide};
+    ControlRule BOR4VCheckBox{Visibility::Hide};
 };
 
 const TypeChangeRow& typeChangeRow(PicFamily family);

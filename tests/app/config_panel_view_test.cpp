@@ -46,7 +46,8 @@ QByteArray record(int wordAddress, std::initializer_list<std::uint16_t> words)
     return ":" + bytes.toHex().toUpper() + "\n";
 }
 
-const char* const kLater[] = {"OscGroupBox", "OscComboBox", "CCPMXCheckBox", "FCMENCheckBox", "IESOCheckBox"};
+const char* const kLater[] = {"OscGroupBox",  "OscComboBox", "CCPMXCheckBox",
+                              "FCMENCheckBox", "IESOCheckBox", "BORComboBox", "BOR4VCheckBox"};
 
 }  // namespace
 
@@ -58,6 +59,7 @@ private slots:
     void eachFamilyShowsItsOwnChoices();
     void clicksBuildBothWords();
     void fileWordsFillThePanelAndAreBurnt();
+    void the16F886BurnsBothWordsOfItsControls();
 };
 
 void ConfigPanelViewTest::eachFamilyShowsItsOwnChoices_data()
@@ -81,10 +83,16 @@ void ConfigPanelViewTest::eachFamilyShowsItsOwnChoices_data()
     QTest::newRow("12F629/675") << int(PicType::Pic12F629_675) << osc12 << QString()
                                 << QStringList{"RA5CheckBox", "WRTCheckBox"}
                                 << QStringList{"TaktRadioGroup", "DEBUGCheckBox", "CCPMXCheckBox", "FCMENCheckBox"};
+    QTest::newRow("16F886/887") << int(PicType::Pic16F886_887) << osc12 << "Write Protect 000-FFF"
+                                << QStringList{"FCMENCheckBox", "IESOCheckBox", "BORComboBox", "BOR4VCheckBox",
+                                               "DEBUGCheckBox"}
+                                << QStringList{"BODENCheckBox", "CCPMXCheckBox", "TaktRadioGroup", "WRTCheckBox"};
     // The earlier families after a later one: nothing of the later ones stays.
     QTest::newRow("16F628") << int(PicType::Pic16F628) << QStringList{} << QString()
-                            << QStringList{"TaktRadioGroup1", "RA6CheckBox", "DEBUGCheckBox", "WRTCheckBox"}
-                            << QStringList{kLater[0], kLater[1], kLater[2], kLater[3], kLater[4]};
+                            << QStringList{"TaktRadioGroup1", "RA6CheckBox", "DEBUGCheckBox", "WRTCheckBox",
+                                           "BODENCheckBox"}
+                            << QStringList{kLater[0], kLater[1], kLater[2], kLater[3], kLater[4], kLater[5],
+                                           kLater[6]};
     QTest::newRow("16F877") << int(PicType::Pic16F876_877) << QStringList{} << QString()
                             << QStringList{"TaktRadioGroup", "DEBUGCheckBox", "WRTCheckBox"}
                             << QStringList{kLater[0], kLater[2], "RA5CheckBox", "WRTComboBox"};
@@ -98,7 +106,10 @@ void ConfigPanelViewTest::eachFamilyShowsItsOwnChoices()
     QFETCH(QStringList, shown);
     QFETCH(QStringList, hidden);
     AppBench b;
-    b.start({"/p12f675"});  // from a family that hides "Debug OFF" and shows the drop-down
+    // After the families that hide "Debug OFF" and "Brown out Reset enable" and show the
+    // drop-downs.
+    b.start({"/p12f675"});
+    pick(b, PicType::Pic16F886_887);
     pick(b, static_cast<PicType>(type));
     auto* osc = b.widget<QComboBox>("OscComboBox");
     QCOMPARE(b.shown("OscGroupBox"), !oscillators.isEmpty());
@@ -170,6 +181,26 @@ void ConfigPanelViewTest::fileWordsFillThePanelAndAreBurnt()
     QVERIFY(osc->isEnabled());
     QVERIFY(b.enabled("FCMENCheckBox"));
     QCOMPARE(osc->currentText(), QString("EXTRC-CLKOUT"));
+}
+
+// The 16F88x: brown-out modes and FCMEN/IESO in the first word, BOR4V and the write ranges
+// in the second.
+void ConfigPanelViewTest::the16F886BurnsBothWordsOfItsControls()
+{
+    AppBench b(AppBench::Setup{.chip = sim::PicModel::P16F886});
+    b.start({"/p16f886"});
+    b.load(b.writeFile("prog.hex", record(0, {0x2800}) + ":00000001FF\n"));
+    b.link.quiet();
+    choose(b, "OscComboBox", 5);  // INTOSC/CLKOUT
+    choose(b, "BORComboBox", 1);  // SBOREN
+    choose(b, "WRTComboBox", 1);  // 000-7FF
+    for (const char* box : {"IESOCheckBox", "BOR4VCheckBox", "PWRTECheckBox", "LVPCheckBox"})
+        b.click(box);
+    b.click("ProgBTN");
+    QCOMPARE(b.text("Label6"), QString("0"));
+    // DEBUG off, LVP, IESO, BOREN 01, CPD and CP off, PWRTE, INTOSC/CLKOUT.
+    QCOMPARE(b.pic->configWord(), 0x35D5);
+    QCOMPARE(b.pic->configWord2(), 0x3BFF);  // WRT 01, BOR4V
 }
 
 QTEST_MAIN(ConfigPanelViewTest)

@@ -58,7 +58,8 @@ void WindowLookTest::everyCaptionFits_data()
             QTest::newRow(qPrintable(QString(early ? "1.8 " : "2.2 ") + w)) << early << QString(w) << "/p16f628";
         }
     // The successors' own captions: oscillator names, write ranges, the map's type label.
-    for (const char* type : {"/p16f628a", "/p16f877a", "/p16f874a", "/p16f88", "/p16f818", "/p12f675"})
+    for (const char* type : {"/p16f628a", "/p16f877a", "/p16f874a", "/p16f88", "/p16f818", "/p12f675",
+                             "/p16f882", "/p16f886"})
         for (const char* w : {"main", "map"})
             QTest::newRow(qPrintable(QString("2.2 ") + w + " " + (type + 2))) << false << QString(w) << type;
 }

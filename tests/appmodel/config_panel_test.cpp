@@ -62,6 +62,8 @@ std::string offered(const ConfigControls& c)
         {"CCPMX", c.CCPMXCheckBox.visible && c.CCPMXCheckBox.enabled},
         {"FCMEN", c.FCMENCheckBox.visible && c.FCMENCheckBox.enabled},
         {"IESO", c.IESOCheckBox.visible && c.IESOCheckBox.enabled},
+        {"BOR1:0", c.BORComboBox.visible && c.BORComboBox.enabled},
+        {"BOR4V", c.BOR4VCheckBox.visible && c.BOR4VCheckBox.enabled},
     };
     for (auto [name, on] : all)
         if (on)
@@ -234,7 +236,7 @@ TEST_F(ConfigPanelTest, FileWordSetsControlsAndComesBackThroughThem)
 TEST_F(ConfigPanelTest, EveryWordOfASuccessorComesBackThroughTheControls)
 {
     for (PicType type : {Pic16F627A, Pic16F628A, Pic16F648A, Pic16F873A_874A, Pic16F876A_877A, Pic16F87_88, Pic16F818,
-                         Pic16F819, Pic12F629_675, Pic16F630_676}) {
+                         Pic16F819, Pic12F629_675, Pic16F630_676, Pic16F882, Pic16F886_887}) {
         const std::uint16_t implemented = deviceInfo(type).facts().configMask;
         const bool calibrated = deviceInfo(type).family == PicFamily::F12F6;
         int wrong = 0;
@@ -383,6 +385,49 @@ TEST_F(ConfigPanelTest, SecondWordOfThe16F88FollowsItsBoxesAndTheFile)
         panel.SetConfiguration();
         EXPECT_FALSE(image.ConfigWord2.present()) << name(type);
         EXPECT_FALSE(panel.controls().FCMENCheckBox.visible) << name(type);
+    }
+}
+
+// The 16F88x: FCMEN, IESO and the four brown-out modes in the first word, BOR4V and the
+// write ranges in the second.
+TEST_F(ConfigPanelTest, BothWordsOfThe16F88xComeBackThroughTheControls)
+{
+    panel.takeControls(ConfigControls{});
+    panel.selectType(Pic16F886_887);
+    panel.SetConfiguration();
+    EXPECT_EQ(image.ConfigWord.cell(), 0x23C1);  // DEBUG off, BOR on, CP and CPD off, XT
+    EXPECT_EQ(image.ConfigWord2.cell(), 0x3EFF);  // BOR at 2.1 V, no write protection
+    struct Case {
+        PicType type;
+        std::uint16_t word2;
+        bool bor4v;
+        int wrt;
+        std::string_view range;
+    };
+    const Case cases[] = {
+        {Pic16F886_887, 0x3FFF, true, 3, "ProgMem Write Enable"}, {Pic16F886_887, 0x38FF, false, 0, "Write Protect 000-FFF"},
+        {Pic16F883_884, 0x3DFF, true, 2, "Write Protect 000-0FF"}, {Pic16F882, 0x3AFF, false, 1, "Write Protect 000-0FF"},
+        {Pic16F882, 0x3CFF, false, 2, "10: nicht definiert"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(name(c.type) + " word " + std::to_string(c.word2));
+        panel.setConfigCheckBox(false);
+        panel.selectType(c.type);
+        image.ClearHexImage();
+        image.HexImage[kConfigAddress] = 0x2AB4;  // BOREN 10, CP on, INTOSC/IO
+        image.HexImage[kConfig2Address] = c.word2;
+        image.HexFileLoaded = true;
+        panel.setConfigCheckBox(true);
+        EXPECT_EQ(panel.controls().BOR4VCheckBox.checked, c.bor4v);
+        EXPECT_EQ(panel.controls().WRTComboBox.itemIndex, c.wrt);
+        EXPECT_EQ(panel.controls().WRTComboBox.items->texts[static_cast<std::size_t>(c.wrt)], c.range);
+        EXPECT_EQ(panel.controls().BORComboBox.itemIndex, 2);  // BOREN1:0 = 10
+        EXPECT_EQ(panel.controls().BORComboBox.items->texts[2], "BOR, nicht im Sleep");
+        EXPECT_EQ(panel.controls().OscComboBox.itemIndex, 4);
+        EXPECT_EQ(ticks(panel.controls(), c.type), "CP1 CP0 DEBUG PWRTE RA5 FCMEN osc4");
+        panel.SetConfiguration();
+        EXPECT_EQ(image.ConfigWord.cell(), 0x2AB4);
+        EXPECT_EQ(image.ConfigWord2.cell(), c.word2);
     }
 }
 
@@ -539,6 +584,8 @@ TEST_F(ConfigPanelTest, TypeChangeOffersTheFamilysControls)
         {Pic12F629_675, "RA5 WDTE BODEN PWRTE CP1 CPD Osc8"},
         {Pic16F628, "Takt1 RA5 WDTE BODEN PWRTE LVP CP1 CP0"},  // the eight modes go again
         {Pic16F630_676, "RA5 WDTE BODEN PWRTE CP1 CPD Osc8"},
+        {Pic16F886_887, "RA5 WDTE PWRTE WRT1:0 LVP DEBUG CP1 CPD Osc8 FCMEN IESO BOR1:0 BOR4V"},
+        {Pic16F628, "Takt1 RA5 WDTE BODEN PWRTE LVP CP1 CP0"},
         {Pic16F876A_877A, "Takt WDTE BODEN PWRTE WRT1:0 LVP DEBUG CP1 CPD"},  // "Debug OFF" is back
         {Pic16F84, "Takt WDTE PWRTE CP1"},
         {Pic16F876_877, "Takt WDTE BODEN PWRTE WRT LVP DEBUG CP1 CP0 CPD"},  // the box is back
