@@ -160,7 +160,8 @@ void ProgrammerLink::StartProgmode()
 {
     const ProgrammerLines signals = lines();
     change(signals.driver.progmodeLow);
-    if (vppFirst_) {
+    // Where Vdd stays on, its step only holds MCLR low (AN589): Vpp cannot come first.
+    if (vppFirst_ && switchesVdd()) {
         // The chip wants 5 us between Vpp and Vdd; a millisecond lets the switch settle.
         run(signals.power.vppOn);
         settle(1);

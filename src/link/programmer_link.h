@@ -119,17 +119,17 @@ public:
     // after Vdd); only where the port switches Vdd without a prompt.
     void setVppSoonAfterVdd(bool on) { vppSoon_ = on; }
     bool vppSoonAfterVdd() const { return vppSoon_; }
+    // The board switches Vdd itself. The hand switch and the AN589 switch never switch it
+    // off: Vdd is on all the time there, and Vpp cannot come first.
+    bool switchesVdd() const
+    {
+        const SwitchStep& off = lines().power.vddOff;
+        return off.change.active || off.prompt.has_value();
+    }
     bool switchesVddAtOnce() const
     {
         const SwitchStep& on = lines().power.vddOn;
-        return on.change.active && !on.prompt.has_value();
-    }
-    // The board switches Vdd itself; the hand switch and the AN589 switch keep it on, so
-    // Vdd always comes before Vpp there.
-    bool switchesVdd() const
-    {
-        const SwitchStep& on = lines().power.vddOn;
-        return on.change.active || on.prompt.has_value();
+        return switchesVdd() && on.change.active && !on.prompt.has_value();
     }
 
     // One line to a level (high/low as the board sees it), by the driver's polarity.

@@ -4,6 +4,9 @@
 // order per family, and the Vpp-first second try for a 16F627/628 that runs its program.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <utility>
+
 #include "support/device_bench.h"
 
 namespace kolbrix::testing {
@@ -168,21 +171,33 @@ TEST(Successors, The16F88AndThe16F819GetVppWithin250usOfVdd)
     }
 }
 
+// Boards whose Vdd is always on, as Treiber and Schalter: "von Hand", and AN589, whose Vdd
+// step only holds MCLR low.
+struct KeptVdd {
+    int treiber;
+    int schalter;
+};
+constexpr std::array<KeptVdd, 2> kBoardsThatKeepVddOn{{{1, 2}, {2, 3}}};
+
 TEST(Successors, The16F88AskOnceOnBoardsThatKeepVddOn)
 {
-    DeviceBench b(PicModel::P16F88, 1, 2);  // "von Hand"
-    b.recorder.confirmAnswer = false;
-    fillImage(b, 0x3F72);
-    EXPECT_EQ(b.workflow().program(), CommandStatus::WrongType);
-    ASSERT_EQ(b.recorder.confirmations.size(), 1u);
-    EXPECT_NE(b.recorder.confirmations[0].find("250 µs"), std::string::npos);
-    EXPECT_EQ(b.pic.counters().entries, 0u);
+    for (KeptVdd board : kBoardsThatKeepVddOn) {
+        DeviceBench b(PicModel::P16F88, board.treiber, board.schalter);
+        b.recorder.confirmAnswer = false;
+        fillImage(b, 0x3F72);
+        EXPECT_EQ(b.workflow().program(), CommandStatus::WrongType);
+        ASSERT_EQ(b.recorder.confirmations.size(), 1u) << board.schalter;
+        EXPECT_NE(b.recorder.confirmations[0].find("250 µs"), std::string::npos);
+        EXPECT_EQ(b.pic.counters().entries, 0u);
+    }
 }
 
 TEST(Successors, BoardsThatKeepVddOnAskOnceBeforeA62xA)
 {
-    for (bool accept : {false, true}) {
-        DeviceBench b(PicModel::P16F628A, 1, 2);  // "von Hand": Vdd is always on
+    for (auto [board, accept] : {std::pair{kBoardsThatKeepVddOn[0], false}, std::pair{kBoardsThatKeepVddOn[0], true},
+                                 std::pair{kBoardsThatKeepVddOn[1], false}, std::pair{kBoardsThatKeepVddOn[1], true}}) {
+        SCOPED_TRACE(board.schalter);
+        DeviceBench b(PicModel::P16F628A, board.treiber, board.schalter);
         b.recorder.confirmAnswer = accept;
         fillImage(b, 0x3F62);
         const CommandStatus first = b.workflow().program();
