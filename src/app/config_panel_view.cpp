@@ -28,16 +28,26 @@ QStringList captions(const ItemTexts* items, const QStringList& otherwise)
 
 }  // namespace
 
+ConfigPanelView::Box::Box(QCheckBox* w, CheckBoxState ConfigControls::*s) : widget(w), state(s), formText(w->text()) {}
+
 ConfigPanelView::ConfigPanelView(const Ui::MainWindow& f)
     : boxes_{
-          {f.RA5CheckBox, &ConfigControls::RA5CheckBox},     {f.RA6CheckBox, &ConfigControls::RA6CheckBox},
-          {f.WDTECheckBox, &ConfigControls::WDTECheckBox},   {f.BODENCheckBox, &ConfigControls::BODENCheckBox},
-          {f.PWRTECheckBox, &ConfigControls::PWRTECheckBox}, {f.WRTCheckBox, &ConfigControls::WRTCheckBox},
-          {f.LVPCheckBox, &ConfigControls::LVPCheckBox},     {f.DEBUGCheckBox, &ConfigControls::DEBUGCheckBox},
-          {f.CP1CheckBox, &ConfigControls::CP1CheckBox},     {f.CP0CheckBox, &ConfigControls::CP0CheckBox},
-          {f.CPDCheckBox, &ConfigControls::CPDCheckBox},     {f.ConfigCheckBox, &ConfigControls::ConfigCheckBox},
-          {f.DATACheckBox, &ConfigControls::DATACheckBox},   {f.CCPMXCheckBox, &ConfigControls::CCPMXCheckBox},
-          {f.FCMENCheckBox, &ConfigControls::FCMENCheckBox}, {f.IESOCheckBox, &ConfigControls::IESOCheckBox},
+          {f.RA5CheckBox, &ConfigControls::RA5CheckBox},
+          {f.RA6CheckBox, &ConfigControls::RA6CheckBox},
+          {f.WDTECheckBox, &ConfigControls::WDTECheckBox},
+          {f.BODENCheckBox, &ConfigControls::BODENCheckBox},
+          {f.PWRTECheckBox, &ConfigControls::PWRTECheckBox},
+          {f.WRTCheckBox, &ConfigControls::WRTCheckBox},
+          {f.LVPCheckBox, &ConfigControls::LVPCheckBox},
+          {f.DEBUGCheckBox, &ConfigControls::DEBUGCheckBox},
+          {f.CP1CheckBox, &ConfigControls::CP1CheckBox},
+          {f.CP0CheckBox, &ConfigControls::CP0CheckBox},
+          {f.CPDCheckBox, &ConfigControls::CPDCheckBox},
+          {f.ConfigCheckBox, &ConfigControls::ConfigCheckBox},
+          {f.DATACheckBox, &ConfigControls::DATACheckBox},
+          {f.CCPMXCheckBox, &ConfigControls::CCPMXCheckBox},
+          {f.FCMENCheckBox, &ConfigControls::FCMENCheckBox},
+          {f.IESOCheckBox, &ConfigControls::IESOCheckBox},
           {f.BOR4VCheckBox, &ConfigControls::BOR4VCheckBox},
       },
       groups_{
@@ -52,8 +62,8 @@ ConfigPanelView::ConfigPanelView(const Ui::MainWindow& f)
       oscillatorGroup_(f.OscGroupBox)
 {
     // The later families' alone; a window without a type shows none of them.
-    for (QWidget* later : std::initializer_list<QWidget*>{f.WRTComboBox, f.BORComboBox, f.OscGroupBox,
-                                                          f.CCPMXCheckBox, f.BOR4VCheckBox})
+    for (QWidget* later :
+         std::initializer_list<QWidget*>{f.WRTComboBox, f.BORComboBox, f.OscGroupBox, f.CCPMXCheckBox, f.BOR4VCheckBox})
         later->hide();
 }
 
@@ -68,8 +78,13 @@ void ConfigPanelView::show(const ConfigControls& controls) const
         }
         gui::showState(g.widget, state);
     }
-    for (const auto& [box, state] : boxes_)
-        gui::showState(box, controls.*state);
+    for (const Box& b : boxes_) {
+        const CheckBoxState& state = controls.*b.state;
+        const QString text = state.caption.empty() ? b.formText : gui::qs(state.caption);
+        if (b.widget->text() != text)
+            b.widget->setText(text);
+        gui::showState(b.widget, state);
+    }
 
     for (const auto& [box, member] : choices_) {
         const RadioGroupState& state = controls.*member;
@@ -91,8 +106,8 @@ void ConfigPanelView::show(const ConfigControls& controls) const
 
 ConfigControls ConfigPanelView::read(ConfigControls controls) const
 {
-    for (const auto& [box, state] : boxes_)
-        (controls.*state).checked = box->isChecked();
+    for (const Box& b : boxes_)
+        (controls.*b.state).checked = b.widget->isChecked();
     for (const Group& g : groups_)
         (controls.*g.state).itemIndex = g.widget->itemIndex();
     for (const auto& [box, member] : choices_)

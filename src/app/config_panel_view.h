@@ -38,7 +38,13 @@ private:
         RadioGroupState ConfigControls::*state;
         QStringList formItems;  // the captions a family without its own names shows
     };
-    std::vector<std::pair<QCheckBox*, CheckBoxState ConfigControls::*>> boxes_;
+    struct Box {
+        Box(QCheckBox* w, CheckBoxState ConfigControls::*s);
+        QCheckBox* widget;
+        CheckBoxState ConfigControls::*state;
+        QString formText;  // the caption where the type gives none
+    };
+    std::vector<Box> boxes_;
     std::vector<Group> groups_;
     // The drop-downs: write ranges, the eight oscillator modes in a group of their own and
     // the brown-out modes.

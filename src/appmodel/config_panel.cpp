@@ -38,9 +38,9 @@ constexpr ConfigBitRule k62xBits[] = {
 };
 // The successors have one CP bit (13) for the whole memory; "oberer Bereich" stands for it.
 constexpr ConfigBitRule k62xABits[] = {
-    {&C::CP1CheckBox, 0x2000, 0x2000, true},    {&C::CPDCheckBox, 0x0100, 0x0100, true},
-    {&C::LVPCheckBox, 0x0080, 0x0080, false},   {&C::BODENCheckBox, 0x0040, 0x0040, false},
-    {&C::RA5CheckBox, 0x0020, 0x0020, false},   {&C::PWRTECheckBox, 0x0008, 0x0008, false},
+    {&C::CP1CheckBox, 0x2000, 0x2000, true},   {&C::CPDCheckBox, 0x0100, 0x0100, true},
+    {&C::LVPCheckBox, 0x0080, 0x0080, false},  {&C::BODENCheckBox, 0x0040, 0x0040, false},
+    {&C::RA5CheckBox, 0x0020, 0x0020, false},  {&C::PWRTECheckBox, 0x0008, 0x0008, false},
     {&C::WDTECheckBox, 0x0004, 0x0004, false},
 };
 // WRT1:WRT0 is a choice of four ranges, WRTComboBox's; the box of the 16F87x has no bit here.
@@ -88,8 +88,12 @@ constexpr ConfigBitRule k88xBits2[] = {
 // Every family ends with PWRTE and WDTE. No type selected: only those. Unimplemented bits
 // are part of the base (62xA 12:9, 87xA 12, 5, 4).
 constexpr ConfigLayout kLayouts[] = {
-    {0x0000, k84Bits, false},   {0x0400, k87xBits, false},  {0x3FA0, k7xBits, false},
-    {0x0200, k62xBits, true},   {0x1E00, k62xABits, true},  {0x1030, k87xABits, false, true},
+    {0x0000, k84Bits, false},
+    {0x0400, k87xBits, false},
+    {0x3FA0, k7xBits, false},
+    {0x0200, k62xBits, true},
+    {0x1E00, k62xABits, true},
+    {0x1030, k87xABits, false, true},
     {0x0000, k88Bits, false, true, 0x0010, 0x3FFC, k88Bits2},
     {0x0000, k88Bits, false, true, 0x0010},
     {0x3000, k12F6Bits, false, false, 0x0004},
@@ -132,10 +136,8 @@ constexpr ItemTexts kWrite882Items{
 constexpr ItemTexts kBrownOut88xItems{{"BOR OFF", "BOR über SBOREN", "BOR, nicht im Sleep", "Brown out Reset"}};
 
 // FOSC2:0 = item, as the data sheets name the modes.
-constexpr ItemTexts kOsc88Items{
-    {"LP", "XT", "HS", "EC", "INTRC-IO", "INTRC-CLKOUT", "EXTRC-IO", "EXTRC-CLKOUT"}};
-constexpr ItemTexts kOsc12F6Items{
-    {"LP", "XT", "HS", "EC", "INTOSC/IO", "INTOSC/CLKOUT", "RC/IO", "RC/CLKOUT"}};
+constexpr ItemTexts kOsc88Items{{"LP", "XT", "HS", "EC", "INTRC-IO", "INTRC-CLKOUT", "EXTRC-IO", "EXTRC-CLKOUT"}};
+constexpr ItemTexts kOsc12F6Items{{"LP", "XT", "HS", "EC", "INTOSC/IO", "INTOSC/CLKOUT", "RC/IO", "RC/CLKOUT"}};
 
 using V = Visibility;
 using E = Enabling;
@@ -397,6 +399,15 @@ const ItemTexts* BrownOutItems(PicType type)
     return deviceInfo(type).family == PicFamily::F88x ? &kBrownOut88xItems : nullptr;
 }
 
+std::string_view MclrCaption(PicType type)
+{
+    switch (type) {
+    case PicType::Pic12F629_675: return "GP3 = MCLR";
+    case PicType::Pic16F630_676: return "RA3 = MCLR";
+    default: return {};
+    }
+}
+
 std::uint16_t OscillatorBits62x(int item, bool ra6ClkOut)
 {
     if (item < 0 || item > 5)
@@ -419,7 +430,10 @@ std::uint16_t OscillatorBits8(int item, std::uint16_t fosc2Bit)
     return static_cast<std::uint16_t>((item & 3) | ((item & 4) != 0 ? fosc2Bit : 0));
 }
 
-int OscillatorItem8(std::uint16_t word, std::uint16_t fosc2Bit) { return (word & 3) | ((word & fosc2Bit) != 0 ? 4 : 0); }
+int OscillatorItem8(std::uint16_t word, std::uint16_t fosc2Bit)
+{
+    return (word & 3) | ((word & fosc2Bit) != 0 ? 4 : 0);
+}
 
 ConfigBits BuildConfigWord(PicType type, const ConfigControls& controls)
 {
@@ -460,9 +474,8 @@ void ApplyTypeChangeRow(const TypeChangeRow& row, ConfigControls& c)
     applyRule(row.OscComboBox, c.OscComboBox, c);
     applyRule(row.BORComboBox, c.BORComboBox, c);
     const std::pair<const ControlRule*, CheckBoxState*> boxes[] = {
-        {&row.BOR4VCheckBox, &c.BOR4VCheckBox},
-        {&row.CCPMXCheckBox, &c.CCPMXCheckBox}, {&row.FCMENCheckBox, &c.FCMENCheckBox},
-        {&row.IESOCheckBox, &c.IESOCheckBox},
+        {&row.BOR4VCheckBox, &c.BOR4VCheckBox}, {&row.CCPMXCheckBox, &c.CCPMXCheckBox},
+        {&row.FCMENCheckBox, &c.FCMENCheckBox}, {&row.IESOCheckBox, &c.IESOCheckBox},
         {&row.RA5CheckBox, &c.RA5CheckBox},     {&row.RA6CheckBox, &c.RA6CheckBox},
         {&row.CP0CheckBox, &c.CP0CheckBox},     {&row.CPDCheckBox, &c.CPDCheckBox},
         {&row.DEBUGCheckBox, &c.DEBUGCheckBox}, {&row.WRTCheckBox, &c.WRTCheckBox},
@@ -603,6 +616,7 @@ void ConfigPanel::typeChange(ConfigEffects& fx)
     controls_.WRTComboBox.items = WriteRangeItems(type_);
     controls_.OscComboBox.items = EightModeItems(type_);
     controls_.BORComboBox.items = BrownOutItems(type_);
+    controls_.RA5CheckBox.caption = MclrCaption(type_);
     FlashLabel_ = FlashLabelText(chip_.LastProgramAddress);
     EEPROMLabel_ = EepromLabelText(chip_.LastDataAddress);
     fx.refreshGauges = true;

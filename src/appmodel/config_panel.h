@@ -20,6 +20,7 @@ struct CheckBoxState {
     bool checked = false;
     bool enabled = true;
     bool visible = true;
+    std::string_view caption{};  // empty: the form's
     bool operator==(const CheckBoxState&) const = default;
 };
 
@@ -114,6 +115,8 @@ const ItemTexts* OscillatorItems(PicType type);
 const ItemTexts* EightModeItems(PicType type);
 const ItemTexts* WriteRangeItems(PicType type);
 const ItemTexts* BrownOutItems(PicType type);
+// The caption of RA5CheckBox where MCLR is another pin; empty: the form's "RA5 = MCLR".
+std::string_view MclrCaption(PicType type);
 
 // The word SetConfiguration builds for a type. Disabled boxes count with their tick.
 ConfigBits BuildConfigWord(PicType type, const ConfigControls& controls);

@@ -337,6 +337,18 @@ TEST_F(ConfigPanelTest, EightOscillatorModesCarryThePartsNamesAndFosc2)
     }
 }
 
+// MCLR is GP3 on the 12F629/675 and RA3 on the 16F630/676; the box says so and gives the
+// form's caption back to the next type.
+TEST_F(ConfigPanelTest, MclrBoxNamesThePartsPin)
+{
+    const std::pair<PicType, std::string_view> cases[] = {
+        {Pic12F629_675, "GP3 = MCLR"}, {Pic16F630_676, "RA3 = MCLR"}, {Pic16F628, ""}, {Pic16F87_88, ""}};
+    for (const auto& [type, caption] : cases) {
+        panel.selectType(type);
+        EXPECT_EQ(panel.controls().RA5CheckBox.caption, caption) << name(type);
+    }
+}
+
 // The 16F87/88's second word: its boxes build it with the first at every "Brennen", and
 // "Configuration" takes it from the file's 0x2008 cell (the erased word where it has none).
 TEST_F(ConfigPanelTest, SecondWordOfThe16F88FollowsItsBoxesAndTheFile)
