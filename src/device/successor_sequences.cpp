@@ -81,8 +81,10 @@ std::optional<std::uint16_t> ChipOperations::lostCalibration(const std::string& 
         source = "der eingegebene Wert ";
     }
     if (!given) {
-        fe.message(missing + "\rDer PIC wird nicht gelöscht. Den Wert, der auf dem Chip stand, mit " + std::string(option)
-                   + "=" + question.form + " angeben.");
+        fe.message(
+            missing
+            + "\rDer PIC wird nicht gelöscht. Den Wert, der auf dem Chip stand, in der Nachfrage eingeben oder mit "
+            + std::string(option) + "=" + question.form + " angeben.");
         return std::nullopt;
     }
     fe.note("Kalibrierwert " + hex4(onChip) + " auf dem Chip ungültig, es gilt " + source + hex4(*given));
@@ -145,15 +147,15 @@ CommandStatus ChipOperations::checkCalibration(bool burn)
         fe.note("--osccal bleibt ohne Wirkung: der Chip hat seinen Kalibrierwert " + hex4(c.osccal));
     }
     if (f.calibrationWordAddress != 0 && c.word == kBlank) {
-        const auto given = lostCalibration(std::string(kCalibrationWordMissing) + ": gelesen " + hex4(c.word)
-                                               + " (gelöscht).",
-                                           {.text = {},
-                                            .name = "Kalibrierwort",
-                                            .address = f.calibrationWordAddress,
-                                            .form = "0xNNNN",
-                                            .fixedMask = 0,
-                                            .fixedBits = 0},
-                                           c.word, calibrationWordGiven_, "--calword");
+        const auto given =
+            lostCalibration(std::string(kCalibrationWordMissing) + ": gelesen " + hex4(c.word) + " (gelöscht).",
+                            {.text = {},
+                             .name = "Kalibrierwort",
+                             .address = f.calibrationWordAddress,
+                             .form = "0xNNNN",
+                             .fixedMask = 0,
+                             .fixedBits = 0},
+                            c.word, calibrationWordGiven_, "--calword");
         if (!given)
             return CommandStatus::CalibrationMissing;
         c.word = *given;
@@ -185,7 +187,8 @@ void ChipOperations::noticeFileCalibration(const Calibration& c)
         return;
     ignored(f.osccalAddress, c.osccal);
     // The file's own word: the panel's word has the bits at 11 whatever the file said.
-    const ConfigCell word = IsPresent(hex, kConfigAddress) ? ConfigCell::fromCell(hex[kConfigAddress]) : image_.ConfigWord;
+    const ConfigCell word =
+        IsPresent(hex, kConfigAddress) ? ConfigCell::fromCell(hex[kConfigAddress]) : image_.ConfigWord;
     if (word.present() && (word.cell() & f.bandGapMask) != f.bandGapMask && (word.cell() & f.bandGapMask) != c.bandGap)
         fe.message("Die Bandgap-Bits 13:12 der Configuration " + hex4(word.cell())
                    + " bleiben unbeachtet, der Chip behält seine (" + std::to_string((c.bandGap >> 12) & 3u) + ").");
@@ -254,10 +257,7 @@ void ChipOperations::eraseCalibrated(bool withData)
     checkCalibrationCell(f.osccalAddress, c.osccal, 0x3FFF);
 }
 
-const FamilyInfo& ChipOperations::facts() const
-{
-    return deviceInfo(chip_.SelectedType).facts(chip_.Is16F84A);
-}
+const FamilyInfo& ChipOperations::facts() const { return deviceInfo(chip_.SelectedType).facts(chip_.Is16F84A); }
 
 bool ChipOperations::successor() const { return isSuccessorFamily(deviceInfo(chip_.SelectedType).family); }
 
