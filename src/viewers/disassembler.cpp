@@ -199,8 +199,10 @@ private:
             header(*out);
         for (int a = 0; a <= last_; ++a)
             word(a, out);
-        if (out)
+        if (out) {
+            configLines(*out);
             line(*out, "end of file");
+        }
     }
 
     static void line(std::string& out, std::string_view text)
@@ -260,6 +262,26 @@ private:
         instructionLine(text, a, w, op);
         if (blockEnd)
             line(text, "");
+    }
+
+    // A file with a second configuration word (16F87/88, 16F882-887) lists both words after
+    // the program: how such a part is set up is not in its program words.
+    void configLines(std::string& out) const
+    {
+        if (!IsPresent(*copy_, kConfig2Address))
+            return;
+        line(out, "");
+        for (int a : {kConfigAddress, kConfig2Address}) {
+            if (!IsPresent(*copy_, a))
+                continue;
+            out += ' ';
+            appendHex(out, static_cast<unsigned>(a), 4);
+            out += ' ';
+            appendHex(out, (*copy_)[static_cast<std::size_t>(a)] & kWordBits, 4);
+            out.append(8, ' ');
+            out += a == kConfigAddress ? "CONFIG1" : "CONFIG2";
+            out += kCrLf;
+        }
     }
 
     void labelLine(std::string& out, int a, std::uint16_t cell) const

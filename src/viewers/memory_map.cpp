@@ -68,7 +68,11 @@ std::string configLabel(const ImageCells& hexImage)
 {
     if (!IsPresent(hexImage, kConfigAddress))
         return "Config: nicht im Hex-File";
-    return "Config: " + word_to_hex(hexImage[kConfigAddress]);
+    std::string text = "Config: " + word_to_hex(hexImage[kConfigAddress]);
+    // The 16F87/88's and 16F88x's second word, where the file has it.
+    if (IsPresent(hexImage, kConfig2Address))
+        text += " / " + word_to_hex(hexImage[kConfig2Address]);
+    return text;
 }
 
 std::string word_to_hex(unsigned value)

@@ -78,6 +78,26 @@ TEST(Disassembler, EmptyImageGivesTheHeaderAndEndOfFileOnly)
         EXPECT_EQ(listing(imageOf({}), last, "prog.hex"), kHeader + "end of file\r\n") << last;
 }
 
+// Both configuration words close the listing of a file that has a second one; a file with
+// one word lists its program alone, as it always has.
+TEST(Disassembler, FileWithASecondConfigWordListsBoth)
+{
+    const std::string program = kHeader
+        + "\r\n"
+          "            START\r\n"
+          " 0000 0008        RETURN               \r\n"
+          "\r\n";
+    EXPECT_EQ(listing(imageOf({{0, 0x0008}, {kConfigAddress, 0x3F72}}), k16F84End, "prog.hex"),
+              program + "end of file\r\n");
+    EXPECT_EQ(listing(imageOf({{0, 0x0008}, {kConfigAddress, 0x2335}, {kConfig2Address, 0x3FFE}}), k16F84End,
+                      "prog.hex"),
+              program
+                  + "\r\n"
+                    " 2007 2335        CONFIG1\r\n"
+                    " 2008 3FFE        CONFIG2\r\n"
+                    "end of file\r\n");
+}
+
 TEST(Disassembler, ColumnsOfEveryLineKind)
 {
     const ImageCells image = imageOf({

@@ -47,6 +47,15 @@ TEST(MemoryMap, NoFileIsFreeInsideAndMissingBeyondTheChip)
     EXPECT_EQ(configLabel(image), "Config: nicht im Hex-File");
 }
 
+TEST(MemoryMap, ConfigLabelShowsTheSecondWordWhereTheFileHasIt)
+{
+    ImageCells image = emptyImage();
+    image[kConfigAddress] = 0x2335;
+    EXPECT_EQ(configLabel(image), "Config: 2335");
+    image[kConfig2Address] = 0x3FFE;
+    EXPECT_EQ(configLabel(image), "Config: 2335 / 3FFE");
+}
+
 TEST(MemoryMap, EepromCellColours)
 {
     ImageCells image = emptyImage();
