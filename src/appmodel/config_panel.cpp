@@ -404,7 +404,7 @@ std::string_view MclrCaption(PicType type)
     switch (type) {
     case PicType::Pic12F629_675: return "GP3 = MCLR";
     case PicType::Pic16F630_676: return "RA3 = MCLR";
-    default: return {};
+    default: return deviceInfo(type).family == PicFamily::F88x ? "RE3 = MCLR" : "";
     }
 }
 

@@ -23,10 +23,11 @@ std::string ticks(const ConfigControls& c, PicType type)
 {
     std::string s;
     const std::pair<const char*, const CheckBoxState*> boxes[] = {
-        {"CP1", &c.CP1CheckBox},   {"CP0", &c.CP0CheckBox}, {"CPD", &c.CPDCheckBox},     {"DEBUG", &c.DEBUGCheckBox},
-        {"WRT", &c.WRTCheckBox},   {"LVP", &c.LVPCheckBox}, {"BODEN", &c.BODENCheckBox}, {"PWRTE", &c.PWRTECheckBox},
-        {"WDTE", &c.WDTECheckBox}, {"RA5", &c.RA5CheckBox}, {"RA6", &c.RA6CheckBox},
-        {"CCPMX", &c.CCPMXCheckBox}, {"FCMEN", &c.FCMENCheckBox}, {"IESO", &c.IESOCheckBox},
+        {"CP1", &c.CP1CheckBox},     {"CP0", &c.CP0CheckBox},     {"CPD", &c.CPDCheckBox},
+        {"DEBUG", &c.DEBUGCheckBox}, {"WRT", &c.WRTCheckBox},     {"LVP", &c.LVPCheckBox},
+        {"BODEN", &c.BODENCheckBox}, {"PWRTE", &c.PWRTECheckBox}, {"WDTE", &c.WDTECheckBox},
+        {"RA5", &c.RA5CheckBox},     {"RA6", &c.RA6CheckBox},     {"CCPMX", &c.CCPMXCheckBox},
+        {"FCMEN", &c.FCMENCheckBox}, {"IESO", &c.IESOCheckBox},
     };
     for (auto [name, box] : boxes)
         if (box->checked)
@@ -34,7 +35,7 @@ std::string ticks(const ConfigControls& c, PicType type)
     if (configLayout(deviceInfo(type).family).writeRanges)
         s += "wrt" + std::to_string(c.WRTComboBox.itemIndex) + " ";
     const int osc = eightModes(type) ? c.OscComboBox.itemIndex
-                  : sixModes(type)   ? c.TaktRadioGroup1.itemIndex
+        : sixModes(type)             ? c.TaktRadioGroup1.itemIndex
                                      : c.TaktRadioGroup.itemIndex;
     return s + "osc" + std::to_string(osc);
 }
@@ -310,11 +311,16 @@ TEST_F(ConfigPanelTest, EightOscillatorModesCarryThePartsNamesAndFosc2)
         std::string_view text;
     };
     const Case cases[] = {
-        {Pic16F87_88, 0, 0x00, "LP"},         {Pic16F87_88, 3, 0x03, "EC"},
-        {Pic16F87_88, 4, 0x10, "INTRC-IO"},   {Pic16F87_88, 5, 0x11, "INTRC-CLKOUT"},
-        {Pic16F818, 6, 0x12, "EXTRC-IO"},     {Pic16F819, 7, 0x13, "EXTRC-CLKOUT"},
-        {Pic12F629_675, 2, 0x02, "HS"},       {Pic12F629_675, 4, 0x04, "INTOSC/IO"},
-        {Pic16F630_676, 5, 0x05, "INTOSC/CLKOUT"}, {Pic16F630_676, 6, 0x06, "RC/IO"},
+        {Pic16F87_88, 0, 0x00, "LP"},
+        {Pic16F87_88, 3, 0x03, "EC"},
+        {Pic16F87_88, 4, 0x10, "INTRC-IO"},
+        {Pic16F87_88, 5, 0x11, "INTRC-CLKOUT"},
+        {Pic16F818, 6, 0x12, "EXTRC-IO"},
+        {Pic16F819, 7, 0x13, "EXTRC-CLKOUT"},
+        {Pic12F629_675, 2, 0x02, "HS"},
+        {Pic12F629_675, 4, 0x04, "INTOSC/IO"},
+        {Pic16F630_676, 5, 0x05, "INTOSC/CLKOUT"},
+        {Pic16F630_676, 6, 0x06, "RC/IO"},
         {Pic12F629_675, 7, 0x07, "RC/CLKOUT"},
     };
     for (const Case& c : cases) {
@@ -337,12 +343,16 @@ TEST_F(ConfigPanelTest, EightOscillatorModesCarryThePartsNamesAndFosc2)
     }
 }
 
-// MCLR is GP3 on the 12F629/675 and RA3 on the 16F630/676; the box says so and gives the
+// MCLR is GP3 on the 12F629/675, RA3 on the 16F630/676 and RE3 on the 16F88x; the box says so and gives the
 // form's caption back to the next type.
 TEST_F(ConfigPanelTest, MclrBoxNamesThePartsPin)
 {
-    const std::pair<PicType, std::string_view> cases[] = {
-        {Pic12F629_675, "GP3 = MCLR"}, {Pic16F630_676, "RA3 = MCLR"}, {Pic16F628, ""}, {Pic16F87_88, ""}};
+    const std::pair<PicType, std::string_view> cases[] = {{Pic12F629_675, "GP3 = MCLR"},
+                                                          {Pic16F630_676, "RA3 = MCLR"},
+                                                          {Pic16F882, "RE3 = MCLR"},
+                                                          {Pic16F886_887, "RE3 = MCLR"},
+                                                          {Pic16F628, ""},
+                                                          {Pic16F87_88, ""}};
     for (const auto& [type, caption] : cases) {
         panel.selectType(type);
         EXPECT_EQ(panel.controls().RA5CheckBox.caption, caption) << name(type);
@@ -359,7 +369,9 @@ TEST_F(ConfigPanelTest, SecondWordOfThe16F88FollowsItsBoxesAndTheFile)
         std::uint16_t built;
     };
     const Case cases[] = {
-        {0x3FFC, "", 0x3FFC}, {0x3FFD, "FCMEN", 0x3FFD}, {0x3FFE, "IESO", 0x3FFE},
+        {0x3FFC, "", 0x3FFC},
+        {0x3FFD, "FCMEN", 0x3FFD},
+        {0x3FFE, "IESO", 0x3FFE},
         {0x0003, "FCMEN IESO", 0x3FFF},  // unimplemented bits read 1
         {std::nullopt, "FCMEN IESO", 0x3FFF},
     };
@@ -417,8 +429,10 @@ TEST_F(ConfigPanelTest, BothWordsOfThe16F88xComeBackThroughTheControls)
         std::string_view range;
     };
     const Case cases[] = {
-        {Pic16F886_887, 0x3FFF, true, 3, "ProgMem Write Enable"}, {Pic16F886_887, 0x38FF, false, 0, "Write Protect 000-FFF"},
-        {Pic16F883_884, 0x3DFF, true, 2, "Write Protect 000-0FF"}, {Pic16F882, 0x3AFF, false, 1, "Write Protect 000-0FF"},
+        {Pic16F886_887, 0x3FFF, true, 3, "ProgMem Write Enable"},
+        {Pic16F886_887, 0x38FF, false, 0, "Write Protect 000-FFF"},
+        {Pic16F883_884, 0x3DFF, true, 2, "Write Protect 000-0FF"},
+        {Pic16F882, 0x3AFF, false, 1, "Write Protect 000-0FF"},
         {Pic16F882, 0x3CFF, false, 2, "10: nicht definiert"},
     };
     for (const Case& c : cases) {
@@ -647,8 +661,8 @@ TEST_F(ConfigPanelTest, SixteenF7xHidesAndUnticksTheEepromBox)
 TEST_F(ConfigPanelTest, LabelsFollowTheSizes)
 {
     const std::tuple<PicType, const char*, const char*> cases[] = {
-        {Pic16F84, "Flash-ROM:1 k", "EEPROM:64 Byte"},  {Pic16F876_877, "Flash-ROM:8 k", "EEPROM:256 Byte"},
-        {Pic16F870_872, "Flash-ROM:2 k", "EEPROM:64 Byte"},  {Pic16F76_77, "Flash-ROM:8 k", "EEPROM:0 Byte"},
+        {Pic16F84, "Flash-ROM:1 k", "EEPROM:64 Byte"},      {Pic16F876_877, "Flash-ROM:8 k", "EEPROM:256 Byte"},
+        {Pic16F870_872, "Flash-ROM:2 k", "EEPROM:64 Byte"}, {Pic16F76_77, "Flash-ROM:8 k", "EEPROM:0 Byte"},
         {Pic16F627, "Flash-ROM:1 k", "EEPROM:128 Byte"},
     };
     for (auto [type, flash, eeprom] : cases) {
