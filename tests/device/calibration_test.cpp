@@ -15,14 +15,6 @@ using sim::VirtualPic;
 
 constexpr std::uint16_t kOsccalAddress = 0x3FF;
 
-std::string events(const VirtualPic& pic)
-{
-    std::string all;
-    for (const sim::PicEvent& e : pic.events())
-        all += std::string(sim::picEventKindName(e.kind)) + ": " + e.text + "\n";
-    return all;
-}
-
 // A program with its own (different) word at 0x3FF and band-gap bits 00 in its word.
 void fillImage(DeviceBench& b)
 {
@@ -30,22 +22,6 @@ void fillImage(DeviceBench& b)
         b.image.HexImage[a] = static_cast<std::uint16_t>(0x2000 + a);
     b.image.HexImage[kOsccalAddress] = 0x3455;
     b.image.ConfigWord = ConfigBits(0x01B4);
-}
-
-bool anyStatus(const RecordingFrontend& r, std::string_view text)
-{
-    for (const auto& s : r.statuses)
-        if (s.second.find(text) != std::string::npos)
-            return true;
-    return false;
-}
-
-bool anyMessage(const RecordingFrontend& r, std::string_view text)
-{
-    for (const auto& m : r.messages)
-        if (m.find(text) != std::string::npos)
-            return true;
-    return false;
 }
 
 TEST(Calibration, TheStrictChipLosesItToAHostThatDoesNotKeepIt)
@@ -79,9 +55,9 @@ TEST(Calibration, ProgramEraseAndUnprotectKeepItInBothProfiles)
             EXPECT_TRUE(b.pic.calibrationKept());
             EXPECT_EQ(b.pic.programWord(3), 0x2003);
             EXPECT_EQ(b.pic.configWord(), 0x01B4 | VirtualPic::kFactoryBandGap);
-            EXPECT_TRUE(anyStatus(b.recorder, "Kalibrierwert vor dem Löschen: OSCCAL 0x3480, Bandgap 2"));
-            EXPECT_TRUE(anyMessage(b.recorder, "0x3455: er bleibt unbeachtet"));
-            EXPECT_TRUE(anyMessage(b.recorder, "Bandgap-Bits 13:12 der Configuration 0x01B4 bleiben unbeachtet"));
+            EXPECT_TRUE(b.recorder.saidInStatus("Kalibrierwert vor dem Löschen: OSCCAL 0x3480, Bandgap 2"));
+            EXPECT_TRUE(b.recorder.saidInMessage("0x3455: er bleibt unbeachtet"));
+            EXPECT_TRUE(b.recorder.saidInMessage("Bandgap-Bits 13:12 der Configuration 0x01B4 bleiben unbeachtet"));
             ASSERT_TRUE(b.compare());
             EXPECT_EQ(b.errors.total(), 0) << "the file's 0x3FF and band-gap bits are not compared";
 
@@ -95,7 +71,7 @@ TEST(Calibration, ProgramEraseAndUnprotectKeepItInBothProfiles)
             ASSERT_TRUE(b.pic.codeProtected());
             b.recorder.messages.clear();
             EXPECT_EQ(b.ops.removeProtection(), CommandStatus::CalibrationMissing);
-            EXPECT_TRUE(anyMessage(b.recorder, "Kalibrierwert (OSCCAL an 0x3FF) fehlt: gelesen 0x0000"));
+            EXPECT_TRUE(b.recorder.saidInMessage("Kalibrierwert (OSCCAL an 0x3FF) fehlt: gelesen 0x0000"));
             EXPECT_TRUE(b.pic.codeProtected()) << "nothing erased";
             b.ops.setOsccal(VirtualPic::kFactoryOsccal);
             ASSERT_EQ(b.ops.removeProtection(), CommandStatus::Done);
@@ -129,7 +105,7 @@ TEST(Calibration, AChipThatLostItIsRefusedUntilTheValueIsGiven)
     b.ops.setOsccal(0x3400);
     ASSERT_EQ(b.ops.erase(), CommandStatus::Done);
     EXPECT_EQ(b.pic.programWord(kOsccalAddress), 0x3468);
-    EXPECT_TRUE(anyStatus(b.recorder, "--osccal bleibt ohne Wirkung"));
+    EXPECT_TRUE(b.recorder.saidInStatus("--osccal bleibt ohne Wirkung"));
 }
 
 TEST(Calibration, ALostValueIsAskedForAndAnAnswerThatDoesNotFitIsNoAnswer)
@@ -163,7 +139,7 @@ TEST(Calibration, ALostValueIsAskedForAndAnAnswerThatDoesNotFitIsNoAnswer)
     EXPECT_EQ(b.errors.total(), 0);
     EXPECT_EQ(b.pic.programWord(kOsccalAddress), 0x3468);
     EXPECT_TRUE(b.pic.calibrationKept());
-    EXPECT_TRUE(anyStatus(b.recorder, "es gilt der eingegebene Wert 0x3468"));
+    EXPECT_TRUE(b.recorder.saidInStatus("es gilt der eingegebene Wert 0x3468"));
     // An option given beforehand is not asked again.
     b.recorder.calibrationQuestions.clear();
     b.pic.setProgramWord(kOsccalAddress, 0x3FFF);
@@ -180,7 +156,7 @@ TEST(Calibration, AWordThatReadsDifferentlyTwiceIsNoValue)
     b.pic.addFlakyBit(kOsccalAddress, 0);
     fillImage(b);
     EXPECT_FALSE(b.program());
-    EXPECT_TRUE(anyMessage(b.recorder, "fehlt"));
+    EXPECT_TRUE(b.recorder.saidInMessage("fehlt"));
     b.pic.clearFaults();
     EXPECT_TRUE(b.pic.calibrationKept());
 }
@@ -225,9 +201,9 @@ TEST(Calibration, AStopBetweenEraseAndWriteBackTellsWhatToGiveBack)
         b.link.setStopCheck([&] { return ++frame >= stopAt ? SIGINT : 0; });
         EXPECT_THROW(b.program(), CommandStopped);
         EXPECT_FALSE(b.board.pins().vdd || b.board.pins().vpp);
-        EXPECT_TRUE(anyStatus(b.recorder, "Kalibrierwert vor dem Löschen: OSCCAL 0x3480, Bandgap 2"));
+        EXPECT_TRUE(b.recorder.saidInStatus("Kalibrierwert vor dem Löschen: OSCCAL 0x3480, Bandgap 2"));
         if (stopAt >= first && stopAt < last) {
-            EXPECT_TRUE(anyStatus(b.recorder, "Kalibrierwert womöglich verloren (OSCCAL 0x3480, Bandgap 2), mit "
+            EXPECT_TRUE(b.recorder.saidInStatus("Kalibrierwert womöglich verloren (OSCCAL 0x3480, Bandgap 2), mit "
                                               "--osccal=0x3480 --bandgap=2 wiederherstellen"));
         }
         // What the person was told is enough to burn it back.
@@ -255,7 +231,7 @@ TEST(Calibration, AWriteBackThatFailsItsVerifyIsToldWithTheValue)
     });
     ASSERT_TRUE(b.program());
     EXPECT_GT(b.errors.total(), 0);
-    EXPECT_TRUE(anyMessage(b.recorder, "Kalibrierwert nicht zurückgeschrieben: 0x03FF ist 0x3FFF statt 0x3480.\rVor dem "
+    EXPECT_TRUE(b.recorder.saidInMessage("Kalibrierwert nicht zurückgeschrieben: 0x03FF ist 0x3FFF statt 0x3480.\rVor dem "
                                        "Löschen: OSCCAL 0x3480, Bandgap 2, mit --osccal=0x3480 --bandgap=2 wiederherstellen"));
 }
 

@@ -13,30 +13,6 @@ using sim::VirtualPic;
 
 constexpr int kWordOffset = VirtualPic::kCalibrationWordOffset;
 
-std::string events(const VirtualPic& pic)
-{
-    std::string all;
-    for (const sim::PicEvent& e : pic.events())
-        all += std::string(sim::picEventKindName(e.kind)) + ": " + e.text + "\n";
-    return all;
-}
-
-bool anyStatus(const RecordingFrontend& r, std::string_view text)
-{
-    for (const auto& s : r.statuses)
-        if (s.second.find(text) != std::string::npos)
-            return true;
-    return false;
-}
-
-bool anyMessage(const RecordingFrontend& r, std::string_view text)
-{
-    for (const auto& m : r.messages)
-        if (m.find(text) != std::string::npos)
-            return true;
-    return false;
-}
-
 // A program, EEPROM bytes, a protected word and the file's own (different) word at 0x2009.
 void fillImage(DeviceBench& b)
 {
@@ -64,8 +40,8 @@ TEST(CalibrationWord, The16F886KeepsItThroughEveryOperationInBothProfiles)
         kept("program");
         EXPECT_TRUE(b.pic.codeProtected());
         EXPECT_EQ(b.pic.programWord(19), 0x2013);
-        EXPECT_TRUE(anyStatus(b.recorder, "Kalibrierwert vor dem Löschen: Kalibrierwort 0x2C8A"));
-        EXPECT_TRUE(anyMessage(b.recorder, "an 0x2009 den Wert 0x1111: er bleibt unbeachtet"));
+        EXPECT_TRUE(b.recorder.saidInStatus("Kalibrierwert vor dem Löschen: Kalibrierwort 0x2C8A"));
+        EXPECT_TRUE(b.recorder.saidInMessage("an 0x2009 den Wert 0x1111: er bleibt unbeachtet"));
         ASSERT_EQ(b.ops.removeProtection(), CommandStatus::Done);
         kept("unprotect");
         EXPECT_FALSE(b.pic.codeProtected());
@@ -114,7 +90,7 @@ TEST(CalibrationWord, AnErasedWordIsRefusedUntilGivenOrEntered)
     ASSERT_TRUE(b.program());
     EXPECT_EQ(b.errors.total(), 0);
     EXPECT_TRUE(b.pic.calibrationKept());
-    EXPECT_TRUE(anyStatus(b.recorder, "es gilt der eingegebene Wert 0x2C70"));
+    EXPECT_TRUE(b.recorder.saidInStatus("es gilt der eingegebene Wert 0x2C70"));
 
     // Given by the option: not asked; on a chip that has its word, the option changes nothing.
     b.recorder.calibrationAnswer.reset();
@@ -127,7 +103,7 @@ TEST(CalibrationWord, AnErasedWordIsRefusedUntilGivenOrEntered)
     b.ops.setCalibrationWord(0x0001);
     ASSERT_EQ(b.ops.erase(), CommandStatus::Done);
     EXPECT_TRUE(b.pic.calibrationKept());
-    EXPECT_TRUE(anyStatus(b.recorder, "--calword bleibt ohne Wirkung"));
+    EXPECT_TRUE(b.recorder.saidInStatus("--calword bleibt ohne Wirkung"));
     EXPECT_TRUE(b.pic.events().empty()) << events(b.pic);
 }
 

@@ -15,14 +15,6 @@ namespace {
 using sim::PicEventKind;
 using sim::PicModel;
 
-std::string events(const sim::VirtualPic& pic)
-{
-    std::string all;
-    for (const sim::PicEvent& e : pic.events())
-        all += std::string(sim::picEventKindName(e.kind)) + ": " + e.text + "\n";
-    return all;
-}
-
 // Words all over the memory (some blank, some absent), the whole EEPROM, IDs, a word.
 void fillImage(DeviceBench& b, std::uint16_t config)
 {

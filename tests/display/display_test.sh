@@ -281,6 +281,18 @@ p675_hex() {  # a few words and an INTOSC configuration, band-gap bits left eras
   record 0x400E 0xB4 0x31
   echo ':00000001FF'
 }
+read_into() {  # read_into FILE: "Lesen", the file named in its save dialog by keys
+  click_control ReadBTN
+  local save
+  save=$(window_named '^HEX-Datei speichern$' 30)
+  [ -n "$save" ] || fail "Lesen opened no save dialog"
+  xdotool windowfocus --sync "$save" 2>/dev/null || true
+  sleep 0.5
+  xdotool key ctrl+a
+  xdotool type --delay 20 "$1"
+  xdotool key Return
+  wait_for_file "$1" 20
+}
 answer_board_notice() {  # the 12F675's "Hinweis" comes once, right after the window
   local notice
   notice=$(window_named '^Hinweis$' 10)
@@ -519,15 +531,7 @@ config2-burn)
   click_control ProgBTN
   answer_until_stored 60
   grep -q '^M .*abgebrochen' "$work/trace.txt" && fail "the burn failed: $(grep '^M ' "$work/trace.txt")"
-  click_control ReadBTN
-  save=$(window_named '^HEX-Datei speichern$' 30)
-  [ -n "$save" ] || fail "Lesen opened no save dialog"
-  xdotool windowfocus --sync "$save" 2>/dev/null || true
-  sleep 0.5
-  xdotool key ctrl+a
-  xdotool type --delay 20 "$work/read.hex"
-  xdotool key Return
-  wait_for_file "$work/read.hex" 20
+  read_into "$work/read.hex"
   finish
   # CP off, CCP1 on RB3, DEBUG on, WRT 01, CPD off, MCLRE, WDTE, INTRC-CLKOUT; IESO alone.
   expect_word "$work/read.hex" 0 2805
@@ -568,15 +572,7 @@ calibration-burn)
   click_control ProgBTN
   answer_until_stored 60
   traced "Kalibrierwert vor dem Löschen: OSCCAL 0x3480, Bandgap 2"
-  click_control ReadBTN
-  save=$(window_named '^HEX-Datei speichern$' 30)
-  [ -n "$save" ] || fail "Lesen opened no save dialog"
-  xdotool windowfocus --sync "$save" 2>/dev/null || true
-  sleep 0.5
-  xdotool key ctrl+a
-  xdotool type --delay 20 "$work/read.hex"
-  xdotool key Return
-  wait_for_file "$work/read.hex" 20
+  read_into "$work/read.hex"
   [ -n "$(window_named '^Hinweis$' 1)" ] && fail "the board notice came again"
   finish
   expect_word "$work/read.hex" 0 2805

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "chip/type_switches.h"
 #include "device/chip_operations.h"
@@ -34,6 +35,15 @@ inline std::uint16_t unprotectedConfig(PicType type)
     case PicFamily::F88x: return 0x3FF2;
     }
     return 0x3FFF;
+}
+
+// What the virtual chip objected to, one line each, for a failure's message.
+inline std::string events(const sim::VirtualPic& pic)
+{
+    std::string all;
+    for (const sim::PicEvent& e : pic.events())
+        all += std::string(sim::picEventKindName(e.kind)) + ": " + e.text + "\n";
+    return all;
 }
 
 // The chip operations on a simulated board with a virtual PIC in the socket.

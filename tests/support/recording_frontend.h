@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,21 @@ public:
             onStatus();
         if (keepStatuses || panel == StatusPanel::Verdict)
             statuses.emplace_back(static_cast<int>(panel), std::string(text));
+    }
+    // Whether a status line or a box said this, in part.
+    bool saidInStatus(std::string_view text) const
+    {
+        for (const auto& s : statuses)
+            if (s.second.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+    bool saidInMessage(std::string_view text) const
+    {
+        for (const auto& m : messages)
+            if (m.find(text) != std::string::npos)
+                return true;
+        return false;
     }
     std::string lastStatus(int panel) const
     {
