@@ -765,17 +765,7 @@ void DialogFrontend::openWebAddress(std::string_view address) { QDesktopServices
 std::optional<CalibrationValue> DialogFrontend::askCalibration(const CalibrationQuestion& question)
 {
     TCalibrationEdit form(question, parent_);
-    input_.guard(&form);
-    QTimer watch;
-    if (giveUp_) {
-        QObject::connect(&watch, &QTimer::timeout, &form, [this, &form] {
-            if (giveUp_())
-                form.reject();
-        });
-        watch.start(100);
-    }
-    form.exec();
-    input_.guard(nullptr);
+    boxes_.answer(form);
     return form.value();
 }
 

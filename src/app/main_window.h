@@ -183,11 +183,7 @@ private:
 class DialogFrontend final : public Frontend {
 public:
     void setParentWidget(QWidget* parent);
-    void setGiveUpCheck(std::function<bool()> check)
-    {
-        giveUp_ = check;
-        boxes_.setGiveUpCheck(std::move(check));
-    }
+    void setGiveUpCheck(std::function<bool()> check) { boxes_.setGiveUpCheck(std::move(check)); }
     void status(StatusPanel /*panel*/, std::string_view /*text*/) override {}
     std::optional<std::string> chooseOpenFile(const FileDialog& dialog) override;
     std::optional<std::string> chooseSaveFile(const FileDialog& dialog) override;
@@ -204,8 +200,6 @@ private:
     std::optional<std::string> choose(const FileDialog& dialog, bool save);
     QWidget* parent_ = nullptr;
     gui::MessageBoxFrontend boxes_;
-    std::function<bool()> giveUp_;
-    gui::BoxInputGuard input_;
 };
 
 }  // namespace kolbrix::app

@@ -65,7 +65,7 @@ void MessageBoxFrontend::showMessage(std::string_view text, std::string_view cap
     answer(box);
 }
 
-int MessageBoxFrontend::answer(QMessageBox& box)
+int MessageBoxFrontend::answer(QDialog& box)
 {
     input_.guard(&box);
     QTimer watch;

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include <QDialog>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -42,14 +43,14 @@ public:
     void status(StatusPanel /*panel*/, std::string_view /*text*/) override {}
     // Ja/Nein; closing the box is no.
     bool confirm(std::string_view text) override;
+    // Shows a modal box or form until a person answers it (or the give-up check closes it
+    // as rejected); its result.
+    int answer(QDialog& box);
 
 protected:
     void showMessage(std::string_view text, std::string_view caption) override;
 
 private:
-    // Shows box until a person answers it (or the give-up check closes it); its result.
-    int answer(QMessageBox& box);
-
     QPointer<QWidget> parent_;
     std::function<bool()> giveUp_;
     BoxInputGuard input_;
