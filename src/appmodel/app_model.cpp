@@ -1,7 +1,8 @@
 #include "appmodel/app_model.h"
 
+#include "base/hex_text.h"
+
 #include <algorithm>
-#include <cstdio>
 #include <sstream>
 
 #include "link/settings_file.h"
@@ -37,19 +38,12 @@ std::optional<std::string> fileTooLargeText(const ImageCells& hex, const ChipSta
         + " EEPROM-Bytes liegen hinter seinem Ende";
 }
 
-std::string hexWord(std::uint16_t word)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(word));
-    return text;
-}
-
 std::optional<std::string> unknownChipText(std::uint16_t deviceId)
 {
     const std::uint16_t masked = deviceId & kDeviceIdMask;
     if (masked == kNoChipId || picTypeFromDeviceId(masked))
         return std::nullopt;
-    return "unbekannte Device-ID " + hexWord(deviceId) + ": kein Typ der Liste, bitte --type angeben";
+    return "unbekannte Device-ID " + hexText(deviceId, 4) + ": kein Typ der Liste, bitte --type angeben";
 }
 
 AppModel::AppModel(const BuildProfile& profile, PortIo& io, Clock& clock, Frontend& frontend, AppEvents* events)

@@ -41,8 +41,6 @@ inline constexpr std::string_view kAn589NotSupported =
 // A file that holds more than the type, said in German; nothing when it fits. eeprom: the
 // "incl. DataEEProm" choice, nothing for what loading the file ticks.
 std::optional<std::string> fileTooLargeText(const ImageCells& hex, const ChipState& chip, std::optional<bool> eeprom);
-// A 14-bit word as a person reads it in a message: "0x3F72".
-std::string hexWord(std::uint16_t word);
 
 // A device ID that no entry of the type list has (and that is not the blank of an old
 // 16F84), said in German; nothing for a known one.

@@ -8,6 +8,7 @@
 #include "appmodel/setup_presets.h"
 #include "chip/type_switches.h"
 #include "cli/cli_app.h"
+#include "base/hex_text.h"
 #include "base/safe_save.h"
 #include "link/settings_file.h"
 #include "runtime/run_checks.h"
@@ -212,13 +213,13 @@ void CliSession::hexFileLoaded(bool reload)
 
 void CliSession::configurationSet()
 {
-    out_ << "Configuration: " << hexWord(app_->image().ConfigWord.cell()) << '\n';
+    out_ << "Configuration: " << hexText(app_->image().ConfigWord.cell(), 4) << '\n';
     if (deviceInfo(app_->chip().SelectedType).facts().configWords > 1) {
         const MemoryImage& image = app_->image();
         const std::uint16_t word2 =
             image.ConfigWord2.present() ? image.ConfigWord2.cell() : image.HexImage[kConfig2Address];
         if ((word2 & 0x8000) == 0)
-            out_ << "Configuration 2: " << hexWord(word2) << '\n';
+            out_ << "Configuration 2: " << hexText(word2, 4) << '\n';
     }
     const std::string& ids = app_->ids().IDLabel;
     out_ << ids.substr(0, ids.find_last_not_of(' ') + 1) << '\n';
@@ -316,7 +317,7 @@ int CliSession::runDetect()
     out_ << "PIC-Typ: " << info.listText;
     if (chip.SelectedType == PicType::Pic16F84 && chip.Is16F84A)
         out_ << " (16F84A)";
-    out_ << ", Device-ID " << hexWord(d.deviceId) << '\n';
+    out_ << ", Device-ID " << hexText(d.deviceId, 4) << '\n';
     out_ << "Chip-Revision: " << d.revision << '\n';
     out_ << "Flash: " << (d.flashProtected ? "codeprotected" : "nicht geschützt") << '\n';
     if (info.dataBytes > 0)

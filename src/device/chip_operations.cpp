@@ -1,7 +1,8 @@
 #include "device/chip_operations.h"
 
+#include "base/hex_text.h"
+
 #include <cmath>
-#include <cstdio>
 
 namespace kolbrix {
 
@@ -27,13 +28,6 @@ constexpr std::string_view kStillProtected = "Codeprotection nicht entfernt: Con
 
 // The configuration word's code-protection bits, all 1 when nothing is protected.
 std::uint16_t unprotectedBits(PicType type) { return deviceInfo(type).facts().protectionMask; }
-
-std::string hexText(int value, int digits)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%0*X", digits, static_cast<unsigned>(value) & 0xFFFFu);
-    return text;
-}
 
 constexpr MismatchMessage kProgramFailed7x{"Programmbrennen wegen eines Fehlers abgebrochen!", true};
 constexpr MismatchMessage kIdFailed{"Brennen der ID fehlgeschlagen!  ", true};

@@ -5,8 +5,9 @@
 
 #include "device/chip_operations.h"
 
-#include <cstdio>
 #include <exception>
+
+#include "base/hex_text.h"
 
 namespace kolbrix {
 
@@ -14,13 +15,6 @@ namespace {
 using enum CommandCode;
 
 constexpr std::uint16_t kBlank = 0x3FFF;
-
-std::string hex4(unsigned value)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%04X", value & 0xFFFFu);
-    return text;
-}
 
 // While the calibration is erased and not yet back: a command stopped here tells the
 // person what was on the chip.
@@ -54,15 +48,15 @@ private:
 std::string ChipOperations::calibrationText(const Calibration& c) const
 {
     if (facts().osccalAddress == 0)
-        return "Kalibrierwort " + hex4(c.word);
-    return "OSCCAL " + hex4(c.osccal) + ", Bandgap " + std::to_string((c.bandGap >> 12) & 3u);
+        return "Kalibrierwort " + hexText(c.word, 4);
+    return "OSCCAL " + hexText(c.osccal, 4) + ", Bandgap " + std::to_string((c.bandGap >> 12) & 3u);
 }
 
 std::string ChipOperations::restoreHint(const Calibration& c) const
 {
     if (facts().osccalAddress == 0)
-        return "mit --calword=" + hex4(c.word) + " wiederherstellen";
-    return "mit --osccal=" + hex4(c.osccal) + " --bandgap=" + std::to_string((c.bandGap >> 12) & 3u)
+        return "mit --calword=" + hexText(c.word, 4) + " wiederherstellen";
+    return "mit --osccal=" + hexText(c.osccal, 4) + " --bandgap=" + std::to_string((c.bandGap >> 12) & 3u)
         + " wiederherstellen";
 }
 
@@ -87,7 +81,7 @@ std::optional<std::uint16_t> ChipOperations::lostCalibration(const std::string& 
             + std::string(option) + "=" + question.form + " angeben.");
         return std::nullopt;
     }
-    fe.note("Kalibrierwert " + hex4(onChip) + " auf dem Chip ungültig, es gilt " + source + hex4(*given));
+    fe.note("Kalibrierwert " + hexText(onChip, 4) + " auf dem Chip ungültig, es gilt " + source + hexText(*given, 4));
     return given;
 }
 
@@ -130,7 +124,7 @@ CommandStatus ChipOperations::checkCalibration(bool burn)
         }
     });
     if (osccal && !isRetlw(c.osccal)) {
-        const std::string missing = std::string(kCalibrationMissing) + ": gelesen " + hex4(c.osccal)
+        const std::string missing = std::string(kCalibrationMissing) + ": gelesen " + hexText(c.osccal, 4)
             + ", kein RETLW-Befehl (0x34xx)" + (isProtected ? " (ein geschützter PIC liest ihn als 0)" : "") + ".";
         const auto given = lostCalibration(missing,
                                            {.text = {},
@@ -144,11 +138,11 @@ CommandStatus ChipOperations::checkCalibration(bool burn)
             return CommandStatus::CalibrationMissing;
         c.osccal = *given;
     } else if (osccal && osccalGiven_ && *osccalGiven_ != c.osccal) {
-        fe.note("--osccal bleibt ohne Wirkung: der Chip hat seinen Kalibrierwert " + hex4(c.osccal));
+        fe.note("--osccal bleibt ohne Wirkung: der Chip hat seinen Kalibrierwert " + hexText(c.osccal, 4));
     }
     if (f.calibrationWordAddress != 0 && c.word == kBlank) {
         const auto given =
-            lostCalibration(std::string(kCalibrationWordMissing) + ": gelesen " + hex4(c.word) + " (gelöscht).",
+            lostCalibration(std::string(kCalibrationWordMissing) + ": gelesen " + hexText(c.word, 4) + " (gelöscht).",
                             {.text = {},
                              .name = "Kalibrierwort",
                              .address = f.calibrationWordAddress,
@@ -160,7 +154,7 @@ CommandStatus ChipOperations::checkCalibration(bool burn)
             return CommandStatus::CalibrationMissing;
         c.word = *given;
     } else if (f.calibrationWordAddress != 0 && calibrationWordGiven_ && *calibrationWordGiven_ != c.word) {
-        fe.note("--calword bleibt ohne Wirkung: der Chip hat sein Kalibrierwort " + hex4(c.word));
+        fe.note("--calword bleibt ohne Wirkung: der Chip hat sein Kalibrierwort " + hexText(c.word, 4));
     }
     if (bandGapGiven_ && osccal && c.bandGap == f.bandGapMask)
         c.bandGap = static_cast<std::uint16_t>((*bandGapGiven_ & 3) << 12);
@@ -178,8 +172,9 @@ void ChipOperations::noticeFileCalibration(const Calibration& c)
     const auto& hex = image_.HexImage;
     const auto ignored = [&](int address, std::uint16_t kept) {
         if (IsPresent(hex, address) && hex[address] != kept)
-            fe.message("Die Datei hat an " + hex4(static_cast<unsigned>(address)) + " den Wert " + hex4(hex[address])
-                       + ": er bleibt unbeachtet, der Chip behält seinen Kalibrierwert " + hex4(kept) + ".");
+            fe.message("Die Datei hat an " + hexText(static_cast<unsigned>(address), 4) + " den Wert "
+                       + hexText(hex[address], 4) + ": er bleibt unbeachtet, der Chip behält seinen Kalibrierwert "
+                       + hexText(kept, 4) + ".");
     };
     if (f.calibrationWordAddress != 0)
         ignored(f.calibrationWordAddress, c.word);
@@ -190,7 +185,7 @@ void ChipOperations::noticeFileCalibration(const Calibration& c)
     const ConfigCell word =
         IsPresent(hex, kConfigAddress) ? ConfigCell::fromCell(hex[kConfigAddress]) : image_.ConfigWord;
     if (word.present() && (word.cell() & f.bandGapMask) != f.bandGapMask && (word.cell() & f.bandGapMask) != c.bandGap)
-        fe.message("Die Bandgap-Bits 13:12 der Configuration " + hex4(word.cell())
+        fe.message("Die Bandgap-Bits 13:12 der Configuration " + hexText(word.cell(), 4)
                    + " bleiben unbeachtet, der Chip behält seine (" + std::to_string((c.bandGap >> 12) & 3u) + ").");
 }
 
@@ -200,8 +195,8 @@ void ChipOperations::checkCalibrationCell(int address, std::uint16_t expected, s
     if ((got & mask) == (expected & mask))
         return;
     ++errors_.ConfigIdErrors;
-    link_.frontend().message("Kalibrierwert nicht zurückgeschrieben: " + hex4(static_cast<unsigned>(address)) + " ist "
-                             + hex4(got) + " statt " + hex4(expected) + ".\rVor dem Löschen: "
+    link_.frontend().message("Kalibrierwert nicht zurückgeschrieben: " + hexText(static_cast<unsigned>(address), 4)
+                             + " ist " + hexText(got, 4) + " statt " + hexText(expected, 4) + ".\rVor dem Löschen: "
                              + calibrationText(*calibration_) + ", " + restoreHint(*calibration_) + ".");
 }
 

@@ -1,9 +1,10 @@
 #include "image/hex_reader.h"
 
+#include "base/hex_text.h"
+
 #include <fcntl.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <ios>
 #include <istream>
 #include <streambuf>
@@ -17,14 +18,7 @@ namespace {
 constexpr int kLastCell = kImageCells - 1;
 constexpr std::size_t kChecksumsSpelledOut = 10;
 
-std::string hexNumber(long value, int digits)
-{
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "0x%0*lX", digits, value);
-    return buf;
-}
-
-std::string byteText(std::uint8_t value) { return hexNumber(value, 2); }
+std::string byteText(std::uint8_t value) { return hexText(value, 2); }
 
 // Opens fileName for reading; -1 with the failure filled in when it cannot be read.
 int openForReading(const std::string& fileName, const FileCalls& calls, HexLoadResult& result)
@@ -266,14 +260,14 @@ std::string HexFileNotFoundText(std::string_view fileName)
 
 std::string HexRangeErrorText(int line, long byteAddress)
 {
-    return "Bereichsfehler in Zeile " + std::to_string(line) + " der HEX-Datei:\rAdresse " + hexNumber(byteAddress, 4)
+    return "Bereichsfehler in Zeile " + std::to_string(line) + " der HEX-Datei:\rAdresse " + hexText(static_cast<unsigned long>(byteAddress), 4)
         + " liegt außerhalb des PIC-Speichers (0x0000 bis 0x43FF).\rDas Laden wurde abgebrochen.";
 }
 
 std::string HexAddressErrorText(int line, long byteAddress)
 {
     return "Adressfehler in Zeile " + std::to_string(line)
-        + " der HEX-Datei:\rdurch die erweiterte Adresse läge das Datenwort bei " + hexNumber(byteAddress, 4)
+        + " der HEX-Datei:\rdurch die erweiterte Adresse läge das Datenwort bei " + hexText(static_cast<unsigned long>(byteAddress), 4)
         + ", außerhalb des PIC-Speichers.\rDas Laden wurde abgebrochen.";
 }
 
@@ -284,7 +278,7 @@ std::string HexReadErrorText(int line, int column, char found)
     if (u > 0x20 && u < 0x7F)
         shown = std::string("'") + found + "'";
     else
-        shown = hexNumber(u, 2);
+        shown = hexText(u, 2);
     return "Lesefehler in Zeile " + std::to_string(line) + ", Spalte " + std::to_string(column)
         + " der HEX-Datei:\rungültiges Zeichen " + shown + " statt einer Hex-Ziffer.\rDas Laden wurde abgebrochen.";
 }

@@ -1,7 +1,8 @@
 #include "sim/virtual_pic.h"
 
+#include "base/hex_text.h"
+
 #include <algorithm>
-#include <cstdio>
 
 namespace kolbrix::sim {
 
@@ -36,20 +37,6 @@ constexpr std::uint8_t decode(std::uint8_t raw)
     case ChipErase: return low;
     default: return raw;
     }
-}
-
-std::string hex(unsigned value)
-{
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%04X", value);
-    return buf;
-}
-
-std::string hex2(unsigned value)
-{
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "0x%02X", value);
-    return buf;
 }
 
 std::uint64_t splitmix(std::uint64_t& state)
@@ -300,8 +287,9 @@ void VirtualPic::enterMode()
     timingReported_ = 0;
     ++counters_.entries;
     if (const int most = info_->facts->vppMaxMv; opt_.boardVppMv > 0 && most > 0 && opt_.boardVppMv > most)
-        report(PicEventKind::VppAboveRange, "Vpp " + std::to_string(opt_.boardVppMv) + " mV, the part takes at most "
-                                                + std::to_string(most) + " mV (VIHH)");
+        report(PicEventKind::VppAboveRange,
+               "Vpp " + std::to_string(opt_.boardVppMv) + " mV, the part takes at most " + std::to_string(most)
+                   + " mV (VIHH)");
 }
 
 void VirtualPic::leaveMode()
@@ -455,14 +443,14 @@ void VirtualPic::execute(std::uint8_t raw)
             endProgramming7x();
         } else {
             report(PicEventKind::OutOfSequence,
-                   "command " + hex2(raw) + " while programming; End Programming expected");
+                   "command " + hexText(raw, 2) + " while programming; End Programming expected");
             swallowFrame(code);
         }
         return;
     }
     if (!accepted(code)) {
         report(PicEventKind::UnknownCommand,
-               "command " + hex2(raw) + " is not decoded by the " + std::string(info_->name) + "; ignored");
+               "command " + hexText(raw, 2) + " is not decoded by the " + std::string(info_->name) + "; ignored");
         swallowFrame(code);
         return;
     }
@@ -653,14 +641,15 @@ void VirtualPic::beginProgramming(bool programOnly)
         return;
     }
     if (!loadFresh_) {
-        report(PicEventKind::ProgramWithoutLoad, "Begin Programming at " + hex(pc_) + " without a Load");
+        report(PicEventKind::ProgramWithoutLoad, "Begin Programming at " + hexText(pc_, 4) + " without a Load");
         if (!opt_.programWithoutLoadWrites)
             return;
     }
     if (info_->facts->configNeedsLoadData && lastLoad_ == LoadKind::Program && loadPc_ != pc_) {
         // The word Load Configuration latched belongs to 0x2000; it does not follow the counter.
         report(PicEventKind::ProgramWithoutLoad,
-               "Begin Programming at " + hex(pc_) + ": the word loaded at " + hex(loadPc_) + " is not latched here");
+               "Begin Programming at " + hexText(pc_, 4) + ": the word loaded at " + hexText(loadPc_, 4)
+                   + " is not latched here");
         finishCycleLatches();
         return;
     }
@@ -686,7 +675,7 @@ void VirtualPic::beginProgramming(bool programOnly)
 void VirtualPic::beginProgramming7x()
 {
     if (!loadFresh_) {
-        report(PicEventKind::ProgramWithoutLoad, "Begin Programming at " + hex(pc_) + " without a Load");
+        report(PicEventKind::ProgramWithoutLoad, "Begin Programming at " + hexText(pc_, 4) + " without a Load");
         if (!opt_.programWithoutLoadWrites)
             return;
     }
@@ -709,7 +698,7 @@ void VirtualPic::beginRow(bool programOnly)
         return;
     }
     if (!loadFresh_) {
-        report(PicEventKind::ProgramWithoutLoad, "Begin Programming at " + hex(pc_) + " without a Load");
+        report(PicEventKind::ProgramWithoutLoad, "Begin Programming at " + hexText(pc_, 4) + " without a Load");
         if (!opt_.programWithoutLoadWrites)
             return;
     }
@@ -954,24 +943,24 @@ void VirtualPic::writeWord(Loc loc, std::uint16_t value, bool andOnly)
 
     switch (loc.region) {
     case Region::None:
-        report(PicEventKind::ReadOnlyWriteIgnored, "write at " + hex(pc_) + " past the implemented memory");
+        report(PicEventKind::ReadOnlyWriteIgnored, "write at " + hexText(pc_, 4) + " past the implemented memory");
         return;
     case Region::Program:
         if (loc.index >= protectedFrom_) {
-            report(PicEventKind::ProtectedWriteIgnored, "write to protected program word " + hex(loc.index));
+            report(PicEventKind::ProtectedWriteIgnored, "write to protected program word " + hexText(loc.index, 4));
             return;
         }
         break;
     case Region::Eeprom:
         if (eepromProtected_) {
-            report(PicEventKind::ProtectedWriteIgnored, "write to protected EEPROM byte " + hex2(loc.index));
+            report(PicEventKind::ProtectedWriteIgnored, "write to protected EEPROM byte " + hexText(loc.index, 2));
             return;
         }
         break;
     case Region::Config:
         if (loc.index == 5 || loc.index == 6 || (loc.index == 4 && !info_->facts->debugVector)) {
             if (value != configSpaceWord(loc.index))
-                report(PicEventKind::ReadOnlyWriteIgnored, "write to read-only " + hex(hexAddress(loc)));
+                report(PicEventKind::ReadOnlyWriteIgnored, "write to read-only " + hexText(hexAddress(loc), 4));
             return;
         }
         break;
