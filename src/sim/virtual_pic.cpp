@@ -634,17 +634,22 @@ void VirtualPic::finishCycleLatches()
         resetLatches();
 }
 
+bool VirtualPic::loadedForCycle()
+{
+    if (loadFresh_)
+        return true;
+    report(PicEventKind::ProgramWithoutLoad, "Begin Programming at " + hexText(pc_, 4) + " without a Load");
+    return opt_.programWithoutLoadWrites;
+}
+
 void VirtualPic::beginProgramming(bool programOnly)
 {
     if (armedProgramErase_ || armedDataErase_) {
         runArmedBulkErase();
         return;
     }
-    if (!loadFresh_) {
-        report(PicEventKind::ProgramWithoutLoad, "Begin Programming at " + hexText(pc_, 4) + " without a Load");
-        if (!opt_.programWithoutLoadWrites)
-            return;
-    }
+    if (!loadedForCycle())
+        return;
     if (info_->facts->configNeedsLoadData && lastLoad_ == LoadKind::Program && loadPc_ != pc_) {
         // The word Load Configuration latched belongs to 0x2000; it does not follow the counter.
         report(PicEventKind::ProgramWithoutLoad,
@@ -674,11 +679,8 @@ void VirtualPic::beginProgramming(bool programOnly)
 
 void VirtualPic::beginProgramming7x()
 {
-    if (!loadFresh_) {
-        report(PicEventKind::ProgramWithoutLoad, "Begin Programming at " + hexText(pc_, 4) + " without a Load");
-        if (!opt_.programWithoutLoadWrites)
-            return;
-    }
+    if (!loadedForCycle())
+        return;
     // Externally timed and program-only: there is no per-word erase on these parts.
     startBusy(BusyKind::External, info_->waits.programOnlyNs, false, "Begin Programming (until End Programming)");
     if (pc_ & kConfigSpace) {
@@ -697,11 +699,8 @@ void VirtualPic::beginRow(bool programOnly)
         runArmedBulkErase();
         return;
     }
-    if (!loadFresh_) {
-        report(PicEventKind::ProgramWithoutLoad, "Begin Programming at " + hexText(pc_, 4) + " without a Load");
-        if (!opt_.programWithoutLoadWrites)
-            return;
-    }
+    if (!loadedForCycle())
+        return;
     const std::uint16_t rowWords = static_cast<std::uint16_t>(info_->latchWords);
     const bool external = programOnly || info_->facts->begin == BeginCycle::RowEraseUntilEnd;
     const BusyKind kind = external ? BusyKind::External : BusyKind::Timed;

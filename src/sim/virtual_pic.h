@@ -306,6 +306,9 @@ private:
     void runSetupErase();
     void startBusy(BusyKind kind, std::int64_t minNs, bool erase, const char* what);
     void cutShort(const char* why);
+    // Begin Programming without a Load since the last cycle is reported; true when the
+    // cycle writes anyway.
+    bool loadedForCycle();
     void finishCycleLatches();
 
     Loc programLoc(std::uint16_t pc) const;
