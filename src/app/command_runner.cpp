@@ -2,13 +2,12 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QMessageBox>
 #include <QThread>
 #include <QWidget>
 
 #include <algorithm>
 
-#include "gui/conversions.h"
+#include "gui/message_box_frontend.h"
 
 namespace kolbrix::app {
 
@@ -71,7 +70,8 @@ bool CommandRunner::start(std::function<void()> work, Finished finished)
     guard(true);
     // Queued behind everything the worker posted, so the last drawing is done first.
     const bool started = session_.start(std::move(work), [this] {
-        QMetaObject::invokeMethod(this, [this] { finish(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { finish(); }, Qt::QueuedConnection);
     });
     if (!started)
         guard(false);
@@ -140,12 +140,8 @@ bool CommandRunner::eventFilter(QObject* watched, QEvent* event)
 
 void showAfterCommandNotice(QWidget* parent, std::string_view text)
 {
-    // Not modal and not through the command's frontend: the command goes on undisturbed.
-    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Kolbrix"), gui::qs(text), QMessageBox::Ok, parent);
-    box->setObjectName("AfterCommandNotice");
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::NonModal);
-    box->show();
+    // Not through the command's frontend: the command goes on undisturbed.
+    gui::showNotice(parent, QStringLiteral("Kolbrix"), text, QStringLiteral("AfterCommandNotice"));
 }
 
 }  // namespace kolbrix::app

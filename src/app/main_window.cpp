@@ -9,7 +9,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
-#include <QMessageBox>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
@@ -493,13 +492,7 @@ void TVUVizar::showBoardNotice()
     const auto notice = model_.takeBoardNotice();
     if (!notice)
         return;
-    // Not modal: the person reads it while going on, and it never holds up a command.
-    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Hinweis"), gui::boxText(*notice), QMessageBox::Ok,
-                                this);
-    box->setObjectName("BoardNotice");
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::NonModal);
-    box->show();
+    gui::showNotice(this, QStringLiteral("Hinweis"), *notice, QStringLiteral("BoardNotice"));
 }
 
 void TVUVizar::adaptToBoard()

@@ -30,10 +30,8 @@ bool BoxInputGuard::eventFilter(QObject* watched, QEvent* event)
     case QEvent::ShortcutOverride:
     case QEvent::KeyPress:
     case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        break;
-    default:
-        return false;
+    case QEvent::MouseButtonDblClick: break;
+    default: return false;
     }
     const auto* widget = qobject_cast<QWidget*>(watched);
     if (!box_ || !widget || widget->window() != box_)
@@ -63,6 +61,15 @@ void MessageBoxFrontend::showMessage(std::string_view text, std::string_view cap
     const QString title = caption.empty() ? QCoreApplication::applicationName() : qs(caption);
     QMessageBox box(QMessageBox::Information, title, boxText(text), QMessageBox::Ok, parent_);
     answer(box);
+}
+
+void showNotice(QWidget* parent, const QString& title, std::string_view text, const QString& objectName)
+{
+    auto* box = new QMessageBox(QMessageBox::Information, title, boxText(text), QMessageBox::Ok, parent);
+    box->setObjectName(objectName);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
 }
 
 int MessageBoxFrontend::answer(QDialog& box)

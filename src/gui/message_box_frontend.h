@@ -32,6 +32,10 @@ private:
     QHash<int, quint64> lastRelease_;  // per key, the time stamp of its last release
 };
 
+// An information box that does not wait: the person reads it while going on, and it never
+// holds up a command. It deletes itself when closed.
+void showNotice(QWidget* parent, const QString& title, std::string_view text, const QString& objectName);
+
 // The system's plain message box with one OK button; it blocks until closed. Without a
 // caption the box carries the application title. Status texts belong to the window.
 class MessageBoxFrontend final : public Frontend {
