@@ -267,7 +267,7 @@ void TVUVizar::buildControls()
 
     // Build 1.8d keeps the eight entries of its time.
     for (const DeviceInfo& d : deviceTable())
-        if (build().operations().knowsSuccessors || !isSuccessorFamily(d.family))
+        if (build().operations().knows(d.family))
             ui_->TypComboBox->addItem(qs(d.listText));
     if (build().codeProtectMarkers) {
         for (QLabel* cp : {ui_->FCPLabel, ui_->ECPLabel})

@@ -29,6 +29,18 @@ constexpr std::string_view kStillProtected = "Codeprotection nicht entfernt: Con
 // The configuration word's code-protection bits, all 1 when nothing is protected.
 std::uint16_t unprotectedBits(PicType type) { return deviceInfo(type).facts().protectionMask; }
 
+// The type of the build's list whose device ID the word carries. The successors go by
+// their own revision bits first: the older entries list IDs of later parts.
+std::optional<PicType> listedTypeOf(std::uint16_t deviceId, const OperationRules& rules)
+{
+    std::optional<PicType> t = rules.knowsSuccessors ? successorTypeFromDeviceId(deviceId) : std::nullopt;
+    if (!t)
+        t = picTypeFromDeviceId(deviceId & kDeviceIdMask);
+    if (t && !rules.knows(deviceInfo(*t).family))
+        return std::nullopt;
+    return t;
+}
+
 constexpr MismatchMessage kProgramFailed7x{"Programmbrennen wegen eines Fehlers abgebrochen!", true};
 constexpr MismatchMessage kIdFailed{"Brennen der ID fehlgeschlagen!  ", true};
 }  // namespace
@@ -636,9 +648,7 @@ Detection ChipOperations::Autodetect()
             link_.frontend().status(StatusPanel::Verdict, kNoChipDetected);
         d.type = PicType::Pic16F84;
         d.revision = "?";
-    } else if (auto t = rules_->knowsSuccessors ? successorTypeFromDeviceId(d.deviceId) : std::nullopt;
-               (t = t ? t : picTypeFromDeviceId(masked))
-               && (rules_->knowsSuccessors || !isSuccessorFamily(deviceInfo(*t).family))) {
+    } else if (const auto t = listedTypeOf(d.deviceId, *rules_)) {
         d.type = *t;
         // The 16F87xA count their revision in four bits.
         d.revision = std::to_string(d.deviceId & deviceInfo(*t).facts().revisionMask());

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "chip/device_table.h"
+
 namespace kolbrix {
 
 // A verification message: its text, and whether address ": " expected " -> " read follow.
@@ -32,9 +34,12 @@ struct OperationRules {
     bool detectionClearsVerdict;
     // "kein PIC erkannt, wähle PIC16F84" comes as a message box instead of in the verdict panel.
     bool noChipInMessageBox;
-    // The successors (16F62xA, 16F87xA) are in the type list; without them their device
-    // IDs are unknown, as they were.
+    // The successors (16F62xA, 16F87xA and the later families) are in the type list;
+    // without them their device IDs are unknown, as they were.
     bool knowsSuccessors;
+
+    // Whether this build lists the family's types at all.
+    bool knows(PicFamily family) const { return knowsSuccessors || !isSuccessorFamily(family); }
 };
 
 // The full build: IDs, values in every message, detection with code protection.
