@@ -76,11 +76,7 @@ bool isPic16F84AId(std::uint16_t maskedId);
 
 inline bool is7xFamily(PicType type) { return deviceInfo(type).family == PicFamily::F7x; }
 // The families whose sequences come from their family rows alone.
-inline bool isSuccessorFamily(PicFamily f)
-{
-    return f == PicFamily::F62xA || f == PicFamily::F87xA || f == PicFamily::F88 || f == PicFamily::F81x
-        || f == PicFamily::F12F6 || f == PicFamily::F88x;
-}
+inline bool isSuccessorFamily(PicFamily f) { return f >= kFirstSuccessorFamily; }
 
 // The chip state the operations share: which type is chosen and its sizes.
 struct ChipState {

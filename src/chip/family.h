@@ -12,6 +12,7 @@
 namespace kolbrix {
 
 // One value per configuration layout; the 16F84 and 16F84A share one (their commands differ).
+// The families of the eight older list entries come first, every later one after them.
 enum class PicFamily {
     F84,
     F87x,
@@ -24,6 +25,7 @@ enum class PicFamily {
     F12F6,  // 12F629/675, 16F630/676: factory calibration in OSCCAL and the band-gap bits
     F88x,  // 16F882-887: two configuration words, a factory calibration word at 0x2009
 };
+inline constexpr PicFamily kFirstSuccessorFamily = PicFamily::F62xA;
 inline constexpr int kPicFamilyCount = 10;
 
 // The 6-bit codes by their usual names; bit 5 is a don't-care for some (see the chip's
