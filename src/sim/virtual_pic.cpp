@@ -1174,6 +1174,19 @@ void VirtualPic::setConfigSpaceWord(int offset, std::uint16_t value)
     }
 }
 
+bool VirtualPic::hasConfigSpaceCell(int offset) const
+{
+    const FamilyInfo& f = *info_->facts;
+    switch (offset) {
+    case 4: return f.debugVector;
+    case 5:
+    case 6: return false;  // reserved, and the device ID the chip makes up itself
+    case 8: return f.configWords > 1;
+    case kCalibrationWordOffset: return f.calibrationWordAddress != 0;
+    default: return offset >= 0 && offset < kConfigSpaceOffsets;
+    }
+}
+
 std::uint16_t VirtualPic::deviceIdWord() const
 {
     if (deviceIdOverride_)

@@ -199,6 +199,10 @@ public:
     // IDs (0-3), the 87x debugger vector (4), the config words (7, and 8 where the part
     // has it) and the calibration word (9) where there is one; 5 and 6 are not cells.
     void setConfigSpaceWord(int offset, std::uint16_t value);
+    // Offsets 0 .. kConfigSpaceOffsets - 1 that are cells of this part, the ones
+    // setConfigSpaceWord stores: what a copy of the chip has to keep besides its arrays.
+    static constexpr int kConfigSpaceOffsets = 10;
+    bool hasConfigSpaceCell(int offset) const;
     // The word read at 0x2006.
     std::uint16_t deviceIdWord() const;
     bool codeProtected() const { return protectedFrom_ < info_->programWords; }
