@@ -1,0 +1,50 @@
+#include "image/device_checksum.h"
+
+#include "base/hex_text.h"
+
+namespace kolbrix {
+
+namespace {
+
+constexpr std::uint16_t kErased = 0x3FFF;
+
+std::uint16_t cellOrErased(const ImageCells& cells, int index)
+{
+    return IsPresent(cells, index) ? static_cast<std::uint16_t>(cells[index] & 0x3FFF) : kErased;
+}
+
+}  // namespace
+
+std::uint16_t deviceChecksum(const ImageCells& cells, PicType type)
+{
+    const DeviceInfo& device = deviceInfo(type);
+    const FamilyInfo& facts = device.facts();
+    const std::uint16_t config = cellOrErased(cells, kConfigAddress);
+    // The band-gap bits are the factory's, not the user's setting.
+    unsigned sum = config & facts.configMask & ~facts.bandGapMask;
+    if (facts.configWords > 1)
+        sum += cellOrErased(cells, kConfig2Address) & facts.config2Mask;
+    const int unprotectedWords =
+        protectedFrom(device.family, device.programWords, config | (~facts.configMask & 0x3FFF));
+    for (int a = 0; a < unprotectedWords; ++a)
+        if (facts.osccalAddress == 0 || a != facts.osccalAddress)
+            sum += cellOrErased(cells, a);
+    if (unprotectedWords < device.programWords)
+        for (int i = 0; i < kIdLocations; ++i)
+            sum += (cellOrErased(cells, cellOf(idLocation(i))) & 0xFu) << (12 - 4 * i);
+    return static_cast<std::uint16_t>(sum);
+}
+
+std::string fileChecksumText(const ImageCells& hex, PicType type)
+{
+    const DeviceInfo& device = deviceInfo(type);
+    if (const int beyond = cellsBeyond(hex, ProgramAddress{device.lastProgramAddress()}, kLastImageByte).programWords;
+        beyond > 0)
+        return "Prüfsumme: keine, " + std::to_string(beyond) + " Programmwörter der Datei liegen hinter dem Ende des "
+            + std::string(device.listText);
+    return checksumText(deviceChecksum(hex, type));
+}
+
+std::string checksumText(std::uint16_t checksum) { return "Prüfsumme " + hexText(checksum, 4); }
+
+}  // namespace kolbrix
