@@ -23,6 +23,11 @@ inline char* putByte(char* p, unsigned value)
 
 bool isBlank(std::uint16_t cell, bool eeprom) { return eeprom ? (cell & 0xFF) == 0xFF : (cell & 0x3FFF) == 0x3FFF; }
 
+bool leftOut(std::uint16_t cell, bool eeprom, BlankCells blanks)
+{
+    return blanks == BlankCells::Written ? (cell & 0x8000) != 0 : isBlank(cell, eeprom);
+}
+
 }  // namespace
 
 std::string byte_to_hex(int value)
@@ -32,7 +37,7 @@ std::string byte_to_hex(int value)
     return std::string(buf, 2);
 }
 
-void write_hex_range(std::ostream& out, const ImageCells& image, int first, int last)
+void write_hex_range(std::ostream& out, const ImageCells& image, int first, int last, BlankCells blanks)
 {
     first = std::max(first, 0);
     last = std::min(last, kImageCells - 1);
@@ -41,7 +46,7 @@ void write_hex_range(std::ostream& out, const ImageCells& image, int first, int 
     // ':' LL AAAA TT, 8 words of 4 digits, CC, CR LF
     char line[1 + 8 + kWordsPerRecord * 4 + 2 + 2];
     for (;;) {
-        while (a <= last && isBlank(image[std::size_t(a)], eeprom))
+        while (a <= last && leftOut(image[std::size_t(a)], eeprom, blanks))
             ++a;
         if (a > last)
             return;
@@ -49,7 +54,7 @@ void write_hex_range(std::ostream& out, const ImageCells& image, int first, int 
         char* p = line + 9;
         unsigned count = 0;
         unsigned sum = 0;
-        while (a <= last && !isBlank(image[std::size_t(a)], eeprom) && count < 16
+        while (a <= last && !leftOut(image[std::size_t(a)], eeprom, blanks) && count < 16
                && !(count > 0 && a % kWordsPerRecord == 0)) {
             const unsigned low = image[std::size_t(a)] & 0xFFU;
             const unsigned high = image[std::size_t(a)] >> 8;
@@ -71,12 +76,12 @@ void write_hex_range(std::ostream& out, const ImageCells& image, int first, int 
     }
 }
 
-void writeHexImage(std::ostream& out, const ImageCells& image, ProgramAddress lastProgramAddress)
+void writeHexImage(std::ostream& out, const ImageCells& image, ProgramAddress lastProgramAddress, BlankCells blanks)
 {
-    write_hex_range(out, image, 0, cellOf(lastProgramAddress));
-    write_hex_range(out, image, kIdAddress, kConfigAddress - 1);
-    write_hex_range(out, image, kConfigAddress, kCalibrationWordAddress);
-    write_hex_range(out, image, kEepromAddress, kImageCells - 1);
+    write_hex_range(out, image, 0, cellOf(lastProgramAddress), blanks);
+    write_hex_range(out, image, kIdAddress, kConfigAddress - 1, blanks);
+    write_hex_range(out, image, kConfigAddress, kCalibrationWordAddress, blanks);
+    write_hex_range(out, image, kEepromAddress, kImageCells - 1, blanks);
     out << kHexEndRecord << "\r\n";
 }
 
@@ -99,13 +104,13 @@ std::string HexWriteErrorText(std::string_view fileName, std::string_view reason
 }
 
 HexSaveResult saveHexFile(const std::string& fileName, const ImageCells& image, ProgramAddress lastProgramAddress,
-                          const SaveCalls& calls)
+                          const SaveCalls& calls, BlankCells blanks)
 {
     HexSaveResult result;
     SafeSaveResult saved;
     try {
         std::ostringstream out;
-        writeHexImage(out, image, lastProgramAddress);
+        writeHexImage(out, image, lastProgramAddress, blanks);
         saved = safeSave(fileName, std::move(out).str(), calls);
     } catch (const std::bad_alloc&) {
         // The text of a whole chip did not fit into memory.

@@ -20,15 +20,25 @@ inline constexpr std::string_view kHexEndRecord = ":00000001FF";
 // Two upper-case hex characters, high nibble first (value 0-255).
 std::string byte_to_hex(int value);
 
+// What becomes of an erased cell. A file of what was read leaves them out; a copy of a whole
+// chip (the simulated chip's state) writes them, so that an erased cell reads back erased
+// instead of absent, and leaves out only the absent cells.
+enum class BlankCells : bool {
+    LeftOut,
+    Written
+};
+
 // Data records for cells first..last (inclusive) of image, blank cells left out. Blank is
 // (cell AND 0xFF) = 0xFF from 0x2100 on, else (cell AND 0x3FFF) = 0x3FFF. A record holds at
 // most 8 words and never crosses a multiple of 8. Cells outside first..last are never read.
-void write_hex_range(std::ostream& out, const ImageCells& image, int first, int last);
+void write_hex_range(std::ostream& out, const ImageCells& image, int first, int last,
+                     BlankCells blanks = BlankCells::LeftOut);
 
 // The whole file: program 0..lastProgramAddress, 0x2000-0x2006, 0x2007-0x2009 (a read fills
 // 0x2008 only on parts with a second configuration word; 0x2009 is the 16F882-887's
 // calibration word, which a read leaves out), 0x2100-0x21FF, then the end record.
-void writeHexImage(std::ostream& out, const ImageCells& image, ProgramAddress lastProgramAddress);
+void writeHexImage(std::ostream& out, const ImageCells& image, ProgramAddress lastProgramAddress,
+                   BlankCells blanks = BlankCells::LeftOut);
 
 enum class HexSaveStatus {
     Ok,
@@ -59,7 +69,7 @@ inline const SaveCalls& systemSaveCalls() { return systemFileCalls(); }
 // process's own stdout (/dev/stdout) is written straight; folders and read-only files are
 // refused (CreateFailed). Ask saveTargetProblem first to refuse before a chip is read.
 HexSaveResult saveHexFile(const std::string& fileName, const ImageCells& image, ProgramAddress lastProgramAddress,
-                          const SaveCalls& calls = systemSaveCalls());
+                          const SaveCalls& calls = systemSaveCalls(), BlankCells blanks = BlankCells::LeftOut);
 
 // The file part of the save command: the chosen file becomes the remembered HEX file, then
 // ChipImage is saved to it.

@@ -18,17 +18,22 @@
 namespace kolbrix {
 
 namespace {
-// 0x2004 is a real cell only on the 87x (the debugger vector); the writer leaves the
-// others out because they read as blank.
-constexpr ConfigAddress kConfigSpaceCells[] = {idLocation(0), idLocation(1), idLocation(2),
-                                               idLocation(3), ConfigAddress{4}, kConfigWordLocation};
-
 ProgramRange programWordsOf(const sim::PicModelInfo& info)
 {
     return programWordsUpTo(ProgramAddress{info.programWords - 1});
 }
 
 DataRange eepromBytesOf(const sim::PicModelInfo& info) { return {DataAddress{0}, DataAddress{info.eepromBytes - 1}}; }
+
+// IDs, the 87x debugger vector, the configuration words and the calibration word, as far
+// as the part has them.
+template <class Visit>
+void forEachConfigSpaceCell(const sim::VirtualPic& pic, Visit visit)
+{
+    for (int offset = 0; offset < sim::VirtualPic::kConfigSpaceOffsets; ++offset)
+        if (pic.hasConfigSpaceCell(offset))
+            visit(offset, cellOf(ConfigAddress{offset}));
+}
 }  // namespace
 
 ImageCells simStateImage(const sim::VirtualPic& pic)
@@ -38,12 +43,7 @@ ImageCells simStateImage(const sim::VirtualPic& pic)
     const auto& info = pic.info();
     for (ProgramAddress a : programWordsOf(info))
         cells[cellOf(a)] = pic.programWord(static_cast<std::uint16_t>(a.value()));
-    for (ConfigAddress at : kConfigSpaceCells)
-        cells[cellOf(at)] = pic.configSpaceWord(at.value());
-    if (info.facts->configWords > 1)
-        cells[kConfig2Address] = pic.configWord2();
-    if (info.facts->calibrationWordAddress != 0)
-        cells[kCalibrationWordAddress] = pic.configSpaceWord(sim::VirtualPic::kCalibrationWordOffset);
+    forEachConfigSpaceCell(pic, [&](int offset, int cell) { cells[cell] = pic.configSpaceWord(offset); });
     for (DataAddress d : eepromBytesOf(info))
         cells[cellOf(d)] = pic.eepromByte(static_cast<std::uint16_t>(d.value()));
     return cells;
@@ -56,13 +56,10 @@ void applySimStateImage(const ImageCells& cells, sim::VirtualPic& pic)
     for (ProgramAddress a : programWordsOf(info))
         if (IsPresent(cells, cellOf(a)))
             pic.setProgramWord(static_cast<std::uint16_t>(a.value()), cells[cellOf(a)]);
-    for (ConfigAddress at : kConfigSpaceCells)
-        if (IsPresent(cells, cellOf(at)))
-            pic.setConfigSpaceWord(at.value(), cells[cellOf(at)]);
-    if (info.facts->configWords > 1 && IsPresent(cells, kConfig2Address))
-        pic.setConfigSpaceWord(8, cells[kConfig2Address]);
-    if (info.facts->calibrationWordAddress != 0 && IsPresent(cells, kCalibrationWordAddress))
-        pic.setConfigSpaceWord(sim::VirtualPic::kCalibrationWordOffset, cells[kCalibrationWordAddress]);
+    forEachConfigSpaceCell(pic, [&](int offset, int cell) {
+        if (IsPresent(cells, cell))
+            pic.setConfigSpaceWord(offset, cells[cell]);
+    });
     for (DataAddress d : eepromBytesOf(info))
         if (IsPresent(cells, cellOf(d)))
             pic.setEepromByte(static_cast<std::uint16_t>(d.value()), static_cast<std::uint8_t>(cells[cellOf(d)]));
@@ -87,9 +84,17 @@ std::optional<std::string> loadSimState(const std::string& fileName, sim::Virtua
 
 int simStateCellsBeyond(const ImageCells& cells, const sim::VirtualPic& pic)
 {
+    // An erased cell holds nothing a smaller chip could lose: the file of an erased larger
+    // chip loads, as it did when erased cells were left out.
+    ImageCells held = cells;
+    for (int i = 0; i < kImageCells; ++i) {
+        const std::uint16_t erased = i >= kEepromAddress ? 0xFF : 0x3FFF;
+        if ((held[i] & erased) == erased)
+            held[i] = AbsentMark;
+    }
     const auto& info = pic.info();
     const FileOverflow o =
-        cellsBeyond(cells, ProgramAddress{info.programWords - 1}, DataAddress{info.eepromBytes - 1});
+        cellsBeyond(held, ProgramAddress{info.programWords - 1}, DataAddress{info.eepromBytes - 1});
     return o.programWords + o.eepromBytes;
 }
 
@@ -178,7 +183,8 @@ std::optional<std::string> SimStateTurns::after()
 
 std::optional<std::string> saveSimState(const std::string& fileName, const sim::VirtualPic& pic)
 {
-    const HexSaveResult r = saveHexFile(fileName, simStateImage(pic), ProgramAddress{pic.info().programWords - 1});
+    const HexSaveResult r = saveHexFile(fileName, simStateImage(pic), ProgramAddress{pic.info().programWords - 1},
+                                        systemSaveCalls(), BlankCells::Written);
     if (r.ok())
         return std::nullopt;
     return r.message.empty() ? std::string(kFileSaveErrorText) + " " + fileName + ": " + r.reason : r.message;

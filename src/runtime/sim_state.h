@@ -11,9 +11,11 @@ namespace kolbrix {
 
 // The virtual chip's memories kept in a HEX file between runs, in the cell layout of the
 // memory image: program words, IDs 0x2000-0x2003 (and the 87x cell 0x2004), configuration
-// word 0x2007, EEPROM bytes from 0x2100. Erased cells are left out of the file.
+// words 0x2007-0x2008, the 16F88x calibration word 0x2009, EEPROM bytes from 0x2100. Every
+// cell the chip has is written, erased ones too: a lost calibration stays lost.
 ImageCells simStateImage(const sim::VirtualPic& pic);
-// Present cells inside the chip's arrays are stored; absent ones stay as they are.
+// Present cells of the chip are stored; absent ones (a file written before erased cells
+// were kept) stay as a new chip has them.
 void applySimStateImage(const ImageCells& cells, sim::VirtualPic& pic);
 
 // A missing file leaves the chip erased; the reader's message when the file is there but
@@ -22,7 +24,8 @@ void applySimStateImage(const ImageCells& cells, sim::VirtualPic& pic);
 // Why the chip could not be written to the file; nothing when it was.
 [[nodiscard]] std::optional<std::string> saveSimState(const std::string& fileName, const sim::VirtualPic& pic);
 
-// Program words and EEPROM bytes of a state image that lie beyond the chip's arrays.
+// Program words and EEPROM bytes of a state image that lie beyond the chip's arrays and are
+// not erased.
 int simStateCellsBeyond(const ImageCells& cells, const sim::VirtualPic& pic);
 
 // The state file of one run. Two runs on the same file take turns: each holds a lock on a

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "runtime/sim_state.h"
+
 namespace kolbrix::testing {
 namespace {
 
@@ -20,6 +22,8 @@ protected:
         return cli(args);
     }
     ImageCells chipCells() { return loadCells(path("chip.hex")); }
+    // The simulated chip as a run leaves it in its state file.
+    void keepChip(const sim::VirtualPic& pic) { ASSERT_FALSE(saveSimState(path("chip.hex"), pic)); }
 };
 
 std::size_t count(const std::string& text, std::string_view what)
@@ -63,20 +67,23 @@ TEST_F(CalibrationCliTest, ProgramEraseAndUnprotectKeepTheFactoryValues)
             cells = chipCells();
             EXPECT_EQ(cells[kOsccalCell], 0x3480);
             EXPECT_EQ(cells[kConfigAddress], 0x21FF);
-            EXPECT_FALSE(IsPresent(cells, 1)) << "erased";
+            EXPECT_EQ(cells[1], 0x3FFF) << "erased";
         }
 }
 
 TEST_F(CalibrationCliTest, AChipThatLostItIsRefusedWithoutOsccal)
 {
     // The simulated chip as a lost one: OSCCAL erased, band-gap bits still 01.
-    writeText(path("chip.hex"), wordRecord(kOsccalCell, {0x3FFF}) + wordRecord(0x2007, {0x11FF}) + kEndRecord);
+    sim::VirtualPic lost(sim::PicModel::P12F675);
+    lost.setProgramWord(kOsccalCell, 0x3FFF);
+    lost.setConfigWord(0x11FF);
+    keepChip(lost);
     writeText(path("in.hex"), wordRecord(0, {0x2801, 0x0123}) + wordRecord(0x2007, {0x31F4}) + kEndRecord);
     CliResult r = run("12F675", {"--fast", "program", path("in.hex")});
     EXPECT_EQ(r.code, ExitWrongChip) << r.out << r.err;
     EXPECT_NE((r.out + r.err).find("Kalibrierwert (OSCCAL an 0x3FF) fehlt: gelesen 0x3FFF"), std::string::npos)
         << r.out << r.err;
-    EXPECT_FALSE(IsPresent(chipCells(), 1)) << "nothing burnt";
+    EXPECT_EQ(chipCells()[1], 0x3FFF) << "nothing burnt";
 
     r = run("12F675", {"--fast", "--osccal=0x3470", "program", path("in.hex")});
     ASSERT_EQ(r.code, ExitOk) << r.out << r.err;
@@ -117,13 +124,15 @@ TEST_F(CalibrationCliTest, The16F886KeepsItsWordAt0x2009AndALostOneIsGivenByCalw
     }
 
     // A chip whose word was erased elsewhere: refused until --calword gives it.
-    writeText(path("chip.hex"), wordRecord(kWordCell, {0x3FFF}) + kEndRecord);
+    sim::VirtualPic lost(sim::PicModel::P16F886);
+    lost.setConfigSpaceWord(sim::VirtualPic::kCalibrationWordOffset, 0x3FFF);
+    keepChip(lost);
     r = run("16F886", {"--fast", "program", path("in.hex")});
     EXPECT_EQ(r.code, ExitWrongChip) << r.out << r.err;
     EXPECT_NE((r.out + r.err).find("Kalibrierwert (Kalibrierwort an 0x2009) fehlt: gelesen 0x3FFF"), std::string::npos)
         << r.out << r.err;
     EXPECT_NE((r.out + r.err).find("mit --calword=0xNNNN angeben"), std::string::npos) << r.out << r.err;
-    EXPECT_FALSE(IsPresent(chipCells(), 1)) << "nothing burnt";
+    EXPECT_EQ(chipCells()[1], 0x3FFF) << "nothing burnt";
     r = run("16F886", {"--fast", "--calword=0x2C70", "program", path("in.hex")});
     ASSERT_EQ(r.code, ExitOk) << r.out << r.err;
     EXPECT_EQ(chipCells()[kWordCell], 0x2C70);

@@ -228,8 +228,8 @@ TEST_F(ChipTest, EraseTakesTheEepromOnlyWhenAsked)
         const CliResult r = chip(c.args);
         EXPECT_EQ(r.code, ExitOk) << c.name << r.out;
         const ImageCells cells = loadCells(state);
-        EXPECT_FALSE(IsPresent(cells, 0)) << c.name;
-        EXPECT_EQ(!IsPresent(cells, 0x2100), c.eepromErased) << c.name;
+        EXPECT_EQ(cells[0], 0x3FFF) << c.name;
+        EXPECT_EQ(cells[0x2100] == 0xFF, c.eepromErased) << c.name;
     }
 }
 

@@ -143,7 +143,20 @@ TEST(HexWriter, The16F88xCalibrationWordIsWrittenWithTheConfigurationWords)
     EXPECT_EQ(out.str(), ":024012008A2CF6\r\n:00000001FF\r\n");
 }
 
-// The reader gets back every non-blank cell of the written areas, masked to 14 bits.
+// A copy of a whole chip keeps its erased cells: only absent ones are left out.
+TEST(HexWriter, ErasedCellsAreWrittenWhenAsked)
+{
+    ImageCells chip = absentImage();
+    chip[0x3FF] = 0x3FFF;  // a lost OSCCAL
+    chip[0x2009] = 0x3FFF;  // a lost 16F88x calibration word
+    chip[0x2100] = 0x00FF;
+    std::ostringstream out;
+    writeHexImage(out, chip, ProgramAddress{0x3FF}, BlankCells::Written);
+    EXPECT_EQ(out.str(), ":0207FE00FF3FBB\r\n:02401200FF3F6E\r\n:02420000FF00BD\r\n:00000001FF\r\n");
+}
+
+// The reader gets back every non-blank cell of the written areas, masked to 14 bits, and
+// with BlankCells::Written every present one.
 TEST(HexWriter, RoundTripThroughTheReader)
 {
     ImageCells chip = absentImage();
@@ -157,23 +170,25 @@ TEST(HexWriter, RoundTripThroughTheReader)
         default: cell = std::uint16_t(next()); break;  // high bits included
         }
     }
-    for (int last : {0x1FFF, 0x3FF}) {
-        SCOPED_TRACE(last);
-        std::stringstream file;
-        writeHexImage(file, chip, ProgramAddress{last});
-        MemoryImage image;
-        const HexLoadResult r = loadFile(image, file);
-        ASSERT_TRUE(r.ok()) << r.message;
-        EXPECT_TRUE(r.checksumWarnings.empty());
-        for (int i = 0; i < kImageCells; ++i) {
-            const bool eeprom = i >= kEepromAddress;
-            const bool written = i <= last || (i >= kIdAddress && i <= kCalibrationWordAddress) || eeprom;
-            const std::uint16_t c = chip[std::size_t(i)];
-            const bool blank = eeprom ? (c & 0xFF) == 0xFF : (c & 0x3FFF) == 0x3FFF;
-            const std::uint16_t expected = written && !blank ? c & 0x3FFF : AbsentMark;
-            ASSERT_EQ(image.HexImage[std::size_t(i)], expected) << "cell " << i;
+    for (const BlankCells blanks : {BlankCells::LeftOut, BlankCells::Written})
+        for (int last : {0x1FFF, 0x3FF}) {
+            SCOPED_TRACE(::testing::Message() << last << (blanks == BlankCells::Written ? " written" : " left out"));
+            std::stringstream file;
+            writeHexImage(file, chip, ProgramAddress{last}, blanks);
+            MemoryImage image;
+            const HexLoadResult r = loadFile(image, file);
+            ASSERT_TRUE(r.ok()) << r.message;
+            EXPECT_TRUE(r.checksumWarnings.empty());
+            for (int i = 0; i < kImageCells; ++i) {
+                const bool eeprom = i >= kEepromAddress;
+                const bool written = i <= last || (i >= kIdAddress && i <= kCalibrationWordAddress) || eeprom;
+                const std::uint16_t c = chip[std::size_t(i)];
+                const bool blank = eeprom ? (c & 0xFF) == 0xFF : (c & 0x3FFF) == 0x3FFF;
+                const bool left = blanks == BlankCells::Written ? !IsPresent(chip, i) : blank;
+                const std::uint16_t expected = written && !left ? c & 0x3FFF : AbsentMark;
+                ASSERT_EQ(image.HexImage[std::size_t(i)], expected) << "cell " << i;
+            }
         }
-    }
 }
 
 class HexSave : public testing::ScratchFolder {
