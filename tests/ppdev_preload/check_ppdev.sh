@@ -71,6 +71,24 @@ done
 grep -q 'unclaimed\|unknown ioctl\|still claimed' "$work/calls.log" && fail "$(grep 'unclaimed\|unknown\|still' "$work/calls.log" | head -n 3)"
 grep -q 'chip complains' "$work/calls.log" && fail "$(grep 'chip complains' "$work/calls.log" | head -n 3)"
 
+# --- every cell of the chip kept from one run to the next ---------------------------------
+# A 16F887's second configuration word verifies in the next run; a lost calibration word stays
+# lost, refused in this run and the next.
+printf ':0400000001280000D3\n:02400E00F42F8D\n:02401000FF3E71\n:00000001FF\n' >"$work/p887.hex"
+for step in program verify; do
+  onppdev KOLBRIX_PPDEV_CHIP=16F887 KOLBRIX_PPDEV_STATE="$work/p887.state" \
+    "$cli" "${common[@]}" "$step" "$work/p887.hex" >"$work/p887.out" 2>&1 || { cat "$work/p887.out" >&2; fail "16F887 $step"; }
+  grep -q '^O.K.$' "$work/p887.out" || { cat "$work/p887.out" >&2; fail "16F887 $step did not end O.K."; }
+done
+echo "C 9 3fff" >"$work/lost.state"
+for run in 1 2; do
+  rc=0
+  onppdev KOLBRIX_PPDEV_CHIP=16F887 KOLBRIX_PPDEV_STATE="$work/lost.state" \
+    "$cli" "${common[@]}" program "$work/p887.hex" >"$work/lost.out" 2>&1 || rc=$?
+  [ "$rc" -eq 4 ] && grep -qF "Kalibrierwert (Kalibrierwort an 0x2009) fehlt" "$work/lost.out" ||
+    { cat "$work/lost.out" >&2; fail "lost calibration word, run $run: exit $rc, not refused"; }
+done
+
 # --- refused ports: the reason, the hint, and the exit code --------------------------------
 # expect NAME WANT_RC TEXT... -- ENV...: search with the fault, every TEXT on standard error.
 expect() {

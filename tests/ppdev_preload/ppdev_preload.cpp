@@ -319,7 +319,9 @@ private:
         std::ofstream(logPath_, std::ios::app) << line << '\n';
     }
 
-    // State file: one "region address value" line per cell that is not erased.
+    // State file: one "region address value" line per cell of the chip, erased ones too, so a
+    // lost calibration stays lost. A cell missing from the file (one written before erased
+    // cells were kept) stays as a new chip has it.
     void loadState()
     {
         std::ifstream in(statePath_);
@@ -330,7 +332,7 @@ private:
                 pic_->setProgramWord(static_cast<std::uint16_t>(address), static_cast<std::uint16_t>(value));
             else if (region == 'E')
                 pic_->setEepromByte(static_cast<std::uint16_t>(address), static_cast<std::uint8_t>(value));
-            else if (region == 'C')
+            else if (region == 'C' && pic_->hasConfigSpaceCell(static_cast<int>(address)))
                 pic_->setConfigSpaceWord(static_cast<int>(address), static_cast<std::uint16_t>(value));
         }
     }
@@ -341,13 +343,12 @@ private:
         out << std::hex;
         const auto& info = pic_->info();
         for (unsigned a = 0; a < info.programWords; ++a)
-            if (pic_->programWord(static_cast<std::uint16_t>(a)) != 0x3FFF)
-                out << "P " << a << ' ' << pic_->programWord(static_cast<std::uint16_t>(a)) << '\n';
+            out << "P " << a << ' ' << pic_->programWord(static_cast<std::uint16_t>(a)) << '\n';
         for (unsigned a = 0; a < info.eepromBytes; ++a)
-            if (pic_->eepromByte(static_cast<std::uint16_t>(a)) != 0xFF)
-                out << "E " << a << ' ' << unsigned{pic_->eepromByte(static_cast<std::uint16_t>(a))} << '\n';
-        for (int offset : {0, 1, 2, 3, 7})
-            out << "C " << offset << ' ' << pic_->configSpaceWord(offset) << '\n';
+            out << "E " << a << ' ' << unsigned{pic_->eepromByte(static_cast<std::uint16_t>(a))} << '\n';
+        for (int offset = 0; offset < sim::VirtualPic::kConfigSpaceOffsets; ++offset)
+            if (pic_->hasConfigSpaceCell(offset))
+                out << "C " << offset << ' ' << pic_->configSpaceWord(offset) << '\n';
     }
 
     // The program let go of the board: keep the chip and say what it objected to.
