@@ -96,7 +96,7 @@ endforeach()
 # The type names of the type list, as --type and as "/p" switches.
 if("kolbrix-cli" IN_LIST PROGRAMS)
   run_help(types ${path_kolbrix-cli} types)
-  string(REGEX MATCHALL "16f[0-9a]+" names "${types}")
+  string(REGEX MATCHALL "1[26]f[0-9a]+" names "${types}")
   if(NOT (names))
     problem("kolbrix-cli types: no type names")
   endif()

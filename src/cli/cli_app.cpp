@@ -26,8 +26,9 @@ Einstellungsdatei, Progler suchen (LPT2, dann LPT1), dann der Befehl. Ohne --typ
 wird der PIC erkannt und sein Typ gewählt ("Autodetect"). Jeder Chip-Befehl prüft
 vorher den PIC-Typ.
 
---type: 16f84 16f84a 16f876 16f877 16f873 16f874 16f870 16f871 16f872
-        16f76 16f77 16f73 16f74 16f627 16f628   (Liste: kolbrix-cli types)
+)";
+// After the --type names, which come from the type list.
+constexpr std::string_view kFooterOptions = R"(
 --eeprom: ohne Angabe wie "incl. DataEEProm" nach dem Laden: an, wenn die Datei
         EEPROM-Daten für den Typ enthält (erase ohne Datei und blank: aus).
 --config: "file" nimmt das Wort der Datei wie "Configuration" (ohne Wort: die
@@ -59,10 +60,17 @@ Rückgabewerte:
   0  Erfolg
   1  Fehler gezählt (Fehlerstatistik nicht 0); erase, unprotect und blank: der PIC
      ist nicht leer oder nicht ungeschützt
-  2  Aufruf- oder Dateifehler (HEX-Datei nicht ladbar oder nicht speicherbar)
+  2  Aufruf- oder Dateifehler (HEX-Datei nicht ladbar oder nicht speicherbar,
+     Eingabe zu Ende an einer +12V-Aufforderung)
   3  kein Progler gefunden oder Porttreiber nicht nutzbar
-  4  falscher PIC-Typ (die Typprüfung hat den Befehl beendet)
+  4  der Befehl lief nicht, am PIC wurde nichts geändert: falscher PIC-Typ (die
+     Typprüfung hat ihn beendet) oder ein PIC, den die Liste nicht kennt; ein
+     fehlender Kalibrierwert ohne --osccal, --bandgap oder --calword; "n" auf die
+     Frage nach der Reihenfolge von Vdd und Vpp; ein Löschen ohne --eeprom, das
+     das Daten-EEPROM nicht behalten kann
   5  der simulierte PIC hat bemängelt, was der Befehl schickte (--sim-strict)
+  128+N  Signal N (Strg+C, SIGTERM, SIGHUP) hat den Befehl beendet, der PIC ist
+     abgeschaltet
 
 Meldungen erscheinen auf stdout, der Fortschrittsbalken auf stderr (nur am Terminal).)";
 
@@ -90,7 +98,7 @@ using Subcommands = std::vector<std::pair<CommandLine*, CliCommand>>;
 void addOptions(CommandLine& app, Args& a)
 {
     app.requireSubcommand();
-    app.footer(std::string(kFooter));
+    app.footer(std::string(kFooter) + typeNamesHelp() + std::string(kFooterOptions));
     app.addStandardOptions("kolbrix-cli");
     addPortOptions(app, a.port);
     app.addOption("--type", a.type, "PIC-Typ wie die /p-Schalter, z.B. 16f628 oder 16f84a; ohne: erkennen")

@@ -328,7 +328,7 @@ int CliSession::runDetect()
 int CliSession::runErase(bool unprotect)
 {
     if (const CommandStatus s = unprotect ? app_->AntiCpBTNClick() : app_->EraseBTNClick(); s != CommandStatus::Done)
-        return exitOf(s);
+        return notRun(s);
     // Without read-back (Quick and Dirty) the counters say nothing about this erase.
     const bool checked = !app_->settings().QD;
     if (checked && app_->errors().total() != 0)
@@ -345,11 +345,20 @@ int CliSession::runErase(bool unprotect)
 int CliSession::runBlank()
 {
     if (const CommandStatus s = app_->checkBlank(); s != CommandStatus::Done)
-        return exitOf(s);
+        return notRun(s);
     if (app_->errors().total() != 0)
         return notBlank();
     out_ << "PIC leer" << (app_->dataEepromUsed() ? " (mit Daten-EEPROM)" : " (ohne Daten-EEPROM)") << '\n';
     return ExitOk;
+}
+
+int CliSession::notRun(CommandStatus status)
+{
+    // A "no" at the supply-order question stops the type check without a mismatch; the
+    // answer alone would leave the user guessing.
+    if (status == CommandStatus::WrongType && !app_->chip().TypeMismatch)
+        err_ << "kolbrix-cli: Befehl nicht ausgeführt (Vdd vor Vpp abgelehnt), der PIC ist unverändert\n";
+    return exitOf(status);
 }
 
 int CliSession::notBlank()
@@ -361,7 +370,7 @@ int CliSession::notBlank()
 int CliSession::runWorkflow(CommandStatus (AppModel::*click)())
 {
     if (const CommandStatus s = ((*app_).*click)(); s != CommandStatus::Done)
-        return exitOf(s);
+        return notRun(s);
     terminal_.printStatistics();
     return app_->errors().total() != 0 ? ExitMismatches : ExitOk;
 }

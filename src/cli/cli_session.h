@@ -69,6 +69,8 @@ private:
     int runErase(bool unprotect);
     int runBlank();
     // A read-back that found cells not blank: the statistics, and the mismatch exit.
+    // The exit of a command the model did not run, said where the model's boxes did not.
+    int notRun(CommandStatus status);
     int notBlank();
     int runWorkflow(CommandStatus (AppModel::*click)());
     int runRead();

@@ -17,11 +17,29 @@ namespace kolbrix {
 std::string typeListText()
 {
     std::string text;
-    for (const DeviceInfo& d : deviceTable())
-        text += std::to_string(static_cast<int>(d.type)) + "  " + std::string(d.listText)
-            + std::string(d.listText.size() < 14 ? 14 - d.listText.size() : 1, ' ')
-            + "--type=" + typeSwitchNames(d.type) + '\n';
+    for (const DeviceInfo& d : deviceTable()) {
+        // Right-aligned indexes keep the columns from entry 10 on.
+        const std::string index = std::to_string(static_cast<int>(d.type));
+        text += std::string(index.size() < 2 ? 2 - index.size() : 0, ' ') + index + "  " + std::string(d.listText)
+            + std::string(d.listText.size() < 14 ? 14 - d.listText.size() : 1, ' ') + "--type=" + typeSwitchNames(d.type)
+            + '\n';
+    }
     return text;
+}
+
+std::string typeNamesHelp()
+{
+    std::string text = "--type:";
+    std::size_t line = text.size();
+    for (const TypeSwitch& s : typeSwitches()) {
+        if (line + 1 + s.name.size() > 80) {
+            text += "\n       ";
+            line = 7;
+        }
+        text += ' ' + std::string(s.name);
+        line += 1 + s.name.size();
+    }
+    return text + "\n        (Liste: kolbrix-cli types)";
 }
 
 FileListing listHexFile(const std::string& fileName, std::string_view typeName)

@@ -11,6 +11,8 @@ namespace kolbrix {
 
 // The type list, one line per entry: index, list text and the --type names.
 std::string typeListText();
+// Every --type name of that list, for --help, wrapped at 80 columns.
+std::string typeNamesHelp();
 
 // The disassembler listing of a HEX file.
 struct FileListing {

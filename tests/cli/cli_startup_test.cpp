@@ -2,7 +2,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <iterator>
+#include <sstream>
 
+#include "chip/type_switches.h"
 #include "cli/terminal_frontend.h"
 #include "cli_harness.h"
 #include "link/programmer_link.h"
@@ -97,8 +100,30 @@ TEST_F(StartupTest, ExitCodesOfTheCommandLine)
 TEST_F(StartupTest, HelpDocumentsExitCodesAndTypes)
 {
     const CliResult r = cli({"--help"});
-    for (const char* text : {"Rückgabewerte", "16f84a", "--sim-state", "--config", "--eeprom", "program", "unprotect"})
+    for (const char* text : {"Rückgabewerte", "16f84a", "--sim-state", "--config", "--eeprom", "program", "unprotect",
+                             "Kalibrierwert", "Reihenfolge von Vdd und Vpp", "128+N"})
         EXPECT_NE(r.out.find(text), std::string::npos) << text;
+    // Every name the type list takes, the later types too.
+    std::istringstream block(r.out.substr(r.out.find("--type:"), r.out.find("--eeprom:") - r.out.find("--type:")));
+    std::vector<std::string> words{std::istream_iterator<std::string>(block), {}};
+    for (const TypeSwitch& s : typeSwitches())
+        EXPECT_NE(std::ranges::find(words, s.name), words.end()) << s.name;
+}
+
+// The columns stay aligned past entry 9: every line has its "--type=" where the first has it.
+TEST_F(StartupTest, TypesKeepsItsColumns)
+{
+    std::istringstream lines(cli({"types"}).out);
+    std::string line;
+    std::size_t column = std::string::npos;
+    while (std::getline(lines, line)) {
+        const std::size_t at = line.find("--type=");
+        ASSERT_NE(at, std::string::npos) << line;
+        if (column == std::string::npos)
+            column = at;
+        EXPECT_EQ(at, column) << line;
+        EXPECT_EQ(line.find_first_of("1", 2), 4u) << line << ": the list text in its column";
+    }
 }
 
 TEST_F(StartupTest, TypesListsTheEightEntriesThenTheSuccessors)
@@ -123,6 +148,26 @@ std::string settingsBytes(SettingsRecord record, std::size_t size = kSettingsRec
 {
     const SettingsBytes b = encodeSettingsRecord(record);
     return std::string(reinterpret_cast<const char*>(b.data()), size);
+}
+
+// "n" at the supply-order question of a board that keeps Vdd on: the command ends with 4 and
+// says so; the answer alone left the terminal silent.
+TEST_F(StartupTest, NoAtTheSupplyOrderQuestionIsSaid)
+{
+    ASSERT_EQ(runKolbrix({"--settings=" + path("an589.ini"), "setup", "--schalter=an589"}).code, ExitOk);
+    std::vector<std::string> args{"kolbrix-cli", "--settings=" + path("an589.ini"), "--port=sim", "--sim-chip=16F628A",
+                                  "--type=16f628a", "erase"};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    std::ostringstream out, err;
+    std::istringstream in("n\n");
+    EXPECT_EQ(runCli(static_cast<int>(argv.size()), argv.data(), out, err, in, false), ExitWrongChip);
+    EXPECT_NE(out.str().find("Weitermachen? [j/N]"), std::string::npos) << out.str();
+    EXPECT_NE(err.str().find("Befehl nicht ausgeführt (Vdd vor Vpp abgelehnt), der PIC ist unverändert"),
+              std::string::npos)
+        << err.str();
+    EXPECT_EQ(out.str().find("ausgeführt"), std::string::npos) << out.str();
 }
 
 SettingsRecord handSwitch()
