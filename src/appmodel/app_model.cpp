@@ -343,25 +343,31 @@ bool AppModel::reloadForCommand()
     return loadFile(true).ok();
 }
 
+CommandStatus AppModel::finished(CommandStatus status)
+{
+    gauge_->finish();
+    return status;
+}
+
 // Every chip command takes "incl. DataEEProm" as the box shows it when the command starts.
 void AppModel::takeEepromChoice() { ops_->setDataEeprom(panel_.controls().DATACheckBox.checked); }
 
 CommandStatus AppModel::ProgBTNClick()
 {
     takeEepromChoice();
-    return workflow_->program();
+    return finished(workflow_->program());
 }
 
 CommandStatus AppModel::CompBTNClick()
 {
     takeEepromChoice();
-    return workflow_->compare();
+    return finished(workflow_->compare());
 }
 
 CommandStatus AppModel::ReadBTNClick()
 {
     takeEepromChoice();
-    const CommandStatus status = workflow_->read();
+    const CommandStatus status = finished(workflow_->read());
     if (status == CommandStatus::Done)
         saveEnabled_ = true;
     return status;
@@ -370,13 +376,13 @@ CommandStatus AppModel::ReadBTNClick()
 CommandStatus AppModel::EraseBTNClick()
 {
     takeEepromChoice();
-    return ops_->erase();
+    return finished(ops_->erase());
 }
 
 CommandStatus AppModel::AntiCpBTNClick()
 {
     takeEepromChoice();
-    return ops_->removeProtection();
+    return finished(ops_->removeProtection());
 }
 
 CommandStatus AppModel::checkBlank()

@@ -188,6 +188,8 @@ private:
     // True when change had to wait for the running command (it then runs at its end).
     bool waitsForCommand(std::function<void()> change);
     void takeEepromChoice();
+    // The end of a chip command: no run gauge is left standing half-way.
+    CommandStatus finished(CommandStatus status);
 
     const BuildProfile& profile_;
     Frontend& frontend_;

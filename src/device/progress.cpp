@@ -44,6 +44,12 @@ void RunGauge::UpdateRunGauge(std::int32_t position, std::int32_t end)
     frontend_.runGauge(state_);
 }
 
+void RunGauge::finish()
+{
+    if (state_.visible && state_.colour == kGreen)
+        UpdateRunGauge(1, 1);
+}
+
 void RunGauge::setColour(Rgb colour)
 {
     state_.colour = colour;

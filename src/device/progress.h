@@ -64,6 +64,10 @@ public:
     void UpdateRunGauge(std::int32_t position, std::int32_t end);
     // A failed word turns it red until the next reset.
     void setColour(Rgb colour);
+    // The end of a command: a gauge still shown in green is completed as its last position
+    // would have done it (a pass may skip that position, as the verify skips the calibration
+    // word); a red one stays and shows where the command failed.
+    void finish();
     const RunGaugeState& state() const { return state_; }
 
 private:

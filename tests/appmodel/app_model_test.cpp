@@ -92,6 +92,27 @@ TEST_F(AppModelTest, TypeSwitchesAreTakenInOrder)
     }
 }
 
+// The verify pass of a 12F675 skips the calibration word at 0x3FF, the last word of such
+// a file: the gauge it had half filled stood green after "O.K." until the next command.
+TEST_F(AppModelTest, NoRunGaugeStaysAfterACommand)
+{
+    std::ofstream(dir / "p675.hex") << ":020000000528D1\n:0207FE00FF3FBB\n:00000001FF\n";
+    for (const sim::PicModel model : {sim::PicModel::P12F675, sim::PicModel::P16F676}) {
+        LinkBench b;
+        sim::VirtualPic chip{model};
+        sim::PicSocket in{chip};
+        b.board.insert(&in);
+        AppModel model675(fullBuild(), b.tracedPort, b.tracedClock, b.frontend);
+        const std::string type = model == sim::PicModel::P12F675 ? "/p12f675" : "/p16f676";
+        const std::vector<std::string> args{type, "/f" + (dir / "p675.hex").string()};
+        ASSERT_EQ(model675.FormCreate(SettingsFile(dir / "none.ini"), parseStartSwitches(args, true)),
+                  SearchResult::Found);
+        ASSERT_EQ(model675.ProgBTNClick(), CommandStatus::Done);
+        EXPECT_EQ(model675.errors().total(), 0);
+        EXPECT_EQ(b.recorder.gauge, RunGaugeState{}) << type;
+    }
+}
+
 TEST_F(AppModelTest, FileSwitchLoadsBeforeALaterTypeSwitch)
 {
     const std::string file = (dir / "blink.hex").string();

@@ -21,6 +21,8 @@ public:
         if (keepStatuses || panel == StatusPanel::Verdict)
             statuses.emplace_back(static_cast<int>(panel), std::string(text));
     }
+    void runGauge(const RunGaugeState& state) override { gauge = state; }
+    RunGaugeState gauge;  // as last drawn
     // Whether a status line or a box said this, in part.
     bool saidInStatus(std::string_view text) const
     {
