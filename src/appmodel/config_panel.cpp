@@ -8,6 +8,8 @@ namespace {
 
 using C = ConfigControls;
 
+constexpr std::uint16_t kErasedConfigWord = 0x3FFF;
+
 // The boxes of each family, in the order the read-back sets them. Type 0 has ten CP bits
 // that all follow "oberer Bereich"; its "unterer Bereich" is shown but never written.
 constexpr ConfigBitRule k84Bits[] = {
@@ -109,6 +111,55 @@ constexpr ConfigLayout kLayouts[] = {
 static_assert(std::size(kLayouts) == kPicFamilyCount);
 
 const ConfigLayout& layoutOf(PicType type) { return configLayout(deviceInfo(type).family); }
+
+// Where a control finds its bits in a layout: the word (1 or 2) and the rule; nothing where
+// the layout has no bits for it.
+struct BoxReading {
+    int word;
+    std::uint16_t readMask;
+    bool activeLow;
+    bool operator==(const BoxReading&) const = default;
+};
+std::optional<BoxReading> readingOf(const ConfigLayout& layout, CheckBoxState ConfigControls::*box)
+{
+    for (const ConfigBitRule& bit : layout.bits)
+        if (bit.box == box)
+            return BoxReading{1, bit.readMask, bit.activeLow};
+    for (const ConfigBitRule& bit : layout.bits2)
+        if (bit.box == box)
+            return BoxReading{2, bit.readMask, bit.activeLow};
+    return std::nullopt;
+}
+
+// Which bits the choices read: four modes (FOSC1:0), six (with RA6), eight (FOSC2's bit), the
+// write ranges (the word that holds them) and the brown-out modes; 0 where a layout has none.
+struct ChoiceReadings {
+    int fourModes;
+    int sixModes;
+    std::uint16_t eightModes;
+    int writeRanges;
+    int brownOutModes;
+};
+ChoiceReadings choicesOf(const ConfigLayout& l)
+{
+    return {l.fosc2Bit == 0 && !l.sixModeOscillator ? 1 : 0, l.sixModeOscillator ? 1 : 0, l.fosc2Bit,
+            l.writeRanges ? 1 : (l.writeRanges2 ? 2 : 0), l.brownOutModes ? 1 : 0};
+}
+
+// Controls that read a word in layout `was` show the same word in layout `now` when every
+// control `now` reads was read from the same bits: nothing left over from another type.
+bool readsTheSame(const ConfigLayout& was, const ConfigLayout& now)
+{
+    for (const std::span<const ConfigBitRule> rules : {now.bits, now.bits2})
+        for (const ConfigBitRule& bit : rules)
+            if (readingOf(was, bit.box) != readingOf(now, bit.box))
+                return false;
+    const ChoiceReadings x = choicesOf(was);
+    const ChoiceReadings y = choicesOf(now);
+    const auto same = [](auto p, auto q) { return q == 0 || p == q; };
+    return same(x.fourModes, y.fourModes) && same(x.sixModes, y.sixModes) && same(x.eightModes, y.eightModes)
+        && same(x.writeRanges, y.writeRanges) && same(x.brownOutModes, y.brownOutModes);
+}
 
 // w AND 0x13 for the items of TaktRadioGroup1, without and with "RA6 = CLKOUT".
 constexpr std::uint16_t kOsc62x[6][2] = {
@@ -611,6 +662,11 @@ void ConfigPanel::setTaktRadioGroup1(int item)
 void ConfigPanel::typeChange(ConfigEffects& fx)
 {
     chip_.applyType(type_);
+    // Controls read from a word in another layout would stand for other bits here: the
+    // panel shows the file's word in this type's layout, or the erased word, and a burn
+    // writes what it shows. Ticks set by hand mean what their captions say on any type.
+    if (readInFamily_ && !readsTheSame(configLayout(*readInFamily_), layoutOf(type_)))
+        readWord(IsPresent(image_.HexImage, kConfigAddress) ? image_.HexImage[kConfigAddress] : kErasedConfigWord);
     ApplyTypeChangeRow(typeChangeRow(deviceInfo(type_).family), controls_);
     controls_.TaktRadioGroup1.items = OscillatorItems(type_);
     controls_.WRTComboBox.items = WriteRangeItems(type_);
@@ -648,6 +704,12 @@ void ConfigPanel::updateConfigButtons(ConfigEffects& fx)
         return;
     }
 
+    readWord(w);
+}
+
+void ConfigPanel::readWord(std::uint16_t w)
+{
+    readInFamily_ = deviceInfo(type_).family;
     const ConfigLayout& layout = layoutOf(type_);
     for (const ConfigBitRule& bit : layout.bits) {
         const bool bitsSet = (w & bit.readMask) != 0;
@@ -662,7 +724,7 @@ void ConfigPanel::updateConfigButtons(ConfigEffects& fx)
     if (givenWord2_)
         readWord2(givenWord2_->value());
     else
-        readWord2(IsPresent(image_.HexImage, kConfig2Address) ? image_.HexImage[kConfig2Address] : 0x3FFF);
+        readWord2(IsPresent(image_.HexImage, kConfig2Address) ? image_.HexImage[kConfig2Address] : kErasedConfigWord);
 
     int v;
     if (layout.fosc2Bit != 0)

@@ -244,12 +244,18 @@ private:
     void setConfigCheckBox(bool checked, ConfigEffects& fx);
     void setBox(CheckBoxState ConfigControls::*box, bool checked);
     void readWord2(std::uint16_t w);
+    // The controls from a first word (and the second word as a load gives it), in the
+    // type's layout.
+    void readWord(std::uint16_t w);
 
     MemoryImage& image_;
     ChipState& chip_;
     bool verdictsInBoxes_;
     ConfigControls controls_;
     PicType type_ = PicType::Pic16F84;
+    // The family in whose layout the controls last read a word; nothing while they hold
+    // only the form's state and the user's ticks.
+    std::optional<PicFamily> readInFamily_;
     std::optional<ConfigBits> givenWord2_;
     std::string FlashLabel_ = "Flash-ROM";
     std::string EEPROMLabel_ = "EEPROM";

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -640,9 +641,11 @@ TEST_F(ConfigPanelTest, TypeChangeWhileConfigFromFileLeavesMarkedControlsAlone)
     EXPECT_TRUE(panel.controls().TaktRadioGroup1.visible);
     EXPECT_FALSE(panel.controls().TaktRadioGroup.visible);
 
-    // 16F84 disables its boxes and copies the range even now.
-    tick(&ConfigControls::CP1CheckBox);
+    // 16F84 disables its boxes and copies the range even now: the file protects the upper
+    // range (CP1 bits 13 and 5 clear) and not the lower one.
+    image.HexImage[kConfigAddress] = 0x1FDF;
     panel.selectType(Pic16F84);
+    EXPECT_TRUE(panel.controls().CP1CheckBox.checked);
     EXPECT_TRUE(panel.controls().CP0CheckBox.checked);
     EXPECT_FALSE(panel.controls().CP0CheckBox.enabled);
 }
@@ -704,6 +707,136 @@ TEST_F(ConfigPanelTest, TickingConfigurationLocksEveryControl)
     EXPECT_EQ(offered(panel.controls()), "");
     EXPECT_FALSE(panel.controls().RA6CheckBox.enabled);
     EXPECT_EQ(panel.controls().TaktRadioGroup1.itemIndex, 2);
+}
+
+}  // namespace
+}  // namespace kolbrix
+
+namespace kolbrix {
+namespace {
+
+// One type of each configuration layout, in the family order.
+std::vector<PicType> oneTypePerLayout()
+{
+    std::vector<PicType> types;
+    for (const DeviceInfo& d : deviceTable())
+        if (std::ranges::none_of(types, [&](PicType t) { return deviceInfo(t).family == d.family; }))
+            types.push_back(d.type);
+    return types;
+}
+
+// A panel that read a word keeps its controls across a type change only where the new type
+// reads nothing the old one did not read from the same bits (from the families' tables):
+// 16F87x to 16F84 (CP at 13:12/5:4, PWRTE, WDTE, FOSC1:0) and 16F87/88 to 16F818/819 (the
+// same first word; the 818/819 have no second). The other way each has more to read.
+bool keepsTheControls(PicFamily from, PicFamily to)
+{
+    using enum PicFamily;
+    return from == to || (from == F87x && to == F84) || (from == F88 && to == F81x);
+}
+
+// What a burn writes after the panel shows a file's word on `type`, "Configuration" then
+// cleared: both words, the second where the type has one.
+std::pair<int, int> burntWords(PicType type, std::uint16_t word, std::optional<PicType> listedFirst = std::nullopt)
+{
+    MemoryImage image;
+    ChipState chip;
+    ConfigPanel panel{image, chip};
+    panel.selectType(listedFirst.value_or(type));
+    image.HexImage[kConfigAddress] = word;
+    image.HexFileLoaded = true;
+    static_cast<void>(panel.setConfigCheckBox(true));
+    if (listedFirst)
+        static_cast<void>(panel.selectType(type));
+    static_cast<void>(panel.setConfigCheckBox(false));
+    panel.SetConfiguration();
+    return {image.ConfigWord.cell(), BuildConfigWord2(type, panel.controls()) ? image.ConfigWord2.cell() : -1};
+}
+
+// A file loaded with the list on one type, then the type changed (the list, Autodetect):
+// where the layouts differ the burn writes the file's word as the new type reads it, as if
+// the file had been loaded there; the controls read in the old layout are not kept.
+TEST(ConfigPanelTypeChange, EveryPairOfLayoutsBurnsTheFilesWordAsTheNewTypeReadsIt)
+{
+    for (PicType from : oneTypePerLayout())
+        for (PicType to : oneTypePerLayout())
+            for (std::uint16_t word : {0x3FC4, 0x0155, 0x2AAA, 0x3F70}) {
+                SCOPED_TRACE(name(from) + " -> " + name(to) + " word " + std::to_string(word));
+                if (keepsTheControls(deviceInfo(from).family, deviceInfo(to).family))
+                    continue;
+                EXPECT_EQ(burntWords(to, word, from), burntWords(to, word));
+            }
+}
+
+// Where the layouts agree the type change keeps the controls, a tick by hand included; where
+// they do not, a panel that read a file's word shows that word again, while one that holds
+// only the form's state and the user's ticks keeps them on every type.
+TEST(ConfigPanelTypeChange, SettingsByHandStayWhereTheyMeanTheSameBits)
+{
+    for (PicType from : oneTypePerLayout())
+        for (PicType to : oneTypePerLayout()) {
+            SCOPED_TRACE(name(from) + " -> " + name(to));
+            MemoryImage image;
+            ChipState chip;
+            ConfigPanel panel{image, chip};
+            panel.selectType(from);
+            image.HexImage[kConfigAddress] = 0x3FFF;  // watchdog on
+            image.HexFileLoaded = true;
+            static_cast<void>(panel.setConfigCheckBox(true));
+            static_cast<void>(panel.setConfigCheckBox(false));
+            ConfigControls c = panel.controls();
+            c.WDTECheckBox.checked = false;  // by hand
+            panel.takeControls(c);
+            static_cast<void>(panel.selectType(to));
+            EXPECT_EQ(panel.controls().WDTECheckBox.checked,
+                      !keepsTheControls(deviceInfo(from).family, deviceInfo(to).family));
+
+            ConfigPanel fresh{image, chip};
+            fresh.selectType(from);
+            ConfigControls byHand = fresh.controls();
+            byHand.WDTECheckBox.checked = !byHand.WDTECheckBox.checked;
+            fresh.takeControls(byHand);
+            static_cast<void>(fresh.selectType(to));
+            EXPECT_EQ(fresh.controls().WDTECheckBox.checked, byHand.WDTECheckBox.checked);
+        }
+}
+
+// No file any more (a reload failed): the erased word, as on a chip nothing configured.
+TEST(ConfigPanelTypeChange, WithoutAFileTheErasedWordIsShown)
+{
+    MemoryImage image;
+    ChipState chip;
+    ConfigPanel panel{image, chip};
+    panel.selectType(Pic16F84);
+    image.HexImage[kConfigAddress] = 0x3FC4;
+    image.HexFileLoaded = true;
+    static_cast<void>(panel.setConfigCheckBox(true));
+    image.ClearHexImage();
+    image.HexFileLoaded = false;
+    static_cast<void>(panel.selectType(Pic12F629_675));
+    panel.SetConfiguration();
+    EXPECT_EQ(image.ConfigWord.cell(), burntWords(Pic12F629_675, 0x3FFF).first);
+}
+
+// The case that was seen: a 12F675 file (INTOSC I/O, watchdog off) loaded with the list on
+// 16F84/84A, then Autodetect, "Configuration" cleared and only CP ticked.
+TEST(ConfigPanelTypeChange, A12F675FileAfterAutodetectBurnsItsBitsWithCp)
+{
+    MemoryImage image;
+    ChipState chip;
+    ConfigPanel panel{image, chip};
+    panel.selectType(Pic16F84);
+    image.HexImage[kConfigAddress] = 0x3FC4;
+    image.HexFileLoaded = true;
+    static_cast<void>(panel.setConfigCheckBox(true));
+    static_cast<void>(panel.selectType(Pic12F629_675));
+    EXPECT_FALSE(panel.controls().WDTECheckBox.checked);
+    EXPECT_EQ(panel.controls().OscComboBox.itemIndex, 4);  // INTOSC/IO
+    static_cast<void>(panel.setConfigCheckBox(false));
+    panel.setCP1CheckBox(true);
+    panel.SetConfiguration();
+    // Bits 8:0 of the file with CP (bit 7) clear; 13:12 stay 11 for the chip's own.
+    EXPECT_EQ(image.ConfigWord.cell(), 0x3144);
 }
 
 }  // namespace

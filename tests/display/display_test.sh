@@ -9,7 +9,7 @@
 #         eeprom-failure | close-during-burn | viewer-during-burn | setup-closed-during-burn |
 #         program-info (kolbrix, kolbrix18);
 #         successor-burn | disassembler-again | calibration-burn | calibration-prompt |
-#         config2-burn (kolbrix); line-switch (kolbrix-tester)
+#         config2-burn | type-change-config (kolbrix); line-switch (kolbrix-tester)
 # Exit 77 (skipped) where Xvfb or xdotool is missing.
 set -uo pipefail
 build=$1 src=$2 program=$3 case=$4
@@ -537,6 +537,33 @@ config2-burn)
   expect_word "$work/read.hex" 0 2805
   expect_word "$work/read.hex" 0x2007 2335
   expect_word "$work/read.hex" 0x2008 3FFE
+  ;;
+type-change-config)
+  # A 12F675 file (0x3FC4: INTOSC I/O, watchdog off) loaded with the list on 16F84/84A,
+  # then Autodetect: the panel reads the file's word in the 12F675's layout. "Configuration"
+  # cleared and CP ticked by clicks, the chip gets the file's bits with CP.
+  boxes='^(Kolbrix|Hinweis)$'
+  { record 0 5 0x28 0 0 0 0 0 0 0 0 0x83 0x16; record 0x400E 0xC4 0x3F; echo ':00000001FF'; } >"$work/ls.hex"
+  start --sim-chip=12F675 --sim-state="$state" /p16f84 "/f$work/ls.hex"
+  "$build/tests/app/kolbrix-grab" --layout main /p12f675 >"$work/layout675" || fail "no layout of the 12F629/675"
+  click_control DetectBTN
+  answer_board_notice
+  sleep 0.5
+  shot "$main" "$build/display-$program-$case-detected.png"
+  for control in ConfigCheckBox CP1CheckBox; do  # on the square: the middle of a wide box is no click
+    read -r _ x y _ h < <(grep "^$control " "$work/layout675") || fail "no control $control in the layout"
+    read -r wx wy _ _ < <(geometry "$main")
+    pointer_click $((wx + x + 8)) $((wy + y + h / 2))
+    sleep 0.3
+  done
+  click_control ProgBTN
+  answer_until_stored 60
+  grep -q '^M .*abgebrochen' "$work/trace.txt" && fail "the burn failed: $(grep '^M ' "$work/trace.txt")"
+  finish
+  "$cli" --port=sim --sim-chip=12F675 --sim-state="$state" --type=12f675 read "$work/read.hex" >"$work/read" 2>&1 ||
+    fail "read: $(cat "$work/read")"
+  # The file's bits 8:0 with CP (bit 7) clear, the factory's band-gap bits 2, 11:9 read 0.
+  expect_word "$work/read.hex" 0x2007 2144
   ;;
 disassembler-again)
   # Scrolled down, activated again, closed and opened again, the listing shows as it did
