@@ -7,6 +7,7 @@
 #include "app/program.h"
 
 #include "app/main_window.h"
+#include "appmodel/start_switches.h"
 #include "gui/conversions.h"
 #include "gui/form_look.h"
 #include "link/settings_file.h"
@@ -71,14 +72,30 @@ int runWindow(QApplication& app, PortEnvironment& env, DialogFrontend& person, W
     return signal != 0 ? 128 + signal : rc;
 }
 
+// The description of --help: the "/" switches, every type switch the build takes.
+std::string helpText(const char* program, bool successors)
+{
+    std::string text = std::string(program)
+        + ": PIC16F-Programmer am Druckerport\n"
+          "Schalter: /f<HEX-Datei>  /p<Typ>  /reass\n"
+          "Typen:";
+    std::size_t line = 6;
+    for (const TypeSwitch& s : knownTypeSwitches(successors)) {
+        if (line + 3 + s.name.size() > 80) {
+            text += "\n      ";
+            line = 6;
+        }
+        text += " /p" + std::string(s.name);
+        line += 3 + s.name.size();
+    }
+    return text;
+}
+
 }  // namespace
 
 int runProgrammer(int argc, char** argv, const BuildProfile& build, const char* program)
 {
-    CommandLine cli{std::string(program)
-                        + ": PIC16F-Programmer am Druckerport\n"
-                          "Schalter: /f<HEX-Datei>  /p16f84 ... /p16f628  /reass",
-                    program};
+    CommandLine cli{helpText(program, build.operations().knowsSuccessors), program};
     PortOptionArgs args;
     std::string settingsFile;
     std::string simState;

@@ -16,6 +16,11 @@ std::string lower(std::string_view text)
     return s;
 }
 
+bool known(const TypeSwitch& s, bool successors)
+{
+    return successors || !isSuccessorFamily(deviceInfo(s.type).family);
+}
+
 }  // namespace
 
 std::vector<StartSwitch> parseStartSwitches(std::span<const std::string> arguments, bool successors)
@@ -29,12 +34,21 @@ std::vector<StartSwitch> parseStartSwitches(std::span<const std::string> argumen
             out.push_back(StartSwitch::loadFile(arg.substr(2)));
         else if (low[1] == 'p') {
             auto type = typeSwitchByName(low.substr(2));
-            if (type && !successors && isSuccessorFamily(deviceInfo(type->type).family))
+            if (type && !known(*type, successors))
                 type.reset();
             out.push_back(StartSwitch::selectType(type));
         } else if (low == "/reass")
             out.push_back(StartSwitch::reass());
     }
+    return out;
+}
+
+std::vector<TypeSwitch> knownTypeSwitches(bool successors)
+{
+    std::vector<TypeSwitch> out;
+    for (const TypeSwitch& s : typeSwitches())
+        if (known(s, successors))
+            out.push_back(s);
     return out;
 }
 

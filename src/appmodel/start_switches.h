@@ -34,6 +34,8 @@ struct StartSwitch {
 // Without successors (build 1.8d keeps its eight types) a switch naming one of the newer
 // parts is as unknown as any misspelt one.
 std::vector<StartSwitch> parseStartSwitches(std::span<const std::string> arguments, bool successors);
+// The type switches the parser takes, in the order of the switch table: what --help lists.
+std::vector<TypeSwitch> knownTypeSwitches(bool successors);
 // The file the last "/f" names; empty when there is none.
 std::string startFile(std::span<const StartSwitch> switches);
 
