@@ -58,6 +58,17 @@ TEST(HandSwitch, VppPromptsPerBurn)
         {PicModel::P16F877, Build::Full, Normal, true, 4},   {PicModel::P16F877, Build::Full, Schnell, true, 7},
         {PicModel::P16F877, Build::Early, Normal, true, 4},  {PicModel::P16F77, Build::Full, Normal, false, 4},
         {PicModel::P16F77, Build::Full, Schnell, false, 5},  {PicModel::P16F77, Build::Early, Normal, false, 4},
+        // The later types burn one way in both profiles; the calibrated ones read their
+        // calibration first, the chip erase of the 16F87xA, 16F87/88, 16F818/819 takes a
+        // period of its own to keep the EEPROM.
+        {PicModel::P16F628A, Build::Full, Normal, false, 5}, {PicModel::P16F628A, Build::Full, Normal, true, 7},
+        {PicModel::P16F628A, Build::Full, Schnell, false, 5}, {PicModel::P16F877A, Build::Full, Normal, false, 6},
+        {PicModel::P16F877A, Build::Full, Normal, true, 7},  {PicModel::P16F877A, Build::Full, Schnell, false, 6},
+        {PicModel::P16F88, Build::Full, Normal, false, 6},   {PicModel::P16F88, Build::Full, Normal, true, 7},
+        {PicModel::P16F819, Build::Full, Normal, false, 6},  {PicModel::P16F819, Build::Full, Schnell, true, 7},
+        {PicModel::P12F675, Build::Full, Normal, false, 7},  {PicModel::P12F675, Build::Full, Normal, true, 9},
+        {PicModel::P16F676, Build::Full, Schnell, false, 7}, {PicModel::P16F887, Build::Full, Normal, false, 6},
+        {PicModel::P16F887, Build::Full, Normal, true, 8},   {PicModel::P16F882, Build::Full, Schnell, false, 6},
     };
     for (const Case& c : cases) {
         const std::string what = std::string(sim::picModelInfo(c.model).name)
