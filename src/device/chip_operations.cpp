@@ -41,6 +41,22 @@ std::optional<PicType> listedTypeOf(std::uint16_t deviceId, const OperationRules
     return t;
 }
 
+// Which chip the type check found, for the mismatch box: the part by its device ID where the
+// build's list has it, else what is known of the ID.
+std::string socketText(const Detection& d, const OperationRules& rules)
+{
+    if ((d.deviceId & kDeviceIdMask) == kNoChipId)
+        return "im Sockel: kein PIC erkannt";
+    const auto part = partByDeviceId(d.deviceId);
+    if (!listedTypeOf(d.deviceId, rules))
+        return part ? "im Sockel: " + std::string(part->name) + ", den diese Typliste nicht kennt"
+                    : "im Sockel: unbekannte Device-ID " + hexText(d.deviceId, 4);
+    // The older entries list IDs of later parts (0x0720 under the 16F628): then the entry says it.
+    if (part && part->family == deviceInfo(d.type).family)
+        return "im Sockel: " + std::string(part->name);
+    return "im Sockel: " + std::string(deviceInfo(d.type).listText);
+}
+
 constexpr MismatchMessage kProgramFailed7x{"Programmbrennen wegen eines Fehlers abgebrochen!", true};
 constexpr MismatchMessage kIdFailed{"Brennen der ID fehlgeschlagen!  ", true};
 }  // namespace
@@ -690,10 +706,10 @@ bool ChipOperations::Autodetect3()
         return false;
     if (quickAndDirty())
         return true;
-    detect();
+    const Detection d = detect();
     chip_.TypeMismatch = chip_.SelectedType != chip_.DetectedType;
     if (chip_.TypeMismatch)
-        link_.frontend().message(kWrongType);
+        link_.frontend().message(std::string(kWrongType) + "\r" + socketText(d, *rules_));
     return !chip_.TypeMismatch;
 }
 

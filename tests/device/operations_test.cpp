@@ -298,10 +298,46 @@ TEST(TypeCheck, WrongChipStopsEveryCommandBeforeAnythingIsWritten)
         case 4: static_cast<void>(b.ops.removeProtection()); break;
         }
         EXPECT_TRUE(b.chip.TypeMismatch);
-        EXPECT_EQ(b.recorder.messages, (std::vector<std::string>{"Falscher PIC-Typ ausgewählt"})) << command;
+        EXPECT_EQ(b.recorder.messages, (std::vector<std::string>{"Falscher PIC-Typ ausgewählt\rim Sockel: 16F628"}))
+            << command;
         EXPECT_EQ(cycles(b) + b.pic.counters().eraseCycles, 0u) << command;
         EXPECT_EQ(b.pic.counters().entries - entriesBefore, 1u) << "only the detection entered programming mode";
         EXPECT_EQ(b.pic.programWord(0), 0x0555);
+    }
+}
+
+// The box says what is in the socket, so the user knows which entry to choose.
+TEST(TypeCheck, MismatchNamesTheChipInTheSocket)
+{
+    struct Case {
+        PicModel model;
+        std::optional<std::uint16_t> id;  // the chip answers with this word instead of its own
+        bool early;
+        PicType selected;
+        const char* socket;
+    };
+    const Case cases[] = {
+        {PicModel::P16F628A, {}, false, PicType::Pic16F628, "16F628A"},
+        {PicModel::P16F877, {}, false, PicType::Pic16F876A_877A, "16F877"},
+        {PicModel::P16F873, {}, false, PicType::Pic16F876_877, "16F873"},
+        {PicModel::P12F675, {}, false, PicType::Pic16F630_676, "12F675"},
+        {PicModel::P16F628, 0x3FFF, false, PicType::Pic16F627, "kein PIC erkannt"},
+        {PicModel::P16F628, 0x3A45, false, PicType::Pic16F628, "unbekannte Device-ID 0x3A45"},
+        // The earlier build's list ends with the 16F628.
+        {PicModel::P16F628A, {}, true, PicType::Pic16F628, "16F628A, den diese Typliste nicht kennt"},
+    };
+    for (const Case& c : cases) {
+        DeviceBench b(c.model);
+        if (c.early)
+            b.useEarlyBuild();
+        b.quiet();
+        if (c.id)
+            b.pic.setDeviceIdOverride(*c.id);
+        b.chip.applyType(c.selected);
+        b.recorder.messages.clear();
+        EXPECT_FALSE(b.ops.Autodetect3());
+        ASSERT_FALSE(b.recorder.messages.empty()) << c.socket;
+        EXPECT_EQ(b.recorder.messages.back(), "Falscher PIC-Typ ausgewählt\rim Sockel: " + std::string(c.socket));
     }
 }
 
