@@ -21,6 +21,7 @@
 
 #include <array>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -55,6 +56,8 @@ constexpr int kToolTipShownMs = 10000;
 constexpr int kSignalPollMs = 100;
 
 constexpr std::string_view kCodeProtected = "codeprotected";
+constexpr std::string_view kSupplyOrderDeclined =
+    "Befehl nicht ausgeführt (Vdd vor Vpp abgelehnt): nichts eingeschaltet, der PIC ist unverändert";
 
 // Help topics of the main window and its controls.
 enum HelpTopicNumber {
@@ -111,6 +114,14 @@ public:
         show([this, panel, t = qs(text)] {
             if (gui::PanelLabel* l = panel == StatusPanel::File ? w_.StatusPanel0 : w_.StatusPanel1)
                 l->setPanelText(t);
+        });
+    }
+    void note(std::string_view text) override
+    {
+        ForwardingFrontend::note(text);
+        show([this, t = qs(text)] {
+            if (w_.StatusPanel1)
+                w_.StatusPanel1->setPanelText(t);
         });
     }
     void address(int address) override
@@ -565,7 +576,20 @@ void TVUVizar::chipCommand(std::function<void()> run, std::function<void()> afte
 template <class Status>
 void TVUVizar::chipCommand(Status (AppModel::*click)())
 {
-    chipCommand([this, click] { static_cast<void>((model_.*click)()); });
+    chipCommand([this, click] {
+        if constexpr (std::is_same_v<Status, CommandStatus>)
+            sayNotRun((model_.*click)());
+        else
+            static_cast<void>((model_.*click)());
+    });
+}
+
+// The type check stops without a mismatch only at a "Nein" to the supply-order question,
+// which leaves no box behind: the status line says what became of the command.
+void TVUVizar::sayNotRun(CommandStatus status)
+{
+    if (status == CommandStatus::WrongType && !model_.chip().TypeMismatch)
+        display_->note(kSupplyOrderDeclined);
 }
 
 void TVUVizar::commandEnded(std::exception_ptr failure)
@@ -603,7 +627,12 @@ void TVUVizar::CompBTNClick()
 void TVUVizar::ReadBTNClick()
 {
     auto read = std::make_shared<bool>(false);
-    chipCommand([this, read] { *read = model_.ReadBTNClick() == CommandStatus::Done; },
+    chipCommand(
+        [this, read] {
+            const CommandStatus status = model_.ReadBTNClick();
+            *read = status == CommandStatus::Done;
+            sayNotRun(status);
+        },
                 [this, read] {
                     if (*read && build().readOpensSaveDialog)
                         ToolButton2Click();

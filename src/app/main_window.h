@@ -145,6 +145,8 @@ private:
     template <class Status>
     void chipCommand(Status (AppModel::*click)());
     void commandEnded(std::exception_ptr failure);
+    // On the worker, after a command: what the user must know of one that did not run.
+    void sayNotRun(CommandStatus status);
     bool takesInputDuringCommand(QWidget* receiver) const;
     // Shows the model's state on every control, signals blocked.
     void redraw();

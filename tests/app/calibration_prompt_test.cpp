@@ -15,6 +15,7 @@
 
 #include "app/calibration_dialog.h"
 #include "app_bench.h"
+#include "gui/panel_label.h"
 
 using namespace kolbrix;
 using namespace kolbrix::testing;
@@ -261,6 +262,9 @@ void CalibrationPromptTest::supplyOrderQuestionIsARealJaNeinBox()
         QVERIFY2(onGuiThread, "a box made on the command's worker");
         QCOMPARE(b.link.recorder.confirmations.size(), std::size_t(1));
         QCOMPARE(b.pic->programWord(0) != 0x3FFF, yes);
+        // A "Nein" leaves no box behind: the status line says the command stopped.
+        const QString said = b.widget<gui::PanelLabel>("StatusPanel1")->text();
+        QCOMPARE(said.contains("nichts eingeschaltet"), !yes);
     }
 }
 

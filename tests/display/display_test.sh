@@ -310,7 +310,7 @@ wrong-type-return | wrong-type-click)
   if [ "$case" = wrong-type-return ]; then answer_with_return "$id"; else answer_with_click "$id"; fi
   gone "$id" 5 || fail "the box could not be answered"
   finish
-  traced "Falscher PIC-Typ ausgewählt"
+  traced "Falscher PIC-Typ ausgewählt\rim Sockel: 16F628"
   ;;
 key-to-box)
   # A key sent to the box's own window: xdotool presses Return, the box closes at the press,
@@ -658,6 +658,7 @@ supply-order-question)
   sleep 0.5
   grep -q '^M .*Trotzdem weitermachen?' "$work/trace.txt" || fail "the trace has no supply-order question"
   grep -q '^M +12V jetzt einschalten' "$work/trace.txt" && fail "the board was switched on after Nein"
+  traced "Befehl nicht ausgeführt (Vdd vor Vpp abgelehnt)"
   click_control ProgBTN
   id=$(box) && [ -n "$id" ] || fail "no question at the second Brennen"
   xdotool windowfocus --sync "$id" 2>/dev/null || true
