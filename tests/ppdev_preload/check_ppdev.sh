@@ -85,8 +85,10 @@ for run in 1 2; do
   rc=0
   onppdev KOLBRIX_PPDEV_CHIP=16F887 KOLBRIX_PPDEV_STATE="$work/lost.state" \
     "$cli" "${common[@]}" program "$work/p887.hex" >"$work/lost.out" 2>&1 || rc=$?
-  [ "$rc" -eq 4 ] && grep -qF "Kalibrierwert (Kalibrierwort an 0x2009) fehlt" "$work/lost.out" ||
-    { cat "$work/lost.out" >&2; fail "lost calibration word, run $run: exit $rc, not refused"; }
+  if [ "$rc" -ne 4 ] || ! grep -qF "Kalibrierwert (Kalibrierwort an 0x2009) fehlt" "$work/lost.out"; then
+    cat "$work/lost.out" >&2
+    fail "lost calibration word, run $run: exit $rc, not refused"
+  fi
 done
 
 # --- refused ports: the reason, the hint, and the exit code --------------------------------
