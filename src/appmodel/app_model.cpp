@@ -211,6 +211,8 @@ HexLoadResult AppModel::loadFile(bool reload)
     }
     if (r.status == HexLoadStatus::NoFileName)
         return r;
+    fileLoadedWhole_ = r.ok();
+    checksum_.reset();
     if (r.status == HexLoadStatus::OpenFailed) {
         frontend_.status(StatusPanel::File, kFileLoadErrorText);
         frontend_.message(r.message);
@@ -224,6 +226,7 @@ HexLoadResult AppModel::loadFile(bool reload)
     if (!reload && !r.checksumWarnings.empty())
         frontend_.message(ChecksumReportText(r.checksumWarnings));
     memoryGauges_ = UpdateGauge(image_, chip_);
+    showFileChecksum();
     events_->hexFileLoaded(reload);
     if (panel_.controls().ConfigCheckBox.checked)
         show(panel_.UpdateConfigButtons());
@@ -281,6 +284,30 @@ void AppModel::selectType(PicType type)
         return;
     show(panel_.selectType(type));
     memoryGauges_ = UpdateGauge(image_, chip_);
+    showFileChecksum();
+}
+
+// A checksum for the chosen type only: after "Lesen", a type change shows the file's again.
+void AppModel::showFileChecksum()
+{
+    if (fileLoadedWhole_)
+        checksum_ = fileChecksum(image_.HexImage, chip_.SelectedType);
+    else
+        checksum_.reset();
+}
+
+std::uint16_t AppModel::burnChecksum() const
+{
+    ImageCells burnt = image_.HexImage;
+    burnt[kConfigAddress] = image_.ConfigWord.cell();
+    if (image_.ConfigWord2.present())
+        burnt[kConfig2Address] = image_.ConfigWord2.cell();
+    for (int i = 0; i < kIdLocations; ++i) {
+        const std::int32_t id = image_.IdValues[static_cast<std::size_t>(i)];
+        burnt[static_cast<std::size_t>(cellOf(idLocation(i)))] =
+            (id & 0x8000) != 0 ? AbsentMark : static_cast<std::uint16_t>(id & 0x3FFF);
+    }
+    return deviceChecksum(burnt, chip_.SelectedType);
 }
 
 void AppModel::takeControls(const ConfigControls& controls, bool idLocations)
@@ -368,8 +395,11 @@ CommandStatus AppModel::ReadBTNClick()
 {
     takeEepromChoice();
     const CommandStatus status = finished(workflow_->read());
-    if (status == CommandStatus::Done)
+    if (status == CommandStatus::Done) {
         saveEnabled_ = true;
+        const std::uint16_t sum = deviceChecksum(image_.ChipImage, chip_.SelectedType);
+        checksum_ = ChecksumReport{sum, checksumText(sum)};
+    }
     return status;
 }
 

@@ -23,6 +23,7 @@
 #include "device/chip_operations.h"
 #include "device/progress.h"
 #include "device/workflow.h"
+#include "image/device_checksum.h"
 #include "image/hex_reader.h"
 #include "image/hex_writer.h"
 #include "image/memory_image.h"
@@ -167,6 +168,13 @@ public:
     const IdControls& ids() const { return ids_; }
     const MemoryGauges& memoryGauges() const { return memoryGauges_; }
     const std::string& caption() const { return caption_; }
+    // The device checksum the status bar shows: the file's for the chosen type after a load
+    // and a type change, the chip's after "Lesen"; nothing before either and after a file
+    // that did not load.
+    const std::optional<ChecksumReport>& checksum() const { return checksum_; }
+    // The checksum of what "Brennen" writes and "Vergleichen" compares: the file's words
+    // with the configuration words and IDs as they go to the chip.
+    std::uint16_t burnChecksum() const;
     bool deviceCommandsEnabled() const { return deviceCommandsEnabled_; }  // the six chip buttons and the type list
     bool detectEnabled() const { return detectEnabled_; }  // "Autodetect" is off while it runs
     bool saveEnabled() const { return saveEnabled_; }  // "Hex-File speichern"
@@ -190,6 +198,7 @@ private:
     void takeEepromChoice();
     // The end of a chip command: no run gauge is left standing half-way.
     CommandStatus finished(CommandStatus status);
+    void showFileChecksum();
 
     const BuildProfile& profile_;
     Frontend& frontend_;
@@ -203,6 +212,8 @@ private:
     IdControls ids_;
     MemoryGauges memoryGauges_;
     std::string caption_;
+    std::optional<ChecksumReport> checksum_;
+    bool fileLoadedWhole_ = false;  // the last load read the file to its end
     bool deviceCommandsEnabled_ = false;
     bool detectEnabled_ = true;
     bool saveEnabled_ = false;

@@ -152,6 +152,9 @@ Subcommands addSubcommands(CommandLine& app, Args& a)
         {CliCommand::Disasm, "disasm",
          "Assembler-Listing der HEX-Datei wie im Fenster, Zeilen mit CR LF; ohne --type bis 0x3FF; ohne Progler",
          FileArg::Required},
+        {CliCommand::Checksum, "checksum",
+         "Prüfsumme der HEX-Datei für den PIC-Typ, wie MPLAB und PICkit sie zeigen; ohne --type 16F84; ohne Progler",
+         FileArg::Required},
     };
     Subcommands subcommands;
     for (const Sub& s : kSubs) {
@@ -222,6 +225,17 @@ std::optional<int> runWithoutBoard(CliCommand command, Args& a, std::ostream& ou
             err << "kolbrix-cli: " << note << '\n';
         out << listed.text.value_or("");
         return listed.text ? ExitOk : ExitUsage;
+    }
+    case CliCommand::Checksum: {
+        const FileChecksum sum = checksumOfHexFile(a.file, a.type);
+        for (const std::string& note : sum.notes)
+            err << "kolbrix-cli: " << note << '\n';
+        // A file too large for the type has no number: a script must not read one.
+        if (sum.report && sum.report->value)
+            out << sum.report->text << '\n';
+        else if (sum.report)
+            err << "kolbrix-cli: " << sum.report->text << '\n';
+        return sum.report && sum.report->value ? ExitOk : ExitUsage;
     }
     case CliCommand::Setup:
         // "kolbrix-cli --fast setup" means the same as "kolbrix-cli setup --fast".

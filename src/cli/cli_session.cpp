@@ -372,6 +372,9 @@ int CliSession::runWorkflow(CommandStatus (AppModel::*click)())
     if (const CommandStatus s = ((*app_).*click)(); s != CommandStatus::Done)
         return notRun(s);
     terminal_.printStatistics();
+    // The number MPLAB and the PICkits show for the chip, once it holds what was meant.
+    if (click != &AppModel::ReadBTNClick && app_->errors().total() == 0)
+        out_ << checksumText(app_->burnChecksum()) << '\n';
     return app_->errors().total() != 0 ? ExitMismatches : ExitOk;
 }
 
@@ -380,6 +383,8 @@ int CliSession::runRead()
     const int rc = runWorkflow(&AppModel::ReadBTNClick);
     if (rc != ExitOk && rc != ExitMismatches)
         return rc;
+    if (const auto& sum = app_->checksum())
+        out_ << sum->text << '\n';
     // The save dialog that "Lesen" opens, answered with the file of the command line.
     const HexSaveResult saved = app_->saveChipImage(req_.file);
     if (!saved.ok()) {

@@ -24,7 +24,8 @@ enum class CliCommand {
     Blank,
     Types,
     Setup,
-    Disasm
+    Disasm,
+    Checksum
 };
 
 // Everything the command line asked for, checked.

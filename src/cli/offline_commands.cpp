@@ -42,41 +42,74 @@ std::string typeNamesHelp()
     return text + "\n        (Liste: kolbrix-cli types)";
 }
 
-FileListing listHexFile(const std::string& fileName, std::string_view typeName)
+namespace {
+
+// The file's cells as the load command reads them, read once; nothing, with the reason in
+// notes, when it cannot be loaded. Checksum warnings go to notes as well. streams: a pipe
+// or FIFO is read like a file, as program reads one.
+std::optional<ImageCells> loadOffline(const std::string& fileName, bool streams, std::vector<std::string>& notes)
 {
-    FileListing result;
     // The listing needs a file, not a stream: a FIFO would be waited on forever.
-    if (const auto problem = notPlainFileProblem(fileName)) {
-        result.notes.push_back(std::string(kFileLoadErrorText) + "\n" + *problem);
-        return result;
+    if (const auto problem = streams ? std::nullopt : notPlainFileProblem(fileName)) {
+        notes.push_back(std::string(kFileLoadErrorText) + "\n" + *problem);
+        return std::nullopt;
     }
     std::string content;
     if (const int error = readInputOnce(fileName, content); error != 0) {
-        result.notes.push_back(std::string(kFileLoadErrorText) + "\n"
-                               + (error == ENOENT ? HexFileNotFoundText(fileName)
-                                      : HexFileUnreadableText(fileName, systemErrorText(error))));
-        return result;
+        notes.push_back(std::string(kFileLoadErrorText) + "\n"
+                        + (error == ENOENT ? HexFileNotFoundText(fileName)
+                                           : HexFileUnreadableText(fileName, systemErrorText(error))));
+        return std::nullopt;
     }
     ImageCells cells;
     cells.fill(AbsentMark);
     std::istringstream in(content);
     const HexLoadResult loaded = OpenHexfile(in, cells);
     if (!loaded.ok()) {
-        result.notes.push_back(boxTextLines(loaded.message));
-        return result;
+        notes.push_back(boxTextLines(loaded.message));
+        return std::nullopt;
     }
     if (!loaded.checksumWarnings.empty())
-        result.notes.push_back(boxTextLines(ChecksumReportText(loaded.checksumWarnings)));
+        notes.push_back(boxTextLines(ChecksumReportText(loaded.checksumWarnings)));
+    return cells;
+}
 
-    ChipState chip;
+// The type a "/p" switch name chooses; the 16F84 entry, the window's first, for none.
+PicType offlineType(std::string_view typeName)
+{
     const auto chosen = typeName.empty() ? std::nullopt : typeSwitchByName(typeName);
-    chip.applyType(chosen ? chosen->type : PicType::Pic16F84);
-    if (const int beyond = fileBeyondChip(cells, chip, false).programWords; beyond > 0)
+    return chosen ? chosen->type : PicType::Pic16F84;
+}
+
+}  // namespace
+
+FileListing listHexFile(const std::string& fileName, std::string_view typeName)
+{
+    FileListing result;
+    const auto cells = loadOffline(fileName, false, result.notes);
+    if (!cells)
+        return result;
+    ChipState chip;
+    chip.applyType(offlineType(typeName));
+    if (const int beyond = fileBeyondChip(*cells, chip, false).programWords; beyond > 0)
         result.notes.push_back("Hinweis: " + std::to_string(beyond)
                                + " Programmwörter der Datei liegen hinter dem Ende des "
                                + std::string(deviceInfo(chip.SelectedType).listText)
                                + " und fehlen im Listing (--type wählt einen größeren PIC)");
-    result.text = listing(cells, chip.LastProgramAddress.value(), fileName);
+    result.text = listing(*cells, chip.LastProgramAddress.value(), fileName);
+    return result;
+}
+
+FileChecksum checksumOfHexFile(const std::string& fileName, std::string_view typeName)
+{
+    FileChecksum result;
+    const auto cells = loadOffline(fileName, true, result.notes);
+    if (!cells)
+        return result;
+    const PicType type = offlineType(typeName);
+    if (typeName.empty())
+        result.notes.push_back("Hinweis: ohne --type gilt der " + std::string(deviceInfo(type).listText));
+    result.report = fileChecksum(*cells, type);
     return result;
 }
 

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "image/device_checksum.h"
+
 namespace kolbrix {
 
 // The commands that need neither the port nor a chip.
@@ -28,5 +30,13 @@ struct FileListing {
 // of the type named by a "/p" switch name; an empty name lists the 16F84's range, as the
 // window does after start-up. The listing's file name line is fileName as given.
 FileListing listHexFile(const std::string& fileName, std::string_view typeName);
+
+// The device checksum of a HEX file for the type a "/p" switch name chooses (none: the
+// 16F84, the window's first type).
+struct FileChecksum {
+    std::optional<ChecksumReport> report;  // nothing when the file could not be loaded
+    std::vector<std::string> notes;  // as for the listing, and the type taken without --type
+};
+FileChecksum checksumOfHexFile(const std::string& fileName, std::string_view typeName);
 
 }  // namespace kolbrix

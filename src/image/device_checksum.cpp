@@ -35,14 +35,17 @@ std::uint16_t deviceChecksum(const ImageCells& cells, PicType type)
     return static_cast<std::uint16_t>(sum);
 }
 
-std::string fileChecksumText(const ImageCells& hex, PicType type)
+ChecksumReport fileChecksum(const ImageCells& hex, PicType type)
 {
     const DeviceInfo& device = deviceInfo(type);
-    if (const int beyond = cellsBeyond(hex, ProgramAddress{device.lastProgramAddress()}, kLastImageByte).programWords;
-        beyond > 0)
-        return "Prüfsumme: keine, " + std::to_string(beyond) + " Programmwörter der Datei liegen hinter dem Ende des "
-            + std::string(device.listText);
-    return checksumText(deviceChecksum(hex, type));
+    const int beyond =
+        cellsBeyond(hex, ProgramAddress{device.lastProgramAddress()}, kLastImageByte).programWords;
+    if (beyond > 0)
+        return {std::nullopt, std::string(kNoChecksumText) + ", " + std::to_string(beyond)
+                                  + " Programmwörter der Datei liegen hinter dem Ende des "
+                                  + std::string(device.listText)};
+    const std::uint16_t sum = deviceChecksum(hex, type);
+    return {sum, checksumText(sum)};
 }
 
 std::string checksumText(std::uint16_t checksum) { return "Prüfsumme " + hexText(checksum, 4); }

@@ -4,7 +4,9 @@
 // they meant.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "chip/device_table.h"
 #include "image/memory_image.h"
@@ -19,10 +21,21 @@ namespace kolbrix {
 // as one 16-bit number.
 std::uint16_t deviceChecksum(const ImageCells& cells, PicType type);
 
-// "Prüfsumme 0x1234" for a file and the type; a file with program words beyond the type's
-// memory gets no number but says so.
-std::string fileChecksumText(const ImageCells& hex, PicType type);
-// "Prüfsumme 0x1234" for what a chip of the type holds.
+// Said where the status bar has no room for the reason.
+inline constexpr std::string_view kNoChecksumText = "Prüfsumme: keine";
+
+// The checksum of a file for a type as a person is told it.
+struct ChecksumReport {
+    // Nothing when the file has program words beyond the type's memory, which a chip of the
+    // type could not hold.
+    std::optional<std::uint16_t> value;
+    // "Prüfsumme 0x1234", or "Prüfsumme: keine" and why.
+    std::string text;
+    // The text where a status panel has room for the number only.
+    std::string_view shortText() const { return value ? std::string_view(text) : kNoChecksumText; }
+};
+ChecksumReport fileChecksum(const ImageCells& hex, PicType type);
+// "Prüfsumme 0x1234".
 std::string checksumText(std::uint16_t checksum);
 
 }  // namespace kolbrix

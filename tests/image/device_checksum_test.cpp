@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -161,14 +162,29 @@ TEST(DeviceChecksum, CellsTheFileLeavesOutCountAsErased)
     }
 }
 
-TEST(DeviceChecksum, TextNamesTheSumOrTheWordsTheTypeLacks)
+TEST(DeviceChecksum, FileReportNamesTheSumOrTheWordsTheTypeLacks)
 {
-    EXPECT_EQ(fileChecksumText(imageWith({}), Pic16F84), "Prüfsumme 0x3BFF");
-    EXPECT_EQ(fileChecksumText(imageWith({{0x3FF, 0x2800}}), Pic16F84), "Prüfsumme 0x2400");
-    EXPECT_EQ(fileChecksumText(imageWith({{0x400, 0x2800}, {0x7FF, 0}, {0x2100, 0}}), Pic16F84),
-              "Prüfsumme: keine, 2 Programmwörter der Datei liegen hinter dem Ende des 16F84/84A");
-    EXPECT_EQ(fileChecksumText(imageWith({{0x400, 0x2800}}), Pic16F628), "Prüfsumme 0x1E00");
-    EXPECT_EQ(checksumText(0x00AB), "Prüfsumme 0x00AB");
+    struct Case {
+        Cells cells;
+        PicType type;
+        std::optional<std::uint16_t> value;
+        std::string text;
+        std::string shortText;
+    };
+    const std::string tooLarge = "Prüfsumme: keine, 2 Programmwörter der Datei liegen hinter dem Ende des 16F84/84A";
+    const Case cases[] = {
+        {{}, Pic16F84, 0x3BFF, "Prüfsumme 0x3BFF", "Prüfsumme 0x3BFF"},
+        {{{0x3FF, 0x2800}}, Pic16F84, 0x2400, "Prüfsumme 0x2400", "Prüfsumme 0x2400"},
+        // EEPROM bytes beyond the type's never count.
+        {{{0x400, 0x2800}, {0x7FF, 0}, {0x2150, 0}}, Pic16F84, std::nullopt, tooLarge, "Prüfsumme: keine"},
+        {{{0x400, 0x2800}}, Pic16F628, 0x1E00, "Prüfsumme 0x1E00", "Prüfsumme 0x1E00"},
+    };
+    for (const Case& c : cases) {
+        const ChecksumReport r = fileChecksum(imageWith(c.cells), c.type);
+        EXPECT_EQ(r.value, c.value);
+        EXPECT_EQ(r.text, c.text);
+        EXPECT_EQ(r.shortText(), c.shortText);
+    }
 }
 
 }  // namespace
