@@ -6,8 +6,8 @@ set(KOLBRIX_LAYERS_chip     "base")
 # The image and what is computed from it know the chip, never the wire.
 set(KOLBRIX_LAYERS_image    "base;chip")
 set(KOLBRIX_LAYERS_device   "base;link;chip;image")
-# The simulated chip reads its family's facts from chip, never the host's sequences.
-set(KOLBRIX_LAYERS_sim      "base;link;chip")
+# The simulated chip keeps its own chip facts: a wrong host table must meet a chip that disagrees.
+set(KOLBRIX_LAYERS_sim      "base;link")
 set(KOLBRIX_LAYERS_viewers  "base;chip;image")
 set(KOLBRIX_LAYERS_appmodel "base;link;chip;image;device")
 # The wiring of a run (port, simulator, signals, checks of the run's input); the commands

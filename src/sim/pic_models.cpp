@@ -3,38 +3,396 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <initializer_list>
 
 namespace kolbrix::sim {
 
 namespace {
 
-PicModelInfo rowOf(std::size_t i)
+using namespace pic_cmd;
+using enum PicFamily;
+
+constexpr std::int64_t ms(double n) { return static_cast<std::int64_t>(n * 1'000'000); }
+constexpr std::int64_t us(double n) { return static_cast<std::int64_t>(n * 1'000); }
+constexpr LeastTime one(std::int64_t ns) { return {ns, ns}; }
+constexpr LeastTime two(std::int64_t smaller, std::int64_t larger) { return {smaller, larger}; }
+
+constexpr std::uint32_t cmds(std::initializer_list<std::uint8_t> codes)
 {
-    const PartInfo& part = parts()[i];
-    const FamilyInfo& f = part.info();
-    const FamilyTimes& t = f.times;
-    return PicModelInfo{static_cast<PicModel>(i),
-                        part.name,
-                        part.family,
-                        static_cast<std::uint16_t>(part.programWords),
-                        static_cast<std::uint16_t>(part.eepromBytes),
-                        part.deviceId != 0,
-                        part.deviceId,
-                        f.configMask,
-                        f.protectionMask,
-                        f.commands,
-                        f.disputedCommands,
-                        PicWaits{t.beginNs, t.programOnlyNs, t.eepromNs, t.bulkEraseNs, t.chipEraseNs},
-                        &f,
-                        part.latchWords != 0 ? part.latchWords : f.latchWords};
+    std::uint32_t mask = 0;
+    for (auto c : codes)
+        mask |= picCommandBit(c);
+    return mask;
 }
+
+constexpr std::uint32_t kCommon =
+    cmds({LoadConfiguration, LoadProgram, LoadData, ReadProgram, ReadData, IncrementAddress, BeginProgramming});
+constexpr std::uint32_t kSetup = cmds({BulkEraseSetup1, BulkEraseSetup2});
+constexpr std::uint32_t kBulk = cmds({BulkEraseProgram, BulkEraseData});
+constexpr std::uint32_t kFlashA = kCommon | kBulk | cmds({BeginProgrammingOnly, EndProgrammingA, ChipErase});
+
+// The entry's pin times are the 14-bit specs' common ones (TSET0 100 ns, THLD0 5 us; TPPDP
+// 5 us on the Vpp-first parts); no family's own table was seen.
+constexpr LeastTime kTset0 = one(100);
+constexpr LeastTime kThld0 = one(us(5));
+constexpr LeastTime kTppdp = one(us(5));
+
+// Where the reference gives two least times the row keeps both; the strict chip judges by
+// the larger, the safe reading while the value is in doubt. A value the reference gives only
+// as what a host's routine waits (OP, UP, FW, "hosts wait") is no least time.
+constexpr std::array<PicFamilyFacts, kPicFamilyCount> kFamilies{{
+    // The older part: no host sends it 0x18, 0x09 or 0x0B. 10 ms per cycle (PK) or 20 ms (EI,
+    // OP); its EEPROM byte 20 ms, of which the default chip keeps PK's 10 ms while the Normal
+    // profile waits 15 ms. Setup 1/2 erase 10 ms (EI 15 ms). The strict chip judges the
+    // program cycle and the erases by 10 ms, not the 20 and 15 ms, while the host waits no more.
+    {.name = "16F84",
+     .dataSheet = "DS30262",
+     .family = F84,
+     .commands = kCommon | kSetup,
+     .disputedCommands = cmds({BeginProgrammingOnly, BulkEraseProgram, BulkEraseData}),
+     .chipErase = ChipEraseKind::SetupSequence,
+     .eraseAtConfig = kEraseIds | kEraseConfig,
+     .protection = ProtectionKind::AnyBitOn,
+     .protectionMask = 0x3FF0,
+     .times = {.eraseProgram = one(ms(10)),
+               .programOnly = one(ms(10)),
+               .eeprom = two(ms(10), ms(20)),
+               .bulkErase = one(ms(10)),
+               .chipErase = one(ms(10)),
+               .tset0 = kTset0,
+               .thld0 = kThld0}},
+    // TERA+TPROG 4+4 ms, 0x18 and EEPROM 8 ms, bulk erase 8-10 ms, Setup erase 10 ms.
+    {.name = "16F84A",
+     .dataSheet = "DS30262",
+     .family = F84A,
+     .commands = kCommon | kSetup | kBulk | cmds({BeginProgrammingOnly}),
+     .chipErase = ChipEraseKind::SetupSequence,
+     .eraseAtConfig = kEraseIds | kEraseConfig,
+     .protection = ProtectionKind::AnyBitOn,
+     .protectionMask = 0x3FF0,
+     .times = {.eraseProgram = one(ms(8)),
+               .programOnly = one(ms(8)),
+               .eeprom = one(ms(8)),
+               .bulkErase = two(ms(8), ms(10)),
+               .chipErase = one(ms(10)),
+               .tset0 = kTset0,
+               .thld0 = kThld0}},
+    // Erased by Setup 1/2; 0x09/0x0B are in no document. 0x08 4+4 ms, 0x18 4 ms, EEPROM 4 ms
+    // (EI) or 8 ms (OP), judged by 4 ms while the host waits no more; Setup erase 8 ms. 0x2004
+    // is the debugger vector.
+    {.name = "16F87x",
+     .dataSheet = "DS39025",
+     .family = F87x,
+     .commands = kCommon | kSetup | cmds({BeginProgrammingOnly}),
+     .disputedCommands = kBulk,
+     .chipErase = ChipEraseKind::SetupSequence,
+     .eraseAtConfig = kEraseIds | kEraseConfig,
+     .debugVector = true,
+     .configMask = 0x3BFF,
+     .protection = ProtectionKind::Pairs87x,
+     .protectionMask = 0x3130,
+     .eepromProtectBit = 0x0100,
+     .times = {.eraseProgram = one(ms(8)),
+               .programOnly = one(ms(4)),
+               .eeprom = one(ms(4)),
+               .bulkErase = one(ms(8)),
+               .chipErase = one(ms(8)),
+               .tset0 = kTset0,
+               .thld0 = kThld0}},
+    // Word pairs; 0x08 runs until 0x0E, at least 1 ms. The self-timed 0x09 (30 ms) clears the
+    // configuration word with the counter in configuration space; at 0x0000 it is in doubt.
+    // About 100 us after 0x0E, unverified: the default chip asks nothing, as the Normal
+    // profile leaves 80 us. VIHH 12.8-13.3 V (EI).
+    {.name = "16F7x",
+     .dataSheet = "DS30324",
+     .family = F7x,
+     .commands = cmds({LoadConfiguration, LoadProgram, ReadProgram, IncrementAddress, BeginProgramming,
+                       BulkEraseProgram, EndProgramming}),
+     .latchWords = 2,
+     .begin = BeginCycle::ExternalUntilEnd,
+     .bulkErase = BulkErase::SelfTimed,
+     .endProgramming = EndProgramming,
+     .eraseAtProgram = kDisputedIds | kDisputedConfig,
+     .eraseAtConfig = kEraseIds | kEraseConfig,
+     .configMask = 0x005F,
+     .protectionMask = 0x0010,
+     .times = {.programOnly = one(ms(1)),
+               .bulkErase = one(ms(30)),
+               .discharge = two(0, us(100)),
+               .tset0 = kTset0,
+               .thld0 = kThld0},
+     .vppMaxMv = 13'300},
+    // Vpp first. 0x08 TERA+TPROG 5+8 ms, 0x18 and EEPROM 8 ms: the larger values hosts are
+    // told; a model quotes TERA 2 / TPROG 4 ms typical from Table 4-1. Bulk erase 5 ms (OP)
+    // to 20 ms (UP), Setup erase 13-20 ms, judged by 13 ms while the host waits no more. 0x09
+    // in configuration space may keep the configuration word.
+    {.name = "16F62x",
+     .dataSheet = "DS30034",
+     .family = F62x,
+     .commands = kCommon | kSetup | kBulk | cmds({BeginProgrammingOnly}),
+     .entry = PicEntry::VppFirst,
+     .chipErase = ChipEraseKind::SetupSequence,
+     .eraseAtConfig = kEraseIds | kDisputedConfig,
+     .configMask = 0x3DFF,
+     .protection = ProtectionKind::Pairs62x,
+     .protectionMask = 0x3D00,
+     .eepromProtectBit = 0x0100,
+     .times = {.eraseProgram = two(ms(6), ms(13)),
+               .programOnly = two(ms(4), ms(8)),
+               .eeprom = one(ms(8)),
+               .bulkErase = two(ms(5), ms(20)),
+               .chipErase = one(ms(13)),
+               .tset0 = kTset0,
+               .thld0 = kThld0,
+               .tppdp = kTppdp}},
+    // Vpp first. 0x08 programs only: TPROG 2.5 ms (rev. E) or 4 ms (rev. G); EEPROM TDPROG
+    // 6 ms; self-timed bulk erases TERA 6 ms. One CP bit, bits 12:9 unimplemented; the
+    // configuration word takes its own Load Data at 0x2007.
+    {.name = "16F62xA",
+     .dataSheet = "DS41196",
+     .family = F62xA,
+     .commands = kCommon | kBulk,
+     .entry = PicEntry::VppFirst,
+     .begin = BeginCycle::ProgramOnly,
+     .bulkErase = BulkErase::SelfTimed,
+     .eraseAtConfig = kEraseIds | kEraseConfig | kEraseEepromIfProtected,
+     .configNeedsLoadData = true,
+     .configMask = 0x21FF,
+     .protectionMask = 0x2100,
+     .eepromProtectBit = 0x0100,
+     .times = {.eraseProgram = two(ms(2.5), ms(4)),
+               .eeprom = one(ms(6)),
+               .bulkErase = one(ms(6)),
+               .tset0 = kTset0,
+               .thld0 = kThld0,
+               .tppdp = kTppdp}},
+    // Eight latches by PC bits 2:0. 0x08 erases and programs the row, internally timed: 4 ms
+    // per operation on the front page, 10 ms in PK's index (an EEPROM byte by 0x08 alike);
+    // 0x18 ... 0x17 TPROG1 1 ms; 0x09/0x0B run by 0x08, and Chip Erase 0x1F, 10 ms; 100 us
+    // after 0x17 (PK; no TDIS seen). Bits 12, 5, 4 unimplemented.
+    {.name = "16F87xA",
+     .dataSheet = "DS39589",
+     .family = F87xA,
+     .commands = kFlashA,
+     .latchWords = 8,
+     .begin = BeginCycle::RowEraseAndProgram,
+     .chipErase = ChipEraseKind::Command,
+     .endProgramming = EndProgrammingA,
+     .eraseAtConfig = kEraseIds | kEraseConfig,
+     .debugVector = true,
+     .configMask = 0x2FCF,
+     .protectionMask = 0x2100,
+     .eepromProtectBit = 0x0100,
+     .deviceIdMask = 0x3FF0,
+     .times = {.eraseProgram = two(ms(4), ms(10)),
+               .programOnly = one(ms(1)),
+               .eeprom = two(ms(4), ms(10)),
+               .bulkErase = one(ms(10)),
+               .chipErase = one(ms(10)),
+               .discharge = one(us(100)),
+               .tset0 = kTset0,
+               .thld0 = kThld0}},
+    // Vdd first, Vpp within 250 us. Four latches; 0x08 and 0x18 both run until 0x17 (TPROG2,
+    // TPROG1 1 ms; EEPROM 1 ms, EI), bulk erases by 0x08 ... 0x17 (TPROG3 10 ms), Chip Erase
+    // TPROG4 10 ms (PK, EI); 100 us after 0x17 (PK). CONFIG2: IESO, FCMEN.
+    {.name = "16F87/88",
+     .dataSheet = "DS39607",
+     .family = F88,
+     .commands = kFlashA,
+     .entry = PicEntry::VppWithin,
+     .vppWithinNs = us(250),
+     .latchWords = 4,
+     .begin = BeginCycle::RowEraseUntilEnd,
+     .chipErase = ChipEraseKind::Command,
+     .endProgramming = EndProgrammingA,
+     .eraseAtConfig = kEraseIds | kEraseConfig,
+     .configWords = 2,
+     .config2Mask = 0x0003,
+     .protectionMask = 0x2100,
+     .eepromProtectBit = 0x0100,
+     .deviceIdMask = 0x3FF0,
+     .times = {.eraseProgram = one(ms(1)),
+               .programOnly = one(ms(1)),
+               .eeprom = one(ms(1)),
+               .bulkErase = one(ms(10)),
+               .chipErase = one(ms(10)),
+               .discharge = one(us(100)),
+               .tset0 = kTset0,
+               .thld0 = kThld0}},
+    // The 16F87/88's commands and entry with one configuration word. TPROG1/2 1 ms, bulk
+    // erases TPROG3 2 ms, Chip Erase TPROG4 8 ms (PK) or 10 ms (EI).
+    {.name = "16F818/819",
+     .dataSheet = "DS39603",
+     .family = F81x,
+     .commands = kFlashA,
+     .entry = PicEntry::VppWithin,
+     .vppWithinNs = us(250),
+     .latchWords = 4,
+     .begin = BeginCycle::RowEraseUntilEnd,
+     .chipErase = ChipEraseKind::Command,
+     .endProgramming = EndProgrammingA,
+     .eraseAtConfig = kEraseIds | kEraseConfig,
+     .protectionMask = 0x2100,
+     .eepromProtectBit = 0x0100,
+     .deviceIdMask = 0x3FF0,
+     .times = {.eraseProgram = one(ms(1)),
+               .programOnly = one(ms(1)),
+               .eeprom = one(ms(1)),
+               .bulkErase = one(ms(2)),
+               .chipErase = two(ms(8), ms(10)),
+               .discharge = one(us(100)),
+               .tset0 = kTset0,
+               .thld0 = kThld0}},
+    // Vpp first. 0x08 programs only, TPROG1 3 ms (PK, OP; EI 2 ms on the 16F630/676); EEPROM
+    // 6 ms (PK; EI 8 ms on the 12F629/675, judged by 6 ms while the host waits no more);
+    // 0x18 ... 0x0A TPROG2 2 ms, TDIS 0.5 us in PK's index, 100 us in its routine; self-timed
+    // bulk erases TERA 6 ms. CP bit 7, CPD bit 8, bits 11:9 read 0; bits 13:12 and the RETLW
+    // at 0x3FF are the factory's calibration.
+    {.name = "12F629/675, 16F630/676",
+     .dataSheet = "DS41191",
+     .family = F12F6,
+     .commands = kCommon | kBulk | cmds({BeginProgrammingOnly, EndProgramming12F6}),
+     .entry = PicEntry::VppFirst,
+     .begin = BeginCycle::ProgramOnly,
+     .bulkErase = BulkErase::SelfTimed,
+     .endProgramming = EndProgramming12F6,
+     .eraseAtConfig = kEraseIds | kEraseConfig | kEraseEepromIfProtected,
+     .configMask = 0x31FF,
+     .unimplementedReadZero = true,
+     .protectionMask = 0x0180,
+     .eepromProtectBit = 0x0100,
+     .osccalAddress = 0x3FF,
+     .bandGapMask = 0x3000,
+     .times = {.eraseProgram = two(ms(2), ms(3)),
+               .programOnly = one(ms(2)),
+               .eeprom = one(ms(6)),
+               .bulkErase = one(ms(6)),
+               .discharge = two(us(0.5), us(100)),
+               .tset0 = kTset0,
+               .thld0 = kThld0,
+               .tppdp = kTppdp}},
+    // Vpp first, VIHH 10-12 V. 0x08 programs the latch row only (TPROG1 3 ms; EEPROM 6 ms),
+    // 0x18 ... 0x0A TPROG2 2.5 ms, TDIS 100 us; self-timed bulk erases and Row Erase 0x11 TERA
+    // 6 ms. CP bit 6, CPD bit 7; CONFIG2 bits 10:8; the calibration word at 0x2009 stays with
+    // a bulk erase at 0x2000-0x2008. Eight latches (PK; EI four on the 883/884, their rows).
+    {.name = "16F88X",
+     .dataSheet = "DS41287",
+     .family = F88x,
+     .commands = kCommon | kBulk | cmds({BeginProgrammingOnly, EndProgramming12F6, RowErase}),
+     .entry = PicEntry::VppFirst,
+     .latchWords = 8,
+     .begin = BeginCycle::ProgramOnly,
+     .bulkErase = BulkErase::SelfTimed,
+     .endProgramming = EndProgramming12F6,
+     .eraseAtConfig = kEraseIds | kEraseConfig | kEraseEepromIfProtected,
+     .configWords = 2,
+     .config2Mask = 0x0700,
+     .protectionMask = 0x00C0,
+     .eepromProtectBit = 0x0080,
+     .calibrationWordAddress = 0x2009,
+     .times = {.eraseProgram = one(ms(3)),
+               .programOnly = one(ms(2.5)),
+               .eeprom = one(ms(6)),
+               .bulkErase = one(ms(6)),
+               .rowErase = one(ms(6)),
+               .discharge = one(us(100)),
+               .tset0 = kTset0,
+               .thld0 = kThld0,
+               .tppdp = kTppdp},
+     .vppMaxMv = 12'000},
+}};
+
+struct PartRow {
+    std::string_view name;
+    PicFamily family;
+    std::uint16_t programWords;
+    std::uint16_t eepromBytes;
+    std::uint16_t deviceId;  // revision bits clear; 0: none
+    int latchWords = 0;  // the part's own latch; 0: the family's
+};
+
+// Sizes and IDs from the parts' tables in the reference.
+constexpr std::array<PartRow, kPicModelCount> kParts{{
+    {"16F84", F84, 1024, 64, 0},
+    {"16F84A", F84A, 1024, 64, 0x0560},
+    {"16F870", F87x, 2048, 64, 0x0D00},
+    {"16F871", F87x, 2048, 64, 0x0D20},
+    {"16F872", F87x, 2048, 64, 0x08E0},
+    {"16F873", F87x, 4096, 128, 0x0960},
+    {"16F874", F87x, 4096, 128, 0x0920},
+    {"16F876", F87x, 8192, 256, 0x09E0},
+    {"16F877", F87x, 8192, 256, 0x09A0},
+    {"16F73", F7x, 4096, 0, 0x0600},
+    {"16F74", F7x, 4096, 0, 0x0620},
+    {"16F76", F7x, 8192, 0, 0x0640},
+    {"16F77", F7x, 8192, 0, 0x0660},
+    {"16F627", F62x, 1024, 128, 0x07A0},
+    {"16F628", F62x, 2048, 128, 0x07C0},
+    {"16F628A", F62xA, 2048, 128, 0x1060},
+    {"16F627A", F62xA, 1024, 128, 0x1040},
+    {"16F648A", F62xA, 4096, 256, 0x1100},
+    {"16F873A", F87xA, 4096, 128, 0x0E40},
+    {"16F874A", F87xA, 4096, 128, 0x0E60},
+    {"16F876A", F87xA, 8192, 256, 0x0E00},
+    {"16F877A", F87xA, 8192, 256, 0x0E20},
+    {"16F87", F88, 4096, 256, 0x0720},
+    {"16F88", F88, 4096, 256, 0x0760},
+    {"16F818", F81x, 1024, 128, 0x04C0},
+    {"16F819", F81x, 2048, 256, 0x04E0},
+    {"12F629", F12F6, 1024, 128, 0x0F80},
+    {"12F675", F12F6, 1024, 128, 0x0FC0},
+    {"16F630", F12F6, 1024, 128, 0x10C0},
+    {"16F676", F12F6, 1024, 128, 0x10E0},
+    {"16F882", F88x, 2048, 128, 0x2000},
+    // The smaller of the two latch counts: a host that loads more than the chip holds loses words.
+    {"16F883", F88x, 4096, 256, 0x2020, 4},
+    {"16F884", F88x, 4096, 256, 0x2040, 4},
+    {"16F886", F88x, 8192, 256, 0x2060},
+    {"16F887", F88x, 8192, 256, 0x2080},
+}};
+
+constexpr PicWaits waitsOf(const PicFamilyFacts& f, bool larger)
+{
+    const auto at = [larger](LeastTime t) { return larger ? t.largerNs : t.smallerNs; };
+    const PicLeastTimes& t = f.times;
+    return PicWaits{at(t.eraseProgram), at(t.programOnly), at(t.eeprom),    at(t.bulkErase),
+                    at(t.chipErase),    at(t.rowErase),    at(t.discharge), at(t.tset0),
+                    at(t.thld0),        at(t.tppdp),       f.vppWithinNs};
+}
+
+constexpr bool familiesInOrder()
+{
+    for (std::size_t i = 0; i < kFamilies.size(); ++i)
+        if (static_cast<std::size_t>(kFamilies[i].family) != i)
+            return false;
+    return true;
+}
+static_assert(familiesInOrder(), "kFamilies follows PicFamily");
 
 const std::array<PicModelInfo, kPicModelCount>& models()
 {
     static const std::array<PicModelInfo, kPicModelCount> rows = [] {
         std::array<PicModelInfo, kPicModelCount> r{};
-        for (std::size_t i = 0; i < r.size(); ++i)
-            r[i] = rowOf(i);
+        for (std::size_t i = 0; i < r.size(); ++i) {
+            const PartRow& p = kParts[i];
+            const PicFamilyFacts& f = kFamilies[static_cast<std::size_t>(p.family)];
+            r[i] = PicModelInfo{static_cast<PicModel>(i),
+                                p.name,
+                                p.family,
+                                p.programWords,
+                                p.eepromBytes,
+                                p.deviceId != 0,
+                                p.deviceId,
+                                f.deviceIdMask,
+                                f.configMask,
+                                f.protectionMask,
+                                f.commands,
+                                f.disputedCommands,
+                                waitsOf(f, true),
+                                waitsOf(f, false),
+                                &f,
+                                p.latchWords != 0 ? p.latchWords : f.latchWords};
+        }
         return r;
     }();
     return rows;
@@ -50,6 +408,10 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b)
 }  // namespace
 
 const PicModelInfo& picModelInfo(PicModel model) { return models()[static_cast<std::size_t>(model)]; }
+
+const PicFamilyFacts& picFamilyFacts(PicFamily family) { return kFamilies[static_cast<std::size_t>(family)]; }
+
+const PicLeastTimes& picLeastTimes(PicModel model) { return picModelInfo(model).facts->times; }
 
 std::optional<PicModel> picModelByName(std::string_view name)
 {
@@ -77,7 +439,32 @@ std::vector<std::string_view> picModelNames()
 
 std::uint16_t picProtectedFrom(const PicModelInfo& info, std::uint16_t config)
 {
-    return static_cast<std::uint16_t>(protectedFrom(info.family, info.programWords, config));
+    const std::uint16_t none = info.programWords;
+    const PicFamilyFacts& f = *info.facts;
+    switch (f.protection) {
+    case ProtectionKind::AnyBitOn: return (config & f.protectionMask) == f.protectionMask ? none : 0;
+    case ProtectionKind::Pairs87x:
+        // Both copies of CP1:CP0; the stronger setting wins where they differ.
+        switch (((config >> 12) & 3u) & ((config >> 4) & 3u)) {
+        case 3: return none;
+        case 2: return static_cast<std::uint16_t>(info.programWords - 256);
+        case 1: return static_cast<std::uint16_t>(info.programWords / 2);
+        default: return 0;
+        }
+    case ProtectionKind::Pairs62x:
+        // 10 protects 0x400 up, which the 1K 16F627 does not have.
+        switch (((config >> 12) & 3u) & ((config >> 10) & 3u)) {
+        case 3: return none;
+        case 2: return info.programWords > 0x400 ? std::uint16_t{0x400} : none;
+        case 1: return 0x200;
+        default: return 0;
+        }
+    case ProtectionKind::OneBit: {
+        const auto cp = static_cast<std::uint16_t>(f.protectionMask & ~f.eepromProtectBit);
+        return (config & cp) != 0 ? none : 0;
+    }
+    }
+    return none;
 }
 
 bool picEepromProtectBit(const PicModelInfo& info, std::uint16_t config)

@@ -53,7 +53,8 @@ enum : unsigned {
     kSetup = 1,
     kHold = 2,
     kDelay2 = 3,
-    kHold0 = 4
+    kHold0 = 4,
+    kVppToVdd = 5
 };
 
 }  // namespace
@@ -72,9 +73,8 @@ PicOptions strictPicOptions()
     o.programSpaceAliases = false;
     o.configSpaceAliases = false;
     o.eepromReadHighBits = 0x3F;
-    o.f7xDischargeNs = 100'000;
     o.f7xEraseFinishesUnderCommands = false;
-    o.f84EepromNeeds20ms = true;
+    o.largerLeastTimes = true;
     o.checkEdgeTiming = true;
     return o;
 }
@@ -100,7 +100,8 @@ std::string_view picEventKindName(PicEventKind kind)
 VirtualPic::VirtualPic(PicModel model, Options options) : VirtualPic(model, PicContents{}, options) {}
 
 VirtualPic::VirtualPic(PicModel model, const PicContents& contents, Options options)
-    : info_(&picModelInfo(model)), opt_(options)
+    : info_(&picModelInfo(model)), opt_(options),
+      waits_(options.largerLeastTimes ? &info_->waits : &info_->smallerWaits)
 {
     init(contents);
 }
@@ -120,7 +121,7 @@ void VirtualPic::init(const PicContents& contents)
         configCells_[i] = contents.ids[i] & 0x3FFF;
     configCells_[7] = contents.config & info_->configMask;
     configCells_[8] = contents.config2 & info_->facts->config2Mask;
-    const FamilyInfo& f = *info_->facts;
+    const PicFamilyFacts& f = *info_->facts;
     if (f.osccalAddress != 0) {
         // A new part carries the factory's calibration where the contents leave it open.
         if (contents.program.size() <= f.osccalAddress)
@@ -150,12 +151,12 @@ void VirtualPic::report(PicEventKind kind, std::string text)
         events_.push_back(PicEvent{kind, std::move(text), now_});
 }
 
-void VirtualPic::timingViolation(unsigned which, const char* text)
+void VirtualPic::timingViolation(unsigned which, std::string text)
 {
     if (timingReported_ & (1u << which))
         return;
     timingReported_ |= 1u << which;
-    report(PicEventKind::TimingViolation, text);
+    report(PicEventKind::TimingViolation, std::move(text));
 }
 
 void VirtualPic::clearEvents()
@@ -173,6 +174,8 @@ void VirtualPic::update(const PicPins& pins, std::int64_t nowNs)
     now_ = nowNs;
     if (pins.vdd && !prev.vdd)
         vddSinceNs_ = nowNs;
+    if (pins.vpp && !prev.vpp)
+        vppSinceNs_ = nowNs;
 
     const bool supplied = pins.vdd && pins.vpp;
     if (inMode_ && !supplied) {
@@ -221,9 +224,9 @@ bool VirtualPic::entryAllowed(const PicPins& prev, const PicPins& now)
     }
     const bool vddFirst = prev.vdd && !prev.vpp;
     const bool vppFirst = prev.vpp && !prev.vdd;
-    const bool wantVppFirst = info_->facts->vppFirst;
-    const std::int64_t within = info_->facts->vppWithinNs;
-    if (!wantVppFirst && within > 0 && vddFirst && now_ - vddSinceNs_ > within) {
+    const bool wantVppFirst = info_->facts->vppFirst();
+    const std::int64_t within = info_->facts->entry == PicEntry::VppWithin ? info_->facts->vppWithinNs : 0;
+    if (within > 0 && vddFirst && now_ - vddSinceNs_ > within) {
         // The part may already run its own program when Vpp comes this late.
         const bool refuse = opt_.entryOrder == EntryOrderRule::RequireFamilyOrder
             || (opt_.entryOrder == EntryOrderRule::RefuseIfRunning && configLetsChipRun());
@@ -249,7 +252,7 @@ bool VirtualPic::entryAllowed(const PicPins& prev, const PicPins& now)
 bool VirtualPic::configLetsChipRun() const
 {
     // The Vpp-first and short-gap parts share the oscillator and MCLRE bits.
-    if (!info_->facts->vppFirst && info_->facts->vppWithinNs == 0)
+    if (info_->facts->entry == PicEntry::VddFirst)
         return false;
     const std::uint16_t cfg = configCells_[7];
     const unsigned fosc = ((cfg >> 2) & 4u) | (cfg & 3u);
@@ -286,6 +289,14 @@ void VirtualPic::enterMode()
     firstClockSeen_ = false;
     timingReported_ = 0;
     ++counters_.entries;
+    if (opt_.checkEdgeTiming) {
+        // TSET0 (PGC/PGD low before Vpp) is not judged: the host lowers them and switches Vpp
+        // in one step, and only the port's own write time keeps it on real boards.
+        const bool vppFirst = vppSinceNs_ < vddSinceNs_ && vddSinceNs_ == now_;
+        if (vppFirst && now_ - vppSinceNs_ < waits_->tppdpNs)
+            timingViolation(kVppToVdd,
+                            "Vdd less than " + std::to_string(waits_->tppdpNs / 1000) + " us after Vpp (TPPDP)");
+    }
     if (const int most = info_->facts->vppMaxMv; opt_.boardVppMv > 0 && most > 0 && opt_.boardVppMv > most)
         report(PicEventKind::VppAboveRange,
                "Vpp " + std::to_string(opt_.boardVppMv) + " mV, the part takes at most " + std::to_string(most)
@@ -318,8 +329,10 @@ void VirtualPic::risingEdge()
 {
     const bool frameStart = phase_ == Phase::ReadFrame ? rises_ == 0 : bits_ == 0;
     if (frameStart && opt_.checkEdgeTiming) {
-        if (!firstClockSeen_ && now_ - entryNs_ < 5000)
-            timingViolation(kHold0, "first PGC edge less than 5 us after entering the mode (THLD0)");
+        if (!firstClockSeen_ && now_ - entryNs_ < waits_->thld0Ns)
+            timingViolation(kHold0,
+                            "first PGC edge less than " + std::to_string(waits_->thld0Ns / 1000)
+                                + " us after entering the mode (THLD0)");
         if (lastCommandEndNs_ >= 0 && now_ - lastCommandEndNs_ < 1000)
             timingViolation(kDelay2, "less than 1 us between a command and the next clock (TDLY2)");
     }
@@ -440,7 +453,7 @@ void VirtualPic::execute(std::uint8_t raw)
     }
     if (busy_ == BusyKind::External) {
         if (code == info_->facts->endProgramming) {
-            endProgramming7x();
+            endProgramming();
         } else {
             report(PicEventKind::OutOfSequence,
                    "command " + hexText(raw, 2) + " while programming; End Programming expected");
@@ -497,13 +510,10 @@ void VirtualPic::run(std::uint8_t code)
             beginProgramming(true);
         break;
     case BulkEraseProgram:
-        if (info_->family == PicFamily::F7x) {
-            bulkErase7x();
-        } else if (info_->facts->bulkErase == BulkErase::SelfTimed) {
+        if (info_->facts->bulkErase == BulkErase::SelfTimed)
             bulkEraseSelfTimed(true);
-        } else {
+        else
             armedProgramErase_ = true;
-        }
         break;
     case BulkEraseData:
         if (info_->facts->bulkErase == BulkErase::SelfTimed)
@@ -512,7 +522,9 @@ void VirtualPic::run(std::uint8_t code)
             armedDataErase_ = true;
         break;
     case ChipErase: chipEraseCommand(); break;
+    case RowErase: rowErase(); break;
     case EndProgramming:
+    case EndProgramming12F6:
     case EndProgrammingA: report(PicEventKind::OutOfSequence, "End Programming without Begin Programming"); break;
     default: break;
     }
@@ -659,19 +671,17 @@ void VirtualPic::beginProgramming(bool programOnly)
         return;
     }
     if (lastLoad_ == LoadKind::Data) {
-        const bool shortWait = info_->model == PicModel::P16F84 && !opt_.f84EepromNeeds20ms;
-        startBusy(BusyKind::Timed, shortWait ? std::int64_t{10'000'000} : info_->waits.eepromNs, false,
-                  "EEPROM programming cycle");
+        startBusy(BusyKind::Timed, waits_->eepromNs, false, "EEPROM programming cycle");
         writeWord(eepromLoc(pc_), dataLatch_, programOnly && opt_.programOnlyAndsEeprom);
     } else if (programOnly) {
-        startBusy(BusyKind::Timed, info_->waits.programOnlyNs, false, "Begin Programming Only cycle");
+        startBusy(BusyKind::Timed, waits_->programOnlyNs, false, "Begin Programming Only cycle");
         writeWord(programLoc(pc_), programLatch_[0], true);
     } else if (info_->facts->begin == BeginCycle::ProgramOnly) {
         // No erase before: a word that was not bulk-erased keeps its cleared bits.
-        startBusy(BusyKind::Timed, info_->waits.eraseProgramNs, false, "Begin Programming cycle");
+        startBusy(BusyKind::Timed, waits_->eraseProgramNs, false, "Begin Programming cycle");
         writeWord(programLoc(pc_), programLatch_[0], true);
     } else {
-        startBusy(BusyKind::Timed, info_->waits.eraseProgramNs, false, "Begin Erase/Programming cycle");
+        startBusy(BusyKind::Timed, waits_->eraseProgramNs, false, "Begin Erase/Programming cycle");
         writeWord(programLoc(pc_), programLatch_[0], false);
     }
     finishCycleLatches();
@@ -682,7 +692,7 @@ void VirtualPic::beginProgramming7x()
     if (!loadedForCycle())
         return;
     // Externally timed and program-only: there is no per-word erase on these parts.
-    startBusy(BusyKind::External, info_->waits.programOnlyNs, false, "Begin Programming (until End Programming)");
+    startBusy(BusyKind::External, waits_->programOnlyNs, false, "Begin Programming (until End Programming)");
     if (pc_ & kConfigSpace) {
         writeWord(programLoc(pc_), programLatch_[pc_ & 1u], true);
     } else {
@@ -707,18 +717,17 @@ void VirtualPic::beginRow(bool programOnly)
     // Only 0x08 of the 87xA, 87/88 and 818/819 erases before it programs.
     const bool andOnly = programOnly || info_->facts->begin == BeginCycle::ProgramOnly;
     if (lastLoad_ == LoadKind::Data) {
-        startBusy(kind, programOnly ? info_->waits.programOnlyNs : info_->waits.eepromNs, false,
-                  "EEPROM programming cycle");
+        startBusy(kind, programOnly ? waits_->programOnlyNs : waits_->eepromNs, false, "EEPROM programming cycle");
         writeWord(eepromLoc(pc_), dataLatch_, programOnly && opt_.programOnlyAndsEeprom);
     } else if (pc_ & kConfigSpace) {
         // Configuration space takes one word per cycle.
-        startBusy(kind, programOnly ? info_->waits.programOnlyNs : info_->waits.eraseProgramNs, false,
+        startBusy(kind, programOnly ? waits_->programOnlyNs : waits_->eraseProgramNs, false,
                   programOnly ? "Begin Programming Only (until End Programming)" : "Begin Erase/Programming cycle");
         writeWord(programLoc(pc_), programLatch_[pc_ & static_cast<unsigned>(rowWords - 1)], andOnly);
     } else {
         // The row of the counter from all its latches; those not loaded since the last
         // cycle hold 0x3FFF, which erases their word (an erasing 0x08) or leaves it.
-        startBusy(kind, programOnly ? info_->waits.programOnlyNs : info_->waits.eraseProgramNs, false,
+        startBusy(kind, programOnly ? waits_->programOnlyNs : waits_->eraseProgramNs, false,
                   programOnly ? "Begin Programming Only (until End Programming)" : "Begin Erase/Programming row");
         const auto base = static_cast<std::uint16_t>(pc_ & 0x1FFF & ~static_cast<unsigned>(rowWords - 1));
         for (std::uint16_t i = 0; i < rowWords; ++i)
@@ -730,24 +739,14 @@ void VirtualPic::beginRow(bool programOnly)
 void VirtualPic::bulkEraseSelfTimed(bool program)
 {
     const bool eepromWasProtected = eepromProtected_;
-    startBusy(BusyKind::Timed, info_->waits.bulkEraseNs, true,
+    startBusy(BusyKind::Timed, waits_->bulkEraseNs, true,
               program ? "Bulk Erase Program Memory" : "Bulk Erase Data Memory");
     busySelfTimed_ = true;
     snapshot();
     if (program) {
         eraseProgram();
-        if (pc_ & kConfigSpace) {
-            eraseIds();
-            eraseConfig();
-            // 88x: the calibration word goes only with the counter on it.
-            const bool onCalibrationWord = (pc_ & 0x1FFF) >= kCalibrationWordOffset;
-            if (info_->facts->calibrationWordAddress != 0 && onCalibrationWord
-                && !isDead({Region::Config, kCalibrationWordOffset}))
-                configCells_[kCalibrationWordOffset] = kErased;
-            // Clearing CPD must not hand out what it hid.
-            if (eepromWasProtected)
-                eraseEeprom();
-        }
+        eraseScope((pc_ & kConfigSpace) ? info_->facts->eraseAtConfig : info_->facts->eraseAtProgram,
+                   eepromWasProtected);
     } else {
         eraseEeprom();
     }
@@ -755,10 +754,51 @@ void VirtualPic::bulkEraseSelfTimed(bool program)
     finishCycleLatches();
 }
 
+void VirtualPic::eraseScope(std::uint8_t scope, bool eepromWasProtected)
+{
+    // 7x at 0x0000, 62x in configuration space: what some parts take and others keep.
+    const bool disputed =
+        (pc_ & kConfigSpace) ? opt_.f62xBulkEraseClearsConfig : opt_.f7xBulkEraseAtProgramClearsConfig;
+    if ((scope & kEraseIds) || (disputed && (scope & kDisputedIds)))
+        eraseIds();
+    if ((scope & kEraseConfig) || (disputed && (scope & kDisputedConfig))) {
+        eraseConfig();
+        // 88x: the calibration word goes only with the counter on it.
+        const bool onCalibrationWord = (pc_ & 0x1FFF) >= kCalibrationWordOffset;
+        if (info_->facts->calibrationWordAddress != 0 && onCalibrationWord
+            && !isDead({Region::Config, kCalibrationWordOffset}))
+            configCells_[kCalibrationWordOffset] = kErased;
+    }
+    // Clearing CPD must not hand out what it hid.
+    if ((scope & kEraseEepromIfProtected) && eepromWasProtected)
+        eraseEeprom();
+}
+
+void VirtualPic::rowErase()
+{
+    constexpr std::uint16_t kRowWords = 16;
+    startBusy(BusyKind::Timed, waits_->rowEraseNs, true, "Row Erase");
+    busySelfTimed_ = true;
+    snapshot();
+    const auto base = static_cast<std::uint16_t>(pc_ & 0x1FFF & ~(kRowWords - 1u));
+    if (pc_ & kConfigSpace) {
+        eraseIds();
+    } else if (base >= protectedFrom_) {
+        report(PicEventKind::ProtectedWriteIgnored, "Row Erase at protected program word " + hexText(base, 4));
+    } else {
+        for (std::uint16_t i = 0; i < kRowWords; ++i) {
+            const Loc loc = programLoc(static_cast<std::uint16_t>(base + i));
+            if (loc.region == Region::Program && !isDead(loc))
+                program_[loc.index] = kErased;
+        }
+    }
+    finishCycleLatches();
+}
+
 void VirtualPic::chipEraseCommand()
 {
     // Everything, protected or not; the IDs only with the counter in configuration space.
-    startBusy(BusyKind::Timed, info_->waits.chipEraseNs, true, "Chip Erase");
+    startBusy(BusyKind::Timed, waits_->chipEraseNs, true, "Chip Erase");
     snapshot();
     eraseProgram();
     eraseEeprom();
@@ -769,32 +809,19 @@ void VirtualPic::chipEraseCommand()
     finishCycleLatches();
 }
 
-void VirtualPic::endProgramming7x()
+void VirtualPic::endProgramming()
 {
     busy_ = BusyKind::None;
-    if (info_->family == PicFamily::F7x && opt_.f7xDischargeNs > 0) {
+    if (waits_->dischargeNs > 0) {
         busy_ = BusyKind::Timed;
         busyStart_ = now_;
-        busyMin_ = opt_.f7xDischargeNs;
+        busyMin_ = waits_->dischargeNs;
         busyErase_ = false;
         busyCounted_ = false;
         busyWhat_ = "End Programming discharge";
         undoCount_ = 0;
         undoSnapshot_ = false;
     }
-}
-
-void VirtualPic::bulkErase7x()
-{
-    startBusy(BusyKind::Timed, info_->waits.bulkEraseNs, true, "Bulk Erase Program Memory");
-    busySelfTimed_ = true;
-    snapshot();
-    eraseProgram();
-    if ((pc_ & kConfigSpace) || opt_.f7xBulkEraseAtProgramClearsConfig) {
-        eraseConfig();
-        eraseIds();
-    }
-    updateProtection();
 }
 
 void VirtualPic::runArmedBulkErase()
@@ -810,16 +837,12 @@ void VirtualPic::runArmedBulkErase()
     }
     // On the 87/88 and 818/819 the erase runs until End Programming.
     const bool external = info_->facts->begin == BeginCycle::RowEraseUntilEnd;
-    startBusy(external ? BusyKind::External : BusyKind::Timed, info_->waits.bulkEraseNs, true,
+    startBusy(external ? BusyKind::External : BusyKind::Timed, waits_->bulkEraseNs, true,
               program ? "Bulk Erase Program Memory" : "Bulk Erase Data Memory");
     snapshot();
     if (program) {
         eraseProgram();
-        if (pc_ & kConfigSpace) {
-            eraseIds();
-            if (info_->family != PicFamily::F62x || opt_.f62xBulkEraseClearsConfig)
-                eraseConfig();
-        }
+        eraseScope((pc_ & kConfigSpace) ? info_->facts->eraseAtConfig : info_->facts->eraseAtProgram, false);
     }
     if (data)
         eraseEeprom();
@@ -829,7 +852,7 @@ void VirtualPic::runArmedBulkErase()
 void VirtualPic::runSetupErase()
 {
     const bool wasProtected = anyProtection();
-    startBusy(BusyKind::Timed, info_->waits.chipEraseNs, true, "Bulk Erase Setup 1/2 erase");
+    startBusy(BusyKind::Timed, waits_->chipEraseNs, true, "Bulk Erase Setup 1/2 erase");
     snapshot();
     const Loc at = programLoc(pc_);
     if (lastLoad_ == LoadKind::Data) {
@@ -1075,7 +1098,7 @@ void VirtualPic::updateProtection()
     const auto config = static_cast<std::uint16_t>(configCells_[7] | (~info_->configMask & 0x3FFF));
     protectedFrom_ = picProtectedFrom(*info_, config);
     eepromProtected_ = picEepromProtectBit(*info_, config)
-        || (opt_.f84aCodeProtectCoversEeprom && info_->model == PicModel::P16F84A
+        || (opt_.f84aCodeProtectCoversEeprom && info_->family == PicFamily::F84A
             && protectedFrom_ < info_->programWords);
 }
 
@@ -1115,7 +1138,7 @@ std::uint16_t VirtualPic::configWord() const
 
 bool VirtualPic::calibrationKept() const
 {
-    const FamilyInfo& f = *info_->facts;
+    const PicFamilyFacts& f = *info_->facts;
     if (f.osccalAddress != 0
         && (program_[f.osccalAddress] != factoryOsccal_ || (configCells_[7] & f.bandGapMask) != factoryBandGap_))
         return false;

@@ -37,16 +37,15 @@
 //   noDeviceIdReadValue           0x3FFF 0x2006 on the 16F84
 //   revision                      0      bits 4-0 of the device ID word
 //   eepromReadHighBits            0      bits 8-13 of an EEPROM read frame
-//   f7xDischargeNs                0      7x quiet time after End Programming
 //   f7xEraseFinishesUnderCommands true   7x: a command during the self-timed bulk erase is
 //                                        ignored (reported) and the erase completes; false:
 //                                        it cuts the erase short
-//   f84EepromNeeds20ms            false  16F84 (non-A) EEPROM byte needs 10 ms; true: the
-//                                        20 ms some hosts wait
-//   checkEdgeTiming               false  report TSET1/THLD1 (100 ns), TDLY2 (1 us) and
-//                                        THLD0 (5 us) against virtual time; a data change
-//                                        on the very update of a falling clock is always
-//                                        reported
+//   largerLeastTimes              false  where the reference gives two least times for a
+//                                        cycle, the chip asks for the larger (else the smaller)
+//   checkEdgeTiming               false  report TSET1/THLD1 (100 ns), TDLY2 (1 us), and
+//                                        THLD0 and TPPDP of the family's entry against
+//                                        virtual time; a data change on the very update of a
+//                                        falling clock is always reported
 //   boardVppMv                    0      the board's programming voltage (mV); above the
 //                                        highest the part takes (16F88x: 12 V) each entry
 //                                        is reported, and still works; 0: not looked at
@@ -113,18 +112,17 @@ struct PicOptions {
     std::uint16_t noDeviceIdReadValue = 0x3FFF;
     std::uint8_t revision = 0;
     std::uint8_t eepromReadHighBits = 0;
-    std::int64_t f7xDischargeNs = 0;
     bool f7xEraseFinishesUnderCommands = true;
-    bool f84EepromNeeds20ms = false;
+    bool largerLeastTimes = false;
     bool checkEdgeTiming = false;
     int boardVppMv = 0;
 };
 
 // The strict chip: every switch set the way that refuses what a real part may refuse
 // (disputed commands, bulk erase of a protected part, program-only EEPROM bytes ANDed,
-// aliases, EEPROM read bits above the byte), the 16F84's 20 ms EEPROM byte, a 100 us
-// quiet time after a 16F7x End Programming, a 16F7x erase cut short by a command, and the
-// edge timing checked. A 62x whose stored configuration lets it run refuses Vdd-first entry;
+// aliases, EEPROM read bits above the byte), the larger of two least times (the 16F84's
+// 20 ms EEPROM byte, 100 us after a 16F7x End Programming ...), a 16F7x erase cut short by
+// a command, and the edge timing checked. A 62x whose stored configuration lets it run refuses Vdd-first entry;
 // the board's supply order is otherwise only reported, as hand-switched boards cannot help it.
 PicOptions strictPicOptions();
 
@@ -153,6 +151,8 @@ public:
     VirtualPic(PicModel model, const PicContents& contents, Options options = {});
 
     const PicModelInfo& info() const { return *info_; }
+    // The least times this chip asks for: the larger or the smaller reading (largerLeastTimes).
+    const PicWaits& waits() const { return *waits_; }
     PicModel model() const { return info_->model; }
     const Options& options() const { return opt_; }
 
@@ -275,7 +275,7 @@ private:
 
     void init(const PicContents& contents);
     void report(PicEventKind kind, std::string text);
-    void timingViolation(unsigned which, const char* text);
+    void timingViolation(unsigned which, std::string text);
 
     void enterMode();
     void leaveMode();
@@ -298,14 +298,17 @@ private:
 
     void beginProgramming(bool programOnly);
     void beginProgramming7x();
-    void endProgramming7x();
+    void endProgramming();
     // 87xA: 0x08 erases and programs the counter's row, 0x18 programs it until 0x17;
     // 87/88, 818/819: both run until 0x17; 88x: 0x08 programs it by itself, 0x18 until 0x0A.
     void beginRow(bool programOnly);
-    // 62xA: 0x09/0x0B run by themselves.
+    // 7x, 62xA, 12F629 family, 88x: 0x09/0x0B run by themselves.
     void bulkEraseSelfTimed(bool program);
+    // 88x: 0x11 erases the 16-word row of the counter.
+    void rowErase();
+    // What a bulk erase of program memory takes besides the program words, at this counter.
+    void eraseScope(std::uint8_t scope, bool eepromWasProtected);
     void chipEraseCommand();
-    void bulkErase7x();
     void runArmedBulkErase();
     void runSetupErase();
     void startBusy(BusyKind kind, std::int64_t minNs, bool erase, const char* what);
@@ -337,6 +340,7 @@ private:
 
     const PicModelInfo* info_;
     Options opt_;
+    const PicWaits* waits_;
 
     // Memory. configCells_ holds 0x2000-0x2009; [6] is unused (the ID is computed),
     // [7] and [8] keep the implemented config bits only, [9] is the 88x calibration word.
@@ -395,6 +399,7 @@ private:
     // Edge timing.
     std::int64_t entryNs_ = 0;
     std::int64_t vddSinceNs_ = 0;
+    std::int64_t vppSinceNs_ = 0;
     std::int64_t lastDataChangeNs_ = 0;
     std::int64_t lastSampleNs_ = -1;
     std::int64_t lastCommandEndNs_ = -1;

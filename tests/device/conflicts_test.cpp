@@ -61,7 +61,7 @@ TEST(Conflicts, Erase7xWaitsOutTheSelfTimedErase)
 TEST(Conflicts, Eeprom84WaitIsShorterThanSomeHostsKeep)
 {
     PicOptions strict;
-    strict.f84EepromNeeds20ms = true;
+    strict.largerLeastTimes = true;
     DeviceBench b(PicModel::P16F84, 1, 1, false, strict);
     b.image.HexImage[kEepromAddress] = 0x5A;
     b.link.StartProgmode();

@@ -49,7 +49,7 @@ public:
     void enter(Order order = Order::Family)
     {
         if (order == Order::Family)
-            order = pic.info().facts->vppFirst ? Order::VppFirst : Order::VddFirst;
+            order = pic.info().facts->vppFirst() ? Order::VppFirst : Order::VddFirst;
         pins.clock = false;
         pins.data = false;
         pins.hostDrivesData = true;
@@ -599,11 +599,13 @@ TEST(VirtualPicAddress, UnimplementedConfigBitsReadAsConfigured)
 
 // ------------------------------------------------------------------ programming waits
 
+// The least times as the reference gives them: both readings where it gives two.
 struct WaitCase {
     PicModel model;
     std::uint8_t load;
     std::uint8_t begin;
-    double minMs;
+    double smallerMs;
+    double largerMs;
 };
 
 class VirtualPicWaits : public ::testing::TestWithParam<WaitCase> {};
@@ -613,44 +615,52 @@ TEST_P(VirtualPicWaits, CycleNeedsItsMinimumTime)
     const auto& c = GetParam();
     const bool eeprom = c.load == LoadData;
     const std::uint16_t value = eeprom ? 0x0042 : 0x0ACE;
-    for (const bool enough : {true, false}) {
-        // Strict 16F84: its EEPROM byte takes the 20 ms hosts are told to wait.
-        VirtualPic pic(c.model, PicOptions{.f84EepromNeeds20ms = true});
-        pic.setProgramWord(1, 0x0111);
-        pic.setEepromByte(1, 0x11);
-        Bench b(pic);
-        b.enter();
-        b.program(c.load, value, c.begin, enough ? c.minMs : c.minMs * 0.9);
-        b.increment();  // ignored when it arrives during the cycle
-        const std::uint16_t written = eeprom ? pic.eepromByte(0) : pic.programWord(0);
-        const std::uint16_t readBack = b.read(eeprom ? ReadData : ReadProgram);
-        SCOPED_TRACE(std::string(pic.info().name) + (enough ? " enough" : " short"));
-        EXPECT_EQ(pic.hasEvent(PicEventKind::WaitTooShort), !enough) << eventList(pic);
-        if (enough) {
-            EXPECT_EQ(written, value);
-            EXPECT_EQ(readBack, eeprom ? 0x11 : 0x0111);
-            EXPECT_EQ(pic.counters().programCycles, 1u);
-        } else {
-            EXPECT_EQ(written, eeprom ? 0xFF : 0x3FFF);  // left as it was
-            EXPECT_EQ(readBack, eeprom ? 0xFF : 0x3FFF);  // still at address 0
-            EXPECT_EQ(pic.counters().programCycles, 0u);
-            EXPECT_EQ(pic.counters().cutShortCycles, 1u);
+    for (const bool larger : {false, true}) {
+        const double minMs = larger ? c.largerMs : c.smallerMs;
+        for (const bool enough : {true, false}) {
+            VirtualPic pic(c.model, PicOptions{.largerLeastTimes = larger});
+            pic.setProgramWord(1, 0x0111);
+            pic.setEepromByte(1, 0x11);
+            Bench b(pic);
+            b.enter();
+            b.program(c.load, value, c.begin, enough ? minMs : minMs * 0.9);
+            b.increment();  // ignored when it arrives during the cycle
+            const std::uint16_t written = eeprom ? pic.eepromByte(0) : pic.programWord(0);
+            const std::uint16_t readBack = b.read(eeprom ? ReadData : ReadProgram);
+            SCOPED_TRACE(std::string(pic.info().name) + (larger ? " larger" : " smaller")
+                         + (enough ? " enough" : " short"));
+            EXPECT_EQ(pic.hasEvent(PicEventKind::WaitTooShort), !enough) << eventList(pic);
+            if (enough) {
+                EXPECT_EQ(written, value);
+                EXPECT_EQ(readBack, eeprom ? 0x11 : 0x0111);
+                EXPECT_EQ(pic.counters().programCycles, 1u);
+            } else {
+                EXPECT_EQ(written, eeprom ? 0xFF : 0x3FFF);  // left as it was
+                EXPECT_EQ(readBack, eeprom ? 0xFF : 0x3FFF);  // still at address 0
+                EXPECT_EQ(pic.counters().programCycles, 0u);
+                EXPECT_EQ(pic.counters().cutShortCycles, 1u);
+            }
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, VirtualPicWaits,
-                         ::testing::Values(WaitCase{PicModel::P16F84, LoadProgram, BeginProgramming, 10},
-                                           WaitCase{PicModel::P16F84, LoadData, BeginProgramming, 20},
-                                           WaitCase{PicModel::P16F84A, LoadProgram, BeginProgramming, 8},
-                                           WaitCase{PicModel::P16F84A, LoadProgram, BeginProgrammingOnly, 8},
-                                           WaitCase{PicModel::P16F84A, LoadData, BeginProgramming, 8},
-                                           WaitCase{PicModel::P16F873, LoadProgram, BeginProgramming, 8},
-                                           WaitCase{PicModel::P16F873, LoadProgram, BeginProgrammingOnly, 4},
-                                           WaitCase{PicModel::P16F873, LoadData, BeginProgramming, 4},
-                                           WaitCase{PicModel::P16F627, LoadProgram, BeginProgramming, 13},
-                                           WaitCase{PicModel::P16F627, LoadProgram, BeginProgrammingOnly, 8},
-                                           WaitCase{PicModel::P16F627, LoadData, BeginProgrammingOnly, 8}));
+                         ::testing::Values(WaitCase{PicModel::P16F84, LoadProgram, BeginProgramming, 10, 10},
+                                           WaitCase{PicModel::P16F84, LoadData, BeginProgramming, 10, 20},
+                                           WaitCase{PicModel::P16F84A, LoadProgram, BeginProgramming, 8, 8},
+                                           WaitCase{PicModel::P16F84A, LoadProgram, BeginProgrammingOnly, 8, 8},
+                                           WaitCase{PicModel::P16F84A, LoadData, BeginProgramming, 8, 8},
+                                           WaitCase{PicModel::P16F873, LoadProgram, BeginProgramming, 8, 8},
+                                           WaitCase{PicModel::P16F873, LoadProgram, BeginProgrammingOnly, 4, 4},
+                                           WaitCase{PicModel::P16F873, LoadData, BeginProgramming, 4, 4},
+                                           WaitCase{PicModel::P16F627, LoadProgram, BeginProgramming, 6, 13},
+                                           WaitCase{PicModel::P16F627, LoadProgram, BeginProgrammingOnly, 4, 8},
+                                           WaitCase{PicModel::P16F627, LoadData, BeginProgrammingOnly, 8, 8},
+                                           WaitCase{PicModel::P16F628A, LoadProgram, BeginProgramming, 2.5, 4},
+                                           WaitCase{PicModel::P16F628A, LoadData, BeginProgramming, 6, 6},
+                                           WaitCase{PicModel::P12F675, LoadProgram, BeginProgramming, 2, 3},
+                                           WaitCase{PicModel::P12F675, LoadData, BeginProgramming, 6, 6},
+                                           WaitCase{PicModel::P16F887, LoadData, BeginProgramming, 6, 6}));
 
 TEST(VirtualPicCycles, LeavingTheModeCutsTheCycleShort)
 {
@@ -1253,10 +1263,12 @@ TEST(VirtualPicProtocol, EdgeTimingChecksAreOptIn)
     }
 }
 
-TEST(VirtualPic7x, DischargeAfterEndProgrammingIsOptional)
+// About 100 us after End Programming, in doubt: only the larger reading asks for it.
+TEST(VirtualPic7x, DischargeAfterEndProgrammingIsTheLargerReading)
 {
-    for (const std::int64_t discharge : {std::int64_t{0}, std::int64_t{200'000}}) {
-        VirtualPic pic(PicModel::P16F73, PicOptions{.f7xDischargeNs = discharge});
+    for (const bool larger : {false, true}) {
+        VirtualPic pic(PicModel::P16F73, PicOptions{.largerLeastTimes = larger});
+        const bool discharge = larger;
         Bench b(pic);
         b.enter();
         b.load(LoadProgram, 0x1111);
@@ -1324,8 +1336,7 @@ TEST(VirtualPicWholeArray, ProgramAndVerifyEveryWord)
 
 TEST(Successor62xA, ParentSetupEraseLeavesItProtectedItsOwnBulkErasesClearIt)
 {
-    VirtualPic pic(PicModel::P16F628A, filled(PicModel::P16F628A, 0x1234, 0x42, 0x0123, 0x1E62),
-                   strictPicOptions());
+    VirtualPic pic(PicModel::P16F628A, filled(PicModel::P16F628A, 0x1234, 0x42, 0x0123, 0x1E62), strictPicOptions());
     ASSERT_TRUE(pic.codeProtected());
     Bench b(pic);
     b.enter();
@@ -1358,8 +1369,7 @@ TEST(Successor62xA, ParentSetupEraseLeavesItProtectedItsOwnBulkErasesClearIt)
 
 TEST(Successor62xA, BeginProgrammingProgramsOnlyAndTheParentsCommandsAreNotDecoded)
 {
-    VirtualPic pic(PicModel::P16F627A, filled(PicModel::P16F627A, 0x0F0F, 0xFF, 0x3FFF, 0x3FFF),
-                   strictPicOptions());
+    VirtualPic pic(PicModel::P16F627A, filled(PicModel::P16F627A, 0x0F0F, 0xFF, 0x3FFF, 0x3FFF), strictPicOptions());
     Bench b(pic);
     b.enter();
     b.program(LoadProgram, 0x3333, BeginProgramming, 4.1);
@@ -1493,7 +1503,7 @@ TEST(Successor88x, RowsProgramOnlyFromTheirLatchesAndTheBoardsVppIsNoted)
             }
             b.command(BeginProgrammingOnly);
             b.waitMs(2.6);
-            b.command(pic_code::EndProgramming12F6);
+            b.command(EndProgramming12F6);
             b.waitMs(0.2);
             b.increment();
         }
