@@ -1199,7 +1199,7 @@ void VirtualPic::setConfigSpaceWord(int offset, std::uint16_t value)
 
 bool VirtualPic::hasConfigSpaceCell(int offset) const
 {
-    const FamilyInfo& f = *info_->facts;
+    const PicFamilyFacts& f = *info_->facts;
     switch (offset) {
     case 4: return f.debugVector;
     case 5:
