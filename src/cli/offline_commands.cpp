@@ -96,7 +96,7 @@ FileListing listHexFile(const std::string& fileName, std::string_view typeName)
                                + " Programmwörter der Datei liegen hinter dem Ende des "
                                + std::string(deviceInfo(chip.SelectedType).listText)
                                + " und fehlen im Listing (--type wählt einen größeren PIC)");
-    result.text = listing(*cells, chip.LastProgramAddress.value(), fileName);
+    result.text = listing(*cells, chip.LastProgramAddress.value(), fileName, {.type = chip.SelectedType});
     return result;
 }
 

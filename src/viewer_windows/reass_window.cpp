@@ -120,7 +120,7 @@ bool TReass::Reassembler()
     }
 
     const std::string text = listing(image_.HexImage, deviceInfo(chip_.SelectedType).lastProgramAddress(),
-                                     image_.HexFileName, {.titleLine = build_.listingTitle});
+                                     image_.HexFileName, {.titleLine = build_.listingTitle, .type = chip_.SelectedType});
     int error = writeAll(fd, text, calls_);
     if (error != 0)
         calls_.close(fd);

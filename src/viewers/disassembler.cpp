@@ -1,5 +1,7 @@
 #include "viewers/disassembler.h"
 
+#include "viewers/listing_registers.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -131,33 +133,6 @@ constexpr Op decodeOp(std::uint16_t w)
     return split == 0 ? kLowOpTable[w & 0x7F] : kSplitGroups[split];
 }
 
-using BitNames = std::array<std::string_view, 8>;
-constexpr BitNames kStatusBits = {"C", "DC", "Z", "-PD", "-TO", "RP0", "RP1", "IRP"};
-constexpr BitNames kIntconBits = {"RBIF", "INTF", "T0IF", "RBIE", "INTE", "T0IE", "EEIE", "GIE"};
-
-// The special function registers at 0x00..0x0B: a name replaces the hex form, a comment
-// keeps it. Bank-1 registers share the bank-0 address.
-struct Register {
-    std::string_view name;
-    std::string_view comment;
-    const BitNames* bits = nullptr;
-};
-
-constexpr Register kRegisters[] = {
-    {},
-    {"", "TMR0/OPTION "},
-    {"PCL", ""},
-    {"STATUS", "", &kStatusBits},
-    {"FSR", ""},
-    {"", "PORTA/TRISA "},
-    {"", "PORTB/TRISB "},
-    {},
-    {"", "EEDATA/EECON1 "},
-    {"", "EEADR/EECON2 "},
-    {"PCLATH", ""},
-    {"INTCON", "", &kIntconBits},
-};
-
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 void appendHex(std::string& out, unsigned value, int digits)
@@ -178,7 +153,7 @@ class Lister {
 public:
     Lister(const ImageCells& image, int lastAddress, std::string_view fileName, ListingOptions options)
         : copy_(std::make_unique<ImageCells>(image)), last_(std::clamp(lastAddress, -1, kLastImageWord.value())),
-          fileName_(fileName), options_(options)
+          fileName_(fileName), options_(options), registers_(listingRegisters(options.type))
     {
     }
 
@@ -302,7 +277,7 @@ private:
         }
     }
 
-    static void instructionLine(std::string& out, int a, std::uint16_t w, const Op& op)
+    void instructionLine(std::string& out, int a, std::uint16_t w, const Op& op) const
     {
         out += ' ';
         appendHex(out, static_cast<unsigned>(a), 4);
@@ -322,7 +297,7 @@ private:
         case Format::Fb:
         case Format::Reg: {
             const unsigned f = w & 0x7Fu;
-            const Register reg = f < std::size(kRegisters) ? kRegisters[f] : Register{};
+            const ListingRegister reg = f < registers_.size() ? registers_[f] : ListingRegister{};
             if (reg.name.empty()) {
                 out += "0x";
                 appendHex(out, f, 2);
@@ -370,6 +345,7 @@ private:
     int last_;
     std::string_view fileName_;
     ListingOptions options_;
+    const ListingRegisters& registers_;
     bool interrupt_ = false;
     bool gap_ = false;
     int skipFollow_ = -1;

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "chip/device_table.h"
 #include "image/memory_image.h"
 
 namespace kolbrix {
@@ -15,6 +16,8 @@ struct ListingOptions {
     // The header opens with the line "PIC-Assembler-Listing by Tavrik 2001" and an empty
     // line; without them (the earlier build) it starts with the file name.
     bool titleLine = true;
+    // Whose names the register operands and comments show.
+    PicType type = PicType::Pic16F84;
 };
 std::string listing(const ImageCells& hexImage, int lastProgramAddress, std::string_view hexFileName,
                     ListingOptions options = {});

@@ -4,18 +4,22 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/hex_text.h"
+#include "chip/type_switches.h"
 #include "image/hex_reader.h"
 
 namespace kolbrix {
@@ -557,6 +561,158 @@ TEST(DisassemblerGpdasm, EveryEncodingAgrees)
         expectAgreement(gpdasm, "p16f877", file, k16F877End, "words " + std::to_string(half * 0x2000) + "..");
     }
     std::filesystem::remove_all(dir);
+}
+
+// ---- register names per type ----------------------------------------------------------
+
+// What the listing shows for register f: its operand and its comment, from MOVWF f, and the
+// names of INTCON's bits, from BSF INTCON,b.
+struct ShownRegisters {
+    std::array<std::string, 12> operand, comment;
+    std::array<std::string, 8> intconBit;
+};
+
+std::string trimmed(std::string s)
+{
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+}
+
+ShownRegisters shownRegisters(PicType type)
+{
+    Words words;
+    for (int f = 0; f < 12; ++f)
+        words.emplace_back(0x10 + f, static_cast<std::uint16_t>(0x0080 | f));
+    for (int b = 0; b < 8; ++b)
+        words.emplace_back(0x20 + b, static_cast<std::uint16_t>(0x1400 | (b << 7) | 0x0B));
+    ShownRegisters shown;
+    for (const std::string& l : linesOf(listing(imageOf(words), k16F84End, "prog.hex", {.type = type}))) {
+        if (l.size() < 26 || !isHex(l.substr(1, 4)))
+            continue;
+        const int a = std::stoi(l.substr(1, 4), nullptr, 16);
+        const std::size_t semicolon = l.find("; ");
+        const std::string operand = trimmed(l.substr(26, semicolon == std::string::npos ? std::string::npos : semicolon - 26));
+        if (a >= 0x10 && a < 0x1C) {
+            shown.operand[static_cast<std::size_t>(a - 0x10)] = operand;
+            shown.comment[static_cast<std::size_t>(a - 0x10)] = semicolon == std::string::npos ? "" : l.substr(semicolon + 2);
+        } else if (a >= 0x20 && a < 0x28) {
+            shown.intconBit[static_cast<std::size_t>(a - 0x20)] = operand.substr(operand.find(',') + 1);
+        }
+    }
+    return shown;
+}
+
+constexpr PicType kOlderTypes[] = {PicType::Pic16F84,      PicType::Pic16F876_877, PicType::Pic16F873_874,
+                                   PicType::Pic16F870_872, PicType::Pic16F76_77,   PicType::Pic16F73_74,
+                                   PicType::Pic16F627,     PicType::Pic16F628};
+
+TEST(DisassemblerRegisters, OlderTypesKeepTheirNames)
+{
+    for (PicType type : kOlderTypes) {
+        const ShownRegisters r = shownRegisters(type);
+        EXPECT_EQ(r.comment[5], "PORTA/TRISA ") << static_cast<int>(type);
+        EXPECT_EQ(r.comment[8], "EEDATA/EECON1 ");
+        EXPECT_EQ(r.intconBit[6], "EEIE");
+        EXPECT_EQ(listing(loadExample("blink16f628.hex"), k16F628End, "p.hex", {.type = type}),
+                  listing(loadExample("blink16f628.hex"), k16F628End, "p.hex"));
+    }
+}
+
+TEST(DisassemblerRegisters, TwelveF675NamesItsPort)
+{
+    const ShownRegisters r = shownRegisters(PicType::Pic12F629_675);
+    EXPECT_EQ(r.comment[5], "GPIO/TRISIO ");
+    EXPECT_EQ(r.comment[6], "");
+    EXPECT_EQ(r.operand[6], "0x06");
+    EXPECT_EQ(r.intconBit[0], "GPIF");
+    EXPECT_EQ(r.intconBit[3], "GPIE");
+}
+
+// The registers of one part as gputils' include file for it (p12f675.inc) names them: the
+// first name at each of 0x00-0x0B and 0x80-0x8B, and every name of each INTCON bit.
+struct IncludeNames {
+    std::map<int, std::string> registers;
+    std::array<std::vector<std::string>, 8> intconBits;
+};
+
+std::optional<IncludeNames> includeNames(std::string_view part)
+{
+    for (const char* dir : {"/usr/share/gputils/header", "/usr/local/share/gputils/header"}) {
+        std::ifstream in(std::string(dir) + "/p" + std::string(part) + ".inc");
+        if (!in)
+            continue;
+        IncludeNames names;
+        enum { Other, Registers, Intcon } section = Other;
+        for (std::string line; std::getline(in, line);) {
+            if (line.starts_with(";-----")) {
+                if (line.find("Register Files") != std::string::npos)
+                    section = Registers;
+                else if (line.find("Bits") != std::string::npos)
+                    section = line.find("INTCON Bits") != std::string::npos ? Intcon : Other;
+                continue;
+            }
+            std::istringstream fields(line);
+            std::string name, equ, value;
+            if (!(fields >> name >> equ >> value) || equ != "EQU" || !value.starts_with("H'"))
+                continue;
+            const int v = std::stoi(value.substr(2), nullptr, 16);
+            if (section == Registers && (v & 0x7F) < 12 && v < 0x100)
+                names.registers.emplace(v, name);
+            else if (section == Intcon && v < 8)
+                names.intconBits[static_cast<std::size_t>(v)].push_back(name);
+        }
+        return names;
+    }
+    return std::nullopt;
+}
+
+// Where the listing names a register of a later type, its data sheet's include file has it
+// there: a name for a register of both banks, "bank 0/bank 1 " for a pair, nothing where
+// neither part of the entry has one. The entry's parts must not disagree.
+TEST(DisassemblerRegisters, LaterTypesAgreeWithTheirIncludeFiles)
+{
+    if (!includeNames("16f628a"))
+        GTEST_SKIP() << "gputils' include files are not installed";
+    for (const DeviceInfo& d : deviceTable()) {
+        if (!isSuccessorFamily(d.family))
+            continue;
+        const ShownRegisters shown = shownRegisters(d.type);
+        std::array<std::string, 12> operand, comment;
+        std::array<std::vector<std::string>, 8> intcon;
+        for (const TypeSwitch& s : typeSwitches()) {
+            if (s.type != d.type)
+                continue;
+            const auto names = includeNames(s.name);
+            ASSERT_TRUE(names) << s.name;
+            for (std::size_t b = 0; b < 8; ++b)
+                intcon[b].insert(intcon[b].end(), names->intconBits[b].begin(), names->intconBits[b].end());
+            // INDF at 0 and what lies at 0x07 are not among the addresses the listing names.
+            for (int f : {1, 2, 3, 4, 5, 6, 8, 9, 10, 11}) {
+                const auto b0 = names->registers.find(f), b1 = names->registers.find(0x80 + f);
+                std::string o, c;
+                if (b0 != names->registers.end() && b1 != names->registers.end())
+                    c = b0->second + "/" + (b1->second == "OPTION_REG" ? "OPTION" : b1->second) + " ";
+                else if (b0 != names->registers.end())
+                    o = b0->second;
+                const auto i = static_cast<std::size_t>(f);
+                if (o.empty() && c.empty())
+                    continue;  // the other part of the entry may have one
+                EXPECT_TRUE((operand[i].empty() && comment[i].empty()) || (operand[i] == o && comment[i] == c))
+                    << s.name << " disagrees with its entry's other part at " << f;
+                operand[i] = o;
+                comment[i] = c;
+            }
+        }
+        for (int f : {1, 2, 3, 4, 5, 6, 8, 9, 10, 11}) {
+            const auto i = static_cast<std::size_t>(f);
+            EXPECT_EQ(shown.comment[i], comment[i]) << d.listText << " at " << f;
+            EXPECT_EQ(shown.operand[i], operand[i].empty() ? hexText(static_cast<unsigned>(f), 2) : operand[i])
+                << d.listText << " at " << f;
+        }
+        for (std::size_t b = 0; b < 8; ++b)
+            EXPECT_NE(std::find(intcon[b].begin(), intcon[b].end(), shown.intconBit[b]), intcon[b].end())
+                << d.listText << " INTCON bit " << b << " is " << shown.intconBit[b];
+    }
 }
 
 }  // namespace
