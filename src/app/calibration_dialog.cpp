@@ -3,27 +3,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 
+#include "chip/calibration_value.h"
 #include "gui/conversions.h"
 #include "ui_calibration_dialog.h"
 
 namespace kolbrix::app {
-
-namespace {
-
-// Up to four hex digits, as the memory map shows them, with "0x" or "$" if one likes.
-QString digitsOf(const QString& text)
-{
-    QString t = text.trimmed();
-    if (t.startsWith("0x", Qt::CaseInsensitive))
-        t = t.mid(2);
-    else if (t.startsWith('$'))
-        t = t.mid(1);
-    return t;
-}
-
-}  // namespace
 
 TCalibrationEdit::TCalibrationEdit(const CalibrationQuestion& question, QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::CalibrationEdit>()), question_(question)
@@ -32,10 +17,9 @@ TCalibrationEdit::TCalibrationEdit(const CalibrationQuestion& question, QWidget*
     setModal(true);
     ui_->QuestionLabel->setText(gui::boxText(question.text));
     ui_->ValueGroupBox->setTitle(gui::qs(question.name) + QStringLiteral(" [$%1]").arg(question.address, 4, 16, QChar('0')).toUpper());
-    // Only hex digits get in; whether the value has the right form is checked below.
-    ui_->ValueEdit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression("(0[xX]?|\\$)?[0-9A-Fa-f]{0,4}"), ui_->ValueEdit));
-    ui_->ValueEdit->setPlaceholderText(gui::qs(question.form));
+    // Whatever is typed stays as typed: a value of the wrong form is refused with the
+    // reason, never cut to one that fits.
+    ui_->ValueEdit->setPlaceholderText(gui::qs(calibrationForm(question.kind)));
     connect(ui_->ValueEdit, &QLineEdit::textChanged, this, &TCalibrationEdit::check);
     connect(ui_->OKButton, &QPushButton::clicked, this, &TCalibrationEdit::accept);
     connect(ui_->CancelButton, &QPushButton::clicked, this, &TCalibrationEdit::reject);
@@ -52,23 +36,19 @@ QPushButton* TCalibrationEdit::cancelButton() const { return ui_->CancelButton; 
 
 std::optional<CalibrationValue> TCalibrationEdit::typed() const
 {
-    const QString digits = digitsOf(ui_->ValueEdit->text());
-    bool ok = false;
-    const unsigned word = digits.toUInt(&ok, 16);
-    if (digits.isEmpty() || !ok || !question_.fits(word))
-        return std::nullopt;
-    return static_cast<CalibrationValue>(word);
+    return readCalibration(question_.kind, ui_->ValueEdit->text().toStdString()).value;
 }
 
 void TCalibrationEdit::check()
 {
-    const bool fits = typed().has_value();
-    ui_->OKButton->setEnabled(fits);
-    const QString form = gui::qs(question_.form);
+    const CalibrationEntry entry = readCalibration(question_.kind, ui_->ValueEdit->text().toStdString());
+    ui_->OKButton->setEnabled(entry.value.has_value());
     if (ui_->ValueEdit->text().trimmed().isEmpty())
-        ui_->FormLabel->setText("erwartet: " + form);
+        ui_->FormLabel->setText("erwartet: " + gui::qs(calibrationForm(question_.kind)));
+    else if (entry.value)
+        ui_->FormLabel->setText("passt zur Form " + gui::qs(calibrationForm(question_.kind)));
     else
-        ui_->FormLabel->setText((fits ? "passt zur Form " : "kein Wert der Form ") + form);
+        ui_->FormLabel->setText(gui::qs(entry.problem));
 }
 
 void TCalibrationEdit::accept()

@@ -18,8 +18,8 @@ class CalibrationEdit;
 namespace kolbrix::app {
 
 // "Kalibrierwert": a lost calibration value typed in by hand before an erase, in the ID
-// editor's look. Modal; "O.K." only takes a hex value of the question's form, "Abbrechen"
-// and the close box give nothing.
+// editor's look. Modal; "O.K." only takes a value of the question's kind as the command
+// line's option would, "Abbrechen" and the close box give nothing.
 class TCalibrationEdit : public QDialog {
     Q_OBJECT
 public:

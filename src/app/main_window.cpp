@@ -209,6 +209,22 @@ public:
         ask([&] { given = ForwardingFrontend::askCalibration(question); });
         return given;
     }
+    // Shown in the verdict panel, and again there once the command's verdicts are done.
+    void calibrationRead(std::string_view text) override
+    {
+        ForwardingFrontend::calibrationRead(text);
+        show([this, t = qs(text)] {
+            w_.calibrationLine_ = t;
+            if (w_.StatusPanel1)
+                w_.StatusPanel1->setPanelText(t);
+        });
+    }
+    // The chip is still on here: the box waits for the command's end.
+    void calibrationAtRisk(std::string_view advice) override
+    {
+        ForwardingFrontend::calibrationAtRisk(advice);
+        show([this, a = std::string(advice)] { w_.calibrationAtRisk_ = a; });
+    }
 
 protected:
     void showMessage(std::string_view text, std::string_view caption) override
@@ -565,6 +581,7 @@ void TVUVizar::chipCommand(std::function<void()> run, std::function<void()> afte
         display_->message(*problem);
         return;
     }
+    calibrationLine_.clear();
     runner_->start(std::move(run), [this, after = std::move(after)](std::exception_ptr failure) {
         commandEnded(failure);
         if (after && !endRequested_)
@@ -604,8 +621,13 @@ void TVUVizar::commandEnded(std::exception_ptr failure)
     }
     if (const auto problem = options_.afterChipCommand ? options_.afterChipCommand() : std::nullopt)
         display_->message(*problem);
+    // The chip is off now; the window closes only once the person has read what restores it.
+    if (!calibrationAtRisk_.empty())
+        display_->message(std::exchange(calibrationAtRisk_, {}));
     adaptToBoard();
     redraw();
+    if (!calibrationLine_.isEmpty() && StatusPanel1 && StatusPanel1->text().isEmpty())
+        StatusPanel1->setPanelText(calibrationLine_);
     if (endRequested_ || closeRequested_ || stopRequest() != 0) {
         endRequested_ = true;
         close();
@@ -783,6 +805,8 @@ std::optional<std::string> DialogFrontend::chooseOpenFile(const FileDialog& dial
 std::optional<std::string> DialogFrontend::chooseSaveFile(const FileDialog& dialog) { return choose(dialog, true); }
 
 void DialogFrontend::openWebAddress(std::string_view address) { QDesktopServices::openUrl(QUrl(qs(address))); }
+
+bool DialogFrontend::asksCalibration() const { return true; }
 
 std::optional<CalibrationValue> DialogFrontend::askCalibration(const CalibrationQuestion& question)
 {

@@ -175,6 +175,10 @@ private:
     // Set on the GUI thread, read by the worker at every frame.
     std::atomic<bool> closeRequested_ = false;
     bool endRequested_ = false;
+    // The calibration the running or last command read, and what restores it after a stop
+    // that left it erased.
+    QString calibrationLine_;
+    std::string calibrationAtRisk_;
     // The controls the form does not hold.
     gui::PanelLabel* StatusPanel0 = nullptr;
     gui::PanelLabel* StatusPanel1 = nullptr;
@@ -194,6 +198,7 @@ public:
     bool confirm(std::string_view text) override { return boxes_.confirm(text); }
     // The "Kalibrierwert" form; a give-up check that fires closes it as "Abbrechen".
     std::optional<CalibrationValue> askCalibration(const CalibrationQuestion& question) override;
+    bool asksCalibration() const override;
 
 protected:
     void showMessage(std::string_view text, std::string_view caption) override;

@@ -31,8 +31,10 @@ std::vector<std::string> slashSwitches(int argc, char** argv)
     return out;
 }
 
-// A signal closes the boxes without waiting for a person: a prompt to switch the 12 V off
-// that went by that way is said on stderr, or the board would be left at +12 V unseen.
+// What must not go with the window is said on stderr too. A signal closes the boxes without
+// waiting for a person: a prompt to switch the 12 V off that went by that way, or the board
+// would be left at +12 V unseen. And the values that restore a calibration a stopped command
+// left erased, since the window that shows them may be gone a moment later.
 class SignalPromptReport final : public ForwardingFrontend {
 public:
     SignalPromptReport(Frontend& inner, const char* program) : ForwardingFrontend(inner), program_(program) {}
@@ -41,6 +43,11 @@ public:
         ForwardingFrontend::powerPrompt(prompt);
         if (prompt != PowerPrompt::VppOn && SignalGuard::pending() != 0)
             std::cerr << program_ << ": " << promptText(prompt) << '\n' << std::flush;
+    }
+    void calibrationAtRisk(std::string_view advice) override
+    {
+        std::cerr << program_ << ": " << boxTextLines(advice) << '\n' << std::flush;
+        ForwardingFrontend::calibrationAtRisk(advice);
     }
 
 private:

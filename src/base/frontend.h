@@ -57,21 +57,20 @@ struct FileDialog {
     std::string_view initialName;
 };
 
+// The kinds of factory calibration a person may give back: a 12F629/675, 16F630/676's OSCCAL
+// word and band-gap bits, a 16F88x's word at 0x2009 (their forms: chip/calibration_value.h).
+enum class CalibrationKind {
+    Osccal,
+    BandGap,
+    Word
+};
 // A factory calibration value a chip no longer holds, asked for before an erase would lose
 // it for good. It names the value and its place, so one question serves every part.
 struct CalibrationQuestion {
     std::string text;  // why it is asked, '\r' line breaks
     std::string name;  // "OSCCAL"
     int address = 0;  // the program or configuration word that holds it
-    // The expected form, as text ("0x34xx") and as bits a good value has: a 14-bit word
-    // w with (w & fixedMask) == fixedBits, never the erased 0x3FFF.
-    std::string form;
-    std::uint16_t fixedMask = 0;
-    std::uint16_t fixedBits = 0;
-    bool fits(unsigned word) const
-    {
-        return word < 0x3FFF && (word & fixedMask) == fixedBits;
-    }
+    CalibrationKind kind = CalibrationKind::Osccal;
 };
 using CalibrationValue = std::uint16_t;
 
@@ -116,6 +115,13 @@ public:
     {
         return std::nullopt;
     }
+    // Whether askCalibration asks a person at all; where not, the texts name the options.
+    virtual bool asksCalibration() const { return false; }
+    // The factory calibration read before an erase, for the person to note and copy.
+    virtual void calibrationRead(std::string_view text) { note(text); }
+    // A command stopped after an erase took the calibration and before it was back: what
+    // restores it. It must outlive the run (the window shows it once the chip is off).
+    virtual void calibrationAtRisk(std::string_view advice) { note(advice); }
 
 protected:
     virtual void showMessage(std::string_view text, std::string_view caption) = 0;
@@ -141,6 +147,9 @@ public:
     {
         return inner_.askCalibration(q);
     }
+    bool asksCalibration() const override { return inner_.asksCalibration(); }
+    void calibrationRead(std::string_view text) override { inner_.calibrationRead(text); }
+    void calibrationAtRisk(std::string_view advice) override { inner_.calibrationAtRisk(advice); }
 
 protected:
     void showMessage(std::string_view text, std::string_view caption) override { inner_.message(text, caption); }

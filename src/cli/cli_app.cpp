@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "chip/calibration_value.h"
 #include "cli/cli_session.h"
 #include "cli/cli_setup.h"
 #include "cli/offline_commands.h"
@@ -40,10 +41,11 @@ constexpr std::string_view kFooterOptions = R"(
 --osccal: nur für 12F629/675 und 16F630/676, deren Kalibrierwert (0x3FF) nicht mehr
         auf dem Chip steht: dieser Wert wird nach dem Löschen zurückgeschrieben. Ohne ihn
         wird ein solcher PIC nicht gelöscht. Einen Wert auf dem Chip ändert er nicht.
---bandgap: ebenso die Bandgap-Bits 13:12 (0-3), wenn sie gelöscht (3) gelesen werden,
-        etwa nach einem Abbruch zwischen Löschen und Zurückschreiben.
+--bandgap: ebenso die Bandgap-Bits 13:12 (0-2), wenn sie gelöscht (3) gelesen werden,
+        etwa nach einem Abbruch zwischen Löschen und Zurückschreiben. Ohne sie wird
+        ein solcher PIC nicht gelöscht. Bits auf dem Chip ändert es nicht.
 --calword: nur für 16F882-887, deren Kalibrierwort (0x2009) gelöscht (0x3FFF) gelesen
-        wird: dieser Wert wird nach dem Löschen zurückgeschrieben. Ohne ihn wird ein
+        wird: dieser Wert (0x0001 bis 0x3FFE) wird nach dem Löschen zurückgeschrieben. Ohne ihn wird ein
         solcher PIC nicht gelöscht. Ein Wort auf dem Chip ändert er nicht.
 --settings: Einstellungsdatei (24 Byte, wie sie der Setup-Dialog schreibt);
         ohne Angabe $XDG_CONFIG_HOME/kolbrix/Kolbrix.ini bzw.
@@ -112,7 +114,7 @@ void addOptions(CommandLine& app, Args& a)
         .showDefault();
     app.addOption("--osccal", a.osccal, "Kalibrierwert 0x34xx für einen 12F629/675, 16F630/676, dessen eigener fehlt")
         .check(osccalOptionProblem);
-    app.addOption("--bandgap", a.bandGap, "Bandgap-Bits 13:12 (0-3) für einen solchen PIC, dessen eigene gelöscht sind")
+    app.addOption("--bandgap", a.bandGap, "Bandgap-Bits 13:12 (0-2) für einen solchen PIC, dessen eigene gelöscht sind")
         .check(bandGapOptionProblem);
     app.addOption("--calword", a.calibrationWord, "Kalibrierwort (0x2009) für einen 16F882-887, dessen eigenes fehlt")
         .check(calibrationWordOptionProblem);
@@ -264,11 +266,11 @@ CliRequest requestFrom(CliCommand command, const Args& a, bool progressBar)
     if (a.config2 != "file")
         req.configWord2 = parseConfigWord(a.config2);
     if (!a.osccal.empty())
-        req.osccal = parseOsccal(a.osccal);
+        req.osccal = readCalibration(CalibrationKind::Osccal, a.osccal).value;
     if (!a.bandGap.empty())
-        req.bandGap = a.bandGap[0] - '0';
+        req.bandGap = readCalibration(CalibrationKind::BandGap, a.bandGap).value;
     if (!a.calibrationWord.empty())
-        req.calibrationWord = parseCalibrationWord(a.calibrationWord);
+        req.calibrationWord = readCalibration(CalibrationKind::Word, a.calibrationWord).value;
     if (!a.settings.empty())
         req.settingsFile = a.settings;
     req.simState = a.simState;

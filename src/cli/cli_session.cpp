@@ -141,6 +141,7 @@ int CliSession::startUp()
 {
     terminal_.setWaitForPrompts(req_.port.port != "sim" && !req_.yes);
     terminal_.setAssumeYes(req_.yes);
+    terminal_.setErrorStream(&err_);
     if (req_.progressBar)
         terminal_.setProgressStream(&err_);
 
@@ -245,6 +246,8 @@ void CliSession::applyOptions()
     if (req_.osccal && selected.facts().osccalAddress == 0)
         err_ << "kolbrix-cli: " << selected.listText << " hat keinen Kalibrierwert"
              << (selected.facts().keepsCalibration() ? " an 0x3FF" : "") << ", --osccal bleibt ohne Wirkung\n";
+    if (req_.bandGap && selected.facts().bandGapMask == 0)
+        err_ << "kolbrix-cli: " << selected.listText << " hat keine Bandgap-Bits, --bandgap bleibt ohne Wirkung\n";
     if (req_.calibrationWord && selected.facts().calibrationWordAddress == 0)
         err_ << "kolbrix-cli: " << selected.listText << " hat kein Kalibrierwort an 0x2009, --calword bleibt ohne Wirkung\n";
     if (req_.eeprom) {

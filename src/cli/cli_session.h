@@ -38,7 +38,7 @@ struct CliRequest {
     std::optional<ConfigBits> configWord;  // --config=0xNNNN; nothing: from the file
     std::optional<ConfigBits> configWord2;  // --config2=0xNNNN; nothing: the file's 0x2008
     std::optional<std::uint16_t> osccal;  // --osccal=0x34xx for a part that lost its own
-    std::optional<int> bandGap;  // --bandgap=0..3 likewise
+    std::optional<int> bandGap;  // --bandgap=0..2 likewise
     std::optional<std::uint16_t> calibrationWord;  // --calword=0xNNNN: a 16F88x's lost 0x2009
     std::optional<std::string> settingsFile;  // --settings; nothing: the user's file
     std::string simState;  // --sim-state

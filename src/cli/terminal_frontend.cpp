@@ -104,6 +104,15 @@ bool TerminalFrontend::confirm(std::string_view text)
     return answer == "j" || answer == "J" || answer == "y" || answer == "Y" || answer == "ja";
 }
 
+void TerminalFrontend::calibrationAtRisk(std::string_view advice)
+{
+    clearBar();
+    if (err_)
+        *err_ << "kolbrix-cli: " << toLines(advice) << '\n' << std::flush;
+    else
+        note(advice);
+}
+
 void TerminalFrontend::address(int address)
 {
     // The progress bar shows the address being handled.

@@ -16,6 +16,8 @@ public:
     void setWaitForPrompts(bool wait) { waitForPrompts_ = wait; }
     // --yes: a risk to accept is accepted without asking.
     void setAssumeYes(bool yes) { assumeYes_ = yes; }
+    // Where what must outlive the run goes besides the output (a calibration at risk).
+    void setErrorStream(std::ostream* err) { err_ = err; }
     // Where the progress bar goes; nullptr (the default) draws none.
     void setProgressStream(std::ostream* bar) { bar_ = bar; }
 
@@ -27,6 +29,8 @@ public:
     void okBlink() override { okShown_ = true; }
     // Asks on the input for "j"; without an answer the risk is not taken.
     bool confirm(std::string_view text) override;
+    // On the error stream as well: the output may go to a pipe nobody keeps.
+    void calibrationAtRisk(std::string_view advice) override;
 
     const ErrorDisplay& statistics() const { return statistics_; }
     // The three rows of "Fehlerstatistik" as ShowFehler left them, then "O.K." when it blinked.
@@ -46,6 +50,7 @@ private:
     std::ostream& out_;
     std::istream& in_;
     std::ostream* bar_ = nullptr;
+    std::ostream* err_ = nullptr;
     bool waitForPrompts_ = false;
     bool assumeYes_ = false;
     bool inputEnded_ = false;

@@ -182,7 +182,12 @@ void ChipOperations::readBackBlank(bool eeprom, bool unprotected)
             const bool calibrationWord = at.value() == calibrationAddress();
             if (const std::uint16_t got = read(ReadDataProgram); calibrationWord ? !isRetlw(got) : got != kBlank) {
                 ++errors_.ProgramErrors;
-                note(std::string(kNotBlank) + "Programmwort " + hexText(at.value(), 4) + " ist " + hexText(got, 4));
+                if (calibrationWord)
+                    note(std::string(kCalibrationMissing) + ": gelesen " + hexText(got, 4) + ", kein RETLW-Befehl.\r"
+                         + calibrationRemedy(calibrationQuestion(CalibrationKind::Osccal),
+                                             "beim nächsten Brennen oder Löschen"));
+                else
+                    note(std::string(kNotBlank) + "Programmwort " + hexText(at.value(), 4) + " ist " + hexText(got, 4));
             }
             increment();
             showAddress(at);

@@ -36,6 +36,7 @@ struct Calibration {
     std::uint16_t word = 0x3FFF;  // 0x2009
 };
 inline constexpr std::string_view kCalibrationMissing = "Kalibrierwert (OSCCAL an 0x3FF) fehlt";
+inline constexpr std::string_view kBandGapMissing = "Kalibrierwert (Bandgap-Bits 13:12 an 0x2007) fehlt";
 inline constexpr std::string_view kCalibrationWordMissing = "Kalibrierwert (Kalibrierwort an 0x2009) fehlt";
 inline constexpr std::string_view kRetryVppFirst = "kein PIC erkannt: neuer Versuch mit Vpp vor Vdd";
 
@@ -185,17 +186,20 @@ private:
     // The bulk erases with the calibration written back at once: OSCCAL and the band-gap
     // bits always, the 16F88x's word only when the erase took it.
     void eraseCalibrated(bool withData);
-    // A calibration value that reads as lost: the option's, else the one whoever runs the
-    // command enters; nothing (told in a box) when neither is there. The one place that
-    // refuses such a part.
+    // A calibration value that reads as lost: the option's, else the one the person enters
+    // where the frontend asks; nothing (told in a box) when neither is there. The one place
+    // that refuses such a part.
     std::optional<std::uint16_t> lostCalibration(const std::string& missing, CalibrationQuestion question,
-                                                 std::uint16_t onChip, std::optional<std::uint16_t> given,
-                                                 std::string_view option);
+                                                 std::uint16_t onChip, std::optional<std::uint16_t> given);
+    CalibrationQuestion calibrationQuestion(CalibrationKind kind) const;
+    // How a person gives a lost value back `when`: in the window's form where the frontend
+    // asks, else by the command line's option.
+    std::string calibrationRemedy(const CalibrationQuestion& question, std::string_view when) const;
     // burn: a notice for each calibration cell of the file that the chip's own value overrides.
     void noticeFileCalibration(const Calibration& c);
     // What checkCalibration read, in the trace's and status line's words.
     std::string calibrationText(const Calibration& c) const;
-    // The options that give it back.
+    // How it is given back: the options, and the form where the frontend asks.
     std::string restoreHint(const Calibration& c) const;
     // Reads back a calibration cell just written; a difference is counted and told with
     // the value to give with --osccal.

@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "base/hex_text.h"
+#include "chip/calibration_value.h"
 
 namespace kolbrix {
 
@@ -31,7 +32,7 @@ public:
         if (std::uncaught_exceptions() <= exceptions_)
             return;
         try {
-            frontend_.note("Abbruch nach dem Löschen: Kalibrierwert womöglich verloren (" + what_ + "), " + hint_);
+            frontend_.calibrationAtRisk("Abbruch nach dem Löschen: Kalibrierwert womöglich verloren (" + what_ + "), " + hint_);
         } catch (...) {
             // Already leaving on an exception: the note is all we could add.
         }
@@ -54,34 +55,57 @@ std::string ChipOperations::calibrationText(const Calibration& c) const
 
 std::string ChipOperations::restoreHint(const Calibration& c) const
 {
-    if (facts().osccalAddress == 0)
-        return "mit --calword=" + hexText(c.word, 4) + " wiederherstellen";
-    return "mit --osccal=" + hexText(c.osccal, 4) + " --bandgap=" + std::to_string((c.bandGap >> 12) & 3u)
-        + " wiederherstellen";
+    const std::string options = facts().osccalAddress == 0
+        ? "--calword=" + hexText(c.word, 4)
+        : "--osccal=" + hexText(c.osccal, 4) + " --bandgap=" + std::to_string((c.bandGap >> 12) & 3u);
+    if (link_.frontend().asksCalibration())
+        return "beim nächsten Befehl im Fenster \"Kalibrierwert\" eingeben oder mit kolbrix-cli " + options
+            + " wiederherstellen";
+    return "mit " + options + " wiederherstellen";
+}
+
+std::string ChipOperations::calibrationRemedy(const CalibrationQuestion& question, std::string_view when) const
+{
+    std::string out = "Den Wert, der auf dem Chip stand, " + std::string(when);
+    if (link_.frontend().asksCalibration())
+        return out + " im Fenster \"Kalibrierwert\" eingeben (" + std::string(calibrationForm(question.kind)) + ").";
+    return out + " mit " + std::string(calibrationOption(question.kind)) + "=" + std::string(calibrationForm(question.kind))
+        + " angeben.";
+}
+
+CalibrationQuestion ChipOperations::calibrationQuestion(CalibrationKind kind) const
+{
+    const FamilyInfo& f = facts();
+    switch (kind) {
+    case CalibrationKind::Osccal: return {.text = {}, .name = "OSCCAL", .address = f.osccalAddress, .kind = kind};
+    case CalibrationKind::BandGap:
+        return {.text = {}, .name = "Bandgap-Bits 13:12", .address = kConfigAddress, .kind = kind};
+    case CalibrationKind::Word:
+        return {.text = {}, .name = "Kalibrierwort", .address = f.calibrationWordAddress, .kind = kind};
+    }
+    return {};
 }
 
 std::optional<std::uint16_t> ChipOperations::lostCalibration(const std::string& missing, CalibrationQuestion question,
-                                                             std::uint16_t onChip, std::optional<std::uint16_t> given,
-                                                             std::string_view option)
+                                                             std::uint16_t onChip, std::optional<std::uint16_t> given)
 {
     Frontend& fe = link_.frontend();
-    std::string source = std::string(option) + "=";
-    if (!given) {
+    std::string source = std::string(calibrationOption(question.kind)) + "=";
+    if (!given && fe.asksCalibration()) {
         // Whoever runs the command may know the value (noted from an earlier read).
         question.text = missing + "\rDer Wert, der auf dem Chip stand, wird nach dem Löschen zurückgeschrieben.";
         given = fe.askCalibration(question);
-        if (given && !question.fits(*given))
+        if (given && !fitsCalibration(question.kind, *given))
             given.reset();
         source = "der eingegebene Wert ";
     }
     if (!given) {
-        fe.message(
-            missing
-            + "\rDer PIC wird nicht gelöscht. Den Wert, der auf dem Chip stand, in der Nachfrage eingeben oder mit "
-            + std::string(option) + "=" + question.form + " angeben.");
+        fe.message(missing + "\rDer PIC wird nicht gelöscht. " + calibrationRemedy(question, "beim nächsten Befehl"));
         return std::nullopt;
     }
-    fe.note("Kalibrierwert " + hexText(onChip, 4) + " auf dem Chip ungültig, es gilt " + source + hexText(*given, 4));
+    const std::string what = question.kind == CalibrationKind::BandGap ? "Bandgap-Bits " : "Kalibrierwert ";
+    fe.note(what + calibrationValueText(question.kind, onChip) + " auf dem Chip ungültig, es gilt " + source
+            + calibrationValueText(question.kind, *given));
     return given;
 }
 
@@ -126,39 +150,38 @@ CommandStatus ChipOperations::checkCalibration(bool burn)
     if (osccal && !isRetlw(c.osccal)) {
         const std::string missing = std::string(kCalibrationMissing) + ": gelesen " + hexText(c.osccal, 4)
             + ", kein RETLW-Befehl (0x34xx)" + (isProtected ? " (ein geschützter PIC liest ihn als 0)" : "") + ".";
-        const auto given = lostCalibration(missing,
-                                           {.text = {},
-                                            .name = "OSCCAL",
-                                            .address = f.osccalAddress,
-                                            .form = "0x34xx",
-                                            .fixedMask = 0x3F00,
-                                            .fixedBits = 0x3400},
-                                           c.osccal, osccalGiven_, "--osccal");
+        const auto given = lostCalibration(missing, calibrationQuestion(CalibrationKind::Osccal), c.osccal, osccalGiven_);
         if (!given)
             return CommandStatus::CalibrationMissing;
         c.osccal = *given;
     } else if (osccal && osccalGiven_ && *osccalGiven_ != c.osccal) {
         fe.note("--osccal bleibt ohne Wirkung: der Chip hat seinen Kalibrierwert " + hexText(c.osccal, 4));
     }
+    // Erased band-gap bits are as lost as an erased OSCCAL: burnt as they read, the part
+    // keeps 3 for good.
+    const unsigned bandGap = (c.bandGap >> 12) & 3u;
+    if (osccal && c.bandGap == f.bandGapMask) {
+        const std::optional<std::uint16_t> option =
+            bandGapGiven_ ? std::optional<std::uint16_t>(static_cast<std::uint16_t>(*bandGapGiven_)) : std::nullopt;
+        const auto given = lostCalibration(std::string(kBandGapMissing) + ": gelesen 3 (gelöscht).",
+                                           calibrationQuestion(CalibrationKind::BandGap), 3, option);
+        if (!given)
+            return CommandStatus::CalibrationMissing;
+        c.bandGap = static_cast<std::uint16_t>((*given & 3u) << 12);
+    } else if (osccal && bandGapGiven_) {
+        fe.note("--bandgap bleibt ohne Wirkung: der Chip hat seine Bandgap-Bits (" + std::to_string(bandGap) + ")");
+    }
     if (f.calibrationWordAddress != 0 && c.word == kBlank) {
         const auto given =
             lostCalibration(std::string(kCalibrationWordMissing) + ": gelesen " + hexText(c.word, 4) + " (gelöscht).",
-                            {.text = {},
-                             .name = "Kalibrierwort",
-                             .address = f.calibrationWordAddress,
-                             .form = "0xNNNN",
-                             .fixedMask = 0,
-                             .fixedBits = 0},
-                            c.word, calibrationWordGiven_, "--calword");
+                            calibrationQuestion(CalibrationKind::Word), c.word, calibrationWordGiven_);
         if (!given)
             return CommandStatus::CalibrationMissing;
         c.word = *given;
     } else if (f.calibrationWordAddress != 0 && calibrationWordGiven_ && *calibrationWordGiven_ != c.word) {
         fe.note("--calword bleibt ohne Wirkung: der Chip hat sein Kalibrierwort " + hexText(c.word, 4));
     }
-    if (bandGapGiven_ && osccal && c.bandGap == f.bandGapMask)
-        c.bandGap = static_cast<std::uint16_t>((*bandGapGiven_ & 3) << 12);
-    fe.note("Kalibrierwert vor dem Löschen: " + calibrationText(c));
+    fe.calibrationRead("Kalibrierwert vor dem Löschen: " + calibrationText(c));
     if (burn)
         noticeFileCalibration(c);
     calibration_ = c;

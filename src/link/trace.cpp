@@ -137,6 +137,18 @@ void TracingFrontend::note(std::string_view text)
     inner().note(text);
 }
 
+void TracingFrontend::calibrationRead(std::string_view text)
+{
+    log_.message(text);
+    inner().calibrationRead(text);
+}
+
+void TracingFrontend::calibrationAtRisk(std::string_view advice)
+{
+    log_.message(advice);
+    inner().calibrationAtRisk(advice);
+}
+
 bool TracingFrontend::confirm(std::string_view text)
 {
     log_.message(text);

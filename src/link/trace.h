@@ -75,6 +75,8 @@ public:
     TracingFrontend(Frontend& inner, TraceLog& log) : ForwardingFrontend(inner), log_(log) {}
     void powerPrompt(PowerPrompt prompt) override;
     void note(std::string_view text) override;
+    void calibrationRead(std::string_view text) override;
+    void calibrationAtRisk(std::string_view advice) override;
     bool confirm(std::string_view text) override;
 
 protected:

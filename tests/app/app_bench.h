@@ -46,11 +46,15 @@ public:
     void close() override { inner_.close(); }
 
     std::atomic<bool> recording = false;
+    // Called at every access, on the thread that makes it.
+    std::function<void()> onAccess;
     std::vector<std::thread::id> threads;  // one per access while recording
 
 private:
     void note()
     {
+        if (onAccess)
+            onAccess();
         if (recording) {
             const std::lock_guard lock(lock_);
             threads.push_back(std::this_thread::get_id());

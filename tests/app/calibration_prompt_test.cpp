@@ -30,9 +30,7 @@ CalibrationQuestion osccalQuestion()
     return {.text = "Kalibrierwert (OSCCAL an 0x3FF) fehlt",
             .name = "OSCCAL",
             .address = 0x3FF,
-            .form = "0x34xx",
-            .fixedMask = 0x3F00,
-            .fixedBits = 0x3400};
+            .kind = CalibrationKind::Osccal};
 }
 
 // One Intel HEX data record of 14-bit words, low byte first.
@@ -128,48 +126,83 @@ class CalibrationPromptTest : public QObject {
 private slots:
     void formTakesOnlyAValueOfTheQuestionsForm_data();
     void formTakesOnlyAValueOfTheQuestionsForm();
+    void formNamesTheValueAndItsPlace();
     void okBurnsWithTheValueGiven();
     void cancelRefusesAndLeavesTheChipAlone();
+    void erasedBandGapBitsAreAskedForInTheForm();
+    void aStopAfterTheEraseIsToldBeforeTheWindowCloses();
     void aSignalClosesTheFormAsCancel();
     void supplyOrderQuestionIsARealJaNeinBox();
     void boardNoticeComesOncePerRun();
     void startSwitchAndAutodetectBringTheNoticeToo();
 };
 
+CalibrationQuestion question(int kind)
+{
+    switch (static_cast<CalibrationKind>(kind)) {
+    case CalibrationKind::Osccal: return osccalQuestion();
+    case CalibrationKind::BandGap:
+        return {.text = "x", .name = "Bandgap-Bits 13:12", .address = 0x2007, .kind = CalibrationKind::BandGap};
+    case CalibrationKind::Word:
+        return {.text = "x", .name = "Kalibrierwort", .address = 0x2009, .kind = CalibrationKind::Word};
+    }
+    return {};
+}
+
 void CalibrationPromptTest::formTakesOnlyAValueOfTheQuestionsForm_data()
 {
+    QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("keys");
-    QTest::addColumn<QString>("shown");  // what the box holds after the validator
     QTest::addColumn<int>("value");  // -1: "O.K." stays off and Return does nothing
-    QTest::newRow("four digits") << "3468" << "3468" << 0x3468;
-    QTest::newRow("0x and lower case") << "0x34fe" << "0x34fe" << 0x34FE;
-    QTest::newRow("dollar") << "$3400" << "$3400" << 0x3400;
-    QTest::newRow("no RETLW") << "3500" << "3500" << -1;
-    QTest::newRow("erased") << "3FFF" << "3FFF" << -1;
-    QTest::newRow("only the low byte") << "68" << "68" << -1;
-    QTest::newRow("letters are not taken") << "34G8" << "348" << -1;
-    QTest::newRow("a fifth digit is not taken") << "346812" << "3468" << 0x3468;
-    QTest::newRow("empty") << "" << "" << -1;
+    QTest::addColumn<QString>("label");  // part of what the form says beside the box
+    constexpr int osccal = int(CalibrationKind::Osccal);
+    constexpr int bandGap = int(CalibrationKind::BandGap);
+    constexpr int word = int(CalibrationKind::Word);
+    QTest::newRow("four digits") << osccal << "3468" << 0x3468 << "passt zur Form 0x34xx";
+    QTest::newRow("0x and lower case") << osccal << "0x34fe" << 0x34FE << "passt";
+    QTest::newRow("dollar") << osccal << "$3400" << 0x3400 << "passt";
+    QTest::newRow("no RETLW") << osccal << "3500" << -1 << "0x3500 ist kein RETLW-Befehl, erwartet den Kalibrierwert";
+    QTest::newRow("erased") << osccal << "3FFF" << -1 << "0x3FFF ist der gelöschte Wert";
+    QTest::newRow("only the low byte") << osccal << "68" << -1 << "0x3400 bis 0x34FF";
+    QTest::newRow("a letter") << osccal << "34G8" << -1 << "keine Hexziffer: G";
+    QTest::newRow("a fifth digit") << osccal << "346812" << -1 << "zu lang (6 Ziffern, höchstens 4)";
+    QTest::newRow("empty") << osccal << "" << -1 << "erwartet: 0x34xx";
+    QTest::newRow("band-gap bits") << bandGap << "2" << 2 << "passt zur Form 0-2";
+    QTest::newRow("band-gap erased") << bandGap << "3" << -1 << "3 ist der gelöschte Wert";
+    QTest::newRow("band-gap in hex") << bandGap << "0x2" << -1 << "keine Ziffer";
+    QTest::newRow("the word") << word << "0x2C8A" << 0x2C8A << "passt zur Form 0xNNNN";
+    QTest::newRow("the word too long") << word << "0x12345" << -1 << "zu lang (5 Ziffern, höchstens 4)";
+    QTest::newRow("the word all zero") << word << "0x0000" << -1 << "0x0000 ist kein Kalibrierwort";
+    QTest::newRow("the word erased") << word << "0x3FFF" << -1 << "0x3FFF ist der gelöschte Wert";
 }
 
 void CalibrationPromptTest::formTakesOnlyAValueOfTheQuestionsForm()
 {
+    QFETCH(int, kind);
     QFETCH(QString, keys);
-    QFETCH(QString, shown);
     QFETCH(int, value);
-    app::TCalibrationEdit form(osccalQuestion());
-    QCOMPARE(form.findChild<QGroupBox*>("ValueGroupBox")->title(), QString("OSCCAL [$03FF]"));
+    QFETCH(QString, label);
+    app::TCalibrationEdit form(question(kind));
     QCOMPARE(form.windowTitle(), QString("Kalibrierwert"));
     QTest::keyClicks(form.valueEdit(), keys);
-    QCOMPARE(form.valueEdit()->text(), shown);
+    QCOMPARE(form.valueEdit()->text(), keys);  // nothing typed is dropped or cut
     QCOMPARE(form.okButton()->isEnabled(), value >= 0);
-    if (value < 0 && !keys.isEmpty())
-        QVERIFY2(form.formLabel()->text().contains("0x34xx"), qPrintable(form.formLabel()->text()));
+    QVERIFY2(form.formLabel()->text().contains(label), qPrintable(form.formLabel()->text()));
     form.accept();  // what Return does
     QCOMPARE(form.result(), value >= 0 ? int(QDialog::Accepted) : int(QDialog::Rejected));
     QCOMPARE(form.value().has_value(), value >= 0);
     if (value >= 0)
         QCOMPARE(int(*form.value()), value);
+}
+
+void CalibrationPromptTest::formNamesTheValueAndItsPlace()
+{
+    for (const auto& [kind, title] : {std::pair{CalibrationKind::Osccal, "OSCCAL [$03FF]"},
+                                      {CalibrationKind::BandGap, "Bandgap-Bits 13:12 [$2007]"},
+                                      {CalibrationKind::Word, "Kalibrierwort [$2009]"}}) {
+        app::TCalibrationEdit form(question(int(kind)));
+        QCOMPARE(form.findChild<QGroupBox*>("ValueGroupBox")->title(), QString(title));
+    }
 }
 
 void CalibrationPromptTest::okBurnsWithTheValueGiven()
@@ -190,6 +223,8 @@ void CalibrationPromptTest::okBurnsWithTheValueGiven()
     QCOMPARE(b.pic->programWord(5), 0x1683);
     for (const char* label : {"Label4", "Label6"})  // program, configuration/IDs; no EEPROM chosen
         QCOMPARE(b.text(label), QString("0"));
+    // What was read stays in the verdict panel after "O.K.", for the person to note.
+    QCOMPARE(b.text("StatusPanel1"), QString("Kalibrierwert vor dem Löschen: OSCCAL 0x3468, Bandgap 2"));
     QVERIFY(!b.messages().join('\n').contains("fehlt"));
 
     // The chip has its value again: the next burn asks nobody.
@@ -209,10 +244,63 @@ void CalibrationPromptTest::cancelRefusesAndLeavesTheChipAlone()
         QVERIFY(answer.seen);
         QCOMPARE(b.pic->programWord(0), 0x2ABC);
         QCOMPARE(b.pic->programWord(kOsccal), 0x3FFF);
-        QVERIFY2(b.messages().join('\n').contains("Kalibrierwert (OSCCAL an 0x3FF) fehlt: gelesen 0x3FFF"),
-                 qPrintable(b.messages().join('\n')));
+        const QString told = b.messages().join('\n');
+        QVERIFY2(told.contains("Kalibrierwert (OSCCAL an 0x3FF) fehlt: gelesen 0x3FFF"), qPrintable(told));
+        // The window takes no options: its box names its own form.
+        QVERIFY2(told.contains("im Fenster \"Kalibrierwert\" eingeben (0x34xx)") && !told.contains("--osccal"),
+                 qPrintable(told));
         QVERIFY(!b.link.board.pins().vdd && !b.link.board.pins().vpp);
     }
+}
+
+void CalibrationPromptTest::erasedBandGapBitsAreAskedForInTheForm()
+{
+    AppBench b(AppBench::Setup{.chip = sim::PicModel::P12F675});
+    b.pic->setConfigWord(0x31FF);  // bits 13:12 erased
+    b.pic->setFactoryCalibration(sim::VirtualPic::kFactoryOsccal, 0x1000);
+    b.link.recorder.onCalibration = [&b](const CalibrationQuestion& q) {
+        app::DialogFrontend person;
+        person.setParentWidget(b.window.get());
+        return person.askCalibration(q);
+    };
+    b.start({"/p12f675"});
+    b.load(b.writeFile("lost.hex", file12F675()));
+    b.link.quiet();
+    FormAnswer answer{.keys = "1"};
+    answerForm(answer);
+    b.click("ProgBTN");
+    QVERIFY(answer.seen);
+    QCOMPARE(answer.group, QString("Bandgap-Bits 13:12 [$2007]"));
+    QVERIFY2(answer.question.contains("Kalibrierwert (Bandgap-Bits 13:12 an 0x2007) fehlt: gelesen 3"),
+             qPrintable(answer.question));
+    QVERIFY(b.pic->calibrationKept());
+    QCOMPARE(b.pic->programWord(0), 0x2805);
+    QCOMPARE(b.text("StatusPanel1"), QString("Kalibrierwert vor dem Löschen: OSCCAL 0x3480, Bandgap 1"));
+}
+
+void CalibrationPromptTest::aStopAfterTheEraseIsToldBeforeTheWindowCloses()
+{
+    LostOsccalBench b;
+    b.pic->setProgramWord(kOsccal, kLostOsccal);  // the chip has its own: nobody is asked
+    // "Ende" once the erase has taken the calibration, before it is back.
+    std::atomic<bool> pressed = false;
+    b.ports.onAccess = [&] {
+        if (pressed || b.pic->programWord(kOsccal) != 0x3FFF)
+            return;
+        pressed = true;
+        QMetaObject::invokeMethod(b.window.get(), [&b] { b.window->ToolButton5Click(); }, Qt::BlockingQueuedConnection);
+    };
+    b.click("ProgBTN");
+    b.ports.onAccess = {};
+    QVERIFY(pressed);
+    QVERIFY(b.window->endRequested());
+    QVERIFY(!b.window->isVisible());
+    QVERIFY(!b.link.board.pins().vdd && !b.link.board.pins().vpp);
+    const QString told = b.messages().join('\n');
+    QVERIFY2(told.contains("Abbruch nach dem Löschen: Kalibrierwert womöglich verloren (OSCCAL 0x3468, Bandgap 2)"),
+             qPrintable(told));
+    QVERIFY2(told.contains("--osccal=0x3468 --bandgap=2"), qPrintable(told));
+    QCOMPARE(b.link.recorder.calibrationAdvice.size(), std::size_t(1));
 }
 
 void CalibrationPromptTest::aSignalClosesTheFormAsCancel()

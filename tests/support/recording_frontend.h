@@ -76,9 +76,21 @@ public:
         calibrationQuestions.push_back(question);
         return onCalibration ? onCalibration(question) : calibrationAnswer;
     }
+    // Whether it asks at all, as the window does; the command line does not.
+    bool asksCalibration() const override { return asksForCalibration; }
+    bool asksForCalibration = true;
     std::function<std::optional<CalibrationValue>(const CalibrationQuestion&)> onCalibration;
     std::optional<CalibrationValue> calibrationAnswer;
     std::vector<CalibrationQuestion> calibrationQuestions;
+
+    // A command stopped with the calibration erased: the advice, kept apart (the programs
+    // put it where it outlives the run), then shown as Frontend does.
+    void calibrationAtRisk(std::string_view advice) override
+    {
+        calibrationAdvice.emplace_back(advice);
+        Frontend::calibrationAtRisk(advice);
+    }
+    std::vector<std::string> calibrationAdvice;
 
     bool keepStatuses = true;
     // Called at every status report, on the thread the operation runs on.
