@@ -61,4 +61,20 @@ kill -KILL "$pid"
 timeout 30 "$cli" "${common[@]}" --sim-state="$work/KILL.hex" detect >/dev/null 2>"$work/KILL.err" ||
   { echo "SIGKILL: the next run did not go ahead" >&2; cat "$work/KILL.err" >&2; exit 1; }
 [ ! -e "$work/KILL.hex.lock" ] || { echo "SIGKILL: the next run left the lock file behind" >&2; exit 1; }
+# SIGINT between a 12F675's erase and the write-back of its calibration: the values that
+# restore it are on stderr, which outlives the run even when the output goes to a pipe.
+trace=$work/675.trace
+"$cli" --port=sim --sim-chip=12F675 --settings="$work/none.ini" --yes --sim-clock=real --sim-state="$work/675.hex" \
+  --trace="$trace" erase >"$work/675.out" 2>"$work/675.err" &
+pid=$!
+for _ in $(seq 1 300); do
+  grep -q '^S 12$' "$trace" 2>/dev/null && break  # the bulk erase's wait
+  sleep 0.02
+done
+kill -INT "$pid"
+rc=0
+wait "$pid" || rc=$?
+[ "$rc" -eq 130 ] || { echo "12F675: exit $rc after SIGINT in the erase" >&2; cat "$work/675.err" >&2; exit 1; }
+grep -q 'Kalibrierwert womöglich verloren (OSCCAL 0x3480, Bandgap 2), mit --osccal=0x3480 --bandgap=2 wiederherstellen' \
+  "$work/675.err" || { echo "12F675: stderr does not say how to restore the calibration" >&2; cat "$work/675.err" >&2; exit 1; }
 echo "interrupted runs end powered down"

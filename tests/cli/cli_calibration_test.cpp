@@ -84,6 +84,9 @@ TEST_F(CalibrationCliTest, AChipThatLostItIsRefusedWithoutOsccal)
     EXPECT_NE((r.out + r.err).find("Kalibrierwert (OSCCAL an 0x3FF) fehlt: gelesen 0x3FFF"), std::string::npos)
         << r.out << r.err;
     EXPECT_EQ(chipCells()[1], 0x3FFF) << "nothing burnt";
+    // The command line asks nobody: its refusal names the option, not a question.
+    EXPECT_NE((r.out + r.err).find("mit --osccal=0x34xx angeben"), std::string::npos) << r.out << r.err;
+    EXPECT_EQ((r.out + r.err).find("Nachfrage"), std::string::npos) << r.out << r.err;
 
     r = run("12F675", {"--fast", "--osccal=0x3470", "program", path("in.hex")});
     ASSERT_EQ(r.code, ExitOk) << r.out << r.err;
@@ -94,9 +97,16 @@ TEST_F(CalibrationCliTest, AChipThatLostItIsRefusedWithoutOsccal)
     EXPECT_EQ(r.code, ExitOk) << r.out << r.err;
     EXPECT_EQ(chipCells()[kOsccalCell], 0x3470);
 
-    for (const char* bad : {"--osccal=0x3FFF", "--osccal=0x2480", "--osccal=x", "--bandgap=4"}) {
+    // The form's check, with its reasons.
+    for (const auto& [bad, reason] : {std::pair{"--osccal=0x3FFF", "0x3FFF ist der gelöschte Wert"},
+                                      {"--osccal=0x2480", "kein RETLW-Befehl"},
+                                      {"--osccal=0x34801", "zu lang"},
+                                      {"--osccal=x", "keine Hexziffer"},
+                                      {"--bandgap=4", "passt nicht in zwei Bits"},
+                                      {"--bandgap=3", "3 ist der gelöschte Wert"}}) {
         r = run("12F675", {bad, "erase"});
         EXPECT_EQ(r.code, ExitUsage) << bad << r.err;
+        EXPECT_NE(r.err.find(reason), std::string::npos) << bad << r.err;
     }
     r = run("16F628A", {"--osccal=0x3480", "erase"});
     EXPECT_NE(r.err.find("hat keinen Kalibrierwert, --osccal bleibt ohne Wirkung"), std::string::npos) << r.err;
@@ -138,12 +148,53 @@ TEST_F(CalibrationCliTest, The16F886KeepsItsWordAt0x2009AndALostOneIsGivenByCalw
     EXPECT_EQ(chipCells()[kWordCell], 0x2C70);
     EXPECT_EQ(chipCells()[1], 0x0123);
 
-    for (const char* bad : {"--calword=0x3FFF", "--calword=0x4000", "--calword=x"}) {
+    for (const char* bad : {"--calword=0x3FFF", "--calword=0x4000", "--calword=x", "--calword=0x0000", "--calword=0x12345"}) {
         r = run("16F886", {bad, "erase"});
         EXPECT_EQ(r.code, ExitUsage) << bad << r.err;
     }
     r = run("12F675", {"--calword=0x2C8A", "erase"});
     EXPECT_NE(r.err.find("hat kein Kalibrierwort an 0x2009, --calword bleibt ohne Wirkung"), std::string::npos) << r.err;
+}
+
+TEST_F(CalibrationCliTest, ErasedBandGapBitsAreRefusedWithoutBandgap)
+{
+    // An erase stopped before the write-back: OSCCAL and the band-gap bits erased.
+    writeText(path("chip.hex"), wordRecord(kOsccalCell, {0x3FFF}) + wordRecord(0x2007, {0x31FF}) + kEndRecord);
+    CliResult r = run("12F675", {"--osccal=0x3480", "erase"});
+    EXPECT_EQ(r.code, ExitWrongChip) << r.out << r.err;
+    EXPECT_NE((r.out + r.err).find("Kalibrierwert (Bandgap-Bits 13:12 an 0x2007) fehlt: gelesen 3 (gelöscht)"),
+              std::string::npos)
+        << r.out << r.err;
+    EXPECT_NE((r.out + r.err).find("mit --bandgap=0-2 angeben"), std::string::npos) << r.out << r.err;
+    EXPECT_EQ(chipCells()[kOsccalCell], 0x3FFF) << "nothing erased, nothing written";
+
+    r = run("12F675", {"--osccal=0x3480", "--bandgap=2", "erase"});
+    ASSERT_EQ(r.code, ExitOk) << r.out << r.err;
+    EXPECT_NE(r.out.find("Kalibrierwert vor dem Löschen: OSCCAL 0x3480, Bandgap 2"), std::string::npos) << r.out;
+    EXPECT_EQ(chipCells()[kOsccalCell], 0x3480);
+    EXPECT_EQ(chipCells()[kConfigAddress], 0x21FF);
+
+    // Where it does nothing, --bandgap says so, as --osccal and --calword do.
+    r = run("12F675", {"--bandgap=1", "erase"});
+    EXPECT_EQ(r.code, ExitOk) << r.out << r.err;
+    EXPECT_NE((r.out + r.err).find("--bandgap bleibt ohne Wirkung: der Chip hat seine Bandgap-Bits (2)"), std::string::npos)
+        << r.out << r.err;
+    EXPECT_EQ(chipCells()[kConfigAddress], 0x21FF);
+    for (const char* chip : {"16F628A", "16F887"}) {
+        std::filesystem::remove(path("chip.hex"));
+        r = run(chip, {"--bandgap=1", "erase"});
+        EXPECT_NE(r.err.find("hat keine Bandgap-Bits, --bandgap bleibt ohne Wirkung"), std::string::npos) << chip << r.err;
+    }
+}
+
+TEST_F(CalibrationCliTest, BlankNamesALostOsccalAndTheOptionThatRestoresIt)
+{
+    writeText(path("chip.hex"), wordRecord(kOsccalCell, {0x3FFF}) + kEndRecord);
+    const CliResult r = run("12F675", {"blank"});
+    EXPECT_EQ(r.code, ExitMismatches) << r.out << r.err;
+    const std::string said = r.out + r.err;
+    EXPECT_NE(said.find("Kalibrierwert (OSCCAL an 0x3FF) fehlt: gelesen 0x3FFF"), std::string::npos) << said;
+    EXPECT_NE(said.find("beim nächsten Brennen oder Löschen mit --osccal=0x34xx angeben"), std::string::npos) << said;
 }
 
 }  // namespace
