@@ -12,6 +12,7 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QStyleFactory>
 #include <QTimer>
@@ -622,8 +623,10 @@ void TVUVizar::commandEnded(std::exception_ptr failure)
     if (const auto problem = options_.afterChipCommand ? options_.afterChipCommand() : std::nullopt)
         display_->message(*problem);
     // The chip is off now; the window closes only once the person has read what restores it.
-    if (!calibrationAtRisk_.empty())
+    if (!calibrationAtRisk_.empty()) {
+        const QScopedValueRollback telling(tellingCalibration_, true);
         display_->message(std::exchange(calibrationAtRisk_, {}));
+    }
     adaptToBoard();
     redraw();
     if (!calibrationLine_.isEmpty() && StatusPanel1 && StatusPanel1->text().isEmpty())
@@ -745,6 +748,12 @@ void TVUVizar::ToolButton13Click() { gui::showHelpContents(this); }
 
 void TVUVizar::closeEvent(QCloseEvent* event)
 {
+    if (tellingCalibration_) {
+        // Closed once the person has the values that restore the chip.
+        closeRequested_ = true;
+        event->ignore();
+        return;
+    }
     if (commandRunning()) {
         // Handled at the next frame: the chip is switched off, then the window closes.
         closeRequested_ = true;

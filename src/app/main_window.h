@@ -179,6 +179,7 @@ private:
     // that left it erased.
     QString calibrationLine_;
     std::string calibrationAtRisk_;
+    bool tellingCalibration_ = false;  // its box is shown
     // The controls the form does not hold.
     gui::PanelLabel* StatusPanel0 = nullptr;
     gui::PanelLabel* StatusPanel1 = nullptr;

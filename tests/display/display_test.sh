@@ -9,7 +9,7 @@
 #         eeprom-failure | close-during-burn | viewer-during-burn | setup-closed-during-burn |
 #         program-info (kolbrix, kolbrix18);
 #         successor-burn | disassembler-again | calibration-burn | calibration-prompt |
-#         config2-burn | type-change-config (kolbrix); line-switch (kolbrix-tester)
+#         calibration-stop | config2-burn | type-change-config (kolbrix); line-switch (kolbrix-tester)
 # Exit 77 (skipped) where Xvfb or xdotool is missing.
 set -uo pipefail
 build=$1 src=$2 program=$3 case=$4
@@ -643,6 +643,57 @@ calibration-prompt)
   expect_word "$state" 0x3FF 3470
   expect_word "$state" 0 2805
   verify_chip 12F675 "$work/p675.hex"
+  ;;
+calibration-stop)
+  # "Ende", the close box and each signal while a 12F675 burn's erase has taken its calibration
+  # and before it is back: the values that restore it go to stderr, and to a box that the
+  # window waits for before it closes (a signal closes boxes without waiting for a person).
+  boxes='^Kolbrix$'
+  p675_hex >"$work/p675.hex"
+  advice='Abbruch nach dem Löschen: Kalibrierwert womöglich verloren (OSCCAL 0x3480, Bandgap 2), beim nächsten Befehl im Fenster "Kalibrierwert" eingeben oder mit kolbrix-cli --osccal=0x3480 --bandgap=2 wiederherstellen'
+  # One burn to its end, for the port's state a finished run leaves.
+  start --sim-chip=12F675 --sim-state="$state" /p12f675 "/f$work/p675.hex"
+  answer_board_notice
+  click_control ProgBTN
+  wait_for_file "$state" 30
+  finish
+  finished=$(last_write "$work/trace.txt")
+  for how in Ende close TERM HUP INT; do
+    rm -f "$state" "$work/trace.txt"
+    start --sim-chip=12F675 --sim-clock=real --sim-state="$state" /p12f675 "/f$work/p675.hex"
+    answer_board_notice
+    click_control ProgBTN
+    until=$((SECONDS + 30))
+    until grep -q '^S 12$' "$work/trace.txt" 2>/dev/null; do  # the bulk erase's wait
+      [ $SECONDS -lt $until ] || fail "$how: no erase on the wire"
+      sleep 0.02
+    done
+    case $how in
+      Ende) click_control ToolButton5 ;;
+      close) "$build/tests/display/x11-close" "$main" ;;
+      *) kill -"$how" "$app" ;;
+    esac
+    if [ "$how" = Ende ] || [ "$how" = close ]; then
+      id=$(box 30)
+      [ -n "$id" ] || fail "$how: no box with the values that restore the calibration"
+      sleep 0.5
+      still_shown "$id" || fail "$how: the box went without an answer"
+      xdotool search --onlyvisible --name 'simuliert' 2>/dev/null | grep -qx "$main" ||
+        fail "$how: the window closed before the box was answered"
+      [ "$how" = Ende ] && shot "$id" "$build/display-$program-calibration-stop-box.png"
+      answer_with_return "$id"
+      gone "$id" 5 || fail "$how: the box could not be answered"
+      wait_exit 30
+      [ "$rc" -eq 0 ] || fail "$how: exit code $rc"
+      [ "$(grep -cxF "M $advice" "$work/trace.txt")" -ge 2 ] || fail "$how: the box did not say \"$advice\""
+    else
+      wait_exit 30
+      [ "$rc" -eq $((128 + $(kill -l "$how"))) ] || fail "$how: exit code $rc"
+    fi
+    grep -qF "kolbrix: $advice" "$work/stderr" || fail "$how: stderr does not say how to restore the calibration"
+    [ "$(last_write "$work/trace.txt")" = "$finished" ] ||
+      fail "$how: last port write $(last_write "$work/trace.txt"), a finished run's: $finished"
+  done
   ;;
 supply-order-question)
   # A board that keeps Vdd on and a part that wants Vpp first: the command asks Ja/Nein in
