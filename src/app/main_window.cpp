@@ -1,7 +1,9 @@
 #include "app/main_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -347,6 +349,13 @@ void TVUVizar::buildStatusBar()
     StatusPanel1->setMinimumWidth(50);
     ui_->StatusBar1->addWidget(StatusPanel0);
     ui_->StatusBar1->addWidget(StatusPanel1, 1);
+    // A panel's whole text can be copied: the calibration values read are kept that way.
+    for (gui::PanelLabel* panel : {StatusPanel0, StatusPanel1}) {
+        auto* copy = new QAction(QStringLiteral("Kopieren"), panel);
+        connect(copy, &QAction::triggered, panel, [panel] { QGuiApplication::clipboard()->setText(panel->text()); });
+        panel->addAction(copy);
+        panel->setContextMenuPolicy(Qt::ActionsContextMenu);
+    }
 }
 
 // Tab walks the window as it is read, type first, then the configuration column, the

@@ -2,6 +2,7 @@
 // burns with the value given or refuses on "Abbrechen"; the Ja/Nein question of a board that
 // keeps Vdd on, asked the same way from the worker; and the board notice of such a part,
 // shown once per run.
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -225,6 +226,10 @@ void CalibrationPromptTest::okBurnsWithTheValueGiven()
         QCOMPARE(b.text(label), QString("0"));
     // What was read stays in the verdict panel after "O.K.", for the person to note.
     QCOMPARE(b.text("StatusPanel1"), QString("Kalibrierwert vor dem Löschen: OSCCAL 0x3468, Bandgap 2"));
+    // The panel's "Kopieren" puts the whole line on the clipboard.
+    QCOMPARE(b.widget<QLabel>("StatusPanel1")->contextMenuPolicy(), Qt::ActionsContextMenu);
+    b.widget<QLabel>("StatusPanel1")->actions().value(0)->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("Kalibrierwert vor dem Löschen: OSCCAL 0x3468, Bandgap 2"));
     QVERIFY(!b.messages().join('\n').contains("fehlt"));
 
     // The chip has its value again: the next burn asks nobody.

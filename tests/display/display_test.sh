@@ -599,6 +599,7 @@ calibration-burn)
   click_control ProgBTN
   answer_until_stored 60
   traced "Kalibrierwert vor dem Löschen: OSCCAL 0x3480, Bandgap 2"
+  shot "$main" "$build/display-$program-calibration-burn.png"
   read_into "$work/read.hex"
   [ -n "$(window_named '^Hinweis$' 1)" ] && fail "the board notice came again"
   finish
