@@ -42,7 +42,7 @@ interrupt() {
     wait "$pid" || rc=$?
     pid=
     [ "$rc" -eq 130 ] || { cat "$work/out" >&2; fail "$chip: exit $rc after SIGINT, expected 130"; }
-    advice=$(sed -n 's/^Abbruch nach dem Löschen: .*, mit \(--.*\) wiederherstellen$/\1/p' "$work/out")
+    advice=$(sed -n 's/^kolbrix-cli: Abbruch nach dem Löschen: .*, mit \(--.*\) wiederherstellen$/\1/p' "$work/out")
     [ -z "$advice" ] || break
   done
   rm -f "$work/trace"
