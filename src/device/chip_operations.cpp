@@ -2,6 +2,7 @@
 
 #include "base/hex_text.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kolbrix {
@@ -69,6 +70,18 @@ void ChipOperations::report(const MismatchMessage& message, int address, long ex
     link_.frontend().message(m);
 }
 
+void ChipOperations::sleepNormal(int ms, std::int64_t leastNs) { sleep(std::max(ms, wholeMs(leastNs))); }
+
+void ChipOperations::cycle7x()
+{
+    command(BeginEraseProgramming);
+    sleepNormal(k7xCycleMs, facts().times.programOnlyNs);
+    command(EndProgramming);
+    // The next command is to wait for the discharge after End Programming, which the
+    // pacing of the bits alone does not give.
+    sleepNormal(0, facts().times.dischargeNs);
+}
+
 void ChipOperations::stepWait()
 {
     if (!link_.fast())
@@ -85,7 +98,7 @@ void ChipOperations::setupEraseCycle(std::int64_t fastNs)
     if (fastNs > 0)
         waitMinimum(fastNs);
     else
-        sleep(kOldEraseMs);
+        sleepNormal(kOldEraseMs, facts().times.chipEraseNs);
     command(BulkEraseSetup1);
     command(BulkEraseSetup2);
 }
@@ -101,7 +114,7 @@ void ChipOperations::chipErase(bool fast)
         if (fast)
             waitMinimum(times().eraseNs);
         else
-            sleep(kBulkEraseMs);
+            sleepNormal(kBulkEraseMs, facts().times.bulkEraseNs);
         return;
     }
     // At the configuration word, Setup 1/2 erase the whole chip, also a protected one (the
@@ -147,12 +160,12 @@ void ChipOperations::ErasePIC()
     load(LoadDataProgram, kBlank);
     command(BulkEraseProgram);
     command(BeginEraseProgramming);
-    sleep(kBulkEraseMs);
+    sleepNormal(kBulkEraseMs, facts().times.bulkEraseNs);
     if (dataEeprom_) {
         load(LoadDataProgram, kBlank);
         command(BulkEraseData);
         command(BeginEraseProgramming);
-        sleep(kDataEraseMs);
+        sleepNormal(kDataEraseMs, facts().times.bulkEraseNs);
     }
 }
 
@@ -296,7 +309,7 @@ void ChipOperations::WriteProgram()
             if (qd || chipImage[a] != hex[a]) {
                 load(LoadDataProgram, hex[a]);
                 command(BeginEraseProgramming);
-                sleep(kWordCycleMs);
+                sleepNormal(kWordCycleMs, facts().times.beginNs);
                 if (!qd)
                     chipImage[a] = read(ReadDataProgram);
             }
@@ -343,12 +356,8 @@ void ChipOperations::WriteProgram7x()
     gauge_.setColour(kGreen);
     const ProgramAddress last = burnLast();
     command(BulkEraseProgram);
-    sleep(kBulkEraseMs);
-    writePairs(last, [this] {
-        command(BeginEraseProgramming);
-        sleep(k7xCycleMs);
-        command(EndProgramming);
-    });
+    sleepNormal(kBulkEraseMs, facts().times.bulkEraseNs);
+    writePairs(last, [this] { cycle7x(); });
     if (quickAndDirty())
         return;
     // The verify pass needs the address counter back at 0: only a new entry does that.
@@ -388,7 +397,7 @@ void ChipOperations::WriteData()
         if (IsPresent(image_.HexImage, cellOf(at))) {
             load(LoadDataData, cell);
             command(BeginEraseProgramming);
-            sleep(kEepromCycleMs);
+            sleepNormal(kEepromCycleMs, facts().times.eepromNs);
             if (!qd && !checkDataByte(at))
                 return;
         }
@@ -465,9 +474,7 @@ void ChipOperations::WriteIDs()
         // would leave the even ID unwritten.
         for (int i = 0; i < 4; ++i) {
             load(LoadDataProgram, idWord(i));
-            command(BeginEraseProgramming);
-            sleep(k7xCycleMs);
-            command(EndProgramming);
+            cycle7x();
             increment();
         }
         stepToConfigWord(idLocation(kIdLocations), kStepMs);
@@ -478,7 +485,7 @@ void ChipOperations::WriteIDs()
         if (present(ids[i])) {
             load(LoadDataProgram, idWord(i));
             command(BeginEraseProgramming);
-            sleep(kIdCycleMs);
+            sleepNormal(kIdCycleMs, facts().times.beginNs);
             if (!qd)
                 checkId(i, read(ReadDataProgram));
         }
@@ -507,14 +514,12 @@ void ChipOperations::WriteConfiguration()
     sleep(kStepMs);
     if (is7x()) {
         load(LoadDataProgram, image_.ConfigWord.cell());
-        command(BeginEraseProgramming);
-        sleep(k7xCycleMs);
-        command(EndProgramming);
+        cycle7x();
     } else {
         if (rules_->configLoadBeforeCycle)
             load(LoadDataProgram, image_.ConfigWord.cell());
         command(BeginEraseProgramming);
-        sleep(kConfigCycleMs);
+        sleepNormal(kConfigCycleMs, facts().times.beginNs);
     }
     if (!quickAndDirty())
         checkConfig();

@@ -166,6 +166,11 @@ private:
     void sleep(int ms) { link_.clock().sleepMs(ms); }
     // Schnell's wait: the chip's minimum plus the margin, on the monotonic clock.
     void waitMinimum(std::int64_t ns) { link_.clock().waitNs(withMargin(ns)); }
+    // Normal's own wait, or the family's least time where that is longer.
+    void sleepNormal(int ms, std::int64_t leastNs);
+    // Normal's word pair of the 16F7x: Begin Programming, its wait, End Programming and the
+    // discharge after it.
+    void cycle7x();
     // The 1 ms pauses Normal makes between address steps; the chip needs none.
     void stepWait();
     ChipTimes times() const { return chipTimes(chip_.SelectedType, chip_.Is16F84A); }

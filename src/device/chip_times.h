@@ -36,9 +36,11 @@ constexpr std::int64_t withMargin(std::int64_t ns) { return ns + ns * kFastMargi
 // settle, and a millisecond per step is still a hundredth of Normal's waits.
 inline constexpr FastWireTimes kFastWireTimes{.edgeNs = 2'000, .supplyNs = 1'000'000};
 static_assert(kFastWireTimes.edgeNs >= withMargin(1'000) && kFastWireTimes.supplyNs >= withMargin(5'000));
+// A least time in whole milliseconds, rounded up.
+constexpr int wholeMs(std::int64_t ns) { return static_cast<int>((ns + 999'999) / 1'000'000); }
 // Normal's wait on a successor: twice the least time, in whole milliseconds. The older
-// parts get 1.5 to 2.5 times theirs from Normal (20 ms for the 16F62x's 13 ms cycle,
-// 15 ms for an 8 ms EEPROM byte).
+// parts get Normal's own waits, or their least time where that is longer (20 ms for the
+// 16F62x's 13 ms cycle, 15 ms for an 8 ms EEPROM byte, 20 ms for the 16F84's).
 constexpr int normalMs(std::int64_t ns) { return static_cast<int>((2 * ns + 999'999) / 1'000'000); }
 
 }  // namespace kolbrix

@@ -139,17 +139,18 @@ TEST_F(EraseCliTest, WhatIsNotBlankFailsWithTheStatisticsAndTheFirstCell)
 
 TEST_F(EraseCliTest, StrictObjectionHasItsOwnExitCode)
 {
-    // The writer waits 15 ms for a 16F84 EEPROM byte, the strict part wants 20 ms: the
-    // byte is counted, and the objection is what the exit code says.
-    const Part& p84 = kParts[0];
-    writeText(path("eeprom.hex"), hexRecord(0, {0x00, 0x00}, 4) + wordRecord(0x2100, {0x5A}) + kEndRecord);
-    std::filesystem::remove(path("chip.hex"));
-    CliResult r = run(p84, {"--normal", "program", path("eeprom.hex")});
+    // A board that cannot detect takes the type it is told: the 16F84A's bulk erase on an
+    // older 16F84, which the strict part does not decode. The objection is what the exit
+    // code says.
+    ASSERT_EQ(runKolbrix({"--settings=" + path("qd.ini"), "setup", "--qd"}).code, ExitOk);
+    std::vector<std::string> args{"--settings=" + path("qd.ini"), "--port=sim", "--sim-chip=16F84",
+                                  "--type=16f84a", "--yes", "erase"};
+    CliResult r = runKolbrix(args);
+    EXPECT_EQ(r.code, ExitOk) << "the lenient part takes it\n" << r.out << r.err;
+    args.insert(args.begin(), "--sim-strict");
+    r = runKolbrix(args);
     EXPECT_EQ(r.code, ExitSimObjection) << r.out << r.err;
     EXPECT_NE(r.err.find("bemängelt"), std::string::npos) << r.err;
-    std::filesystem::remove(path("chip.hex"));
-    r = run(p84, {"--normal", "program", path("eeprom.hex")}, false);
-    EXPECT_EQ(r.code, ExitOk) << "the lenient part takes it\n" << r.out << r.err;
 }
 
 TEST_F(EraseCliTest, BlankNeedsABoardThatReadsBack)

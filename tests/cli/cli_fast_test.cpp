@@ -127,12 +127,14 @@ TEST_F(FastCliTest, ProfileIsStoredAndOverriddenPerCall)
     EXPECT_EQ(runKolbrix({"--port=sim", ini, "--fast", "--normal", "search"}).code, ExitUsage);
 }
 
-TEST_F(FastCliTest, StrictChipComplaintsAreShown)
+TEST_F(FastCliTest, NormalGivesThe16F7xItsQuietTimeAfterEndProgramming)
 {
-    // Normal's 16F7x burn ends its cycles without the quiet time the strict part wants.
+    // It used to send the next command 80 us after End Programming, where the part wants
+    // 100 us: the strict part objected and the words ended up shifted.
     writeText(path("image.hex"), fastFile(0x3FFA, false));
     const CliResult r = run(kParts[3], {"--normal", "program", path("image.hex")});
-    EXPECT_NE(r.err.find("simulierter PIC bemängelt"), std::string::npos) << r.err;
+    EXPECT_EQ(r.code, ExitOk) << r.out << r.err;
+    EXPECT_EQ(r.err.find("simulierter PIC bemängelt"), std::string::npos) << r.err;
 }
 
 }  // namespace

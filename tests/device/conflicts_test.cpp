@@ -57,8 +57,9 @@ TEST(Conflicts, Erase7xWaitsOutTheSelfTimedErase)
     EXPECT_EQ(b.errors.total(), 0);
 }
 
-// 16F84 (non-A): hosts are told to wait 20 ms for an EEPROM byte; the writer waits 15 ms.
-TEST(Conflicts, Eeprom84WaitIsShorterThanSomeHostsKeep)
+// 16F84 (non-A): hosts are told to wait 20 ms for an EEPROM byte; the writer waited 15 ms,
+// as for the later parts, and the byte was lost on a part that needs them.
+TEST(Conflicts, Eeprom84GetsTheTwentyMsHostsKeep)
 {
     PicOptions strict;
     strict.largerLeastTimes = true;
@@ -67,8 +68,9 @@ TEST(Conflicts, Eeprom84WaitIsShorterThanSomeHostsKeep)
     b.link.StartProgmode();
     b.ops.WriteData();
     b.link.EndProgmode();
-    EXPECT_TRUE(b.pic.hasEvent(PicEventKind::WaitTooShort));
-    EXPECT_EQ(b.errors.DataErrors, 1);
+    EXPECT_FALSE(b.pic.hasEvent(PicEventKind::WaitTooShort)) << events(b.pic);
+    EXPECT_EQ(b.errors.DataErrors, 0);
+    EXPECT_EQ(b.pic.eepromByte(0), 0x5A);
 }
 
 // 16F7x: configuration space is written one word per cycle (the model's default, as real

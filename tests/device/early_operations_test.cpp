@@ -71,8 +71,8 @@ TEST(EarlyWriteConfiguration, CommandsAndWaitsWithoutIdLocations)
         {PicModel::P16F877, {"BeginEraseProgramming", "S 15"}},
         {PicModel::P16F628, {"BeginEraseProgramming", "S 15"}},
         // The 16F7x loads the word as in the full build.
-        {PicModel::P16F77, {"LoadDataProgram 3FFA", "BeginEraseProgramming", "S 4", "EndProgramming"}},
-        {PicModel::P16F73, {"LoadDataProgram 3FFA", "BeginEraseProgramming", "S 4", "EndProgramming"}},
+        {PicModel::P16F77, {"LoadDataProgram 3FFA", "BeginEraseProgramming", "S 4", "EndProgramming", "S 1"}},
+        {PicModel::P16F73, {"LoadDataProgram 3FFA", "BeginEraseProgramming", "S 4", "EndProgramming", "S 1"}},
     };
     for (const Case& c : cases) {
         DeviceBench b(c.model);

@@ -57,13 +57,11 @@ void fillImage(DeviceBench& b, int words, std::uint32_t seed)
     b.ops.setDataEeprom(b.chip.hasEeprom());
 }
 
-// Schnell on the strict chip; Normal on the chip it was made for, as the strict one cuts
-// Normal's 16F7x cycles short.
+// Either profile on the strict chip.
 struct FastBench : DeviceBench {
     explicit FastBench(PicModel model, int treiber = 1, int schalter = 1, bool qd = false,
                        TimingProfile profile = TimingProfile::Schnell)
-        : DeviceBench(model, treiber, schalter, qd,
-                      profile == TimingProfile::Schnell ? sim::strictPicOptions() : sim::PicOptions{})
+        : DeviceBench(model, treiber, schalter, qd, sim::strictPicOptions())
     {
         settings.Timing = profile;
         quiet();
