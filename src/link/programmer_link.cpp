@@ -162,6 +162,9 @@ void ProgrammerLink::StartProgmode()
     change(signals.driver.progmodeLow);
     // Where Vdd stays on, its step only holds MCLR low (AN589): Vpp cannot come first.
     if (vppFirst_ && switchesVdd()) {
+        // MCLR rises next: clock and data are to be low a while before it (TSET0, 100 ns),
+        // and the lines settle through the board's pull-ups and the cable.
+        settle(1);
         // The chip wants 5 us between Vpp and Vdd; a millisecond lets the switch settle.
         run(signals.power.vppOn);
         settle(1);
