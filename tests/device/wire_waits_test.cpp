@@ -1,0 +1,172 @@
+// Every wait the host leaves a chip, measured on the wire, against the chip's least times:
+// every cycle of every command of both profiles for one part of each family, and every
+// entry into programming mode (the Vpp-first second try of a 16F627/628 too) on every
+// wiring. The times are the simulated chip's; the host's tables are not asked.
+#include <gtest/gtest.h>
+
+#include "support/device_bench.h"
+#include "support/wire_waits.h"
+
+namespace kolbrix::testing {
+namespace {
+
+using sim::PicModel;
+
+// The chip's entry times, from its programming data sheets.
+EntryTimes entryTimes(PicModel m)
+{
+    const sim::PicModelInfo& info = sim::picModelInfo(m);
+    return {.lowBeforeVppNs = 100, .vppBeforeVddNs = 5'000, .firstClockNs = 5'000,
+            .vppWithinNs = info.facts->vppWithinNs};
+}
+
+// TDIS after End Programming on the parts that give it (100 us); the 16F7x's from the
+// strict chip.
+constexpr std::int64_t kTdisNs = 100'000;
+
+struct Family {
+    PicModel model;
+    WireWaits::Cycles cycles;
+};
+
+// One part of each family, with how its cycles run.
+const Family kFamilies[] = {
+    {PicModel::P16F84, {false, false, false, 0, true, 0}},
+    {PicModel::P16F84A, {false, false, false, 0, true, 0}},
+    {PicModel::P16F877, {false, false, false, 0, true, 0}},
+    {PicModel::P16F77, {true, true, true, 0x0E, false, sim::strictPicOptions().f7xDischargeNs}},
+    {PicModel::P16F628, {false, false, false, 0, true, 0}},
+    {PicModel::P16F628A, {true, false, false, 0, false, 0}},
+    {PicModel::P16F877A, {false, false, false, 0x17, false, kTdisNs}},
+    {PicModel::P16F88, {false, true, false, 0x17, false, kTdisNs}},
+    {PicModel::P16F819, {false, true, false, 0x17, false, kTdisNs}},
+    {PicModel::P12F675, {true, false, false, 0x0A, false, kTdisNs}},
+    {PicModel::P16F887, {true, false, false, 0x0A, false, kTdisNs}},
+};
+
+std::string seenText(const WireWaits& w)
+{
+    std::string all;
+    for (const auto& [what, s] : w.seen)
+        all += "  " + what + ": " + std::to_string(s.count) + "x, shortest " + std::to_string(s.shortestNs)
+            + " ns, least " + std::to_string(s.leastNs) + " ns\n";
+    return all;
+}
+
+std::string shortfallText(const WireWaits& w)
+{
+    std::string all;
+    for (std::size_t i = 0; i < w.shortfalls.size() && i < 20; ++i)
+        all += "  " + w.shortfalls[i] + "\n";
+    return all;
+}
+
+// A bench whose socket holds the watcher in front of the strict chip.
+struct WatchedBench : DeviceBench {
+    WatchedBench(const Family& f, int treiber, int schalter, bool qd, bool fast)
+        : DeviceBench(f.model, treiber, schalter, qd, sim::strictPicOptions()),
+          waits(socket, sim::picModelInfo(f.model).waits, f.cycles, entryTimes(f.model))
+    {
+        board.insert(&waits);
+        settings.Timing = fast ? TimingProfile::Schnell : TimingProfile::Normal;
+        quiet();
+    }
+    WireWaits waits;
+};
+
+// A protected image of words at both ends of the memory, the EEPROM and IDs: every kind
+// of cycle.
+void fillImage(DeviceBench& b)
+{
+    const int words = b.chip.LastProgramAddress.value() + 1;
+    for (int a = 0; a < words; a = a == 40 ? words - 9 : a + 1)
+        b.image.HexImage[a] = a % 9 == 4 ? 0x3FFF : static_cast<std::uint16_t>((a * 53 + 7) & 0x3FFF);
+    for (DataAddress at : b.chip.eepromBytes())
+        b.image.HexImage[cellOf(at)] = static_cast<std::uint16_t>((at.value() * 13) & 0xFF);
+    b.image.IdValues = {1, 0x8000, 3, 4};
+    const std::uint16_t open = unprotectedConfig(b.chip.SelectedType);
+    b.image.ConfigWord = ConfigBits(open & ~b.pic.info().protectionMask);
+    if (b.pic.info().facts->configWords > 1)
+        b.image.HexImage[kConfig2Address] = 0x3FFE;
+    b.ops.setOsccal(sim::VirtualPic::kFactoryOsccal);
+    b.ops.setDataEeprom(b.chip.hasEeprom());
+}
+
+class EveryCycle : public ::testing::TestWithParam<Family> {};
+
+TEST_P(EveryCycle, OfEveryCommandInBothProfilesGetsItsLeastTime)
+{
+    const Family& f = GetParam();
+    for (bool fast : {false, true}) {
+        SCOPED_TRACE(std::string(sim::picModelInfo(f.model).name) + (fast ? " Schnell" : " Normal"));
+        WatchedBench b(f, 1, 1, false, fast);
+        fillImage(b);
+        ASSERT_TRUE(b.program());
+        ASSERT_TRUE(b.program()) << "over the protected chip";
+        ASSERT_EQ(b.ops.removeProtection(), CommandStatus::Done);
+        b.ops.setDataEeprom(false);
+        b.image.ConfigWord = ConfigBits(unprotectedConfig(b.chip.SelectedType));
+        ASSERT_TRUE(b.program());
+        ASSERT_TRUE(b.compare());
+        ASSERT_TRUE(b.read());
+        ASSERT_EQ(b.ops.erase(), CommandStatus::Done);
+        b.ops.setDataEeprom(b.chip.hasEeprom());
+        ASSERT_EQ(b.ops.erase(), CommandStatus::Done);
+        ASSERT_EQ(b.ops.checkBlank(), CommandStatus::Done);
+        EXPECT_TRUE(b.waits.shortfalls.empty()) << shortfallText(b.waits) << seenText(b.waits);
+        // Each kind of wait of the family was seen, or the watcher judged nothing.
+        EXPECT_TRUE(b.waits.seen.contains(f.cycles.beginProgramsOnly ? "Begin Programming until End"
+                                                                      : "Begin Programming")
+                    || b.waits.seen.contains("Begin Programming Only"))
+            << seenText(b.waits);
+        if (b.chip.hasEeprom()) {
+            EXPECT_TRUE(b.waits.seen.contains("EEPROM byte")) << seenText(b.waits);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WireWaits, EveryCycle, ::testing::ValuesIn(kFamilies),
+                         [](const auto& info) { return "P" + std::string(sim::picModelInfo(info.param.model).name); });
+
+TEST(WireWaits, EveryEntryOnEveryWiringGetsItsLeastTimes)
+{
+    struct Wiring {
+        int treiber;
+        int schalter;
+        bool qd;
+    };
+    std::vector<Wiring> wirings;
+    // Every pair of the setup dialog that does not drive one port bit twice.
+    for (int t = 0; t < kTreiberCount; ++t)
+        for (int s = 0; s < kSchalterCount; ++s)
+            if (!wiringConflict(LinkBench::makeSettings(t, s, false), fullBuildLines()))
+                wirings.push_back({t, s, false});
+    wirings.push_back({1, 2, true});
+    for (const Family& f : kFamilies)
+        for (const Wiring& w : wirings)
+            for (bool fast : {false, true}) {
+                SCOPED_TRACE(std::string(sim::picModelInfo(f.model).name) + " Treiber " + std::to_string(w.treiber)
+                             + " Schalter " + std::to_string(w.schalter) + (w.qd ? " QD" : "")
+                             + (fast ? " Schnell" : " Normal"));
+                WatchedBench b(f, w.treiber, w.schalter, w.qd, fast);
+                if (sim::picModelInfo(f.model).family == PicFamily::F62x) {
+                    // MCLR off and the internal oscillator: Vdd first it runs, the second try
+                    // comes Vpp first.
+                    b.pic.setConfigWord(0x3F50);
+                }
+                b.image.HexImage[0] = 0x2800;
+                b.image.ConfigWord = ConfigBits(unprotectedConfig(b.chip.SelectedType));
+                b.ops.setOsccal(sim::VirtualPic::kFactoryOsccal);
+                // The Quick-and-Dirty board cannot keep a calibration: those parts stay
+                // untouched. A 16F628 that runs cannot be reached where Vdd stays on.
+                const bool untouched = w.qd && b.pic.info().facts->keepsCalibration();
+                const bool unreachable =
+                    !w.qd && b.pic.info().family == PicFamily::F62x && !b.link.switchesVdd();
+                EXPECT_EQ(b.program(), !untouched && !unreachable);
+                EXPECT_EQ(b.waits.entries > 0, !untouched);
+                EXPECT_TRUE(b.waits.shortfalls.empty()) << shortfallText(b.waits) << seenText(b.waits);
+            }
+}
+
+}  // namespace
+}  // namespace kolbrix::testing
