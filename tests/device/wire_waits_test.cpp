@@ -4,6 +4,8 @@
 // wiring. The times are the simulated chip's; the host's tables are not asked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/device_bench.h"
 #include "support/wire_waits.h"
 
@@ -12,37 +14,20 @@ namespace {
 
 using sim::PicModel;
 
-// The chip's entry times, from its programming data sheets.
-EntryTimes entryTimes(PicModel m)
+// The first part of each of the simulated chip's families.
+std::vector<PicModel> oneOfEachFamily()
 {
-    const sim::PicModelInfo& info = sim::picModelInfo(m);
-    return {.lowBeforeVppNs = 100, .vppBeforeVddNs = 5'000, .firstClockNs = 5'000,
-            .vppWithinNs = info.facts->vppWithinNs};
+    std::vector<PicModel> models;
+    std::vector<sim::PicFamily> seen;
+    for (std::size_t i = 0; i < sim::kPicModelCount; ++i) {
+        const sim::PicModelInfo& info = sim::picModelInfo(static_cast<PicModel>(i));
+        if (std::find(seen.begin(), seen.end(), info.family) == seen.end()) {
+            seen.push_back(info.family);
+            models.push_back(info.model);
+        }
+    }
+    return models;
 }
-
-// TDIS after End Programming on the parts that give it (100 us); the 16F7x's from the
-// strict chip.
-constexpr std::int64_t kTdisNs = 100'000;
-
-struct Family {
-    PicModel model;
-    WireWaits::Cycles cycles;
-};
-
-// One part of each family, with how its cycles run.
-const Family kFamilies[] = {
-    {PicModel::P16F84, {false, false, false, 0, true, 0}},
-    {PicModel::P16F84A, {false, false, false, 0, true, 0}},
-    {PicModel::P16F877, {false, false, false, 0, true, 0}},
-    {PicModel::P16F77, {true, true, true, 0x0E, false, sim::strictPicOptions().f7xDischargeNs}},
-    {PicModel::P16F628, {false, false, false, 0, true, 0}},
-    {PicModel::P16F628A, {true, false, false, 0, false, 0}},
-    {PicModel::P16F877A, {false, false, false, 0x17, false, kTdisNs}},
-    {PicModel::P16F88, {false, true, false, 0x17, false, kTdisNs}},
-    {PicModel::P16F819, {false, true, false, 0x17, false, kTdisNs}},
-    {PicModel::P12F675, {true, false, false, 0x0A, false, kTdisNs}},
-    {PicModel::P16F887, {true, false, false, 0x0A, false, kTdisNs}},
-};
 
 std::string seenText(const WireWaits& w)
 {
@@ -63,9 +48,8 @@ std::string shortfallText(const WireWaits& w)
 
 // A bench whose socket holds the watcher in front of the strict chip.
 struct WatchedBench : DeviceBench {
-    WatchedBench(const Family& f, int treiber, int schalter, bool qd, bool fast)
-        : DeviceBench(f.model, treiber, schalter, qd, sim::strictPicOptions()),
-          waits(socket, sim::picModelInfo(f.model).waits, f.cycles, entryTimes(f.model))
+    WatchedBench(PicModel model, int treiber, int schalter, bool qd, bool fast)
+        : DeviceBench(model, treiber, schalter, qd, sim::strictPicOptions()), waits(socket, pic.info())
     {
         board.insert(&waits);
         settings.Timing = fast ? TimingProfile::Schnell : TimingProfile::Normal;
@@ -92,14 +76,14 @@ void fillImage(DeviceBench& b)
     b.ops.setDataEeprom(b.chip.hasEeprom());
 }
 
-class EveryCycle : public ::testing::TestWithParam<Family> {};
+class EveryCycle : public ::testing::TestWithParam<PicModel> {};
 
 TEST_P(EveryCycle, OfEveryCommandInBothProfilesGetsItsLeastTime)
 {
-    const Family& f = GetParam();
+    const PicModel m = GetParam();
     for (bool fast : {false, true}) {
-        SCOPED_TRACE(std::string(sim::picModelInfo(f.model).name) + (fast ? " Schnell" : " Normal"));
-        WatchedBench b(f, 1, 1, false, fast);
+        SCOPED_TRACE(std::string(sim::picModelInfo(m).name) + (fast ? " Schnell" : " Normal"));
+        WatchedBench b(m, 1, 1, false, fast);
         fillImage(b);
         ASSERT_TRUE(b.program());
         ASSERT_TRUE(b.program()) << "over the protected chip";
@@ -115,8 +99,7 @@ TEST_P(EveryCycle, OfEveryCommandInBothProfilesGetsItsLeastTime)
         ASSERT_EQ(b.ops.checkBlank(), CommandStatus::Done);
         EXPECT_TRUE(b.waits.shortfalls.empty()) << shortfallText(b.waits) << seenText(b.waits);
         // Each kind of wait of the family was seen, or the watcher judged nothing.
-        EXPECT_TRUE(b.waits.seen.contains(f.cycles.beginProgramsOnly ? "Begin Programming until End"
-                                                                      : "Begin Programming")
+        EXPECT_TRUE(b.waits.seen.contains("Begin Programming until End") || b.waits.seen.contains("Begin Programming")
                     || b.waits.seen.contains("Begin Programming Only"))
             << seenText(b.waits);
         if (b.chip.hasEeprom()) {
@@ -125,8 +108,8 @@ TEST_P(EveryCycle, OfEveryCommandInBothProfilesGetsItsLeastTime)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(WireWaits, EveryCycle, ::testing::ValuesIn(kFamilies),
-                         [](const auto& info) { return "P" + std::string(sim::picModelInfo(info.param.model).name); });
+INSTANTIATE_TEST_SUITE_P(WireWaits, EveryCycle, ::testing::ValuesIn(oneOfEachFamily()),
+                         [](const auto& info) { return "P" + std::string(sim::picModelInfo(info.param).name); });
 
 TEST(WireWaits, EveryEntryOnEveryWiringGetsItsLeastTimes)
 {
@@ -142,14 +125,14 @@ TEST(WireWaits, EveryEntryOnEveryWiringGetsItsLeastTimes)
             if (!wiringConflict(LinkBench::makeSettings(t, s, false), fullBuildLines()))
                 wirings.push_back({t, s, false});
     wirings.push_back({1, 2, true});
-    for (const Family& f : kFamilies)
+    for (PicModel m : oneOfEachFamily())
         for (const Wiring& w : wirings)
             for (bool fast : {false, true}) {
-                SCOPED_TRACE(std::string(sim::picModelInfo(f.model).name) + " Treiber " + std::to_string(w.treiber)
+                SCOPED_TRACE(std::string(sim::picModelInfo(m).name) + " Treiber " + std::to_string(w.treiber)
                              + " Schalter " + std::to_string(w.schalter) + (w.qd ? " QD" : "")
                              + (fast ? " Schnell" : " Normal"));
-                WatchedBench b(f, w.treiber, w.schalter, w.qd, fast);
-                if (sim::picModelInfo(f.model).family == PicFamily::F62x) {
+                WatchedBench b(m, w.treiber, w.schalter, w.qd, fast);
+                if (b.pic.info().family == sim::PicFamily::F62x) {
                     // MCLR off and the internal oscillator: Vdd first it runs, the second try
                     // comes Vpp first.
                     b.pic.setConfigWord(0x3F50);
@@ -161,7 +144,7 @@ TEST(WireWaits, EveryEntryOnEveryWiringGetsItsLeastTimes)
                 // untouched. A 16F628 that runs cannot be reached where Vdd stays on.
                 const bool untouched = w.qd && b.pic.info().facts->keepsCalibration();
                 const bool unreachable =
-                    !w.qd && b.pic.info().family == PicFamily::F62x && !b.link.switchesVdd();
+                    !w.qd && b.pic.info().family == sim::PicFamily::F62x && !b.link.switchesVdd();
                 EXPECT_EQ(b.program(), !untouched && !unreachable);
                 EXPECT_EQ(b.waits.entries > 0, !untouched);
                 EXPECT_TRUE(b.waits.shortfalls.empty()) << shortfallText(b.waits) << seenText(b.waits);

@@ -12,14 +12,6 @@
 
 namespace kolbrix::testing {
 
-// The least times of programming-mode entry, from the chip's side.
-struct EntryTimes {
-    std::int64_t lowBeforeVppNs;  // TSET0: PGC and PGD low before MCLR rises
-    std::int64_t vppBeforeVddNs;  // TPPDP: Vpp first, then Vdd no sooner
-    std::int64_t firstClockNs;  // THLD0: from the entry to the first clock edge
-    std::int64_t vppWithinNs;  // Vdd first: Vpp no later than this (0: no limit)
-};
-
 // What one kind of wait needs and what the host gave it at the least.
 struct WaitSeen {
     std::int64_t leastNs = 0;
@@ -30,22 +22,11 @@ struct WaitSeen {
 // Sits between the board and the chip and measures from the pins alone how long the host
 // leaves each cycle it starts alone (from the end of the command that starts it to the
 // first clock of the next command, or to the end of the mode), and how it enters the mode.
-// Which cycle a command starts is the chip's business, from its programming data sheet;
-// the least times are the ones given to the constructor, never the host's.
+// Which cycle a command starts and the least times are the simulated chip's facts, never
+// the host's.
 class WireWaits final : public sim::SocketChip {
 public:
-    // How a family's cycles run, as its programming data sheet has them.
-    struct Cycles {
-        bool bulkEraseSelfTimed;  // 0x09/0x0B run by themselves; else the next 0x08 runs them
-        bool beginUntilEnd;  // 0x08 runs until End Programming
-        bool beginProgramsOnly;  // 0x08 takes the program-only time (16F7x)
-        std::uint8_t endProgramming;  // 0: none
-        bool oneLatchSelfTimed;  // 0x18 runs by itself on one latch (84A, 87x, 62x)
-        std::int64_t dischargeNs;  // quiet time after End Programming
-    };
-
-    WireWaits(sim::SocketChip& chip, const sim::PicWaits& waits, const Cycles& cycles, const EntryTimes& entry)
-        : chip_(chip), waits_(waits), cycles_(cycles), entry_(entry)
+    WireWaits(sim::SocketChip& chip, const sim::PicModelInfo& info) : chip_(chip), info_(info), waits_(info.waits)
     {
     }
 
@@ -118,11 +99,11 @@ private:
             reset();
             // MCLR rose with the lines low for a while already.
             note("entry: PGC/PGD low before Vpp (TSET0)", lowSince_ ? vppUp_ - *lowSince_ : -1,
-                 entry_.lowBeforeVppNs);
+                 waits_.tset0Ns);
             if (vppUp_ < vddUp_)
-                note("entry: Vpp before Vdd (TPPDP)", vddUp_ - vppUp_, entry_.vppBeforeVddNs);
-            else if (entry_.vppWithinNs > 0 && vddUp_ > leftAt_)  // boards that keep Vdd on cannot
-                noteAtMost("entry: Vpp soon after Vdd", vppUp_ - vddUp_, entry_.vppWithinNs);
+                note("entry: Vpp before Vdd (TPPDP)", vddUp_ - vppUp_, waits_.tppdpNs);
+            else if (info_.facts->entry == sim::PicEntry::VppWithin && vddUp_ > leftAt_)  // boards that keep Vdd on cannot
+                noteAtMost("entry: Vpp soon after Vdd", vppUp_ - vddUp_, waits_.vppWithinNs);
             return;
         }
         if (!powered && inMode_) {
@@ -135,7 +116,7 @@ private:
             return;
         if (!prev_.clock && pins.clock && bits_ == 0) {
             if (firstClock_)
-                note("entry: first clock (THLD0)", now - enteredAt_, entry_.firstClockNs);
+                note("entry: first clock (THLD0)", now - enteredAt_, waits_.thld0Ns);
             firstClock_ = false;
             if (frame_ == 0)
                 finish(now);
@@ -175,7 +156,7 @@ private:
 
     void start(const std::string& what, std::int64_t now, std::int64_t leastNs, bool untilEnd)
     {
-        pending_ = Pending{what, now, leastNs, untilEnd && cycles_.endProgramming != 0};
+        pending_ = Pending{what, now, leastNs, untilEnd && info_.facts->endProgramming != 0};
     }
 
     void reset()
@@ -191,11 +172,11 @@ private:
         if (pending_ && pending_->leastNs < 0) {
             // The cycle ran until this End Programming (or past it, which the chip objects to).
             pending_.reset();
-            if (code == cycles_.endProgramming && cycles_.dischargeNs > 0)
-                start("after End Programming", now, cycles_.dischargeNs, false);
+            if (code == info_.facts->endProgramming && waits_.dischargeNs > 0)
+                start("after End Programming", now, waits_.dischargeNs, false);
             return;
         }
-        const bool untilEnd = cycles_.beginUntilEnd;
+        const bool untilEnd = beginUntilEnd();
         switch (code) {
         case 0x00:
         case 0x02: dataLoaded_ = false; break;
@@ -204,7 +185,7 @@ private:
         case 0x07: setup_ = setup_ == 1 ? 2 : 0; return;
         case 0x09:
         case 0x0B:
-            if (cycles_.bulkEraseSelfTimed)
+            if (selfTimedErase())
                 start("bulk erase", now, waits_.bulkEraseNs, false);
             else
                 armed_ = true;
@@ -217,7 +198,7 @@ private:
                 start("armed bulk erase", now, waits_.bulkEraseNs, untilEnd);
             else if (dataLoaded_)
                 start("EEPROM byte", now, waits_.eepromNs, untilEnd);
-            else if (cycles_.beginProgramsOnly)
+            else if (info_.facts->begin == sim::BeginCycle::ExternalUntilEnd)
                 start("Begin Programming until End", now, waits_.programOnlyNs, true);
             else
                 start("Begin Programming", now, waits_.eraseProgramNs, untilEnd);
@@ -225,10 +206,10 @@ private:
             break;
         case 0x18:
             if (dataLoaded_)
-                start("EEPROM byte", now, cycles_.oneLatchSelfTimed ? waits_.eepromNs : waits_.programOnlyNs,
-                      !cycles_.oneLatchSelfTimed);
+                start("EEPROM byte", now, selfTimedProgramOnly() ? waits_.eepromNs : waits_.programOnlyNs,
+                      !selfTimedProgramOnly());
             else
-                start("Begin Programming Only", now, waits_.programOnlyNs, !cycles_.oneLatchSelfTimed);
+                start("Begin Programming Only", now, waits_.programOnlyNs, !selfTimedProgramOnly());
             break;
         default: break;
         }
@@ -236,10 +217,20 @@ private:
             setup_ = 0;
     }
 
+    // 0x09/0x0B run by themselves; otherwise the next Begin Programming runs them.
+    bool selfTimedErase() const { return info_.facts->bulkErase == sim::BulkErase::SelfTimed; }
+    // Begin Programming runs until End Programming.
+    bool beginUntilEnd() const
+    {
+        return info_.facts->begin == sim::BeginCycle::ExternalUntilEnd
+            || info_.facts->begin == sim::BeginCycle::RowEraseUntilEnd;
+    }
+    // 0x18 runs by itself where the family has no End Programming.
+    bool selfTimedProgramOnly() const { return info_.facts->endProgramming == 0; }
+
     sim::SocketChip& chip_;
-    sim::PicWaits waits_;
-    Cycles cycles_;
-    EntryTimes entry_;
+    const sim::PicModelInfo& info_;
+    const sim::PicWaits& waits_;
     sim::PicPins prev_{};
     bool started_ = false;
     bool inMode_ = false;
