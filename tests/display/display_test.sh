@@ -610,12 +610,12 @@ calibration-burn)
   verify_chip 12F675 "$work/p675.hex"
   ;;
 calibration-prompt)
-  # The simulated chip lost its OSCCAL word: "Brennen" asks for it in the Kalibrierwert
-  # form; a value of the wrong form is not taken, the keys of a good one are, and the burn
-  # writes it back.
+  # The simulated chip lost its OSCCAL word and its band-gap bits: "Brennen" asks for each in
+  # the Kalibrierwert form; a value of the wrong form or length is not taken (nor cut to one
+  # that fits), the keys of a good one are, and the burn writes both back.
   boxes='^(Kolbrix|Hinweis)$'
   p675_hex >"$work/p675.hex"
-  { record 0x07FE 0xFF 0x3F; record 0x400E 0xFF 0x21; echo ':00000001FF'; } >"$state"
+  { record 0x07FE 0xFF 0x3F; record 0x400E 0xFF 0x31; echo ':00000001FF'; } >"$state"
   start --sim-chip=12F675 --sim-state="$state" /p12f675 "/f$work/p675.hex"
   answer_board_notice
   state_before=$(cksum <"$state")
@@ -629,20 +629,46 @@ calibration-prompt)
   sleep 0.5
   [ -n "$(window_named '^Kalibrierwert$' 0)" ] || fail "Return took 0x3570, which is no RETLW"
   xdotool key BackSpace BackSpace BackSpace
-  xdotool type --delay 50 "470"
+  xdotool type --delay 50 "4701"
+  xdotool key Return
+  sleep 0.5
+  [ -n "$(window_named '^Kalibrierwert$' 0)" ] || fail "Return took 34701, a fifth digit"
+  shot "$form" "$build/display-$program-calibration-form-refused.png"
+  xdotool key BackSpace
   sleep 0.3
   shot "$form" "$build/display-$program-calibration-form.png"
   xdotool key Return
+  # The band-gap bits come next, in a form of their own.
+  until=$((SECONDS + 10))
+  while :; do
+    next=$(window_named '^Kalibrierwert$' 0)
+    [ -n "$next" ] && [ "$next" != "$form" ] && break
+    [ $SECONDS -lt "$until" ] || fail "no form for the erased band-gap bits after 0x3470"
+    sleep 0.2
+  done
+  xdotool windowfocus --sync "$next" 2>/dev/null || true
+  sleep 0.5
+  xdotool type --delay 50 "3"
+  xdotool key Return
+  sleep 0.5
+  [ -n "$(window_named '^Kalibrierwert$' 0)" ] || fail "Return took band-gap bits 3, the erased value"
+  xdotool key BackSpace
+  xdotool type --delay 50 "2"
+  sleep 0.3
+  shot "$next" "$build/display-$program-calibration-bandgap.png"
+  xdotool key Return
   until=$((SECONDS + 5))
   while [ -n "$(window_named '^Kalibrierwert$' 0)" ]; do
-    [ $SECONDS -lt "$until" ] || fail "the form did not take 0x3470"
+    [ $SECONDS -lt "$until" ] || fail "the form did not take band-gap bits 2"
     sleep 0.2
   done
   answer_until_stored 60 "$state_before"
   finish
   traced "Kalibrierwert 0x3FFF auf dem Chip ungültig, es gilt der eingegebene Wert 0x3470"
+  traced "Bandgap-Bits 3 auf dem Chip ungültig, es gilt der eingegebene Wert 2"
   expect_word "$state" 0x3FF 3470
   expect_word "$state" 0 2805
+  expect_word "$state" 0x2007 21B4
   verify_chip 12F675 "$work/p675.hex"
   ;;
 calibration-stop)
