@@ -146,7 +146,7 @@ Subcommands addSubcommands(CommandLine& app, Args& a)
         {CliCommand::Read, "read", "PIC auslesen und als HEX-Datei speichern (\"Lesen\")", FileArg::Required},
         {CliCommand::Verify, "verify", "PIC mit HEX-Datei vergleichen (\"Vergleichen\")", FileArg::Required},
         {CliCommand::Unprotect, "unprotect", "Codeprotection entfernen (\"CP entfernen\")", FileArg::None},
-        {CliCommand::Blank, "blank", "prüfen, ob der PIC leer ist, ohne zu löschen; mit --eeprom auch das Daten-EEPROM",
+        {CliCommand::Blank, "blank", "prüfen, ob der PIC leer ist (auch IDs und Configuration), ohne zu löschen; mit --eeprom auch das Daten-EEPROM",
          FileArg::None},
         {CliCommand::Types, "types", "die Einträge der Typliste zeigen", FileArg::None},
         {CliCommand::Setup, "setup", "Hardwareeinstellung ohne Fenster: zeigen oder ändern und speichern",

@@ -182,7 +182,7 @@ void ChipOperations::ShowFehler(bool dataChecked)
         link_.frontend().okBlink();
 }
 
-void ChipOperations::readBackBlank(bool eeprom, bool unprotected)
+void ChipOperations::readBackBlank(bool eeprom, ConfigCheck config)
 {
     std::string first;
     auto note = [&first](std::string what) {
@@ -205,7 +205,7 @@ void ChipOperations::readBackBlank(bool eeprom, bool unprotected)
             increment();
             showAddress(at);
         }
-        if (unprotected) {
+        if (config == ConfigCheck::Unprotected) {
             load(LoadConfiguration, 0);
             stepToConfigWord(idLocation(0), 0);
             const std::uint16_t word = read(ReadDataProgram);
@@ -228,8 +228,37 @@ void ChipOperations::readBackBlank(bool eeprom, bool unprotected)
             }
         });
     }
+    // Last, so the first cell named is in program memory, then the EEPROM, then the IDs and
+    // configuration words.
+    if (config == ConfigCheck::Erased)
+        inProgmode(link_, [&] { readBackErasedConfig(note); });
     if (!first.empty())
         link_.frontend().message(first);
+}
+
+void ChipOperations::readBackErasedConfig(const std::function<void(std::string)>& note)
+{
+    load(LoadConfiguration, 0);
+    for (int i = 0; i < kIdLocations; ++i) {
+        if (const std::uint16_t got = read(ReadDataProgram); got != kBlank) {
+            ++errors_.ConfigIdErrors;
+            note(std::string(kNotBlank) + "ID-Location " + hexText(cellOf(idLocation(i)), 4) + " ist " + hexText(got, 4));
+        }
+        increment();
+    }
+    stepToConfigWord(idLocation(kIdLocations), 0);
+    // Unimplemented bits may read 0, and the band-gap bits are the factory's.
+    const FamilyInfo& f = facts();
+    const std::uint16_t masks[] = {static_cast<std::uint16_t>(f.configMask & ~f.bandGapMask), f.config2Mask};
+    for (int w = 0; w < f.configWords; ++w) {
+        if (w > 0)
+            increment();
+        const std::uint16_t mask = masks[w];
+        if (const std::uint16_t got = read(ReadDataProgram); (got & mask) != mask) {
+            ++errors_.ConfigIdErrors;
+            note(std::string(kNotBlank) + "Configuration " + hexText(kConfigAddress + w, 4) + " ist " + hexText(got, 4));
+        }
+    }
 }
 
 CommandStatus ChipOperations::eraseChecked(bool unprotect)
@@ -260,7 +289,7 @@ CommandStatus ChipOperations::eraseChecked(bool unprotect)
     // On the 16F7x the erase is also "CP entfernen": it checks the protection as well.
     const bool eeprom = (unprotect && successor() ? true : !unprotect && dataEeprom_) && chip_.hasEeprom();
     if (check)
-        readBackBlank(eeprom, unprotect || is7x());
+        readBackBlank(eeprom, unprotect || is7x() ? ConfigCheck::Unprotected : ConfigCheck::None);
     gauge_.UpdateRunGauge(20, 20);
     if (check)
         ShowFehler(eeprom);
@@ -282,7 +311,7 @@ CommandStatus ChipOperations::checkBlank()
         return CommandStatus::WrongType;
     ClearFehler();
     const bool eeprom = dataEeprom_ && chip_.hasEeprom();
-    readBackBlank(eeprom, false);
+    readBackBlank(eeprom, ConfigCheck::Erased);
     ShowFehler(eeprom);
     return CommandStatus::Done;
 }

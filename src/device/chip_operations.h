@@ -106,8 +106,8 @@ public:
     // read-back, the statistics stay as they were. WrongType when the type check stopped them.
     CommandStatus erase();
     CommandStatus removeProtection();
-    // The read-back alone, without erasing: program memory, and the EEPROM when
-    // "incl. DataEEProm" is on.
+    // The read-back alone, without erasing: program memory, IDs and configuration words, and
+    // the EEPROM when "incl. DataEEProm" is on.
     CommandStatus checkBlank();
 
     // The error statistics cleared, and shown after a command: "O.K." when all are 0.
@@ -267,10 +267,14 @@ private:
     // The whole chip with the counter in configuration space: program memory, IDs,
     // configuration word and protection. fast: Schnell's wait; otherwise Normal's.
     void chipErase(bool fast);
+    // What a read-back asks of configuration space: nothing, a configuration word without
+    // code protection, or IDs and configuration words erased (the factory's bits aside).
+    enum class ConfigCheck { None, Unprotected, Erased };
     // Reads back what an erase left; counts each cell that is not blank and names the first
-    // in a message. eeprom: the data EEPROM too; unprotected: the configuration word must
-    // show no code protection.
-    void readBackBlank(bool eeprom, bool unprotected);
+    // in a message. eeprom: the data EEPROM too.
+    void readBackBlank(bool eeprom, ConfigCheck config);
+    // The IDs and configuration words from the counter at 0x2000; note names each not erased.
+    void readBackErasedConfig(const std::function<void(std::string)>& note);
     // Type check, the erase in its programming-mode period, the read-back, the gauge.
     CommandStatus eraseChecked(bool unprotect);
 

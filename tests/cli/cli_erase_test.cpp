@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/hex_text.h"
 #include "cli_harness.h"
 
 namespace kolbrix::testing {
@@ -14,17 +15,30 @@ struct Part {
     int eepromBytes;
     std::uint16_t open;  // configuration word without protection (a 62x that may be entered Vdd first)
     std::uint16_t closed;  // the same with every protection on
+    // "Löschen" runs with the counter in program memory and leaves configuration space.
+    bool eraseKeepsConfig;
 };
 constexpr Part kParts[] = {
-    {"16F84", 1024, 64, 0x3FF1, 0x0001},    {"16F84A", 1024, 64, 0x3FF1, 0x0001},
-    {"16F870", 2048, 64, 0x3F72, 0x0E42},   {"16F871", 2048, 64, 0x3F72, 0x0E42},
-    {"16F872", 2048, 64, 0x3F72, 0x0E42},   {"16F873", 4096, 128, 0x3F72, 0x0E42},
-    {"16F874", 4096, 128, 0x3F72, 0x0E42},  {"16F876", 8192, 256, 0x3F72, 0x0E42},
-    {"16F877", 8192, 256, 0x3F72, 0x0E42},  {"16F73", 4096, 0, 0x3FFA, 0x3FEA},
-    {"16F74", 4096, 0, 0x3FFA, 0x3FEA},     {"16F76", 8192, 0, 0x3FFA, 0x3FEA},
-    {"16F77", 8192, 0, 0x3FFA, 0x3FEA},     {"16F627", 1024, 128, 0x3F62, 0x0262},
-    {"16F628", 2048, 128, 0x3F62, 0x0262},
+    {"16F84", 1024, 64, 0x3FF1, 0x0001, true},    {"16F84A", 1024, 64, 0x3FF1, 0x0001, true},
+    {"16F870", 2048, 64, 0x3F72, 0x0E42, false},  {"16F871", 2048, 64, 0x3F72, 0x0E42, false},
+    {"16F872", 2048, 64, 0x3F72, 0x0E42, false},  {"16F873", 4096, 128, 0x3F72, 0x0E42, false},
+    {"16F874", 4096, 128, 0x3F72, 0x0E42, false}, {"16F876", 8192, 256, 0x3F72, 0x0E42, false},
+    {"16F877", 8192, 256, 0x3F72, 0x0E42, false}, {"16F73", 4096, 0, 0x3FFA, 0x3FEA, false},
+    {"16F74", 4096, 0, 0x3FFA, 0x3FEA, false},    {"16F76", 8192, 0, 0x3FFA, 0x3FEA, false},
+    {"16F77", 8192, 0, 0x3FFA, 0x3FEA, false},    {"16F627", 1024, 128, 0x3F62, 0x0262, true},
+    {"16F628", 2048, 128, 0x3F62, 0x0262, true},
 };
+
+// A blank check that found program memory and the EEPROM erased: blank, or not blank for a
+// configuration-space cell only.
+void expectMemoryErased(const CliResult& r, const std::string& what)
+{
+    EXPECT_EQ(r.out.find("Programmwort"), std::string::npos) << what << r.out;
+    EXPECT_EQ(r.out.find("EEPROM-Byte"), std::string::npos) << what << r.out;
+    if (r.code != ExitOk) {
+        EXPECT_NE(r.out.find("  Program    0\n"), std::string::npos) << what << r.out;
+    }
+}
 
 // Every program word of the part, its EEPROM when asked, and the configuration word.
 std::string fullFile(const Part& p, std::uint16_t config, bool eeprom)
@@ -78,8 +92,16 @@ TEST_F(EraseCliTest, StrictEraseOfEveryTypeLeavesABlankChip)
             EXPECT_EQ(r.err.find("bemängelt"), std::string::npos) << what << r.err;
             choice.back() = "blank";
             r = run(p, choice);
-            EXPECT_EQ(r.code, ExitOk) << what << "\n" << r.out << r.err;
-            EXPECT_NE(r.out.find("PIC leer"), std::string::npos) << what << r.out;
+            expectMemoryErased(r, what);
+            if (p.eraseKeepsConfig) {
+                EXPECT_EQ(r.code, ExitMismatches) << what << "\n" << r.out << r.err;
+                EXPECT_NE(r.out.find("PIC nicht leer: Configuration 0x2007 ist " + hexText(p.open, 4)),
+                          std::string::npos)
+                    << what << r.out;
+            } else {
+                EXPECT_EQ(r.code, ExitOk) << what << "\n" << r.out << r.err;
+                EXPECT_NE(r.out.find("PIC leer"), std::string::npos) << what << r.out;
+            }
             if (p.eepromBytes == 0 || eeprom)
                 continue;
             // Erased without it, the EEPROM still holds the file's bytes.
@@ -101,7 +123,7 @@ TEST_F(EraseCliTest, UnprotectOfEveryProtectedFileLeavesABlankOpenChip)
         r = run(p, {"detect"});
         EXPECT_NE(r.out.find("Flash: nicht geschützt"), std::string::npos) << p.chip << r.out;
         EXPECT_EQ(r.out.find("codeprotected"), std::string::npos) << p.chip << r.out;
-        EXPECT_EQ(run(p, {"blank"}).code, ExitOk) << p.chip;
+        expectMemoryErased(run(p, {"blank"}), p.chip);
     }
 }
 
@@ -134,6 +156,42 @@ TEST_F(EraseCliTest, WhatIsNotBlankFailsWithTheStatisticsAndTheFirstCell)
         EXPECT_EQ(r.out.find("PIC leer"), std::string::npos) << c.what;
         for (const std::string& text : c.out)
             EXPECT_NE(r.out.find(text), std::string::npos) << c.what << ": " << text << "\n" << r.out;
+    }
+}
+
+// Configuration space is part of a blank chip: the IDs and each configuration word as
+// erased, the factory's calibration bits and words and bits that read 0 aside.
+TEST_F(EraseCliTest, BlankChecksTheIdsAndConfigurationWords)
+{
+    for (const char* chip : {"12F629", "16F676", "16F87", "16F887", "16F628A", "16F877A"}) {
+        std::filesystem::remove(path("chip.hex"));
+        const CliResult r = run(Part{chip, 0, 0, 0, 0, false}, {"blank"});
+        EXPECT_EQ(r.code, ExitOk) << chip << "\n" << r.out << r.err;
+        EXPECT_NE(r.out.find("PIC leer"), std::string::npos) << chip << r.out;
+    }
+    const Part& p628 = kParts[14];
+    struct Case {
+        std::string file;
+        std::string config;  // --config
+        std::string first;  // the first cell named
+        std::string configIds;
+    };
+    // The IDs go to the chip with their upper bits set, as the ID write sends them.
+    const Case cases[] = {
+        {wordRecord(0x2001, {0x0005}), "0x3FFF", "PIC nicht leer: ID-Location 0x2001 ist 0x3F85", "1"},
+        {wordRecord(0x2000, {1, 2, 3, 4}) + wordRecord(0x2007, {0x3F62}), "file",
+         "PIC nicht leer: ID-Location 0x2000 ist 0x3F81", "5"},
+        {wordRecord(0x2007, {0x3FFE}), "file", "PIC nicht leer: Configuration 0x2007 ist 0x3FFE", "1"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(path("chip.hex"));
+        writeText(path("ids.hex"), c.file + kEndRecord);
+        ASSERT_EQ(run(p628, {"--config=" + c.config, "program", path("ids.hex")}, false).code, ExitOk);
+        const CliResult r = run(p628, {"blank"});
+        EXPECT_EQ(r.code, ExitMismatches) << c.first << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.first + "\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("  Program    0\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("  Config/ID  " + c.configIds + "\n"), std::string::npos) << r.out;
     }
 }
 
