@@ -226,7 +226,9 @@ public:
     void calibrationAtRisk(std::string_view advice) override
     {
         ForwardingFrontend::calibrationAtRisk(advice);
-        show([this, a = std::string(advice)] { w_.calibrationAtRisk_ = a; });
+        show([this, a = std::string(advice)] {
+            w_.calibrationAtRisk_ += (w_.calibrationAtRisk_.empty() ? "" : "\r\r") + a;
+        });
     }
 
 protected:

@@ -218,7 +218,8 @@ void ChipOperations::checkCalibrationCell(int address, std::uint16_t expected, s
     if ((got & mask) == (expected & mask))
         return;
     ++errors_.ConfigIdErrors;
-    link_.frontend().message("Kalibrierwert nicht zurückgeschrieben: " + hexText(static_cast<unsigned>(address), 4)
+    // As lost as after a stop: the board may have failed, so the values must outlive the run.
+    link_.frontend().calibrationAtRisk("Kalibrierwert nicht zurückgeschrieben: " + hexText(static_cast<unsigned>(address), 4)
                              + " ist " + hexText(got, 4) + " statt " + hexText(expected, 4) + ".\rVor dem Löschen: "
                              + calibrationText(*calibration_) + ", " + restoreHint(*calibration_) + ".");
 }

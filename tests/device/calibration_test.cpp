@@ -360,8 +360,10 @@ TEST(Calibration, AWriteBackThatFailsItsVerifyIsToldWithTheValue)
     });
     ASSERT_TRUE(b.program());
     EXPECT_GT(b.errors.total(), 0);
-    EXPECT_TRUE(b.recorder.saidInMessage("Kalibrierwert nicht zurückgeschrieben: 0x03FF ist 0x3FFF statt 0x3480.\rVor dem "
-                                       "Löschen: OSCCAL 0x3480, Bandgap 2, mit --osccal=0x3480 --bandgap=2 wiederherstellen"));
+    // Told where it outlives the run, as after a stop.
+    ASSERT_EQ(b.recorder.calibrationAdvice.size(), 1u);
+    EXPECT_EQ(b.recorder.calibrationAdvice[0], "Kalibrierwert nicht zurückgeschrieben: 0x03FF ist 0x3FFF statt 0x3480.\rVor dem "
+                                               "Löschen: OSCCAL 0x3480, Bandgap 2, mit --osccal=0x3480 --bandgap=2 wiederherstellen.");
 }
 
 }  // namespace
