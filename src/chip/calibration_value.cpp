@@ -103,11 +103,13 @@ CalibrationEntry readCalibration(CalibrationKind kind, std::string_view text)
         if (hex ? !std::isxdigit(u) : !std::isdigit(u))
             return refused(kind, std::string(hex ? "keine Hexziffer: " : "keine Ziffer: ") + c);
         if (value <= 0xFFFF)
-            value = value * (hex ? 16 : 10) + static_cast<unsigned>(std::isdigit(u) ? c - '0' : std::tolower(u) - 'a' + 10);
+            value =
+                value * (hex ? 16 : 10) + static_cast<unsigned>(std::isdigit(u) ? c - '0' : std::tolower(u) - 'a' + 10);
     }
     const std::size_t most = hex ? 4 : 1;
     if (text.size() > most)
-        return refused(kind, "zu lang (" + std::to_string(text.size()) + " Ziffern, höchstens " + std::to_string(most) + ")");
+        return refused(kind,
+                       "zu lang (" + std::to_string(text.size()) + " Ziffern, höchstens " + std::to_string(most) + ")");
     if (const std::string why = misfit(kind, value); !why.empty())
         return refused(kind, why);
     return {static_cast<CalibrationValue>(value), {}};

@@ -17,13 +17,19 @@ std::string configOptionProblem(const std::string& value)
     return value == "file" || parseConfigWord(value) ? std::string() : "erwartet file oder ein Wort 0x0000 bis 0x3FFF";
 }
 
-std::string osccalOptionProblem(const std::string& value) { return readCalibration(CalibrationKind::Osccal, value).problem; }
+std::string osccalOptionProblem(const std::string& value)
+{
+    return readCalibration(CalibrationKind::Osccal, value).problem;
+}
 
 std::string calibrationWordOptionProblem(const std::string& value)
 {
     return readCalibration(CalibrationKind::Word, value).problem;
 }
 
-std::string bandGapOptionProblem(const std::string& value) { return readCalibration(CalibrationKind::BandGap, value).problem; }
+std::string bandGapOptionProblem(const std::string& value)
+{
+    return readCalibration(CalibrationKind::BandGap, value).problem;
+}
 
 }  // namespace kolbrix

@@ -32,7 +32,8 @@ public:
         if (std::uncaught_exceptions() <= exceptions_)
             return;
         try {
-            frontend_.calibrationAtRisk("Abbruch nach dem Löschen: Kalibrierwert womöglich verloren (" + what_ + "), " + hint_);
+            frontend_.calibrationAtRisk("Abbruch nach dem Löschen: Kalibrierwert womöglich verloren (" + what_ + "), "
+                                        + hint_);
         } catch (...) {
             // Already leaving on an exception: the note is all we could add.
         }
@@ -69,8 +70,8 @@ std::string ChipOperations::calibrationRemedy(const CalibrationQuestion& questio
     std::string out = "Den Wert, der auf dem Chip stand, " + std::string(when);
     if (link_.frontend().asksCalibration())
         return out + " im Fenster \"Kalibrierwert\" eingeben (" + std::string(calibrationForm(question.kind)) + ").";
-    return out + " mit " + std::string(calibrationOption(question.kind)) + "=" + std::string(calibrationForm(question.kind))
-        + " angeben.";
+    return out + " mit " + std::string(calibrationOption(question.kind)) + "="
+        + std::string(calibrationForm(question.kind)) + " angeben.";
 }
 
 CalibrationQuestion ChipOperations::calibrationQuestion(CalibrationKind kind) const
@@ -150,7 +151,8 @@ CommandStatus ChipOperations::checkCalibration(bool burn)
     if (osccal && !isRetlw(c.osccal)) {
         const std::string missing = std::string(kCalibrationMissing) + ": gelesen " + hexText(c.osccal, 4)
             + ", kein RETLW-Befehl (0x34xx)" + (isProtected ? " (ein geschützter PIC liest ihn als 0)" : "") + ".";
-        const auto given = lostCalibration(missing, calibrationQuestion(CalibrationKind::Osccal), c.osccal, osccalGiven_);
+        const auto given =
+            lostCalibration(missing, calibrationQuestion(CalibrationKind::Osccal), c.osccal, osccalGiven_);
         if (!given)
             return CommandStatus::CalibrationMissing;
         c.osccal = *given;
@@ -219,9 +221,10 @@ void ChipOperations::checkCalibrationCell(int address, std::uint16_t expected, s
         return;
     ++errors_.ConfigIdErrors;
     // As lost as after a stop: the board may have failed, so the values must outlive the run.
-    link_.frontend().calibrationAtRisk("Kalibrierwert nicht zurückgeschrieben: " + hexText(static_cast<unsigned>(address), 4)
-                             + " ist " + hexText(got, 4) + " statt " + hexText(expected, 4) + ".\rVor dem Löschen: "
-                             + calibrationText(*calibration_) + ", " + restoreHint(*calibration_) + ".");
+    link_.frontend().calibrationAtRisk(
+        "Kalibrierwert nicht zurückgeschrieben: " + hexText(static_cast<unsigned>(address), 4) + " ist "
+        + hexText(got, 4) + " statt " + hexText(expected, 4) + ".\rVor dem Löschen: " + calibrationText(*calibration_)
+        + ", " + restoreHint(*calibration_) + ".");
 }
 
 void ChipOperations::selfTimedBulkErase(bool withData)

@@ -293,7 +293,8 @@ void CalibrationPromptTest::aStopAfterTheEraseIsToldBeforeTheWindowCloses()
         if (pressed || b.pic->programWord(kOsccal) != 0x3FFF)
             return;
         pressed = true;
-        QMetaObject::invokeMethod(b.window.get(), [&b] { b.window->ToolButton5Click(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            b.window.get(), [&b] { b.window->ToolButton5Click(); }, Qt::BlockingQueuedConnection);
     };
     b.click("ProgBTN");
     b.ports.onAccess = {};

@@ -148,7 +148,8 @@ TEST_F(CalibrationCliTest, The16F886KeepsItsWordAt0x2009AndALostOneIsGivenByCalw
     EXPECT_EQ(chipCells()[kWordCell], 0x2C70);
     EXPECT_EQ(chipCells()[1], 0x0123);
 
-    for (const char* bad : {"--calword=0x3FFF", "--calword=0x4000", "--calword=x", "--calword=0x0000", "--calword=0x12345"}) {
+    for (const char* bad :
+         {"--calword=0x3FFF", "--calword=0x4000", "--calword=x", "--calword=0x0000", "--calword=0x12345"}) {
         r = run("16F886", {bad, "erase"});
         EXPECT_EQ(r.code, ExitUsage) << bad << r.err;
     }
@@ -177,13 +178,15 @@ TEST_F(CalibrationCliTest, ErasedBandGapBitsAreRefusedWithoutBandgap)
     // Where it does nothing, --bandgap says so, as --osccal and --calword do.
     r = run("12F675", {"--bandgap=1", "erase"});
     EXPECT_EQ(r.code, ExitOk) << r.out << r.err;
-    EXPECT_NE((r.out + r.err).find("--bandgap bleibt ohne Wirkung: der Chip hat seine Bandgap-Bits (2)"), std::string::npos)
+    EXPECT_NE((r.out + r.err).find("--bandgap bleibt ohne Wirkung: der Chip hat seine Bandgap-Bits (2)"),
+              std::string::npos)
         << r.out << r.err;
     EXPECT_EQ(chipCells()[kConfigAddress], 0x21FF);
     for (const char* chip : {"16F628A", "16F887"}) {
         std::filesystem::remove(path("chip.hex"));
         r = run(chip, {"--bandgap=1", "erase"});
-        EXPECT_NE(r.err.find("hat keine Bandgap-Bits, --bandgap bleibt ohne Wirkung"), std::string::npos) << chip << r.err;
+        EXPECT_NE(r.err.find("hat keine Bandgap-Bits, --bandgap bleibt ohne Wirkung"), std::string::npos)
+            << chip << r.err;
     }
 }
 

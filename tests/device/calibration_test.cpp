@@ -269,7 +269,8 @@ TEST(Calibration, ABlankCheckNamesALostOsccalAndHowToGiveItBack)
         ASSERT_EQ(b.recorder.messages.size(), 1u);
         const std::string& m = b.recorder.messages[0];
         EXPECT_NE(m.find("Kalibrierwert (OSCCAL an 0x3FF) fehlt: gelesen 0x3FFF"), std::string::npos) << m;
-        EXPECT_NE(m.find(asks ? "im Fenster \"Kalibrierwert\"" : "mit --osccal=0x34xx angeben"), std::string::npos) << m;
+        EXPECT_NE(m.find(asks ? "im Fenster \"Kalibrierwert\"" : "mit --osccal=0x34xx angeben"), std::string::npos)
+            << m;
     }
 }
 
@@ -329,9 +330,10 @@ TEST(Calibration, AStopBetweenEraseAndWriteBackTellsWhatToGiveBack)
         EXPECT_TRUE(b.recorder.saidInStatus("Kalibrierwert vor dem Löschen: OSCCAL 0x3480, Bandgap 2"));
         if (stopAt >= first && stopAt < last) {
             ASSERT_EQ(b.recorder.calibrationAdvice.size(), 1u);
-            EXPECT_NE(b.recorder.calibrationAdvice[0].find("Kalibrierwert womöglich verloren (OSCCAL 0x3480, Bandgap 2), "
-                                                           "mit --osccal=0x3480 --bandgap=2 wiederherstellen"),
-                      std::string::npos)
+            EXPECT_NE(
+                b.recorder.calibrationAdvice[0].find("Kalibrierwert womöglich verloren (OSCCAL 0x3480, Bandgap 2), "
+                                                     "mit --osccal=0x3480 --bandgap=2 wiederherstellen"),
+                std::string::npos)
                 << b.recorder.calibrationAdvice[0];
         }
         // What the person was told is enough to burn it back.
@@ -362,8 +364,9 @@ TEST(Calibration, AWriteBackThatFailsItsVerifyIsToldWithTheValue)
     EXPECT_GT(b.errors.total(), 0);
     // Told where it outlives the run, as after a stop.
     ASSERT_EQ(b.recorder.calibrationAdvice.size(), 1u);
-    EXPECT_EQ(b.recorder.calibrationAdvice[0], "Kalibrierwert nicht zurückgeschrieben: 0x03FF ist 0x3FFF statt 0x3480.\rVor dem "
-                                               "Löschen: OSCCAL 0x3480, Bandgap 2, mit --osccal=0x3480 --bandgap=2 wiederherstellen.");
+    EXPECT_EQ(b.recorder.calibrationAdvice[0],
+              "Kalibrierwert nicht zurückgeschrieben: 0x03FF ist 0x3FFF statt 0x3480.\rVor dem "
+              "Löschen: OSCCAL 0x3480, Bandgap 2, mit --osccal=0x3480 --bandgap=2 wiederherstellen.");
 }
 
 }  // namespace
