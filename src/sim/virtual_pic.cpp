@@ -82,17 +82,17 @@ PicOptions strictPicOptions()
 std::string_view picEventKindName(PicEventKind kind)
 {
     switch (kind) {
-    case PicEventKind::WaitTooShort: return "WaitTooShort";
-    case PicEventKind::UnknownCommand: return "UnknownCommand";
-    case PicEventKind::ProgramWithoutLoad: return "ProgramWithoutLoad";
-    case PicEventKind::DriveContention: return "DriveContention";
-    case PicEventKind::ModeEntryOrder: return "ModeEntryOrder";
-    case PicEventKind::ProtectedWriteIgnored: return "ProtectedWriteIgnored";
-    case PicEventKind::ReadOnlyWriteIgnored: return "ReadOnlyWriteIgnored";
-    case PicEventKind::OutOfSequence: return "OutOfSequence";
-    case PicEventKind::EraseRefused: return "EraseRefused";
-    case PicEventKind::TimingViolation: return "TimingViolation";
-    case PicEventKind::VppAboveRange: return "VppAboveRange";
+    case PicEventKind::WaitTooShort: return "Wartezeit zu kurz";
+    case PicEventKind::UnknownCommand: return "unbekannter Befehl";
+    case PicEventKind::ProgramWithoutLoad: return "Programmieren ohne Load";
+    case PicEventKind::DriveContention: return "PGD von beiden Seiten getrieben";
+    case PicEventKind::ModeEntryOrder: return "Einstieg in den Programmiermodus";
+    case PicEventKind::ProtectedWriteIgnored: return "Schreiben in geschützten Speicher";
+    case PicEventKind::ReadOnlyWriteIgnored: return "Schreiben auf nur lesbare Zelle";
+    case PicEventKind::OutOfSequence: return "falsche Befehlsfolge";
+    case PicEventKind::EraseRefused: return "Löschen verweigert";
+    case PicEventKind::TimingViolation: return "Flankenzeit verletzt";
+    case PicEventKind::VppAboveRange: return "Vpp zu hoch";
     }
     return "?";
 }
@@ -197,13 +197,13 @@ void VirtualPic::update(const PicPins& pins, std::int64_t nowNs)
         if (dataChanged && sampling) {
             // Data moving on the very edge races the latch; the old level wins.
             bit = prev.data;
-            timingViolation(kRace, "PGD changed together with the falling PGC edge");
+            timingViolation(kRace, "PGD wechselte zugleich mit der fallenden PGC-Flanke");
         } else if (opt_.checkEdgeTiming && sampling && now_ - lastDataChangeNs_ < 100) {
-            timingViolation(kSetup, "PGD set less than 100 ns before the falling PGC edge (TSET1)");
+            timingViolation(kSetup, "PGD weniger als 100 ns vor der fallenden PGC-Flanke gesetzt (TSET1)");
         }
         fallingEdge(bit);
     } else if (dataChanged && opt_.checkEdgeTiming && lastSampleNs_ >= 0 && now_ - lastSampleNs_ < 100) {
-        timingViolation(kHold, "PGD changed less than 100 ns after the falling PGC edge (THLD1)");
+        timingViolation(kHold, "PGD weniger als 100 ns nach der fallenden PGC-Flanke geändert (THLD1)");
     }
     if (dataChanged)
         lastDataChangeNs_ = now_;
@@ -211,15 +211,15 @@ void VirtualPic::update(const PicPins& pins, std::int64_t nowNs)
     if (driving_ && pins.hostDrivesData && pins.data != driveLevel_ && !contentionSeen_) {
         contentionSeen_ = true;
         report(PicEventKind::DriveContention,
-               std::string("host drives PGD ") + (pins.data ? "high" : "low") + " while the chip drives it "
-                   + (driveLevel_ ? "high" : "low"));
+               std::string("Progler treibt PGD auf ") + (pins.data ? "High" : "Low") + ", während der PIC es auf "
+                   + (driveLevel_ ? "High" : "Low") + " treibt");
     }
 }
 
 bool VirtualPic::entryAllowed(const PicPins& prev, const PicPins& now)
 {
     if (opt_.requireLowPinsAtEntry && (now.clock || now.data)) {
-        report(PicEventKind::ModeEntryOrder, "PGC/PGD not low when the supplies came up; mode not entered");
+        report(PicEventKind::ModeEntryOrder, "PGC/PGD nicht auf Low, als die Spannungen kamen; kein Programmiermodus");
         return false;
     }
     const bool vddFirst = prev.vdd && !prev.vpp;
@@ -230,10 +230,10 @@ bool VirtualPic::entryAllowed(const PicPins& prev, const PicPins& now)
         // The part may already run its own program when Vpp comes this late.
         const bool refuse = opt_.entryOrder == EntryOrderRule::RequireFamilyOrder
             || (opt_.entryOrder == EntryOrderRule::RefuseIfRunning && configLetsChipRun());
-        std::string text = "Vpp came up " + std::to_string((now_ - vddSinceNs_) / 1000) + " us after Vdd (at most "
-            + std::to_string(within / 1000) + " us)";
+        std::string text = "Vpp kam " + std::to_string((now_ - vddSinceNs_) / 1000) + " µs nach Vdd (höchstens "
+            + std::to_string(within / 1000) + " µs)";
         if (refuse)
-            text += "; mode not entered";
+            text += "; kein Programmiermodus";
         report(PicEventKind::ModeEntryOrder, std::move(text));
         return !refuse;
     }
@@ -242,9 +242,9 @@ bool VirtualPic::entryAllowed(const PicPins& prev, const PicPins& now)
 
     const bool refuse = opt_.entryOrder == EntryOrderRule::RequireFamilyOrder
         || (opt_.entryOrder == EntryOrderRule::RefuseIfRunning && wantVppFirst && configLetsChipRun());
-    std::string text = wantVppFirst ? "Vdd came up before Vpp" : "Vpp came up before Vdd";
+    std::string text = wantVppFirst ? "Vdd kam vor Vpp" : "Vpp kam vor Vdd";
     if (refuse)
-        text += "; mode not entered";
+        text += "; kein Programmiermodus";
     report(PicEventKind::ModeEntryOrder, std::move(text));
     return !refuse;
 }
@@ -295,11 +295,11 @@ void VirtualPic::enterMode()
         const bool vppFirst = vppSinceNs_ < vddSinceNs_ && vddSinceNs_ == now_;
         if (vppFirst && now_ - vppSinceNs_ < waits_->tppdpNs)
             timingViolation(kVppToVdd,
-                            "Vdd less than " + std::to_string(waits_->tppdpNs / 1000) + " us after Vpp (TPPDP)");
+                            "Vdd weniger als " + std::to_string(waits_->tppdpNs / 1000) + " µs nach Vpp (TPPDP)");
     }
     if (const int most = info_->facts->vppMaxMv; opt_.boardVppMv > 0 && most > 0 && opt_.boardVppMv > most)
         report(PicEventKind::VppAboveRange,
-               "Vpp " + std::to_string(opt_.boardVppMv) + " mV, the part takes at most " + std::to_string(most)
+               "Vpp " + std::to_string(opt_.boardVppMv) + " mV, der PIC verträgt höchstens " + std::to_string(most)
                    + " mV (VIHH)");
 }
 
@@ -307,9 +307,9 @@ void VirtualPic::leaveMode()
 {
     if (busy_ != BusyKind::None) {
         if (now_ - busyStart_ < busyMin_) {
-            cutShort("programming mode left");
+            cutShort("Programmiermodus verlassen");
         } else if (busy_ == BusyKind::External) {
-            report(PicEventKind::OutOfSequence, "programming mode left without End Programming");
+            report(PicEventKind::OutOfSequence, "Programmiermodus ohne End Programming verlassen");
         }
     }
     busy_ = BusyKind::None;
@@ -331,10 +331,10 @@ void VirtualPic::risingEdge()
     if (frameStart && opt_.checkEdgeTiming) {
         if (!firstClockSeen_ && now_ - entryNs_ < waits_->thld0Ns)
             timingViolation(kHold0,
-                            "first PGC edge less than " + std::to_string(waits_->thld0Ns / 1000)
-                                + " us after entering the mode (THLD0)");
+                            "erste PGC-Flanke weniger als " + std::to_string(waits_->thld0Ns / 1000)
+                                + " µs nach dem Einstieg in den Programmiermodus (THLD0)");
         if (lastCommandEndNs_ >= 0 && now_ - lastCommandEndNs_ < 1000)
-            timingViolation(kDelay2, "less than 1 us between a command and the next clock (TDLY2)");
+            timingViolation(kDelay2, "weniger als 1 µs zwischen einem Befehl und dem nächsten Takt (TDLY2)");
     }
     firstClockSeen_ = true;
 
@@ -362,9 +362,9 @@ void VirtualPic::startOfCommand()
     if (now_ - busyStart_ < busyMin_) {
         const bool selfTimed = busyErase_ && busy_ == BusyKind::Timed && busySelfTimed_;
         if (selfTimed && (info_->family != PicFamily::F7x || opt_.f7xEraseFinishesUnderCommands)) {
-            report(PicEventKind::OutOfSequence, "command during the self-timed bulk erase ignored");
+            report(PicEventKind::OutOfSequence, "Befehl während des selbst getakteten Bulk Erase ignoriert");
         } else {
-            cutShort("next command came too early");
+            cutShort("nächster Befehl kam zu früh");
         }
         ignoreCurrent_ = true;
     } else if (busy_ == BusyKind::Timed) {
@@ -456,14 +456,14 @@ void VirtualPic::execute(std::uint8_t raw)
             endProgramming();
         } else {
             report(PicEventKind::OutOfSequence,
-                   "command " + hexText(raw, 2) + " while programming; End Programming expected");
+                   "Befehl " + hexText(raw, 2) + " während des Programmierens; End Programming erwartet");
             swallowFrame(code);
         }
         return;
     }
     if (!accepted(code)) {
         report(PicEventKind::UnknownCommand,
-               "command " + hexText(raw, 2) + " is not decoded by the " + std::string(info_->name) + "; ignored");
+               "Befehl " + hexText(raw, 2) + " kennt der " + std::string(info_->name) + " nicht; ignoriert");
         swallowFrame(code);
         return;
     }
@@ -525,7 +525,7 @@ void VirtualPic::run(std::uint8_t code)
     case RowErase: rowErase(); break;
     case EndProgramming:
     case EndProgramming12F6:
-    case EndProgrammingA: report(PicEventKind::OutOfSequence, "End Programming without Begin Programming"); break;
+    case EndProgrammingA: report(PicEventKind::OutOfSequence, "End Programming ohne Begin Programming"); break;
     default: break;
     }
 }
@@ -541,7 +541,7 @@ bool VirtualPic::trackSetup(std::uint8_t code)
             return true;
         }
         if (code == BulkEraseSetup2) {
-            report(PicEventKind::OutOfSequence, "Bulk Erase Setup 2 without Setup 1");
+            report(PicEventKind::OutOfSequence, "Bulk Erase Setup 2 ohne Setup 1");
             return true;
         }
         return false;
@@ -552,7 +552,7 @@ bool VirtualPic::trackSetup(std::uint8_t code)
         }
         if (code == BulkEraseSetup1)
             return true;
-        report(PicEventKind::OutOfSequence, "Bulk Erase Setup 1 not followed by Setup 2");
+        report(PicEventKind::OutOfSequence, "auf Bulk Erase Setup 1 folgt nicht Setup 2");
         break;
     case SetupState::Armed:
         if (code == BeginProgramming) {
@@ -560,21 +560,21 @@ bool VirtualPic::trackSetup(std::uint8_t code)
             runSetupErase();
             return true;
         }
-        report(PicEventKind::OutOfSequence, "Bulk Erase Setup 1/2 not followed by Begin Erase/Programming");
+        report(PicEventKind::OutOfSequence, "auf Bulk Erase Setup 1/2 folgt nicht Begin Erase/Programming");
         break;
     case SetupState::Erased:
         if (code == BulkEraseSetup1) {
             setup_ = SetupState::Erased1;
             return true;
         }
-        report(PicEventKind::OutOfSequence, "Setup 1/2 missing after the Setup erase");
+        report(PicEventKind::OutOfSequence, "Setup 1/2 fehlt nach dem Löschen mit Setup 1/2");
         break;
     case SetupState::Erased1:
         if (code == BulkEraseSetup2) {
             setup_ = SetupState::Idle;
             return true;
         }
-        report(PicEventKind::OutOfSequence, "Setup 2 missing after the Setup erase");
+        report(PicEventKind::OutOfSequence, "Setup 2 fehlt nach dem Löschen mit Setup 1/2");
         break;
     }
     setup_ = SetupState::Idle;
@@ -634,8 +634,8 @@ void VirtualPic::cutShort(const char* why)
     }
     const std::int64_t elapsedUs = (now_ - busyStart_) / 1000;
     report(PicEventKind::WaitTooShort,
-           std::string(busyWhat_) + " cut short after " + std::to_string(elapsedUs) + " us of "
-               + std::to_string(busyMin_ / 1000) + " us: " + why);
+           std::string(busyWhat_) + " nach " + std::to_string(elapsedUs) + " µs von " + std::to_string(busyMin_ / 1000)
+               + " µs abgebrochen: " + why);
     busy_ = BusyKind::None;
 }
 
@@ -650,7 +650,7 @@ bool VirtualPic::loadedForCycle()
 {
     if (loadFresh_)
         return true;
-    report(PicEventKind::ProgramWithoutLoad, "Begin Programming at " + hexText(pc_, 4) + " without a Load");
+    report(PicEventKind::ProgramWithoutLoad, "Begin Programming bei " + hexText(pc_, 4) + " ohne vorheriges Load");
     return opt_.programWithoutLoadWrites;
 }
 
@@ -665,23 +665,23 @@ void VirtualPic::beginProgramming(bool programOnly)
     if (info_->facts->configNeedsLoadData && lastLoad_ == LoadKind::Program && loadPc_ != pc_) {
         // The word Load Configuration latched belongs to 0x2000; it does not follow the counter.
         report(PicEventKind::ProgramWithoutLoad,
-               "Begin Programming at " + hexText(pc_, 4) + ": the word loaded at " + hexText(loadPc_, 4)
-                   + " is not latched here");
+               "Begin Programming bei " + hexText(pc_, 4) + ": das bei " + hexText(loadPc_, 4)
+                   + " geladene Wort liegt hier nicht im Latch");
         finishCycleLatches();
         return;
     }
     if (lastLoad_ == LoadKind::Data) {
-        startBusy(BusyKind::Timed, waits_->eepromNs, false, "EEPROM programming cycle");
+        startBusy(BusyKind::Timed, waits_->eepromNs, false, "EEPROM-Programmierzyklus");
         writeWord(eepromLoc(pc_), dataLatch_, programOnly && opt_.programOnlyAndsEeprom);
     } else if (programOnly) {
-        startBusy(BusyKind::Timed, waits_->programOnlyNs, false, "Begin Programming Only cycle");
+        startBusy(BusyKind::Timed, waits_->programOnlyNs, false, "Begin-Programming-Only-Zyklus");
         writeWord(programLoc(pc_), programLatch_[0], true);
     } else if (info_->facts->begin == BeginCycle::ProgramOnly) {
         // No erase before: a word that was not bulk-erased keeps its cleared bits.
-        startBusy(BusyKind::Timed, waits_->eraseProgramNs, false, "Begin Programming cycle");
+        startBusy(BusyKind::Timed, waits_->eraseProgramNs, false, "Begin-Programming-Zyklus");
         writeWord(programLoc(pc_), programLatch_[0], true);
     } else {
-        startBusy(BusyKind::Timed, waits_->eraseProgramNs, false, "Begin Erase/Programming cycle");
+        startBusy(BusyKind::Timed, waits_->eraseProgramNs, false, "Begin-Erase/Programming-Zyklus");
         writeWord(programLoc(pc_), programLatch_[0], false);
     }
     finishCycleLatches();
@@ -692,7 +692,7 @@ void VirtualPic::beginProgramming7x()
     if (!loadedForCycle())
         return;
     // Externally timed and program-only: there is no per-word erase on these parts.
-    startBusy(BusyKind::External, waits_->programOnlyNs, false, "Begin Programming (until End Programming)");
+    startBusy(BusyKind::External, waits_->programOnlyNs, false, "Begin Programming (bis End Programming)");
     if (pc_ & kConfigSpace) {
         writeWord(programLoc(pc_), programLatch_[pc_ & 1u], true);
     } else {
@@ -717,18 +717,18 @@ void VirtualPic::beginRow(bool programOnly)
     // Only 0x08 of the 87xA, 87/88 and 818/819 erases before it programs.
     const bool andOnly = programOnly || info_->facts->begin == BeginCycle::ProgramOnly;
     if (lastLoad_ == LoadKind::Data) {
-        startBusy(kind, programOnly ? waits_->programOnlyNs : waits_->eepromNs, false, "EEPROM programming cycle");
+        startBusy(kind, programOnly ? waits_->programOnlyNs : waits_->eepromNs, false, "EEPROM-Programmierzyklus");
         writeWord(eepromLoc(pc_), dataLatch_, programOnly && opt_.programOnlyAndsEeprom);
     } else if (pc_ & kConfigSpace) {
         // Configuration space takes one word per cycle.
         startBusy(kind, programOnly ? waits_->programOnlyNs : waits_->eraseProgramNs, false,
-                  programOnly ? "Begin Programming Only (until End Programming)" : "Begin Erase/Programming cycle");
+                  programOnly ? "Begin Programming Only (bis End Programming)" : "Begin-Erase/Programming-Zyklus");
         writeWord(programLoc(pc_), programLatch_[pc_ & static_cast<unsigned>(rowWords - 1)], andOnly);
     } else {
         // The row of the counter from all its latches; those not loaded since the last
         // cycle hold 0x3FFF, which erases their word (an erasing 0x08) or leaves it.
         startBusy(kind, programOnly ? waits_->programOnlyNs : waits_->eraseProgramNs, false,
-                  programOnly ? "Begin Programming Only (until End Programming)" : "Begin Erase/Programming row");
+                  programOnly ? "Begin Programming Only (bis End Programming)" : "Begin Erase/Programming einer Zeile");
         const auto base = static_cast<std::uint16_t>(pc_ & 0x1FFF & ~static_cast<unsigned>(rowWords - 1));
         for (std::uint16_t i = 0; i < rowWords; ++i)
             writeWord(programLoc(static_cast<std::uint16_t>(base + i)), programLatch_[i], andOnly);
@@ -784,7 +784,7 @@ void VirtualPic::rowErase()
     if (pc_ & kConfigSpace) {
         eraseIds();
     } else if (base >= protectedFrom_) {
-        report(PicEventKind::ProtectedWriteIgnored, "Row Erase at protected program word " + hexText(base, 4));
+        report(PicEventKind::ProtectedWriteIgnored, "Row Erase auf geschütztem Programmwort " + hexText(base, 4));
     } else {
         for (std::uint16_t i = 0; i < kRowWords; ++i) {
             const Loc loc = programLoc(static_cast<std::uint16_t>(base + i));
@@ -818,7 +818,7 @@ void VirtualPic::endProgramming()
         busyMin_ = waits_->dischargeNs;
         busyErase_ = false;
         busyCounted_ = false;
-        busyWhat_ = "End Programming discharge";
+        busyWhat_ = "End-Programming-Entladung";
         undoCount_ = 0;
         undoSnapshot_ = false;
     }
@@ -832,7 +832,7 @@ void VirtualPic::runArmedBulkErase()
     armedDataErase_ = false;
     finishCycleLatches();
     if (opt_.bulkEraseRefusedWhenProtected && anyProtection()) {
-        report(PicEventKind::EraseRefused, "bulk erase ignored: the part is protected");
+        report(PicEventKind::EraseRefused, "Bulk Erase ignoriert: der PIC ist geschützt");
         return;
     }
     // On the 87/88 and 818/819 the erase runs until End Programming.
@@ -852,7 +852,7 @@ void VirtualPic::runArmedBulkErase()
 void VirtualPic::runSetupErase()
 {
     const bool wasProtected = anyProtection();
-    startBusy(BusyKind::Timed, waits_->chipEraseNs, true, "Bulk Erase Setup 1/2 erase");
+    startBusy(BusyKind::Timed, waits_->chipEraseNs, true, "Löschen mit Bulk Erase Setup 1/2");
     snapshot();
     const Loc at = programLoc(pc_);
     if (lastLoad_ == LoadKind::Data) {
@@ -965,24 +965,28 @@ void VirtualPic::writeWord(Loc loc, std::uint16_t value, bool andOnly)
 
     switch (loc.region) {
     case Region::None:
-        report(PicEventKind::ReadOnlyWriteIgnored, "write at " + hexText(pc_, 4) + " past the implemented memory");
+        report(PicEventKind::ReadOnlyWriteIgnored,
+               "Schreiben bei " + hexText(pc_, 4) + " jenseits des vorhandenen Speichers");
         return;
     case Region::Program:
         if (loc.index >= protectedFrom_) {
-            report(PicEventKind::ProtectedWriteIgnored, "write to protected program word " + hexText(loc.index, 4));
+            report(PicEventKind::ProtectedWriteIgnored,
+                   "Schreiben auf geschütztes Programmwort " + hexText(loc.index, 4));
             return;
         }
         break;
     case Region::Eeprom:
         if (eepromProtected_) {
-            report(PicEventKind::ProtectedWriteIgnored, "write to protected EEPROM byte " + hexText(loc.index, 2));
+            report(PicEventKind::ProtectedWriteIgnored,
+                   "Schreiben auf geschütztes EEPROM-Byte " + hexText(loc.index, 2));
             return;
         }
         break;
     case Region::Config:
         if (loc.index == 5 || loc.index == 6 || (loc.index == 4 && !info_->facts->debugVector)) {
             if (value != configSpaceWord(loc.index))
-                report(PicEventKind::ReadOnlyWriteIgnored, "write to read-only " + hexText(hexAddress(loc), 4));
+                report(PicEventKind::ReadOnlyWriteIgnored,
+                       "Schreiben auf nur lesbare Zelle " + hexText(hexAddress(loc), 4));
             return;
         }
         break;

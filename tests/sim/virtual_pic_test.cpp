@@ -597,6 +597,44 @@ TEST(VirtualPicAddress, UnimplementedConfigBitsReadAsConfigured)
     }
 }
 
+// ------------------------------------------------------------------ what the chip says
+
+// The objections reach the user as they stand, in the program's language.
+TEST(VirtualPicTexts, ObjectionsAreInGerman)
+{
+    {
+        VirtualPic pic(PicModel::P16F84, strictPicOptions());
+        Bench b(pic);
+        b.enter();
+        b.program(LoadData, 0x42, BeginProgramming, 15);
+        b.increment();
+        ASSERT_EQ(pic.events().size(), 1u) << eventList(pic);
+        EXPECT_EQ(pic.events()[0].text,
+                  "EEPROM-Programmierzyklus nach 15080 µs von 20000 µs abgebrochen: nächster Befehl kam zu früh");
+        EXPECT_EQ(picEventKindName(pic.events()[0].kind), "Wartezeit zu kurz");
+    }
+    {
+        VirtualPic pic(PicModel::P16F84A, filled(PicModel::P16F84A, 0x1234, 0x42, 0x3FFF, 0x000F), strictPicOptions());
+        Bench b(pic);
+        b.enter();
+        b.program(LoadProgram, 0x3FFF, BulkEraseProgram, 0);
+        b.command(BeginProgramming);
+        ASSERT_TRUE(pic.hasEvent(PicEventKind::EraseRefused)) << eventList(pic);
+        EXPECT_EQ(pic.events().back().text, "Bulk Erase ignoriert: der PIC ist geschützt");
+    }
+    {
+        VirtualPic pic(PicModel::P16F877);
+        pic.setProgramWord(0, 0x0000);
+        Bench b(pic);
+        b.enter();
+        b.command(ReadProgram);
+        for (int i = 0; i < 3; ++i)
+            b.bit(true);  // the host keeps driving while the chip puts out bit 0
+        ASSERT_TRUE(pic.hasEvent(PicEventKind::DriveContention)) << eventList(pic);
+        EXPECT_EQ(pic.events().back().text, "Progler treibt PGD auf High, während der PIC es auf Low treibt");
+    }
+}
+
 // ------------------------------------------------------------------ programming waits
 
 // The least times as the reference gives them: both readings where it gives two.
