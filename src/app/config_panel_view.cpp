@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QSignalBlocker>
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "gui/control_state.h"
@@ -28,7 +29,37 @@ QStringList captions(const ItemTexts* items, const QStringList& otherwise)
 
 }  // namespace
 
-ConfigPanelView::Box::Box(QCheckBox* w, CheckBoxState ConfigControls::*s) : widget(w), state(s), formText(w->text()) {}
+ConfigPanelView::Box::Box(QCheckBox* w, CheckBoxState ConfigControls::*s)
+    : widget(w), state(s), formText(w->text()), formHint(w->toolTip())
+{
+}
+
+ConfigPanelView::Column ConfigPanelView::column(std::vector<std::vector<QWidget*>> rows)
+{
+    Column c;
+    for (const std::vector<QWidget*>& row : rows) {
+        const int top = row.front()->y();
+        c.tops.push_back(top);
+        std::vector<int>& offsets = c.offsets.emplace_back();
+        for (const QWidget* w : row)
+            offsets.push_back(w->y() - top);
+    }
+    c.rows = std::move(rows);
+    return c;
+}
+
+void ConfigPanelView::closeUp(const Column& c)
+{
+    std::size_t place = 0;
+    for (std::size_t r = 0; r < c.rows.size(); ++r) {
+        const std::vector<QWidget*>& row = c.rows[r];
+        if (std::ranges::all_of(row, [](const QWidget* w) { return w->isHidden(); }))
+            continue;
+        for (std::size_t i = 0; i < row.size(); ++i)
+            row[i]->move(row[i]->x(), c.tops[place] + c.offsets[r][i]);
+        ++place;
+    }
+}
 
 ConfigPanelView::ConfigPanelView(const Ui::MainWindow& f)
     : boxes_{
@@ -59,6 +90,15 @@ ConfigPanelView::ConfigPanelView(const Ui::MainWindow& f)
           {f.OscComboBox, &ConfigControls::OscComboBox},
           {f.BORComboBox, &ConfigControls::BORComboBox},
       },
+      columns_{
+          column({{f.WDTECheckBox},
+                  {f.BODENCheckBox, f.BORComboBox},
+                  {f.PWRTECheckBox},
+                  {f.WRTCheckBox, f.WRTComboBox},
+                  {f.LVPCheckBox},
+                  {f.DEBUGCheckBox}}),
+          column({{f.CP1CheckBox}, {f.CP0CheckBox}, {f.CPDCheckBox}}),
+      },
       oscillatorGroup_(f.OscGroupBox)
 {
     // The later families' alone; a window without a type shows none of them.
@@ -83,6 +123,9 @@ void ConfigPanelView::show(const ConfigControls& controls) const
         const QString text = state.caption.empty() ? b.formText : gui::qs(state.caption);
         if (b.widget->text() != text)
             b.widget->setText(text);
+        const QString hint = state.hint.empty() ? b.formHint : gui::qs(state.hint);
+        if (b.widget->toolTip() != hint)
+            b.widget->setToolTip(hint);
         gui::showState(b.widget, state);
     }
 
@@ -102,6 +145,8 @@ void ConfigPanelView::show(const ConfigControls& controls) const
         box->setVisible(state.visible);
     }
     oscillatorGroup_->setVisible(controls.OscComboBox.visible);
+    for (const Column& c : columns_)
+        closeUp(c);
 }
 
 ConfigControls ConfigPanelView::read(ConfigControls controls) const

@@ -43,12 +43,24 @@ private:
         QCheckBox* widget;
         CheckBoxState ConfigControls::*state;
         QString formText;  // the caption where the type gives none
+        QString formHint;  // the tooltip where the type gives none
     };
+    // Controls that stand one below the other: the rows below a hidden one move up into its
+    // place, so a type without some of the bits shows no gaps. A row holds the controls that
+    // share one place (a box and the drop-down that stands in for it).
+    struct Column {
+        std::vector<std::vector<QWidget*>> rows;
+        std::vector<int> tops;  // the form's row places
+        std::vector<std::vector<int>> offsets;  // each control's place below its row's top
+    };
+    static Column column(std::vector<std::vector<QWidget*>> rows);
+    static void closeUp(const Column& c);
     std::vector<Box> boxes_;
     std::vector<Group> groups_;
     // The drop-downs: write ranges, the eight oscillator modes in a group of their own and
     // the brown-out modes.
     std::vector<std::pair<QComboBox*, RadioGroupState ConfigControls::*>> choices_;
+    std::vector<Column> columns_;
     QWidget* oscillatorGroup_;
 };
 

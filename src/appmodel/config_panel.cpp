@@ -196,17 +196,13 @@ using T = Ticking;
 
 constexpr ControlRule kShow{V::Show};
 constexpr ControlRule kHide{V::Hide};
-constexpr ControlRule kOff{V::Keep, E::Disable, E::Disable};  // disabled whatever the source
-constexpr ControlRule kManualOn{V::Keep, E::Enable, E::Keep};  // enabled while set by hand
-constexpr ControlRule kManualOff{V::Keep, E::Disable, E::Keep};
-// "ProgMem Write Enable" and "Brown out Reset enable" give way to drop-downs, "Debug OFF"
-// goes on the parts without DEBUG: every other family shows them again.
-constexpr ControlRule kWrtOff{V::Show, E::Disable, E::Disable};
-constexpr ControlRule kWrtManualOn{V::Show, E::Enable, E::Keep};
-constexpr ControlRule kWrtManualOff{V::Show, E::Disable, E::Keep};
-constexpr ControlRule kShownOff = kWrtOff;
-constexpr ControlRule kShownManualOn = kWrtManualOn;
-constexpr ControlRule kShownManualOff = kWrtManualOff;
+// A later family hides the boxes of bits its parts do not have, or gives their place to a
+// drop-down: every row that has the bit shows its box again.
+constexpr ControlRule kOff{V::Show, E::Disable, E::Disable};  // disabled whatever the source
+constexpr ControlRule kManualOn{V::Show, E::Enable, E::Keep};  // enabled while set by hand
+constexpr ControlRule kManualOff{V::Show, E::Disable, E::Keep};
+// One CP bit for the whole memory: "unterer Bereich" follows "oberer Bereich", which says so.
+constexpr ControlRule kWholeMemory{V::Hide, E::Disable, E::Disable, T::CopyCP1};
 // A control of the later families only, enabled while set by hand.
 constexpr ControlRule kOwn{V::Show, E::Enable, E::Keep};
 
@@ -217,13 +213,13 @@ constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
         .TaktRadioGroup1 = kHide,
         .RA5CheckBox = kHide,
         .RA6CheckBox = kHide,
-        .CP0CheckBox = {V::Keep, E::Disable, E::Disable, T::CopyCP1},
+        .CP0CheckBox = {V::Show, E::Disable, E::Disable, T::CopyCP1},
         .CPDCheckBox = kOff,
-        .DEBUGCheckBox = kShownOff,
-        .WRTCheckBox = kWrtOff,
+        .DEBUGCheckBox = kOff,
+        .WRTCheckBox = kOff,
         .WRTComboBox = kHide,
         .LVPCheckBox = kOff,
-        .BODENCheckBox = kShownOff,
+        .BODENCheckBox = kOff,
         .DATACheckBox = kShow,
     },
     {
@@ -234,11 +230,11 @@ constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
         .RA6CheckBox = kHide,
         .CP0CheckBox = kManualOn,
         .CPDCheckBox = kManualOn,
-        .DEBUGCheckBox = kShownManualOn,
-        .WRTCheckBox = kWrtManualOn,
+        .DEBUGCheckBox = kManualOn,
+        .WRTCheckBox = kManualOn,
         .WRTComboBox = kHide,
         .LVPCheckBox = kManualOn,
-        .BODENCheckBox = kShownManualOn,
+        .BODENCheckBox = kManualOn,
         .DATACheckBox = kShow,
     },
     {
@@ -247,13 +243,13 @@ constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
         .TaktRadioGroup1 = kHide,
         .RA5CheckBox = kHide,
         .RA6CheckBox = kHide,
-        .CP0CheckBox = {V::Keep, E::Disable, E::Keep, T::CopyCP1},
+        .CP0CheckBox = {V::Show, E::Disable, E::Keep, T::CopyCP1},
         .CPDCheckBox = kManualOff,
-        .DEBUGCheckBox = kShownManualOff,
-        .WRTCheckBox = kWrtManualOff,
+        .DEBUGCheckBox = kManualOff,
+        .WRTCheckBox = kManualOff,
         .WRTComboBox = kHide,
         .LVPCheckBox = kManualOff,
-        .BODENCheckBox = kShownManualOn,
+        .BODENCheckBox = kManualOn,
         .DATACheckBox = {V::Hide, E::Keep, E::Keep, T::Clear},
     },
     {
@@ -264,11 +260,11 @@ constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
         .RA6CheckBox = {V::Show, E::EnableForIntOsc, E::Disable},
         .CP0CheckBox = kManualOn,
         .CPDCheckBox = kManualOff,
-        .DEBUGCheckBox = kShownManualOff,
-        .WRTCheckBox = kWrtManualOff,
+        .DEBUGCheckBox = kManualOff,
+        .WRTCheckBox = kManualOff,
         .WRTComboBox = kHide,
         .LVPCheckBox = kManualOn,
-        .BODENCheckBox = kShownManualOn,
+        .BODENCheckBox = kManualOn,
         .DATACheckBox = kShow,
     },
     {
@@ -277,13 +273,13 @@ constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
         .TaktRadioGroup1 = kShow,
         .RA5CheckBox = {V::Show, E::Enable, E::Disable},
         .RA6CheckBox = {V::Show, E::EnableForIntOsc, E::Disable},
-        .CP0CheckBox = {V::Keep, E::Disable, E::Disable, T::CopyCP1},
+        .CP0CheckBox = kWholeMemory,
         .CPDCheckBox = kManualOn,
-        .DEBUGCheckBox = kShownManualOff,
-        .WRTCheckBox = kWrtManualOff,
+        .DEBUGCheckBox = kHide,
+        .WRTCheckBox = kHide,
         .WRTComboBox = kHide,
         .LVPCheckBox = kManualOn,
-        .BODENCheckBox = kShownManualOn,
+        .BODENCheckBox = kManualOn,
         .DATACheckBox = kShow,
     },
     {
@@ -292,13 +288,13 @@ constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
         .TaktRadioGroup1 = kHide,
         .RA5CheckBox = kHide,
         .RA6CheckBox = kHide,
-        .CP0CheckBox = {V::Keep, E::Disable, E::Disable, T::CopyCP1},
+        .CP0CheckBox = kWholeMemory,
         .CPDCheckBox = kManualOn,
-        .DEBUGCheckBox = kShownManualOn,
+        .DEBUGCheckBox = kManualOn,
         .WRTCheckBox = kHide,
         .WRTComboBox = {V::Show, E::Enable, E::Keep},
         .LVPCheckBox = kManualOn,
-        .BODENCheckBox = kShownManualOn,
+        .BODENCheckBox = kManualOn,
         .DATACheckBox = kShow,
     },
     {
@@ -307,13 +303,13 @@ constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
         .TaktRadioGroup1 = kHide,
         .RA5CheckBox = {V::Show, E::Enable, E::Disable},
         .RA6CheckBox = kHide,
-        .CP0CheckBox = {V::Keep, E::Disable, E::Disable, T::CopyCP1},
+        .CP0CheckBox = kWholeMemory,
         .CPDCheckBox = kManualOn,
-        .DEBUGCheckBox = kShownManualOn,
+        .DEBUGCheckBox = kManualOn,
         .WRTCheckBox = kHide,
         .WRTComboBox = kOwn,
         .LVPCheckBox = kManualOn,
-        .BODENCheckBox = kShownManualOn,
+        .BODENCheckBox = kManualOn,
         .DATACheckBox = kShow,
         .OscComboBox = kOwn,
         .CCPMXCheckBox = kOwn,
@@ -326,13 +322,13 @@ constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
         .TaktRadioGroup1 = kHide,
         .RA5CheckBox = {V::Show, E::Enable, E::Disable},
         .RA6CheckBox = kHide,
-        .CP0CheckBox = {V::Keep, E::Disable, E::Disable, T::CopyCP1},
+        .CP0CheckBox = kWholeMemory,
         .CPDCheckBox = kManualOn,
-        .DEBUGCheckBox = kShownManualOn,
+        .DEBUGCheckBox = kManualOn,
         .WRTCheckBox = kHide,
         .WRTComboBox = kOwn,
         .LVPCheckBox = kManualOn,
-        .BODENCheckBox = kShownManualOn,
+        .BODENCheckBox = kManualOn,
         .DATACheckBox = kShow,
         .OscComboBox = kOwn,
         .CCPMXCheckBox = kOwn,
@@ -343,13 +339,13 @@ constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
         .TaktRadioGroup1 = kHide,
         .RA5CheckBox = {V::Show, E::Enable, E::Disable},
         .RA6CheckBox = kHide,
-        .CP0CheckBox = {V::Keep, E::Disable, E::Disable, T::CopyCP1},
+        .CP0CheckBox = kWholeMemory,
         .CPDCheckBox = kManualOn,
         .DEBUGCheckBox = kHide,
-        .WRTCheckBox = kWrtManualOff,
+        .WRTCheckBox = kHide,
         .WRTComboBox = kHide,
-        .LVPCheckBox = kManualOff,
-        .BODENCheckBox = kShownManualOn,
+        .LVPCheckBox = kHide,
+        .BODENCheckBox = kManualOn,
         .DATACheckBox = kShow,
         .OscComboBox = kOwn,
     },
@@ -359,9 +355,9 @@ constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
         .TaktRadioGroup1 = kHide,
         .RA5CheckBox = {V::Show, E::Enable, E::Disable},
         .RA6CheckBox = kHide,
-        .CP0CheckBox = {V::Keep, E::Disable, E::Disable, T::CopyCP1},
+        .CP0CheckBox = kWholeMemory,
         .CPDCheckBox = kManualOn,
-        .DEBUGCheckBox = kShownManualOn,
+        .DEBUGCheckBox = kManualOn,
         .WRTCheckBox = kHide,
         .WRTComboBox = kOwn,
         .LVPCheckBox = kManualOn,
@@ -673,6 +669,10 @@ void ConfigPanel::typeChange(ConfigEffects& fx)
     controls_.OscComboBox.items = EightModeItems(type_);
     controls_.BORComboBox.items = BrownOutItems(type_);
     controls_.RA5CheckBox.caption = MclrCaption(type_);
+    // The later parts protect all of their program memory with one bit.
+    const bool wholeMemory = isSuccessorFamily(deviceInfo(type_).family);
+    controls_.CP1CheckBox.caption = wholeMemory ? "Programmspeicher" : "";
+    controls_.CP1CheckBox.hint = wholeMemory ? "den ganzen Programmspeicher schützen" : "";
     FlashLabel_ = FlashLabelText(chip_.LastProgramAddress);
     EEPROMLabel_ = EepromLabelText(chip_.LastDataAddress);
     fx.refreshGauges = true;

@@ -21,6 +21,7 @@ struct CheckBoxState {
     bool enabled = true;
     bool visible = true;
     std::string_view caption{};  // empty: the form's
+    std::string_view hint{};  // the tooltip; empty: the form's
     bool operator==(const CheckBoxState&) const = default;
 };
 

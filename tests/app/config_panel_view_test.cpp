@@ -60,6 +60,7 @@ private slots:
     void clicksBuildBothWords();
     void fileWordsFillThePanelAndAreBurnt();
     void the16F886BurnsBothWordsOfItsControls();
+    void laterTypesCloseUpAndGiveTheOlderPanelsBack();
 };
 
 void ConfigPanelViewTest::eachFamilyShowsItsOwnChoices_data()
@@ -80,9 +81,17 @@ void ConfigPanelViewTest::eachFamilyShowsItsOwnChoices_data()
                             << QStringList{"FCMENCheckBox", "IESOCheckBox", "TaktRadioGroup1", "WRTCheckBox"};
     QTest::newRow("16F818") << int(PicType::Pic16F818) << osc88 << "00: nicht definiert" << QStringList{"CCPMXCheckBox"}
                             << QStringList{"FCMENCheckBox"};
+    // The boxes of bits a part does not have are not shown: one CP bit leaves no
+    // "unterer Bereich", the 12F629/675 have no WRT, LVP or DEBUG, the 16F62xA no WRT or DEBUG.
     QTest::newRow("12F629/675") << int(PicType::Pic12F629_675) << osc12 << QString()
-                                << QStringList{"RA5CheckBox", "WRTCheckBox"}
-                                << QStringList{"TaktRadioGroup", "DEBUGCheckBox", "CCPMXCheckBox", "FCMENCheckBox"};
+                                << QStringList{"RA5CheckBox", "CP1CheckBox", "CPDCheckBox", "BODENCheckBox"}
+                                << QStringList{"TaktRadioGroup", "DEBUGCheckBox", "CCPMXCheckBox", "FCMENCheckBox",
+                                               "WRTCheckBox", "LVPCheckBox", "CP0CheckBox"};
+    QTest::newRow("16F628A") << int(PicType::Pic16F628A) << QStringList{} << QString()
+                             << QStringList{"TaktRadioGroup1", "LVPCheckBox", "CPDCheckBox", "BODENCheckBox"}
+                             << QStringList{"CP0CheckBox", "WRTCheckBox", "DEBUGCheckBox", "WRTComboBox"};
+    QTest::newRow("16F877A") << int(PicType::Pic16F876A_877A) << QStringList{} << "Write Protect 000-FFF"
+                             << QStringList{"DEBUGCheckBox", "LVPCheckBox"} << QStringList{"CP0CheckBox", "WRTCheckBox"};
     QTest::newRow("16F886/887") << int(PicType::Pic16F886_887) << osc12 << "Write Protect 000-FFF"
                                 << QStringList{"FCMENCheckBox", "IESOCheckBox", "BORComboBox", "BOR4VCheckBox",
                                                "DEBUGCheckBox"}
@@ -90,11 +99,12 @@ void ConfigPanelViewTest::eachFamilyShowsItsOwnChoices_data()
     // The earlier families after a later one: nothing of the later ones stays.
     QTest::newRow("16F628") << int(PicType::Pic16F628) << QStringList{} << QString()
                             << QStringList{"TaktRadioGroup1", "RA6CheckBox", "DEBUGCheckBox", "WRTCheckBox",
-                                           "BODENCheckBox"}
+                                           "BODENCheckBox", "CP0CheckBox", "LVPCheckBox"}
                             << QStringList{kLater[0], kLater[1], kLater[2], kLater[3], kLater[4], kLater[5],
                                            kLater[6]};
     QTest::newRow("16F877") << int(PicType::Pic16F876_877) << QStringList{} << QString()
-                            << QStringList{"TaktRadioGroup", "DEBUGCheckBox", "WRTCheckBox"}
+                            << QStringList{"TaktRadioGroup", "DEBUGCheckBox", "WRTCheckBox", "CP0CheckBox",
+                                           "LVPCheckBox"}
                             << QStringList{kLater[0], kLater[2], "RA5CheckBox", "WRTComboBox"};
 }
 
@@ -201,6 +211,41 @@ void ConfigPanelViewTest::the16F886BurnsBothWordsOfItsControls()
     // DEBUG off, LVP, IESO, BOREN 01, CPD and CP off, PWRTE, INTOSC/CLKOUT.
     QCOMPARE(b.pic->configWord(), 0x35D5);
     QCOMPARE(b.pic->configWord2(), 0x3BFF);  // WRT 01, BOR4V
+}
+
+// A later type's panel has no gaps where it hides a box, and says that its one CP bit protects
+// all of the memory; each of the eight older entries then looks as if it had never been left.
+void ConfigPanelViewTest::laterTypesCloseUpAndGiveTheOlderPanelsBack()
+{
+    AppBench fresh;
+    fresh.start({"/p16f628"});
+    fresh.window->show();
+    const int rows[] = {fresh.widget<QWidget>("PWRTECheckBox")->y(), fresh.widget<QWidget>("WRTCheckBox")->y(),
+                        fresh.widget<QWidget>("CP0CheckBox")->y()};
+
+    AppBench b;
+    b.start({"/p16f628a"});
+    b.window->show();
+    QCOMPARE(b.widget<QWidget>("PWRTECheckBox")->y(), rows[0]);
+    QCOMPARE(b.widget<QWidget>("LVPCheckBox")->y(), rows[1]);
+    QCOMPARE(b.widget<QWidget>("CPDCheckBox")->y(), rows[2]);
+    auto* cp = b.widget<QCheckBox>("CP1CheckBox");
+    QCOMPARE(cp->text(), QString("Programmspeicher"));
+    QCOMPARE(cp->toolTip(), QString("den ganzen Programmspeicher schützen"));
+
+    for (int older = 0; older < 8; ++older) {
+        AppBench direct;
+        direct.start();
+        direct.window->show();
+        for (int later = 8; later < kPicTypeCount; ++later)
+            pick(b, static_cast<PicType>(later));
+        pick(b, static_cast<PicType>(older));
+        pick(direct, static_cast<PicType>(older));
+        QCoreApplication::processEvents();
+        const QImage want = direct.window->grab().toImage();
+        QCOMPARE(b.window->grab().toImage() == want, true);
+        QCOMPARE(b.widget<QCheckBox>("CP1CheckBox")->toolTip(), direct.widget<QCheckBox>("CP1CheckBox")->toolTip());
+    }
 }
 
 QTEST_MAIN(ConfigPanelViewTest)

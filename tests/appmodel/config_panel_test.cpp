@@ -624,6 +624,69 @@ TEST_F(ConfigPanelTest, TypeChangeOffersTheFamilysControls)
     }
 }
 
+// The check boxes on view, enabled or not.
+std::string shownBoxes(const ConfigControls& c)
+{
+    std::string s;
+    const std::pair<const char*, const CheckBoxState*> boxes[] = {
+        {"RA5", &c.RA5CheckBox},   {"RA6", &c.RA6CheckBox},     {"WDTE", &c.WDTECheckBox},   {"BODEN", &c.BODENCheckBox},
+        {"PWRTE", &c.PWRTECheckBox}, {"WRT", &c.WRTCheckBox},   {"LVP", &c.LVPCheckBox},     {"DEBUG", &c.DEBUGCheckBox},
+        {"CP1", &c.CP1CheckBox},   {"CP0", &c.CP0CheckBox},     {"CPD", &c.CPDCheckBox},     {"CCPMX", &c.CCPMXCheckBox},
+        {"FCMEN", &c.FCMENCheckBox}, {"IESO", &c.IESOCheckBox}, {"BOR4V", &c.BOR4VCheckBox},
+    };
+    for (auto [name, box] : boxes)
+        if (box->visible)
+            s += std::string(s.empty() ? "" : " ") + name;
+    return s;
+}
+
+// A later type shows no box for a bit its parts lack (their include files' fields): one CP
+// bit leaves no lower range. The eight older entries show what they always showed.
+TEST_F(ConfigPanelTest, EachTypeShowsTheBoxesOfItsBits)
+{
+    const std::pair<PicType, std::string> cases[] = {
+        {Pic16F84, "WDTE BODEN PWRTE WRT LVP DEBUG CP1 CP0 CPD"},
+        {Pic16F876_877, "WDTE BODEN PWRTE WRT LVP DEBUG CP1 CP0 CPD"},
+        {Pic16F76_77, "WDTE BODEN PWRTE WRT LVP DEBUG CP1 CP0 CPD"},
+        {Pic16F628, "RA5 RA6 WDTE BODEN PWRTE WRT LVP DEBUG CP1 CP0 CPD"},
+        {Pic16F628A, "RA5 RA6 WDTE BODEN PWRTE LVP CP1 CPD"},
+        {Pic16F876A_877A, "WDTE BODEN PWRTE LVP DEBUG CP1 CPD"},
+        {Pic16F87_88, "RA5 WDTE BODEN PWRTE LVP DEBUG CP1 CPD CCPMX FCMEN IESO"},
+        {Pic16F819, "RA5 WDTE BODEN PWRTE LVP DEBUG CP1 CPD CCPMX"},
+        {Pic12F629_675, "RA5 WDTE BODEN PWRTE CP1 CPD"},
+        {Pic16F630_676, "RA5 WDTE BODEN PWRTE CP1 CPD"},
+        {Pic16F882, "RA5 WDTE PWRTE LVP DEBUG CP1 CPD FCMEN IESO BOR4V"},
+    };
+    for (auto [type, expect] : cases) {
+        panel.selectType(type);
+        EXPECT_EQ(shownBoxes(panel.controls()), expect) << name(type);
+        // The one CP bit of the later parts is the whole memory's, and the box says so.
+        EXPECT_EQ(panel.controls().CP1CheckBox.caption.empty(), !isSuccessorFamily(deviceInfo(type).family));
+    }
+}
+
+// What a type shows does not depend on the type before it: a box a later type hid is back.
+TEST(ConfigPanelTypeChange, EveryTypeShowsItsBoxesWhateverCameBefore)
+{
+    for (int to = 0; to < kPicTypeCount; ++to) {
+        MemoryImage image;
+        ChipState chip;
+        ConfigPanel direct(image, chip);
+        direct.selectType(static_cast<PicType>(to));
+        for (int from = 0; from < kPicTypeCount; ++from) {
+            ConfigPanel panel(image, chip);
+            panel.selectType(static_cast<PicType>(from));
+            panel.selectType(static_cast<PicType>(to));
+            const ConfigControls& a = panel.controls();
+            const ConfigControls& b = direct.controls();
+            EXPECT_EQ(shownBoxes(a), shownBoxes(b)) << name(static_cast<PicType>(from)) << " to "
+                                                     << name(static_cast<PicType>(to));
+            EXPECT_EQ(a.CP1CheckBox.caption, b.CP1CheckBox.caption);
+            EXPECT_EQ(a.CP1CheckBox.hint, b.CP1CheckBox.hint);
+        }
+    }
+}
+
 TEST_F(ConfigPanelTest, TypeChangeWhileConfigFromFileLeavesMarkedControlsAlone)
 {
     loadWord(Pic16F876A_877A, 0x3FFF);

@@ -565,6 +565,41 @@ type-change-config)
   # The file's bits 8:0 with CP (bit 7) clear, the factory's band-gap bits 2, 11:9 read 0.
   expect_word "$work/read.hex" 0x2007 2144
   ;;
+later-panel)
+  # A later type's panel shows no box for a bit the part lacks and closes up over it: on the
+  # 16F628A "LV-Programming enable" stands where "ProgMem Write Enable" stood and "Data-EEPROM"
+  # where "unterer Bereich" stood. Picked from the list, clicks at those places set those bits.
+  start --sim-chip=16F628A --sim-state="$state" /p16f628 "/f$examples/blink16f628a.hex"
+  "$build/tests/app/kolbrix-grab" --layout main /p16f628a >"$work/layout628a" || fail "no layout of the 16F628A"
+  for control in CP0CheckBox WRTCheckBox DEBUGCheckBox; do
+    grep -q "^$control " "$work/layout628a" && fail "$control is shown on a 16F628A"
+  done
+  place() { grep "^$1 " "$work/$2" | cut -d' ' -f3; }
+  [ "$(place LVPCheckBox layout628a)" = "$(place WRTCheckBox layout)" ] || fail "LV-Programming enable left a gap"
+  [ "$(place CPDCheckBox layout628a)" = "$(place CP0CheckBox layout)" ] || fail "Data-EEPROM left a gap"
+  read -r _ x y w h < <(grep '^TypComboBox ' "$work/layout")
+  read -r wx wy _ _ < <(geometry "$main")
+  pointer_click $((wx + x + w / 2)) $((wy + y + h / 2))
+  sleep 0.5
+  xdotool type --delay 50 "16F628A"
+  xdotool key Return
+  sleep 0.5
+  for control in ConfigCheckBox LVPCheckBox CPDCheckBox; do  # on the square, not the caption's middle
+    read -r _ x y _ h < <(grep "^$control " "$work/layout628a") || fail "no control $control in the layout"
+    read -r wx wy _ _ < <(geometry "$main")
+    pointer_click $((wx + x + 8)) $((wy + y + h / 2))
+    sleep 0.3
+  done
+  shot "$main" "$build/display-$program-$case.png"
+  click_control ProgBTN
+  answer_until_stored 60
+  grep -q '^M .*abgebrochen' "$work/trace.txt" && fail "the burn failed: $(grep '^M ' "$work/trace.txt")"
+  finish
+  "$cli" --port=sim --sim-chip=16F628A --sim-state="$state" --type=16f628a read "$work/read.hex" >"$work/read" 2>&1 ||
+    fail "read: $(cat "$work/read")"
+  # The file's 0x3F70 with LVP set and the EEPROM protected.
+  expect_word "$work/read.hex" 0x2007 3EF0
+  ;;
 disassembler-again)
   # Scrolled down, activated again, closed and opened again, the listing shows as it did
   # the first time.
