@@ -23,11 +23,11 @@ struct Rig {
     }
     bool program()
     {
-        return Workflow(ops, link, chip, errors, {[] { return true; }, [] {}}).program() == CommandStatus::Done;
+        return Workflow(ops, link, chip, {[] { return true; }, [] {}}).program() == CommandStatus::Done;
     }
     bool compare()
     {
-        return Workflow(ops, link, chip, errors, {[] { return true; }, [] {}}).compare() == CommandStatus::Done;
+        return Workflow(ops, link, chip, {[] { return true; }, [] {}}).compare() == CommandStatus::Done;
     }
 
     HardwareSettings settings;

@@ -16,10 +16,8 @@ namespace {
 
 using namespace kolbrix;
 
-bool written(int cell)
-{
-    return cell < kIdAddress || (cell >= kIdAddress && cell <= kConfigAddress) || cell >= kEepromAddress;
-}
+// The writer's areas: program memory, 0x2000 up to the calibration word, the EEPROM.
+bool written(int cell) { return cell <= kCalibrationWordAddress || cell >= kEepromAddress; }
 
 }  // namespace
 

@@ -1,5 +1,5 @@
 // libFuzzer target: any bytes as the simulated chip's state file. Besides the sanitizers it
-// checks that a refused file leaves the chip erased, and that a loaded chip survives a save
+// checks that a refused file leaves the chip as new, and that a loaded chip survives a save
 // and a load, and a copy through the state image, unchanged.
 
 #include <unistd.h>
@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "runtime/sim_state.h"
 
@@ -18,10 +19,18 @@ namespace {
 
 using namespace kolbrix;
 
-// Small and large arrays, with and without EEPROM, and the 87x cell at 0x2004. The input's
-// length picks one, so a case replays on the same chip.
-constexpr sim::PicModel kModels[] = {sim::PicModel::P16F84A, sim::PicModel::P16F877, sim::PicModel::P16F76,
-                                     sim::PicModel::P16F628};
+// Every chip the simulator knows. The input's length picks one, so a case replays on the
+// same chip.
+const std::vector<sim::PicModel>& models()
+{
+    static const std::vector<sim::PicModel> all = [] {
+        std::vector<sim::PicModel> m;
+        for (std::string_view name : sim::picModelNames())
+            m.push_back(sim::picModelByName(name).value());
+        return m;
+    }();
+    return all;
+}
 
 struct ScratchFiles {
     std::filesystem::path input = name("in");
@@ -44,7 +53,7 @@ struct ScratchFiles {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static ScratchFiles files;
-    const sim::PicModel model = kModels[size % std::size(kModels)];
+    const sim::PicModel model = models()[size % models().size()];
     {
         // A fresh file: truncating one makes ext4 flush it to disk on every run.
         std::error_code ec;

@@ -62,7 +62,7 @@ AppModel::AppModel(const BuildProfile& profile, PortIo& io, Clock& clock, Fronte
         panel_.SetConfiguration();
         events_->configurationSet();
     };
-    workflow_ = std::make_unique<Workflow>(*ops_, *link_, chip_, errors_, std::move(hooks));
+    workflow_ = std::make_unique<Workflow>(*ops_, *link_, chip_, std::move(hooks));
 }
 
 AppModel::~AppModel() = default;

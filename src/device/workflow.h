@@ -18,8 +18,8 @@ public:
         std::function<void()> setConfiguration;
     };
 
-    Workflow(ChipOperations& ops, ProgrammerLink& link, ChipState& chip, ErrorStatistics& errors, Hooks hooks)
-        : ops_(ops), link_(link), chip_(chip), errors_(errors), hooks_(std::move(hooks))
+    Workflow(ChipOperations& ops, ProgrammerLink& link, ChipState& chip, Hooks hooks)
+        : ops_(ops), link_(link), chip_(chip), hooks_(std::move(hooks))
     {
     }
 
@@ -42,7 +42,6 @@ private:
     ChipOperations& ops_;
     ProgrammerLink& link_;
     ChipState& chip_;
-    ErrorStatistics& errors_;
     Hooks hooks_;
 };
 

@@ -68,7 +68,7 @@ TEST(Faults, EveryFaultEndsWithCountsAndMessagesNeverOk)
         ops.setDataEeprom(true);
         ordinaryImage(b);
         c.inject(b);
-        Workflow wf(ops, link, b.chip, b.errors, {[] { return true; }, [] {}});
+        Workflow wf(ops, link, b.chip, {[] { return true; }, [] {}});
         // A dead socket or stuck line detects as "no chip": select what that gives.
         ops.Autodetect2();
         v.messages.clear();

@@ -61,7 +61,7 @@ struct DeviceBench : LinkBench {
     // The workflow with the image already in memory: no file, ConfigWord as set.
     Workflow workflow()
     {
-        return Workflow(ops, link, chip, errors, {[] { return true; }, [] {}});
+        return Workflow(ops, link, chip, {[] { return true; }, [] {}});
     }
     // The earlier build's rules for lines and operations, as its program constructs them.
     void useEarlyBuild()
