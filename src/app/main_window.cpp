@@ -484,7 +484,7 @@ void TVUVizar::redraw()
         title += simulationSuffix(*options_.simulatedChip);
     // Which timing burns the chip must never be a guess.
     if (model_.fastTiming())
-        title += qs(std::string(" – ") + std::string(kSchnellName));
+        title += qs(std::string(" – ").append(kSchnellName));
     setWindowTitle(title);
 
     const bool on = model_.deviceCommandsEnabled();
