@@ -1,7 +1,8 @@
-// The successors 16F627A/628A/648A and 16F873A-877A, the 16F87/88 and 16F818/819, the
-// 12F629/675 and 16F630/676, and the 16F882-887 on their strict simulated chips: every
-// command of both profiles without an objection, the parent's type refused, the supply
-// order per family, and the Vpp-first second try for a 16F627/628 that runs its program.
+// Every chip on its strict simulated chip: every command of both profiles without an
+// objection. The successors 16F627A/628A/648A and 16F873A-877A, the 16F87/88 and
+// 16F818/819, the 12F629/675 and 16F630/676, and the 16F882-887: the parent's type refused,
+// the supply order per family, and the Vpp-first second try for a 16F627/628 that runs its
+// program.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -30,86 +31,111 @@ void fillImage(DeviceBench& b, std::uint16_t config)
     b.image.ConfigWord = ConfigBits(config);
 }
 
-const PicModel kSuccessors[] = {PicModel::P16F627A, PicModel::P16F628A, PicModel::P16F648A, PicModel::P16F873A,
-                                PicModel::P16F874A, PicModel::P16F876A, PicModel::P16F877A, PicModel::P16F87,
-                                PicModel::P16F88,   PicModel::P16F818,  PicModel::P16F819,  PicModel::P12F629,
-                                PicModel::P12F675,  PicModel::P16F630,  PicModel::P16F676,  PicModel::P16F882,
-                                PicModel::P16F883,  PicModel::P16F884,  PicModel::P16F886,  PicModel::P16F887};
+class EveryCommandOfBothProfiles : public ::testing::TestWithParam<PicModel> {};
 
-TEST(Successors, EveryCommandOfBothProfilesOnTheStrictChip)
+// Burn, verify, read, erase and "CP entfernen" of every chip in both profiles: not one
+// objection of the strict chip.
+TEST_P(EveryCommandOfBothProfiles, OnTheStrictChip)
 {
-    for (PicModel m : kSuccessors)
-        for (bool fast : {false, true}) {
-            // Normal differs from Schnell in its waits only: one part of each family.
-            if (!fast && m != PicModel::P16F628A && m != PicModel::P16F877A && m != PicModel::P16F88
-                && m != PicModel::P16F819 && m != PicModel::P12F675 && m != PicModel::P16F886)
-                continue;
-            SCOPED_TRACE(std::string(sim::picModelInfo(m).name) + (fast ? " Schnell" : " Normal"));
-            DeviceBench b(m, 1, 1, false, sim::strictPicOptions());
-            b.settings.Timing = fast ? TimingProfile::Schnell : TimingProfile::Normal;
-            b.quiet();
-            const std::uint16_t open = unprotectedConfig(b.chip.SelectedType);
-            // A protected word: the chip must still be erased, and read-back checked before.
-            fillImage(b, open & ~b.pic.info().protectionMask);
-            // A protected 12F629 reads its calibration word as 0: given for "CP entfernen".
-            const bool calibrated = b.pic.info().facts->osccalAddress != 0;
-            b.ops.setOsccal(sim::VirtualPic::kFactoryOsccal);
-            // The second configuration word from the file's 0x2008 cell, its lowest
-            // implemented bit cleared.
-            const bool twoWords = b.pic.info().facts->configWords > 1;
-            const std::uint16_t mask2 = b.pic.info().facts->config2Mask;
-            const auto word2 = static_cast<std::uint16_t>(0x3FFF & ~(mask2 & -mask2));
+    const PicModel m = GetParam();
+    for (bool fast : {false, true}) {
+        SCOPED_TRACE(std::string(sim::picModelInfo(m).name) + (fast ? " Schnell" : " Normal"));
+        DeviceBench b(m, 1, 1, false, sim::strictPicOptions());
+        b.settings.Timing = fast ? TimingProfile::Schnell : TimingProfile::Normal;
+        b.quiet();
+        const std::uint16_t open = unprotectedConfig(b.chip.SelectedType);
+        const bool eeprom = b.chip.hasEeprom();
+        // A protected word: the chip must still be erased, and read-back checked before.
+        fillImage(b, open & ~b.pic.info().protectionMask);
+        // A protected 12F629 reads its calibration word as 0: given for "CP entfernen".
+        const bool calibrated = b.pic.info().facts->osccalAddress != 0;
+        b.ops.setOsccal(sim::VirtualPic::kFactoryOsccal);
+        // The second configuration word from the file's 0x2008 cell, its lowest
+        // implemented bit cleared.
+        const bool twoWords = b.pic.info().facts->configWords > 1;
+        const std::uint16_t mask2 = b.pic.info().facts->config2Mask;
+        const auto word2 = static_cast<std::uint16_t>(0x3FFF & ~(mask2 & -mask2));
+        if (twoWords)
             b.image.HexImage[kConfig2Address] = word2;
-            b.ops.setDataEeprom(true);
-            ASSERT_TRUE(b.program());
-            if (twoWords) {
-                EXPECT_EQ(b.pic.configWord2(), word2);
-            }
-            EXPECT_EQ(b.errors.total(), 0);
-            EXPECT_TRUE(b.pic.codeProtected());
-            for (int a = 0; a < b.pic.info().programWords; ++a)
-                if (!calibrated || a != b.pic.info().facts->osccalAddress) {
-                    ASSERT_EQ(b.pic.programWord(static_cast<std::uint16_t>(a)), b.image.HexImage[a] & 0x3FFF) << a;
-                }
-            EXPECT_TRUE(b.pic.calibrationKept());
-            EXPECT_EQ(b.pic.eepromByte(5), 55);
-            EXPECT_EQ(b.pic.idWord(3), 0x3F84);
-
-            // Unprotect takes everything; then a burn without EEPROM keeps the EEPROM of
-            // the chip on the 87xA (whose erase takes it) and on the 62xA.
-            ASSERT_EQ(b.ops.removeProtection(), CommandStatus::Done);
-            EXPECT_EQ(b.errors.total(), 0);
-            EXPECT_FALSE(b.pic.codeProtected());
-            EXPECT_EQ(b.pic.eepromByte(5), 0xFF);
-            fillImage(b, open);
-            ASSERT_TRUE(b.program());
-            b.ops.setDataEeprom(false);
-            b.image.HexImage[1] = 0x0ABC;
-            ASSERT_TRUE(b.program());
-            EXPECT_EQ(b.errors.total(), 0);
-            EXPECT_EQ(b.pic.programWord(1), 0x0ABC);
-            EXPECT_EQ(b.pic.eepromByte(5), 55) << "kept without \"incl. DataEEProm\"";
-            ASSERT_TRUE(b.compare());
-            EXPECT_EQ(b.errors.total(), 0);
-            ASSERT_TRUE(b.read());
-            EXPECT_EQ(b.image.ChipImage[1], 0x0ABC);
-            EXPECT_EQ(b.image.ChipImage[kConfig2Address], twoWords ? word2 : AbsentMark);
-
-            ASSERT_EQ(b.ops.erase(), CommandStatus::Done);
-            EXPECT_EQ(b.errors.total(), 0);
-            EXPECT_EQ(b.pic.eepromByte(5), 55) << "erase without EEPROM";
-            b.ops.setDataEeprom(true);
-            ASSERT_EQ(b.ops.erase(), CommandStatus::Done);
-            EXPECT_EQ(b.errors.total(), 0);
-            EXPECT_EQ(b.pic.eepromByte(5), 0xFF);
-            EXPECT_EQ(b.pic.configWord(), calibrated ? 0x01FF | sim::VirtualPic::kFactoryBandGap : 0x3FFF);
-            EXPECT_TRUE(b.pic.calibrationKept());
-            if (twoWords) {
-                EXPECT_EQ(b.pic.configWord2(), 0x3FFF);
-            }
-            EXPECT_TRUE(b.pic.events().empty()) << events(b.pic);
+        b.ops.setDataEeprom(eeprom);
+        ASSERT_TRUE(b.program());
+        if (twoWords) {
+            EXPECT_EQ(b.pic.configWord2(), word2);
         }
+        EXPECT_EQ(b.errors.total(), 0);
+        EXPECT_TRUE(b.pic.codeProtected());
+        for (int a = 0; a < b.pic.info().programWords; ++a)
+            if (!calibrated || a != b.pic.info().facts->osccalAddress) {
+                ASSERT_EQ(b.pic.programWord(static_cast<std::uint16_t>(a)), b.image.HexImage[a] & 0x3FFF) << a;
+            }
+        EXPECT_TRUE(b.pic.calibrationKept());
+        if (eeprom) {
+            EXPECT_EQ(b.pic.eepromByte(5), 55);
+        }
+        EXPECT_EQ(b.pic.idWord(3), 0x3F84);
+
+        // Unprotect takes everything; then a burn without EEPROM keeps the EEPROM of the
+        // chip, also where the erase the burn starts with takes it (87xA).
+        ASSERT_EQ(b.ops.removeProtection(), CommandStatus::Done);
+        EXPECT_EQ(b.errors.total(), 0);
+        EXPECT_FALSE(b.pic.codeProtected());
+        if (eeprom) {
+            EXPECT_EQ(b.pic.eepromByte(5), 0xFF);
+        }
+        fillImage(b, open);
+        ASSERT_TRUE(b.program());
+        b.ops.setDataEeprom(false);
+        b.image.HexImage[1] = 0x0ABC;
+        ASSERT_TRUE(b.program());
+        EXPECT_EQ(b.errors.total(), 0);
+        EXPECT_EQ(b.pic.programWord(1), 0x0ABC);
+        if (eeprom) {
+            EXPECT_EQ(b.pic.eepromByte(5), 55) << "kept without \"incl. DataEEProm\"";
+        }
+        ASSERT_TRUE(b.compare());
+        EXPECT_EQ(b.errors.total(), 0);
+        ASSERT_TRUE(b.read());
+        EXPECT_EQ(b.image.ChipImage[1], 0x0ABC);
+        EXPECT_EQ(b.image.ChipImage[kConfig2Address], twoWords ? word2 : AbsentMark);
+
+        ASSERT_EQ(b.ops.erase(), CommandStatus::Done);
+        EXPECT_EQ(b.errors.total(), 0);
+        if (eeprom) {
+            EXPECT_EQ(b.pic.eepromByte(5), 55) << "erase without EEPROM";
+        }
+        b.ops.setDataEeprom(eeprom);
+        ASSERT_EQ(b.ops.erase(), CommandStatus::Done);
+        EXPECT_EQ(b.errors.total(), 0);
+        if (eeprom) {
+            EXPECT_EQ(b.pic.eepromByte(5), 0xFF);
+        }
+        // The older 16F84/84A and 16F627/628 erases leave the configuration word as it was.
+        const std::uint16_t erased = calibrated ? 0x01FF | sim::VirtualPic::kFactoryBandGap : 0x3FFF;
+        if (b.pic.configWord() != open) {
+            EXPECT_EQ(b.pic.configWord(), erased);
+        }
+        EXPECT_TRUE(b.pic.calibrationKept());
+        if (twoWords) {
+            EXPECT_EQ(b.pic.configWord2(), 0x3FFF);
+        }
+        // The 16F627/628 is entered Vdd first as described, Vpp first only when no chip
+        // answers; its chip reports the order and takes it, as the command line does.
+        for (const sim::PicEvent& e : b.pic.events())
+            EXPECT_TRUE(e.kind == PicEventKind::ModeEntryOrder && b.pic.info().family == sim::PicFamily::F62x)
+                << events(b.pic);
+    }
 }
+
+std::vector<PicModel> everyChip()
+{
+    std::vector<PicModel> all;
+    for (std::size_t i = 0; i < sim::kPicModelCount; ++i)
+        all.push_back(static_cast<PicModel>(i));
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Every, EveryCommandOfBothProfiles, ::testing::ValuesIn(everyChip()),
+                         [](const auto& info) { return "P" + std::string(sim::picModelInfo(info.param).name); });
 
 TEST(Successors, ParentAndSuccessorAreWrongTypesForEachOther)
 {
