@@ -158,6 +158,11 @@ public:
     Detection DetectBTNClick();
     // Whether the last command took the data EEPROM along.
     bool dataEepromUsed() const;
+    // Erases that cannot keep the EEPROM: asked in a box (the window), or refused.
+    void setAskEepromLoss(bool ask) { ops_->setAskEepromLoss(ask); }
+    std::optional<std::string> eepromLoss() const { return ops_->eepromLoss(); }
+    // The last erase cleared the EEPROM, chosen or because the chip's erase takes it.
+    bool eepromErased() const { return ops_->eepromErased(); }
 
     // ---- state the window draws ----
     const HardwareSettings& settings() const { return settings_; }

@@ -36,6 +36,7 @@ int exitOf(CommandStatus status)
     case CommandStatus::WrongType: return ExitWrongChip;
     case CommandStatus::NoFile: return ExitUsage;
     case CommandStatus::CalibrationMissing: return ExitWrongChip;
+    case CommandStatus::EepromNotKept: return ExitWrongChip;
     }
     return ExitUsage;
 }
@@ -163,6 +164,8 @@ int CliSession::startUp()
                                       static_cast<AppEvents*>(this));
     app_->startDriver();
     app_->setStopCheck(&SignalGuard::pending);
+    // An erase that would lose the EEPROM is refused here; --eeprom says yes to it.
+    app_->setAskEepromLoss(false);
     // --type is taken where the window takes its "/p" switch.
     std::vector<StartSwitch> switches;
     if (req_.type)
@@ -338,7 +341,7 @@ int CliSession::runErase(bool unprotect)
         return notBlank();
     out_ << (unprotect ? "\"CP entfernen\" ausgeführt" : "\"Löschen\" ausgeführt");
     if (!unprotect)
-        out_ << (app_->dataEepromUsed() ? " (mit Daten-EEPROM)" : " (ohne Daten-EEPROM)");
+        out_ << (app_->eepromErased() ? " (mit Daten-EEPROM)" : " (ohne Daten-EEPROM)");
     if (!checked)
         out_ << ", nicht geprüft: der Quick-and-Dirty-Progler kann nicht zurücklesen";
     out_ << '\n';
@@ -361,6 +364,9 @@ int CliSession::notRun(CommandStatus status)
     // answer alone would leave the user guessing.
     if (status == CommandStatus::WrongType && !app_->chip().TypeMismatch)
         err_ << "kolbrix-cli: Befehl nicht ausgeführt (Vdd vor Vpp abgelehnt), der PIC ist unverändert\n";
+    if (status == CommandStatus::EepromNotKept)
+        err_ << "kolbrix-cli: " << app_->eepromLoss().value_or("") << " Der PIC wird nicht gelöscht; mit --eeprom "
+             << "wird das Daten-EEPROM mitgelöscht.\n";
     return exitOf(status);
 }
 

@@ -261,12 +261,91 @@ void ChipOperations::readBackErasedConfig(const std::function<void(std::string)>
     }
 }
 
+void ChipOperations::disableCodeProtection()
+{
+    if (is7x()) {
+        ErasePIC();
+        return;
+    }
+    load(LoadConfiguration, kDisableWord);
+    stepToConfigWord(idLocation(0), 0);
+    setupEraseCycle();
+    sleep(kDisableSettleMs);
+}
+
+bool ChipOperations::erasesByChipErase() const
+{
+    return successor() && !facts().keepsCalibration() && facts().family != PicFamily::F62xA;
+}
+
+bool ChipOperations::eraseTakesEeprom() const
+{
+    // Clearing CPD must not hand out what it hid: the erase that lifts protection clears
+    // the EEPROM with it.
+    return chip_.hasEeprom() && (erasesByChipErase() || chipProtected());
+}
+
+std::optional<std::string> ChipOperations::eepromLoss() const
+{
+    if (dataEeprom_ || !eraseTakesEeprom())
+        return std::nullopt;
+    const std::string erased = "Das Löschen des " + std::string(deviceInfo(chip_.SelectedType).listText)
+        + " löscht auch das Daten-EEPROM";
+    if (quickAndDirty())
+        return erased + ", und der Quick-and-Dirty-Progler kann es vorher nicht lesen.";
+    if (marked_.eeprom)
+        return erased + ", und CPD verbirgt seine Bytes: sie lassen sich vorher nicht lesen.";
+    return std::nullopt;
+}
+
+void ChipOperations::keepingEeprom(const std::function<void()>& erase)
+{
+    const bool takes = eraseTakesEeprom();
+    std::vector<std::uint8_t> kept;
+    if (takes && !dataEeprom_ && !eepromLoss()) {
+        for (DataAddress at : chip_.eepromBytes()) {
+            kept.push_back(static_cast<std::uint8_t>(read(ReadDataData) & 0xFF));
+            increment();
+            static_cast<void>(at);
+        }
+    }
+    erase();
+    eepromErased_ = chip_.hasEeprom() && (dataEeprom_ || (takes && kept.empty()));
+    if (kept.empty())
+        return;
+    // The erase wants a new entry before further work, which also brings the counter to 0.
+    link_.EndProgmode();
+    link_.StartProgmode();
+    for (std::uint8_t byte : kept) {
+        if (byte != 0xFF) {
+            load(LoadDataData, byte);
+            successorCycle(facts().times.eepromNs);
+        }
+        increment();
+    }
+}
+
+void ChipOperations::liftProtectionForBurn()
+{
+    link_.frontend().note(kProtectedErase);
+    keepingEeprom([this] { disableCodeProtection(); });
+}
+
 CommandStatus ChipOperations::eraseChecked(bool unprotect)
 {
+    eepromErased_ = false;
     if (!Autodetect3())
         return CommandStatus::WrongType;
     if (const CommandStatus kept = checkCalibration(false); kept != CommandStatus::Done)
         return kept;
+    const bool lift = !unprotect && chipProtected();
+    if (const auto loss = unprotect ? std::nullopt : eepromLoss()) {
+        if (!askEepromLoss_
+            || !link_.frontend().confirm(*loss + "\r\"Ja\" löscht es mit, \"Nein\" lässt den PIC, wie er ist.\r\rTrotzdem löschen?"))
+            return CommandStatus::EepromNotKept;
+    }
+    if (lift)
+        link_.frontend().note(kProtectedErase);
     // The Quick-and-Dirty board cannot read back: its erase stays unchecked and the
     // statistics are left alone, so no "O.K." claims what nobody saw.
     const bool check = !quickAndDirty();
@@ -277,19 +356,20 @@ CommandStatus ChipOperations::eraseChecked(bool unprotect)
         if (unprotect && successor()) {
             // The same erase as "Löschen", EEPROM included: protection may hide it.
             eraseSuccessor(true);
+            eepromErased_ = chip_.hasEeprom();
         } else if (unprotect) {
-            load(LoadConfiguration, kDisableWord);
-            stepToConfigWord(idLocation(0), 0);
-            setupEraseCycle();
-            sleep(kDisableSettleMs);
+            disableCodeProtection();
+        } else if (lift && !successor()) {
+            // The successors' own erase lifts protection already.
+            keepingEeprom([this] { disableCodeProtection(); });
         } else {
-            ErasePIC();
+            keepingEeprom([this] { ErasePIC(); });
         }
     });
     // On the 16F7x the erase is also "CP entfernen": it checks the protection as well.
-    const bool eeprom = (unprotect && successor() ? true : !unprotect && dataEeprom_) && chip_.hasEeprom();
+    const bool eeprom = (unprotect && successor() ? true : !unprotect && eepromErased_) && chip_.hasEeprom();
     if (check)
-        readBackBlank(eeprom, unprotect || is7x() ? ConfigCheck::Unprotected : ConfigCheck::None);
+        readBackBlank(eeprom, unprotect || lift || is7x() ? ConfigCheck::Unprotected : ConfigCheck::None);
     gauge_.UpdateRunGauge(20, 20);
     if (check)
         ShowFehler(eeprom);
@@ -688,6 +768,7 @@ Detection ChipOperations::detect()
 
 Detection ChipOperations::Autodetect()
 {
+    marked_ = {};
     Detection d;
     readDeviceId(d);
 
@@ -725,6 +806,7 @@ Detection ChipOperations::Autodetect()
         d.flashProtected = is7xFamily(d.type) ? (d.configWord & 0x10) != 0x10 : (d.configWord & 0x3000) != 0x3000;
     const std::uint16_t cpd = f.eepromProtectBit;
     d.eepromProtected = cpd != 0 && (d.configWord & cpd) != cpd;
+    marked_ = {d.flashProtected, d.eepromProtected};
     link_.frontend().codeProtection(d.flashProtected, d.eepromProtected);
     return d;
 }
@@ -741,6 +823,7 @@ Detection ChipOperations::Autodetect2()
 bool ChipOperations::Autodetect3()
 {
     chip_.TypeMismatch = false;
+    marked_ = {};  // the Quick-and-Dirty board cannot read them
     if (!supplyOrderAccepted())
         return false;
     if (quickAndDirty())

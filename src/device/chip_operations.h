@@ -60,7 +60,13 @@ enum class [[nodiscard]] CommandStatus {
     NoFile,  // no HEX file was chosen, or it no longer loads
     // The part's calibration could not be read and none was given: nothing was erased.
     CalibrationMissing,
+    // An erase without "incl. DataEEProm" would have cleared an EEPROM it cannot keep, and
+    // nobody said yes to that: nothing was erased (see eepromLoss).
+    EepromNotKept,
 };
+
+// Said in the status line when a protected chip is erased the way "CP entfernen" does it.
+inline constexpr std::string_view kProtectedErase = "PIC codeprotected: gelöscht wie mit \"CP entfernen\"";
 
 class ChipOperations {
 public:
@@ -109,6 +115,22 @@ public:
     // The read-back alone, without erasing: program memory, IDs and configuration words, and
     // the EEPROM when "incl. DataEEProm" is on.
     CommandStatus checkBlank();
+    // Where the last type check found the chip protected, "Löschen" and "Brennen" erase it
+    // the way "CP entfernen" does (the other erases leave a protected part as it was).
+    bool chipProtected() const { return marked_.flash || marked_.eeprom; }
+    // Why the erase of the selected type, without "incl. DataEEProm", cannot keep the
+    // EEPROM: the erase clears it, and CPD hides its bytes or the board cannot read them.
+    // Nothing where it keeps it (the bytes are read first and written back where the
+    // erase takes them).
+    std::optional<std::string> eepromLoss() const;
+    // ask: such an erase asks the person first (the window); otherwise it is refused with
+    // EepromNotKept (the command line, whose --eeprom says yes).
+    void setAskEepromLoss(bool ask) { askEepromLoss_ = ask; }
+    // The last erase took the data EEPROM along, asked for or not.
+    bool eepromErased() const { return eepromErased_; }
+    // "Brennen" in Normal on a protected chip of the older families: the disable sequence
+    // first, in a programming-mode period of its own, keeping the EEPROM where it can.
+    void liftProtectionForBurn();
 
     // The error statistics cleared, and shown after a command: "O.K." when all are 0.
     // dataChecked: the EEPROM row means something.
@@ -277,6 +299,16 @@ private:
     void readBackErasedConfig(const std::function<void(std::string)>& note);
     // Type check, the erase in its programming-mode period, the read-back, the gauge.
     CommandStatus eraseChecked(bool unprotect);
+    // The code-protect disable sequence of "CP entfernen" for the older families (the
+    // 16F7x's is its chip erase).
+    void disableCodeProtection();
+    // Whether the selected type's erase takes the EEPROM without being asked to: Chip Erase
+    // of the 16F87xA, 16F87/88, 16F818/819, and the erase of a protected chip.
+    bool eraseTakesEeprom() const;
+    bool erasesByChipErase() const;
+    // Runs erase inside a programming-mode period; without "incl. DataEEProm" the EEPROM
+    // bytes it takes are read first and written back after it, where they can be read.
+    void keepingEeprom(const std::function<void()>& erase);
 
     ProgrammerLink& link_;
     MemoryImage& image_;
@@ -290,6 +322,12 @@ private:
     std::optional<int> bandGapGiven_;
     std::optional<std::uint16_t> calibrationWordGiven_;
     std::optional<Calibration> calibration_;
+    struct {
+        bool flash = false;
+        bool eeprom = false;
+    } marked_;  // the "codeprotected" markers of the last detection
+    bool askEepromLoss_ = true;
+    bool eepromErased_ = false;
 };
 
 }  // namespace kolbrix

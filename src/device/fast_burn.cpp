@@ -33,10 +33,14 @@ void ChipOperations::fastCycle()
 
 void ChipOperations::eraseForBurn()
 {
-    if (successor())
-        eraseSuccessor(dataEeprom_ && chip_.hasEeprom());
-    else
-        chipErase(true);
+    if (chipProtected())
+        link_.frontend().note(kProtectedErase);
+    keepingEeprom([this] {
+        if (successor())
+            eraseSuccessor(dataEeprom_ && chip_.hasEeprom());
+        else
+            chipErase(true);
+    });
 }
 
 void ChipOperations::writeProgramFast()

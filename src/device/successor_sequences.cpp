@@ -339,35 +339,10 @@ void ChipOperations::eraseSuccessor(bool withData)
         return;
     }
     // 16F87xA, 16F87/88, 16F818/819: Chip Erase is the only erase the hosts agree on, and
-    // it takes the EEPROM too.
-    // Without "incl. DataEEProm" its bytes are read first and written back after it, unless
-    // CPD hides them (they read 0 then, and are lost with the protection).
-    std::vector<std::uint8_t> kept;
-    if (!withData && chip_.hasEeprom()) {
-        for (DataAddress at : chip_.eepromBytes()) {
-            kept.push_back(static_cast<std::uint8_t>(read(ReadDataData) & 0xFF));
-            increment();
-            (void)at;
-        }
-        load(LoadConfiguration, 0);
-        stepToConfigWord(idLocation(0), 0);
-        if ((read(ReadDataProgram) & f.eepromProtectBit) == 0)
-            kept.clear();
-    }
+    // it takes the EEPROM too (keepingEeprom writes back what it can read first).
     load(LoadConfiguration, kBlank);
     code(pic_code::ChipErase);
     waitFamily(f.times.chipEraseNs);
-    if (kept.empty())
-        return;
-    link_.EndProgmode();
-    link_.StartProgmode();
-    for (std::uint8_t byte : kept) {
-        if (byte != 0xFF) {
-            load(LoadDataData, byte);
-            successorCycle(f.times.eepromNs);
-        }
-        increment();
-    }
 }
 
 void ChipOperations::writeRows(ProgramAddress last)

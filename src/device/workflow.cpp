@@ -30,6 +30,9 @@ CommandStatus Workflow::program()
         ShowFehler();
         return CommandStatus::Done;
     }
+    // Word by word, a protected chip would stay as it was.
+    if (ops_.chipProtected())
+        inProgmode(link_, [&] { ops_.liftProtectionForBurn(); });
     inProgmode(link_, [&] {
         if (is7xFamily(chip_.SelectedType))
             ops_.WriteProgram7x();

@@ -126,7 +126,11 @@ TEST_F(CalibrationCliTest, The16F886KeepsItsWordAt0x2009AndALostOneIsGivenByCalw
         << r.out << r.err;
     EXPECT_EQ(count(r.err, "Programmierspannung (Vpp) von 10 bis 12 V"), 1u) << r.err;
     EXPECT_EQ(chipCells()[kWordCell], kFactory);
-    for (std::vector<std::string> args : {std::vector<std::string>{"erase"}, {"--eeprom", "erase"}, {"unprotect"},
+    // CP and CPD are set (0x3F32): "Löschen" without the EEPROM, which it would clear, is refused.
+    r = run("16F886", {"erase"});
+    EXPECT_EQ(r.code, ExitWrongChip) << r.out << r.err;
+    EXPECT_NE(r.err.find("CPD verbirgt seine Bytes"), std::string::npos) << r.err;
+    for (std::vector<std::string> args : {std::vector<std::string>{"--eeprom", "erase"}, {"unprotect"},
                                           {"read", path("back.hex")}, {"verify", path("in.hex")}}) {
         r = run("16F886", args);
         EXPECT_NE(r.code, ExitWrongChip) << args[0] << r.out << r.err;

@@ -129,7 +129,6 @@ TEST_F(EraseCliTest, UnprotectOfEveryProtectedFileLeavesABlankOpenChip)
 
 TEST_F(EraseCliTest, WhatIsNotBlankFailsWithTheStatisticsAndTheFirstCell)
 {
-    const Part& p84A = kParts[1];
     const Part& p877 = kParts[8];
     struct Case {
         const char* what;
@@ -140,9 +139,6 @@ TEST_F(EraseCliTest, WhatIsNotBlankFailsWithTheStatisticsAndTheFirstCell)
         std::vector<std::string> out;  // each somewhere in stdout
     };
     const Case cases[] = {
-        // The strict part refuses a bulk erase while protected; it reads zeros.
-        {"erase of a protected 16F84A", p84A, p84A.closed, {"erase"}, ExitSimObjection,
-         {"PIC nicht leer: Programmwort 0x0000 ist 0x0000", "Fehlerstatistik", "  Program    1024\n"}},
         {"blank of a burnt 16F877", p877, p877.open, {"blank"}, ExitMismatches,
          {"PIC nicht leer: Programmwort 0x0000 ist 0x2000", "  Program    8192\n", "  Data       ?\n"}},
         {"blank with the EEPROM", p877, p877.open, {"--eeprom", "blank"}, ExitMismatches,
@@ -220,6 +216,141 @@ TEST_F(EraseCliTest, BlankNeedsABoardThatReadsBack)
     const CliResult erased = runKolbrix({"--settings=" + path("qd.ini"), "--port=sim", "--type=16f628", "erase"});
     EXPECT_EQ(erased.code, ExitOk) << erased.out << erased.err;
     EXPECT_NE(erased.out.find("nicht geprüft"), std::string::npos) << erased.out;
+}
+
+}  // namespace
+}  // namespace kolbrix::testing
+
+namespace kolbrix::testing {
+namespace {
+
+// One part of every family, with a configuration word that protects program memory and
+// EEPROM and the same word without protection.
+struct ProtectedPart {
+    const char* chip;
+    std::uint16_t open;
+    std::uint16_t closed;
+};
+constexpr ProtectedPart kProtectedParts[] = {
+    {"16F84A", 0x3FF1, 0x0001},  {"16F877", 0x3F72, 0x0E42},  {"16F77", 0x3FFA, 0x3FEA},
+    {"16F628", 0x3F62, 0x0262},  {"16F628A", 0x3F70, 0x1E70}, {"16F877A", 0x3F72, 0x1E72},
+    {"16F88", 0x3F70, 0x1E70},   {"16F819", 0x3F70, 0x1E70},  {"12F675", 0x31B4, 0x3034},
+    {"16F887", 0x3FF4, 0x3F34},
+};
+
+std::string smallFile(std::uint16_t config, bool eeprom)
+{
+    std::string s = wordRecord(0, {0x2805, 0x0000, 0x1683, 0x3007}) + wordRecord(0x2007, {config});
+    if (eeprom)
+        s += wordRecord(0x2100, {0x11, 0x22, 0x87});
+    return s + kEndRecord;
+}
+
+using ProtectedCliTest = CliTest;
+
+// A protected chip is burnt over and erased without "CP entfernen" first: the type check
+// sees the protection and "Brennen" and "Löschen" erase it the way "CP entfernen" does.
+// The 12F675's OSCCAL reads 0 while it is protected, so it is given; its value and the
+// band-gap bits are on the chip afterwards.
+TEST_F(ProtectedCliTest, ProtectedChipsAreBurntOverAndErasedOnTheStrictChip)
+{
+    for (const ProtectedPart& p : kProtectedParts)
+        for (const char* profile : {"--normal", "--fast"}) {
+            // Normal's End Programming wait on the 16F7x is still shorter than the strict chip's.
+            if (std::string_view(p.chip) == "16F77" && std::string_view(profile) == "--normal")
+                continue;
+            const std::string what = std::string(p.chip) + " " + profile;
+            std::string type = p.chip;
+            std::ranges::transform(type, type.begin(), [](unsigned char ch) { return std::tolower(ch); });
+            const bool eeprom = std::string_view(p.chip) != "16F77";
+            auto run = [&](std::vector<std::string> args) {
+                args.insert(args.begin(), {"--sim-strict", std::string("--sim-chip=") + p.chip,
+                                           "--sim-state=" + path("chip.hex"), "--type=" + type, profile});
+                if (std::string_view(p.chip) == "12F675")
+                    args.insert(args.begin(), "--osccal=0x3480");
+                return cli(args);
+            };
+            std::filesystem::remove(path("chip.hex"));
+            writeText(path("closed.hex"), smallFile(p.closed, eeprom));
+            writeText(path("open.hex"), smallFile(p.open, eeprom));
+            const std::string withEeprom = eeprom ? "--eeprom" : "--no-eeprom";
+            for (int i = 0; i < 2; ++i) {
+                const CliResult r = run({withEeprom, "program", path("closed.hex")});
+                EXPECT_EQ(r.code, ExitOk) << what << " burn " << i << "\n" << r.out << r.err;
+                EXPECT_EQ(r.out.find("PIC codeprotected: gelöscht wie mit \"CP entfernen\"") != std::string::npos,
+                          i == 1)
+                    << what << r.out;
+            }
+            CliResult r = run({withEeprom, "program", path("open.hex")});
+            EXPECT_EQ(r.code, ExitOk) << what << "\n" << r.out << r.err;
+            r = run({withEeprom, "verify", path("open.hex")});
+            EXPECT_EQ(r.code, ExitOk) << what << "\n" << r.out << r.err;
+
+            ASSERT_EQ(run({withEeprom, "program", path("closed.hex")}).code, ExitOk) << what;
+            r = run({withEeprom, "erase"});
+            EXPECT_EQ(r.code, ExitOk) << what << "\n" << r.out << r.err;
+            EXPECT_NE(r.out.find("PIC codeprotected: gelöscht wie mit \"CP entfernen\""), std::string::npos) << what;
+            r = run({withEeprom, "blank"});
+            EXPECT_EQ(r.code, ExitOk) << what << "\n" << r.out << r.err;
+            if (std::string_view(p.chip) == "12F675") {
+                ASSERT_EQ(run({"read", path("back.hex")}).code, ExitOk) << what;
+                const ImageCells back = loadCells(path("back.hex"));
+                EXPECT_EQ(back[0x3FF], 0x3480) << what;
+                EXPECT_EQ(back[0x2007] & 0x3000, 0x2000) << what << ": the factory's band-gap bits";
+            }
+        }
+}
+
+// "Löschen" without the EEPROM where the erase clears it and CPD hides it: refused with its
+// own message unless --eeprom says yes; never "ohne Daten-EEPROM" for an EEPROM that went.
+TEST_F(ProtectedCliTest, AnEraseThatWouldLoseTheEepromIsRefusedWithoutTheOption)
+{
+    for (const ProtectedPart& p : kProtectedParts) {
+        if (std::string_view(p.chip) == "16F77" || std::string_view(p.chip) == "16F84A")
+            continue;  // no EEPROM, or no CPD
+        const std::string what = p.chip;
+        std::string type = p.chip;
+        std::ranges::transform(type, type.begin(), [](unsigned char ch) { return std::tolower(ch); });
+        auto run = [&](std::vector<std::string> args) {
+            args.insert(args.begin(), {"--sim-strict", std::string("--sim-chip=") + p.chip,
+                                       "--sim-state=" + path("chip.hex"), "--type=" + type, "--osccal=0x3480"});
+            return cli(args);
+        };
+        std::filesystem::remove(path("chip.hex"));
+        writeText(path("closed.hex"), smallFile(p.closed, true));
+        ASSERT_EQ(run({"--eeprom", "program", path("closed.hex")}).code, ExitOk) << what;
+        const std::string before = readText(path("chip.hex"));
+        CliResult r = run({"erase"});
+        EXPECT_EQ(r.code, ExitWrongChip) << what << "\n" << r.out << r.err;
+        EXPECT_NE(r.err.find("CPD verbirgt seine Bytes: sie lassen sich vorher nicht lesen. Der PIC wird nicht gelöscht; "
+                             "mit --eeprom wird das Daten-EEPROM mitgelöscht."),
+                  std::string::npos)
+            << what << r.err;
+        EXPECT_EQ(readText(path("chip.hex")), before) << what << ": nothing erased";
+        r = run({"erase", "--eeprom"});
+        EXPECT_EQ(r.code, ExitOk) << what << "\n" << r.out << r.err;
+        EXPECT_NE(r.out.find("\"Löschen\" ausgeführt (mit Daten-EEPROM)"), std::string::npos) << what << r.out;
+    }
+}
+
+// The Quick-and-Dirty board cannot read the EEPROM that the 16F87xA's and 16F818/819's Chip
+// Erase takes: it no longer reads it anyway (the strict chip saw the host drive against it).
+TEST_F(ProtectedCliTest, QuickAndDirtyEraseOfAChipEraseFamilyNeedsTheOption)
+{
+    ASSERT_EQ(runKolbrix({"--settings=" + path("qd.ini"), "setup", "--qd"}).code, ExitOk);
+    for (const char* chip : {"16F873A", "16F818"}) {
+        std::string type = chip;
+        std::ranges::transform(type, type.begin(), [](unsigned char ch) { return std::tolower(ch); });
+        std::vector<std::string> args{"--settings=" + path("qd.ini"), "--port=sim", "--sim-strict",
+                                      std::string("--sim-chip=") + chip, "--type=" + type, "--yes", "--fast", "erase"};
+        CliResult r = runKolbrix(args);
+        EXPECT_EQ(r.code, ExitWrongChip) << chip << "\n" << r.out << r.err;
+        EXPECT_NE(r.err.find("der Quick-and-Dirty-Progler kann es vorher nicht lesen"), std::string::npos) << r.err;
+        args.push_back("--eeprom");
+        r = runKolbrix(args);
+        EXPECT_EQ(r.code, ExitOk) << chip << "\n" << r.out << r.err;
+        EXPECT_NE(r.out.find("(mit Daten-EEPROM)"), std::string::npos) << r.out;
+    }
 }
 
 }  // namespace

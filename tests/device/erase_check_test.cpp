@@ -159,13 +159,12 @@ TEST(EraseCheck, WhatStaysIsCountedAndTheFirstCellNamed)
              p.addDeadCell(0x2105);
          },
          {0, 0, 0}, nullptr},
-        // The bulk erase of "Löschen" is refused by a protected strict part, which reads zeros.
+        // A protected strict part refuses the bulk erase of "Löschen": the detection saw the
+        // protection, so the erase is the one of "CP entfernen".
         {"protected 16F84A", PicModel::P16F84A, Command::Erase, false,
-         [](sim::VirtualPic& p) { p.setConfigWord(0x0001); }, {1024, 0, 0},
-         "PIC nicht leer: Programmwort 0x0000 ist 0x0000"},
-        {"protected 16F628", PicModel::P16F628, Command::Erase, false,
-         [](sim::VirtualPic& p) { p.setConfigWord(0x0262); }, {2048, 0, 0},
-         "PIC nicht leer: Programmwort 0x0000 ist 0x0000"},
+         [](sim::VirtualPic& p) { p.setConfigWord(0x0001); }, {0, 0, 0}, nullptr},
+        {"protected 16F628", PicModel::P16F628, Command::Erase, true,
+         [](sim::VirtualPic& p) { p.setConfigWord(0x0262); }, {0, 0, 0}, nullptr},
         {"configuration word that keeps its protection", PicModel::P16F628, Command::Unprotect, false,
          [](sim::VirtualPic& p) {
              p.setConfigWord(0x3F62 & ~0x0100);  // only the EEPROM protected
@@ -213,6 +212,59 @@ TEST(EraseCheck, QuickAndDirtyBoardErasesUncheckedAndLeavesTheCounters)
     EXPECT_EQ(b.pic.programWord(3), 0x3FFF);
     EXPECT_EQ(b.pic.counters().reads, 0u) << "that board has no read-back";
     EXPECT_EQ(b.errors.ProgramErrors, 2);
+}
+
+// "Löschen" without the EEPROM on a part whose erase clears it (CPD set, or a Quick-and-Dirty
+// board that cannot read the bytes first) asks before anything is erased: "Nein" leaves the
+// chip as it is, "Ja" erases the EEPROM and says so. Where CPD is clear the bytes stay.
+TEST(EraseCheck, AnEraseThatCannotKeepTheEepromAsksFirst)
+{
+    struct Case {
+        PicModel model;
+        std::uint16_t config;  // as burnt
+        bool qd;
+        bool asks;
+    };
+    const Case cases[] = {
+        {PicModel::P16F877A, 0x3EFF, false, true}, {PicModel::P16F628A, 0x3E7F, false, true},
+        {PicModel::P16F88, 0x3EFF, false, true},   {PicModel::P16F819, 0x3EFF, false, true},
+        {PicModel::P16F887, 0x3F74, false, true},  {PicModel::P16F877, 0x3E72, false, true},
+        {PicModel::P16F628, 0x3E62, false, true},  {PicModel::P16F873A, 0x3FFF, true, true},
+        {PicModel::P16F818, 0x3FFF, true, true},
+        // CP alone: the bytes are read first and written back.
+        {PicModel::P16F877A, 0x1FFF, false, false}, {PicModel::P16F628, 0x0362, false, false},
+        {PicModel::P16F877A, 0x3FFF, false, false},
+    };
+    for (const Case& c : cases)
+        for (bool yes : {false, true}) {
+            const std::string what = std::string(sim::picModelInfo(c.model).name) + " " + std::to_string(c.config)
+                + (c.qd ? " QD" : "") + (yes ? " Ja" : " Nein");
+            DeviceBench b(c.model, 1, c.qd ? 2 : 1, c.qd, sim::strictPicOptions());  // QD: 7407, by hand
+            b.pic.setEepromByte(0, 0x11);
+            b.pic.setEepromByte(1, 0x22);
+            b.pic.setProgramWord(5, 0x2805);
+            b.pic.setConfigWord(c.config);
+            b.ops.setDataEeprom(false);
+            // The hand switch of the Quick-and-Dirty board asks about the 818's supply order first.
+            const auto aboutEeprom = [](std::string_view text) { return text.find("Daten-EEPROM") != text.npos; };
+            b.recorder.onConfirm = [&](std::string_view text) { return !aboutEeprom(text) || yes; };
+            const CommandStatus status = b.ops.erase();
+            std::erase_if(b.recorder.confirmations, [&](const std::string& text) { return !aboutEeprom(text); });
+            EXPECT_EQ(b.recorder.confirmations.size(), c.asks ? 1u : 0u) << what;
+            const bool erased = c.asks && yes;
+            EXPECT_EQ(status, c.asks && !yes ? CommandStatus::EepromNotKept : CommandStatus::Done) << what;
+            EXPECT_EQ(b.ops.eepromErased(), erased) << what;
+            EXPECT_EQ(b.pic.eepromByte(1), erased ? 0xFF : 0x22) << what;
+            EXPECT_EQ(programBlank(b.pic), c.asks ? yes : true) << what;
+            EXPECT_EQ(objections(b.pic), "") << what;
+            if (c.asks) {
+                const std::string& q = b.recorder.confirmations.front();
+                EXPECT_NE(q.find(c.qd ? "Quick-and-Dirty-Progler kann es vorher nicht lesen" : "CPD verbirgt"),
+                          std::string::npos)
+                    << q;
+                EXPECT_NE(q.find("Trotzdem löschen?"), std::string::npos) << q;
+            }
+        }
 }
 
 }  // namespace

@@ -57,7 +57,6 @@ TEST(Faults, EveryFaultEndsWithCountsAndMessagesNeverOk)
          {0, 1, 0},
          {"EEPROM-Brennen wegen eines Fehlers abgebrochen!  8449: 52 -> 53"},
          false},
-        {"protected chip", [](DeviceBench& b) { b.pic.setConfigWord(0x0000); }, {1, 1, 1}, {}},
     };
     for (const Case& c : cases) {
         DeviceBench b(PicModel::P16F628);
