@@ -9,7 +9,8 @@
 #         eeprom-failure | close-during-burn | viewer-during-burn | setup-closed-during-burn |
 #         program-info (kolbrix, kolbrix18);
 #         successor-burn | disassembler-again | calibration-burn | calibration-prompt |
-#         calibration-stop | config2-burn | type-change-config (kolbrix); line-switch (kolbrix-tester)
+#         calibration-stop | config2-burn | type-change-config | eeprom-question (kolbrix);
+#         line-switch (kolbrix-tester)
 # Exit 77 (skipped) where Xvfb or xdotool is missing.
 set -uo pipefail
 build=$1 src=$2 program=$3 case=$4
@@ -790,6 +791,34 @@ supply-order-question)
   finish
   [ "$(grep -c '^M .*Trotzdem weitermachen?' "$work/trace.txt")" -eq 2 ] || fail "not asked once for each Brennen"
   verify_chip 16F628A "$examples/blink16f628a.hex"
+  ;;
+eeprom-question)
+  # "Löschen" without "incl. DataEEProm" on a 16F877A whose EEPROM is protected: the erase
+  # would clear it, so a Ja/Nein box asks first. Return is "Nein" and the chip stays; "J"
+  # erases it with the EEPROM.
+  boxes='^Kolbrix$'
+  { record 0 5 0x28; record 0x400E 0x72 0x1E; record 0x4200 0x11 0 0x22 0; echo ':00000001FF'; } >"$work/cpd.hex"
+  "$cli" --port=sim --settings="$settings" --sim-chip=16F877A --sim-state="$state" --type=16f877a --eeprom \
+    program "$work/cpd.hex" >"$work/burn" 2>&1 || fail "burn: $(cat "$work/burn")"
+  before=$(cksum <"$state")
+  start --sim-chip=16F877A --sim-state="$state" /p16f877a
+  click_control EraseBTN
+  id=$(box) && [ -n "$id" ] || fail "no question about the EEPROM"
+  answer_with_return "$id"
+  gone "$id" 5 || fail "the question could not be answered with Return"
+  sleep 1
+  grep -q '^M .*CPD verbirgt seine Bytes.*Trotzdem löschen?' "$work/trace.txt" || fail "the trace has no EEPROM question"
+  [ "$(cksum <"$state")" = "$before" ] || fail "the chip changed after Nein"
+  click_control EraseBTN
+  id=$(box) && [ -n "$id" ] || fail "no question at the second Löschen"
+  xdotool windowfocus --sync "$id" 2>/dev/null || true
+  sleep 0.2
+  xdotool key j
+  gone "$id" 5 || fail "the question could not be answered with J"
+  answer_until_stored 60 "$before"
+  finish
+  "$cli" --port=sim --sim-chip=16F877A --sim-state="$state" --type=16f877a --eeprom blank >"$work/blank" 2>&1 ||
+    fail "not blank after Ja: $(cat "$work/blank")"
   ;;
 *) echo "unknown case $case"; exit 2 ;;
 esac
