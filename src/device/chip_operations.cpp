@@ -263,10 +263,6 @@ void ChipOperations::readBackErasedConfig(const std::function<void(std::string)>
 
 void ChipOperations::disableCodeProtection()
 {
-    if (is7x()) {
-        ErasePIC();
-        return;
-    }
     load(LoadConfiguration, kDisableWord);
     stepToConfigWord(idLocation(0), 0);
     setupEraseCycle();
@@ -328,7 +324,7 @@ void ChipOperations::keepingEeprom(const std::function<void()>& erase)
 void ChipOperations::liftProtectionForBurn()
 {
     link_.frontend().note(kProtectedErase);
-    keepingEeprom([this] { disableCodeProtection(); });
+    keepingEeprom([this] { chipErase(link_.fast()); });
 }
 
 CommandStatus ChipOperations::eraseChecked(bool unprotect)
@@ -360,8 +356,10 @@ CommandStatus ChipOperations::eraseChecked(bool unprotect)
         } else if (unprotect) {
             disableCodeProtection();
         } else if (lift && !successor()) {
-            // The successors' own erase lifts protection already.
-            keepingEeprom([this] { disableCodeProtection(); });
+            // The sequence of "CP entfernen" with the erased word latched, so the
+            // configuration ends erased as "Löschen" leaves it; the successors' own erase
+            // lifts protection already.
+            keepingEeprom([this] { chipErase(link_.fast()); });
         } else {
             keepingEeprom([this] { ErasePIC(); });
         }

@@ -128,8 +128,9 @@ public:
     void setAskEepromLoss(bool ask) { askEepromLoss_ = ask; }
     // The last erase took the data EEPROM along, asked for or not.
     bool eepromErased() const { return eepromErased_; }
-    // "Brennen" in Normal on a protected chip of the older families: the disable sequence
-    // first, in a programming-mode period of its own, keeping the EEPROM where it can.
+    // "Brennen" in Normal on a protected chip of the older families: the chip erase in
+    // configuration space first (the sequence of "CP entfernen" with the erased word), in a
+    // programming-mode period of its own, keeping the EEPROM where it can.
     void liftProtectionForBurn();
 
     // The error statistics cleared, and shown after a command: "O.K." when all are 0.
@@ -299,8 +300,8 @@ private:
     void readBackErasedConfig(const std::function<void(std::string)>& note);
     // Type check, the erase in its programming-mode period, the read-back, the gauge.
     CommandStatus eraseChecked(bool unprotect);
-    // The code-protect disable sequence of "CP entfernen" for the older families (the
-    // 16F7x's is its chip erase).
+    // The code-protect disable sequence of "CP entfernen" for the older families but the
+    // 16F7x, whose chip erase is it.
     void disableCodeProtection();
     // Whether the selected type's erase takes the EEPROM without being asked to: Chip Erase
     // of the 16F87xA, 16F87/88, 16F818/819, and the erase of a protected chip.
