@@ -254,9 +254,16 @@ void ChipOperations::readBackErasedConfig(const std::function<void(std::string)>
         if (w > 0)
             increment();
         const std::uint16_t mask = masks[w];
-        if (const std::uint16_t got = read(ReadDataProgram); (got & mask) != mask) {
+        const std::uint16_t got = read(ReadDataProgram);
+        if ((got & mask) != mask) {
             ++errors_.ConfigIdErrors;
             note(std::string(kNotBlank) + "Configuration " + hexText(kConfigAddress + w, 4) + " ist " + hexText(got, 4));
+        }
+        // Erased band-gap bits are as lost as an erased OSCCAL word.
+        if (w == 0 && keepsCalibration() && f.bandGapMask != 0 && (got & f.bandGapMask) == f.bandGapMask) {
+            ++errors_.ConfigIdErrors;
+            note(std::string(kBandGapMissing) + ": gelesen 3 (gelöscht).\r"
+                 + calibrationRemedy(calibrationQuestion(CalibrationKind::BandGap), "beim nächsten Brennen oder Löschen"));
         }
     }
 }

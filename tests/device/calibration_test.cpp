@@ -259,6 +259,19 @@ TEST(Calibration, BothLostAreAskedForOneAfterTheOther)
 
 TEST(Calibration, ABlankCheckNamesALostOsccalAndHowToGiveItBack)
 {
+    // Only the band-gap bits erased: named too, as the configuration's count.
+    {
+        DeviceBench b(PicModel::P12F675, 1, 1, false, sim::strictPicOptions());
+        b.quiet();
+        b.recorder.asksForCalibration = false;
+        b.pic.setConfigWord(kBandGapErased);
+        ASSERT_EQ(b.ops.checkBlank(), CommandStatus::Done);
+        EXPECT_EQ(b.errors.ProgramErrors, 0);
+        EXPECT_EQ(b.errors.ConfigIdErrors, 1);
+        EXPECT_TRUE(b.recorder.saidInMessage("Kalibrierwert (Bandgap-Bits 13:12 an 0x2007) fehlt: gelesen 3 (gelöscht).\r"
+                                             "Den Wert, der auf dem Chip stand, beim nächsten Brennen oder Löschen mit "
+                                             "--bandgap=0-2 angeben."));
+    }
     for (const bool asks : {false, true}) {
         DeviceBench b(PicModel::P12F675, 1, 1, false, sim::strictPicOptions());
         b.quiet();
