@@ -27,7 +27,8 @@ constexpr std::uint32_t kCmd84 = kCmdCommon | cmds({BulkEraseSetup1, BulkEraseSe
 constexpr std::uint32_t kCmd84A = kCmd84 | cmds({BeginProgrammingOnly, BulkEraseProgram, BulkEraseData});
 
 // The times are the least ones Microchip's programming data sheets (or, where none was seen,
-// the hosts that follow them) give; where two sources differ the longer one is taken.
+// the hosts that follow them) give; where two sources differ the longer one is taken. A
+// host that waits longer than a data sheet asks gives no second value.
 constexpr std::array<FamilyInfo, 11> kFamilies{{
     // 16F84 (DS30262, older part): no program-only cycle, no bulk erase of its own; its
     // EEPROM byte takes the 20 ms hosts are told to keep.
@@ -35,7 +36,7 @@ constexpr std::array<FamilyInfo, 11> kFamilies{{
      BeginCycle::EraseAndProgram, BulkErase::ArmedByBegin, 0, false, false, 0x3FFF, 0x3FF0, 0, 0x3FE0,
      {ms(10), ms(10), ms(20), ms(10), ms(10), 0}},
     {"16F84A", F84, kCmd84A, 0, false, 1, BeginCycle::EraseAndProgram, BulkErase::ArmedByBegin, 0, false, false,
-     0x3FFF, 0x3FF0, 0, 0x3FE0, {ms(8), ms(8), ms(8), ms(8), ms(10), 0}},
+     0x3FFF, 0x3FF0, 0, 0x3FE0, {ms(8), ms(8), ms(8), ms(10), ms(10), 0}},
     // 16F87x (DS39025): erased by Setup 1/2 only; some parts take 0x09/0x0B.
     {"16F87x", F87x, kCmd84 | cmds({BeginProgrammingOnly}), cmds({BulkEraseProgram, BulkEraseData}), false, 1,
      BeginCycle::EraseAndProgram, BulkErase::ArmedByBegin, 0, false, true, 0x3BFF, 0x3130, 0x0100, 0x3FE0,
@@ -45,9 +46,9 @@ constexpr std::array<FamilyInfo, 11> kFamilies{{
                          BulkEraseProgram, EndProgramming7x}),
      0, false, 2, BeginCycle::ExternalUntilEnd, BulkErase::SelfTimed, EndProgramming7x, false, false, 0x005F, 0x0010,
      0, 0x3FE0, {0, ms(1), 0, ms(30), 0, 100'000}},
-    // 16F627/628 (DS30034).
+    // 16F627/628 (DS30034): bulk erase 5 ms in one host, 20 ms in another.
     {"16F62x", F62x, kCmd84A, 0, true, 1, BeginCycle::EraseAndProgram, BulkErase::ArmedByBegin, 0, false, false,
-     0x3DFF, 0x3D00, 0x0100, 0x3FE0, {ms(13), ms(8), ms(8), ms(5), ms(13), 0}},
+     0x3DFF, 0x3D00, 0x0100, 0x3FE0, {ms(13), ms(8), ms(8), ms(20), ms(13), 0}},
     // 16F627A/628A/648A (DS41196): Begin Programming programs only (TPROG 2.5 ms in rev. E,
     // 4 ms in rev. G: 4 ms), the bulk erases run by themselves (TERA 6 ms), one CP bit,
     // bits 12:9 unimplemented.
@@ -62,18 +63,18 @@ constexpr std::array<FamilyInfo, 11> kFamilies{{
      BeginCycle::RowEraseAndProgram, BulkErase::ArmedByBegin, EndProgramming, false, true, 0x2FCF, 0x2100, 0x0100,
      0x3FF0, {ms(10), ms(1), ms(10), ms(10), ms(10), 100'000}},
     // 16F87/88 (DS39607): four latches, 0x08 and 0x18 both run until End Programming 0x17
-    // (1 ms in the data sheet, 2 ms in the hosts: 2 ms), bulk erases armed and run by 0x08
+    // (1 ms in the data sheet; some hosts wait 2 ms), bulk erases armed and run by 0x08
     // (10 ms), Chip Erase 0x1F (10 ms), 100 us after End Programming. Vdd first, Vpp
     // within 250 us. All 14 bits implemented; CONFIG2 at 0x2008 has IESO and FCMEN.
     {"16F87/88", F88, kCmdCommon | cmds({BeginProgrammingOnly, EndProgramming, BulkEraseProgram, BulkEraseData, ChipErase}),
      0, false, 4, BeginCycle::RowEraseUntilEnd, BulkErase::ArmedByBegin, EndProgramming, false, false, 0x3FFF, 0x2100,
-     0x0100, 0x3FF0, {ms(2), ms(2), ms(2), ms(10), ms(10), 100'000}, 250'000, 2, 0x0003},
-    // 16F818/819 (DS39603): the commands of the 16F87/88 with one configuration word
-    // (erases 2 and 8 ms in the data sheet, 10 ms in a host: 10 ms).
+     0x0100, 0x3FF0, {ms(1), ms(1), ms(1), ms(10), ms(10), 100'000}, 250'000, 2, 0x0003},
+    // 16F818/819 (DS39603): the commands of the 16F87/88 with one configuration word;
+    // bulk erases 2 ms, Chip Erase 8 ms in the data sheet and 10 ms in a host: 10 ms.
     {"16F818/819", F81x,
      kCmdCommon | cmds({BeginProgrammingOnly, EndProgramming, BulkEraseProgram, BulkEraseData, ChipErase}), 0, false, 4,
      BeginCycle::RowEraseUntilEnd, BulkErase::ArmedByBegin, EndProgramming, false, false, 0x3FFF, 0x2100, 0x0100,
-     0x3FF0, {ms(2), ms(2), ms(2), ms(10), ms(10), 100'000}, 250'000, 1, 0},
+     0x3FF0, {ms(1), ms(1), ms(1), ms(2), ms(10), 100'000}, 250'000, 1, 0},
     // 12F629/675, 16F630/676 (DS41191): one latch, Begin Programming programs only (TPROG1
     // 3 ms), 0x18 ... 0x0A (2 ms), self-timed bulk erases (TERA 6 ms), EEPROM byte 6 ms.
     // Vpp first. CP is bit 7, CPD bit 8; bits 11:9 unimplemented and read 0; bits 13:12

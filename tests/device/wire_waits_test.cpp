@@ -151,5 +151,23 @@ TEST(WireWaits, EveryEntryOnEveryWiringGetsItsLeastTimes)
             }
 }
 
+// Schnell waits the host's least times plus its margin: they are the chip's, where the
+// reference gives two the larger, so no cycle is cut short and none waits for a value only
+// some hosts keep.
+TEST(WireWaits, TheHostsLeastTimesAreTheChips)
+{
+    for (std::size_t i = 0; i < sim::kPicModelCount; ++i) {
+        const sim::PicWaits& chip = sim::picModelInfo(static_cast<PicModel>(i)).waits;
+        const FamilyTimes& host = parts()[i].info().times;
+        SCOPED_TRACE(std::string(parts()[i].name));
+        EXPECT_EQ(host.beginNs, chip.eraseProgramNs);
+        EXPECT_EQ(host.programOnlyNs, chip.programOnlyNs);
+        EXPECT_EQ(host.eepromNs, chip.eepromNs);
+        EXPECT_EQ(host.bulkEraseNs, chip.bulkEraseNs);
+        EXPECT_EQ(host.chipEraseNs, chip.chipEraseNs);
+        EXPECT_EQ(host.dischargeNs, chip.dischargeNs);
+    }
+}
+
 }  // namespace
 }  // namespace kolbrix::testing
