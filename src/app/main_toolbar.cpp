@@ -43,6 +43,8 @@ constexpr Tool kTools[] = {
     {&Ui::MainWindow::ToolButton9, {}, "HEX", Qt::darkBlue, &run<&TVUVizar::ToolButton9Click>},
     {&Ui::MainWindow::ToolButton11, QStyle::SP_FileDialogDetailedView, nullptr, {}, &run<&TVUVizar::ToolButton11Click>},
     {&Ui::MainWindow::ToolButton12, {}, "ID", Qt::darkGreen, &run<&TVUVizar::ToolButton12Click>},
+    // The empty set: is anything on the chip?
+    {&Ui::MainWindow::ToolButton14, {}, "\u2205", Qt::darkRed, &run<&TVUVizar::ToolButton14Click>},
     {&Ui::MainWindow::ToolButton7, QStyle::SP_MessageBoxInformation, nullptr, {}, &run<&TVUVizar::ToolButton7Click>},
     // A question mark: the style's help ring reads as a red cross beside "Ende".
     {&Ui::MainWindow::ToolButton13, QStyle::SP_MessageBoxQuestion, nullptr, {}, &run<&TVUVizar::ToolButton13Click>},

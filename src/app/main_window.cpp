@@ -22,6 +22,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <type_traits>
@@ -59,6 +60,7 @@ constexpr int kToolTipShownMs = 10000;
 constexpr int kSignalPollMs = 100;
 
 constexpr std::string_view kCodeProtected = "codeprotected";
+constexpr std::string_view kChipBlank = "PIC leer";
 constexpr std::string_view kSupplyOrderDeclined =
     "Befehl nicht ausgeführt (Vdd vor Vpp abgelehnt): nichts eingeschaltet, der PIC ist unverändert";
 
@@ -351,6 +353,15 @@ void TVUVizar::buildStatusBar()
     StatusPanel1->setMinimumWidth(50);
     ui_->StatusBar1->addWidget(StatusPanel0);
     ui_->StatusBar1->addWidget(StatusPanel1, 1);
+    // The device checksum at the right end, a panel of its own: panel 0's file name and
+    // addresses and panel 1's verdicts stay as they were. It is as wide as its longest text.
+    ChecksumPanel = new QLabel(ui_->StatusBar1);
+    ChecksumPanel->setObjectName("ChecksumPanel");
+    ChecksumPanel->setFixedWidth(
+        std::max(ChecksumPanel->fontMetrics().horizontalAdvance(qs(checksumText(0xBBBB))),
+                 ChecksumPanel->fontMetrics().horizontalAdvance(qs(kNoChecksumText)))
+        + 8);
+    ui_->StatusBar1->addPermanentWidget(ChecksumPanel);
     // A panel's whole text can be copied: the calibration values read are kept that way.
     for (gui::PanelLabel* panel : {StatusPanel0, StatusPanel1}) {
         auto* copy = new QAction(QStringLiteral("Kopieren"), panel);
@@ -512,6 +523,11 @@ void TVUVizar::redraw()
     ui_->ToolButton12->setEnabled(ids.ToolButton12Enabled);
 
     ui_->ToolButton2->setEnabled(model_.saveEnabled());
+    // The blank check reads the chip, which the Quick and Dirty board cannot.
+    ui_->ToolButton14->setEnabled(on && !model_.qdControls());
+    const auto& sum = model_.checksum();
+    ChecksumPanel->setText(sum ? qs(sum->shortText()) : QString());
+    ChecksumPanel->setToolTip(sum && !sum->value ? qs(sum->text) : QString());
     toolBar_->showDisassembler(model_.reassVisible());
     drawGauges();
 }
@@ -683,6 +699,15 @@ void TVUVizar::EraseBTNClick()
 void TVUVizar::AntiCpBTNClick()
 {
     chipCommand(&AppModel::AntiCpBTNClick);
+}
+
+void TVUVizar::ToolButton14Click()
+{
+    chipCommand([this] {
+        sayNotRun(model_.checkBlank());
+        if (model_.errors().total() == 0 && !model_.chip().TypeMismatch)
+            display_->note(kChipBlank);
+    });
 }
 
 void TVUVizar::DetectBTNClick()

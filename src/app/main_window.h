@@ -110,6 +110,8 @@ public slots:
     void ToolButton5Click();
     void ToolButton12Click();
     void ToolButton13Click();
+    // "Leertest": the chip read, and the first cell that is not erased named.
+    void ToolButton14Click();
     void ProgBTNClick();
     void ReadBTNClick();
     void CompBTNClick();
@@ -183,6 +185,7 @@ private:
     // The controls the form does not hold.
     gui::PanelLabel* StatusPanel0 = nullptr;
     gui::PanelLabel* StatusPanel1 = nullptr;
+    QLabel* ChecksumPanel = nullptr;
     QTimer* Timer1 = nullptr;
 };
 

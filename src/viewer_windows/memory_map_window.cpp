@@ -12,6 +12,7 @@
 #include "chip/device_table.h"
 #include "gui/conversions.h"
 #include "gui/help_window.h"
+#include "image/device_checksum.h"
 #include "image/memory_image.h"
 #include "ui_memory_map_window.h"
 #include "viewers/memory_map.h"
@@ -115,6 +116,8 @@ void TMem::FormActivate()
 
     ui_->PLabel->setText(qs(typeLabel(type.type)));
     ui_->CLabel->setText(qs(configLabel(image)));
+    // The file's checksum for the type shown, as the main window's status bar gives it.
+    ui_->SumLabel->setText(image_.HexFileLoaded ? qs(fileChecksum(image, type.type).text) : QString());
 }
 
 }  // namespace kolbrix

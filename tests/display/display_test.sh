@@ -9,7 +9,7 @@
 #         eeprom-failure | close-during-burn | viewer-during-burn | setup-closed-during-burn |
 #         program-info (kolbrix, kolbrix18);
 #         successor-burn | disassembler-again | calibration-burn | calibration-prompt |
-#         calibration-stop | config2-burn | type-change-config | eeprom-question (kolbrix);
+#         calibration-stop | config2-burn | type-change-config | eeprom-question | checksum (kolbrix);
 #         line-switch (kolbrix-tester)
 # Exit 77 (skipped) where Xvfb or xdotool is missing.
 set -uo pipefail
@@ -300,6 +300,17 @@ answer_board_notice() {  # the 12F675's "Hinweis" comes once, right after the wi
   [ -n "$notice" ] || fail "no board notice for the 12F675"
   answer_with_return "$notice"
   gone "$notice" 5 || fail "the board notice could not be answered"
+}
+
+panel_of() {  # panel_of NAME WINDOW_PNG OUT_PNG: the control's part of a picture of the window
+  local name x y w h
+  read -r name x y w h < <(grep "^$1 " "$work/layout") || fail "no control $1 in the layout"
+  convert "$2" -crop "${w}x${h}+${x}+${y}" +repage "$3"
+}
+same_picture() {  # same_picture A B: no pixel differs by more than a little
+  local differing
+  differing=$(compare -metric AE -fuzz 10% "$1" "$2" null: 2>&1)
+  [ "$differing" = 0 ]
 }
 
 # ---- the cases ---------------------------------------------------------------------------
@@ -608,6 +619,43 @@ later-panel)
     fail "read: $(cat "$work/read")"
   # The file's 0x3F70 with LVP set and the EEPROM protected.
   expect_word "$work/read.hex" 0x2007 3EF0
+  ;;
+checksum)
+  # The status bar's checksum after a load and after "Lesen" by real clicks: its panel on the
+  # screen held against the window drawn with a file of that checksum. The blank check on the
+  # toolbar finds the chip blank; "Lesen" then shows a blank chip's checksum, and saves the
+  # file "Brennen" takes next: its IDs (a read keeps their low nibbles) are what the blank
+  # check names afterwards.
+  echo ':00000001FF' >"$work/blank.hex"
+  for file in "$examples/blink16f628.hex" "$work/blank.hex"; do
+    "$build/tests/app/kolbrix-grab" "$work/drawn.png" main /p16f628 "/f$file" 2>/dev/null || fail "no picture of $file"
+    panel_of ChecksumPanel "$work/drawn.png" "$work/drawn-$(basename "$file" .hex).png"
+  done
+  same_picture "$work/drawn-blink16f628.png" "$work/drawn-blank.png" && fail "two checksums draw alike"
+  start --sim-chip=16F628 --sim-state="$state" /p16f628 "/f$examples/blink16f628.hex"
+  shot "$main" "$work/screen.png"
+  panel_of ChecksumPanel "$work/screen.png" "$work/loaded.png"
+  same_picture "$work/loaded.png" "$work/drawn-blink16f628.png" ||
+    fail "after the load the status bar does not show the file's checksum ($("$cli" --type=16f628 checksum "$examples/blink16f628.hex"))"
+  click_control ToolButton14
+  sleep 1
+  traced "PIC leer"
+  read_into "$work/read.hex"
+  sleep 0.5
+  shot "$main" "$work/screen.png"
+  panel_of ChecksumPanel "$work/screen.png" "$work/read.png"
+  same_picture "$work/read.png" "$work/drawn-blank.png" || fail "after Lesen the status bar does not show the blank chip's checksum"
+  [ "$("$cli" --type=16f628 checksum "$work/read.hex")" = "Prüfsumme 0x35FF" ] || fail "the chip read is not blank"
+  before=$([ -f "$state" ] && cksum <"$state")
+  click_control ProgBTN
+  answer_until_stored 60 "$before"
+  click_control ToolButton14
+  id=$(box) && [ -n "$id" ] || fail "no box for a chip that is not blank"
+  answer_with_return "$id"
+  gone "$id" 5 || fail "the box could not be answered"
+  traced "PIC nicht leer: ID-Location 0x2000 ist 0x"
+  shot "$main" "$build/display-$program-$case.png"
+  finish
   ;;
 disassembler-again)
   # Scrolled down, activated again, closed and opened again, the listing shows as it did
