@@ -357,10 +357,9 @@ void TVUVizar::buildStatusBar()
     // addresses and panel 1's verdicts stay as they were. It is as wide as its longest text.
     ChecksumPanel = new QLabel(ui_->StatusBar1);
     ChecksumPanel->setObjectName("ChecksumPanel");
-    ChecksumPanel->setFixedWidth(
-        std::max(ChecksumPanel->fontMetrics().horizontalAdvance(qs(checksumText(0xBBBB))),
-                 ChecksumPanel->fontMetrics().horizontalAdvance(qs(kNoChecksumText)))
-        + 8);
+    ChecksumPanel->setFixedWidth(std::max(ChecksumPanel->fontMetrics().horizontalAdvance(qs(checksumText(0xBBBB))),
+                                          ChecksumPanel->fontMetrics().horizontalAdvance(qs(kNoChecksumText)))
+                                 + 8);
     ui_->StatusBar1->addPermanentWidget(ChecksumPanel);
     // A panel's whole text can be copied: the calibration values read are kept that way.
     for (gui::PanelLabel* panel : {StatusPanel0, StatusPanel1}) {

@@ -38,12 +38,12 @@ std::uint16_t deviceChecksum(const ImageCells& cells, PicType type)
 ChecksumReport fileChecksum(const ImageCells& hex, PicType type)
 {
     const DeviceInfo& device = deviceInfo(type);
-    const int beyond =
-        cellsBeyond(hex, ProgramAddress{device.lastProgramAddress()}, kLastImageByte).programWords;
+    const int beyond = cellsBeyond(hex, ProgramAddress{device.lastProgramAddress()}, kLastImageByte).programWords;
     if (beyond > 0)
-        return {std::nullopt, std::string(kNoChecksumText) + ", " + std::to_string(beyond)
-                                  + " Programmwörter der Datei liegen hinter dem Ende des "
-                                  + std::string(device.listText)};
+        return {std::nullopt,
+                std::string(kNoChecksumText) + ", " + std::to_string(beyond)
+                    + (beyond == 1 ? " Programmwort der Datei liegt" : " Programmwörter der Datei liegen")
+                    + " hinter dem Ende des " + std::string(device.listText)};
     const std::uint16_t sum = deviceChecksum(hex, type);
     return {sum, checksumText(sum)};
 }

@@ -35,8 +35,9 @@ const QByteArray kBeyond84 = ":02080000002ACC\n:00000001FF\n";
 QString cliChecksum(const std::string& file, std::string_view type)
 {
     QProcess cli;
-    cli.start(KOLBRIX_CLI, {QString("--type=") + QString::fromUtf8(type.data(), qsizetype(type.size())), "checksum",
-                            QString::fromStdString(file)});
+    cli.start(KOLBRIX_CLI,
+              {QString("--type=") + QString::fromUtf8(type.data(), qsizetype(type.size())), "checksum",
+               QString::fromStdString(file)});
     cli.waitForFinished(10000);
     const QString out = QString::fromUtf8(cli.readAllStandardOutput()).trimmed();
     const QString err = QString::fromUtf8(cli.readAllStandardError()).trimmed();
@@ -66,8 +67,7 @@ private slots:
         pick(b, PicType::Pic16F84);
         QCOMPARE(checksumPanel(b), QString::fromUtf8("Prüfsumme: keine"));
         QCOMPARE(b.widget<QLabel>("ChecksumPanel")->toolTip(),
-                 QString::fromUtf8(
-                     "Prüfsumme: keine, 1 Programmwörter der Datei liegen hinter dem Ende des 16F84/84A"));
+                 QString::fromUtf8("Prüfsumme: keine, 1 Programmwort der Datei liegt hinter dem Ende des 16F84/84A"));
 
         // A file that does not load has no checksum, also after a type change.
         b.load(b.writeFile("broken.hex", ":0200000000"));
@@ -106,8 +106,7 @@ private slots:
         b.load(b.writeFile("beyond.hex", kBeyond84));
         QCoreApplication::sendEvent(map, &activation);
         QCOMPARE(control<QLabel>(*map, "SumLabel")->text(),
-                 QString::fromUtf8(
-                     "Prüfsumme: keine, 1 Programmwörter der Datei liegen hinter dem Ende des 16F84/84A"));
+                 QString::fromUtf8("Prüfsumme: keine, 1 Programmwort der Datei liegt hinter dem Ende des 16F84/84A"));
         pick(b, PicType::Pic16F628);
         QCoreApplication::sendEvent(map, &activation);
         QCOMPARE(control<QLabel>(*map, "SumLabel")->text(), QString::fromUtf8("Prüfsumme 0x2000"));

@@ -38,11 +38,19 @@ TEST_F(ChecksumTest, NamesTheFilesChecksumForTheType)
         {{"--type=16f628"},
          wordRecord(0, {0x2800}) + wordRecord(0x2007, {0x3F70}) + wordRecord(0x2000, {1, 2, 3, 4})
              + wordRecord(0x2100, {0x12}),
-         ExitOk, "Prüfsumme 0x1D71\n", ""},
+         ExitOk,
+         "Prüfsumme 0x1D71\n",
+         ""},
         // Protected: IDs 1 2 3 4 in place of the program words.
-        {{"--type=16f628"}, wordRecord(0x2007, {0x0370}) + wordRecord(0x2000, {1, 2, 3, 4}), ExitOk,
-         "Prüfsumme 0x13A4\n", ""},
-        {{}, wordRecord(0x400, {0x2800, 0x2800}), ExitUsage, "",
+        {{"--type=16f628"},
+         wordRecord(0x2007, {0x0370}) + wordRecord(0x2000, {1, 2, 3, 4}),
+         ExitOk,
+         "Prüfsumme 0x13A4\n",
+         ""},
+        {{},
+         wordRecord(0x400, {0x2800, 0x2800}),
+         ExitUsage,
+         "",
          noType + "kolbrix-cli: Prüfsumme: keine, 2 Programmwörter der Datei liegen hinter dem Ende des 16F84/84A\n"},
         {{"--type=16f628"}, wordRecord(0x400, {0x2800, 0x2800}), ExitOk, "Prüfsumme 0x0601\n", ""},
     };
@@ -77,8 +85,9 @@ TEST_F(ChecksumTest, AFileThatDoesNotLoadHasNone)
 // the chip's, the same.
 TEST_F(ChecksumTest, ProgramVerifyAndReadEndWithTheChipsChecksum)
 {
-    const std::string hex = file("p.hex", wordRecord(0, {0x3007, 0x009F, 0x2801}) + wordRecord(0x7FF, {0x2800})
-                                              + wordRecord(0x2000, {1, 2, 3, 4}) + wordRecord(0x2007, {0x3F70}));
+    const std::string hex = file("p.hex",
+                                 wordRecord(0, {0x3007, 0x009F, 0x2801}) + wordRecord(0x7FF, {0x2800})
+                                     + wordRecord(0x2000, {1, 2, 3, 4}) + wordRecord(0x2007, {0x3F70}));
     const std::string sim = "--sim-state=" + path("chip.hex");
     const CliResult blank = cli({"--sim-chip=16F628", sim, "--type=16f628", "read", path("blank.hex")});
     EXPECT_EQ(lineWith(blank.out, "Prüfsumme"), "Prüfsumme 0x35FF") << blank.out;

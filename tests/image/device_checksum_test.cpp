@@ -120,10 +120,10 @@ TEST(DeviceChecksum, PartialProtectionSumsTheOpenWords)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(deviceInfo(c.type).listText) + " " + std::to_string(c.config));
         EXPECT_EQ(deviceChecksum(imageWith(protectedWith({}, c.config, c.blankUnprotected)), c.type), c.blank);
-        EXPECT_EQ(deviceChecksum(imageWith(protectedWith({{0, 0x25E6}, {c.lastWord, 0x25E6}}, c.config,
-                                                         c.filledUnprotected)),
-                                 c.type),
-                  c.filled);
+        EXPECT_EQ(
+            deviceChecksum(imageWith(protectedWith({{0, 0x25E6}, {c.lastWord, 0x25E6}}, c.config, c.filledUnprotected)),
+                           c.type),
+            c.filled);
     }
 }
 
@@ -144,8 +144,10 @@ TEST(DeviceChecksum, CellsTheFileLeavesOutCountAsErased)
         {"IDs without protection", Pic16F84, {{0x2000, 1}, {0x2001, 2}, {0x2002, 3}, {0x2003, 4}}, 0x3BFF},
         // Protected without IDs: the erased IDs read 0xFFFF.
         {"protection without IDs", Pic16F84, {{0x2007, 0x000F}}, 0x000E},
-        {"only the IDs' low nibbles count", Pic16F84,
-         {{0x2007, 0x000F}, {0x2000, 0x3FF3}, {0x2001, 0x00FB}, {0x2002, 0x000F}, {0x2003, 0x1F}}, 0x3C0E},
+        {"only the IDs' low nibbles count",
+         Pic16F84,
+         {{0x2007, 0x000F}, {0x2000, 0x3FF3}, {0x2001, 0x00FB}, {0x2002, 0x000F}, {0x2003, 0x1F}},
+         0x3C0E},
         {"data EEPROM", Pic16F628, {{0x2100, 0x12}, {0x217F, 0x00}}, 0x35FF},
         {"words beyond the type", Pic16F84, {{0x400, 0x0000}, {0x1FFF, 0x0000}}, 0x3BFF},
         {"the debugger vector and device ID", Pic16F876_877, {{0x2004, 0x0000}, {0x2006, 0x09A0}}, 0x1BFF},
