@@ -42,9 +42,8 @@ constexpr LeastTime kTppdp = one(us(5));
 // as what a host's routine waits (OP, UP, FW, "hosts wait") is no least time.
 constexpr std::array<PicFamilyFacts, kPicFamilyCount> kFamilies{{
     // The older part: no host sends it 0x18, 0x09 or 0x0B. 10 ms per cycle (PK) or 20 ms (EI,
-    // OP); its EEPROM byte 20 ms, of which the default chip keeps PK's 10 ms while the Normal
-    // profile waits 15 ms. Setup 1/2 erase 10 ms (EI 15 ms). The strict chip judges the
-    // program cycle and the erases by 10 ms, not the 20 and 15 ms, while the host waits no more.
+    // OP), its EEPROM byte 20 ms, Setup 1/2 erase 10 ms (EI 15 ms). The strict chip judges the
+    // program cycle and the erases by 10 ms, not 20 and 15 ms, while the host waits no more.
     {.name = "16F84",
      .dataSheet = "DS30262",
      .family = F84,
@@ -56,7 +55,7 @@ constexpr std::array<PicFamilyFacts, kPicFamilyCount> kFamilies{{
      .protectionMask = 0x3FF0,
      .times = {.eraseProgram = one(ms(10)),
                .programOnly = one(ms(10)),
-               .eeprom = two(ms(10), ms(20)),
+               .eeprom = one(ms(20)),
                .bulkErase = one(ms(10)),
                .chipErase = one(ms(10)),
                .tset0 = kTset0,
@@ -99,10 +98,9 @@ constexpr std::array<PicFamilyFacts, kPicFamilyCount> kFamilies{{
                .chipErase = one(ms(8)),
                .tset0 = kTset0,
                .thld0 = kThld0}},
-    // Word pairs; 0x08 runs until 0x0E, at least 1 ms. The self-timed 0x09 (30 ms) clears the
-    // configuration word with the counter in configuration space; at 0x0000 it is in doubt.
-    // About 100 us after 0x0E, unverified: the default chip asks nothing, as the Normal
-    // profile leaves 80 us. VIHH 12.8-13.3 V (EI).
+    // Word pairs; 0x08 runs until 0x0E, at least 1 ms, and about 100 us of quiet after it. The
+    // self-timed 0x09 (30 ms) clears the configuration word with the counter in configuration
+    // space; at 0x0000 it is in doubt. VIHH 12.8-13.3 V (EI).
     {.name = "16F7x",
      .dataSheet = "DS30324",
      .family = F7x,
@@ -118,7 +116,7 @@ constexpr std::array<PicFamilyFacts, kPicFamilyCount> kFamilies{{
      .protectionMask = 0x0010,
      .times = {.programOnly = one(ms(1)),
                .bulkErase = one(ms(30)),
-               .discharge = two(0, us(100)),
+               .discharge = one(us(100)),
                .tset0 = kTset0,
                .thld0 = kThld0},
      .vppMaxMv = 13'300},

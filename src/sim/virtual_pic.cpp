@@ -54,7 +54,8 @@ enum : unsigned {
     kHold = 2,
     kDelay2 = 3,
     kHold0 = 4,
-    kVppToVdd = 5
+    kSet0 = 5,
+    kVppToVdd = 6
 };
 
 }  // namespace
@@ -176,6 +177,10 @@ void VirtualPic::update(const PicPins& pins, std::int64_t nowNs)
         vddSinceNs_ = nowNs;
     if (pins.vpp && !prev.vpp)
         vppSinceNs_ = nowNs;
+    // The levels a chip is seated with are no edges.
+    if (!pins.clock && !pins.data && (prev.clock || prev.data) && seated_)
+        pinsLowSinceNs_ = nowNs;
+    seated_ = true;
 
     const bool supplied = pins.vdd && pins.vpp;
     if (inMode_ && !supplied) {
@@ -290,8 +295,10 @@ void VirtualPic::enterMode()
     timingReported_ = 0;
     ++counters_.entries;
     if (opt_.checkEdgeTiming) {
-        // TSET0 (PGC/PGD low before Vpp) is not judged: the host lowers them and switches Vpp
-        // in one step, and only the port's own write time keeps it on real boards.
+        // TSET0 runs up to MCLR reaching Vpp, which comes first on the Vpp-first parts.
+        if (vppSinceNs_ - pinsLowSinceNs_ < waits_->tset0Ns)
+            timingViolation(kSet0,
+                            "PGC/PGD weniger als " + std::to_string(waits_->tset0Ns) + " ns vor Vpp auf Low (TSET0)");
         const bool vppFirst = vppSinceNs_ < vddSinceNs_ && vddSinceNs_ == now_;
         if (vppFirst && now_ - vppSinceNs_ < waits_->tppdpNs)
             timingViolation(kVppToVdd,

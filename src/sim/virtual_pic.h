@@ -43,7 +43,7 @@
 //   largerLeastTimes              false  where the reference gives two least times for a
 //                                        cycle, the chip asks for the larger (else the smaller)
 //   checkEdgeTiming               false  report TSET1/THLD1 (100 ns), TDLY2 (1 us), and
-//                                        THLD0 and TPPDP of the family's entry against
+//                                        TSET0, THLD0 and TPPDP of the family's entry against
 //                                        virtual time; a data change on the very update of a
 //                                        falling clock is always reported
 //   boardVppMv                    0      the board's programming voltage (mV); above the
@@ -400,6 +400,8 @@ private:
     std::int64_t entryNs_ = 0;
     std::int64_t vddSinceNs_ = 0;
     std::int64_t vppSinceNs_ = 0;
+    std::int64_t pinsLowSinceNs_ = -1'000'000'000;  // low from the start
+    bool seated_ = false;
     std::int64_t lastDataChangeNs_ = 0;
     std::int64_t lastSampleNs_ = -1;
     std::int64_t lastCommandEndNs_ = -1;

@@ -150,6 +150,12 @@ public:
         command(begin);
         waitMs(ms);
     }
+    // End Programming and the quiet time after it.
+    void endProgramming(std::uint8_t code = EndProgramming)
+    {
+        command(code);
+        waitMs(0.1);
+    }
     void toConfig(int offset)
     {
         load(LoadConfiguration, 0x3FFF);
@@ -592,7 +598,7 @@ TEST(VirtualPicAddress, UnimplementedConfigBitsReadAsConfigured)
         b.load(LoadProgram, 0x0012);
         b.command(BeginProgramming);
         b.waitMs(1);
-        b.command(EndProgramming);
+        b.endProgramming();
         EXPECT_EQ(b.read(), ones ? 0x3FB2 : 0x0012);
     }
 }
@@ -684,7 +690,7 @@ TEST_P(VirtualPicWaits, CycleNeedsItsMinimumTime)
 
 INSTANTIATE_TEST_SUITE_P(Families, VirtualPicWaits,
                          ::testing::Values(WaitCase{PicModel::P16F84, LoadProgram, BeginProgramming, 10, 10},
-                                           WaitCase{PicModel::P16F84, LoadData, BeginProgramming, 10, 20},
+                                           WaitCase{PicModel::P16F84, LoadData, BeginProgramming, 20, 20},
                                            WaitCase{PicModel::P16F84A, LoadProgram, BeginProgramming, 8, 8},
                                            WaitCase{PicModel::P16F84A, LoadProgram, BeginProgrammingOnly, 8, 8},
                                            WaitCase{PicModel::P16F84A, LoadData, BeginProgramming, 8, 8},
@@ -766,7 +772,7 @@ TEST(VirtualPic7x, PairsAndSingleWordsBothProgram)
             b.load(LoadProgram, words[i + 1]);
             b.command(BeginProgramming);
             b.waitMs(1);
-            b.command(EndProgramming);
+            b.endProgramming();
             b.increment();
         }
         for (int i = 0; i < 4; ++i)
@@ -783,7 +789,7 @@ TEST(VirtualPic7x, PairsAndSingleWordsBothProgram)
             b.load(LoadProgram, w);
             b.command(BeginProgramming);
             b.waitMs(1);
-            b.command(EndProgramming);
+            b.endProgramming();
             b.increment();
         }
         // Without the reset, the odd latch still holds word 1 when word 2's pair is written.
@@ -827,7 +833,7 @@ TEST(VirtualPic7x, EndProgrammingRules)
             b.command(BeginProgramming);
             b.waitMs(1);
             b.increment();  // ignored: still programming
-            b.command(EndProgramming);
+            b.endProgramming();
             break;
         case Act::LeaveWithoutEnd:
             b.command(BeginProgramming);
@@ -1291,31 +1297,49 @@ TEST(VirtualPicProtocol, EdgeTimingChecksAreOptIn)
     for (const bool check : {false, true}) {
         VirtualPic pic(PicModel::P16F877, PicOptions{.checkEdgeTiming = check});
         Bench b(pic);
-        b.step = 40;  // a host with no delays at all: THLD0, TSET1, THLD1 and TDLY2 all fail
+        b.step = 40;  // a host with no delays at all: TSET0, THLD0, TSET1, THLD1 and TDLY2 all fail
+        b.change();  // seated with PGD high
         b.enter();
         b.increment();
         b.read();
         EXPECT_EQ(pic.hasEvent(PicEventKind::TimingViolation), check);
-        EXPECT_EQ(pic.eventCount(PicEventKind::TimingViolation), check ? 4u : 0u) << eventList(pic);
+        EXPECT_EQ(pic.eventCount(PicEventKind::TimingViolation), check ? 5u : 0u) << eventList(pic);
         EXPECT_EQ(pic.addressCounter(), 1);  // the chip still works
     }
 }
 
-// About 100 us after End Programming, in doubt: only the larger reading asks for it.
-TEST(VirtualPic7x, DischargeAfterEndProgrammingIsTheLargerReading)
+// TPPDP: a Vpp-first part wants Vdd at least 5 us after Vpp.
+TEST(VirtualPicProtocol, VppFirstPartsWantVddAfterTppdp)
 {
-    for (const bool larger : {false, true}) {
-        VirtualPic pic(PicModel::P16F73, PicOptions{.largerLeastTimes = larger});
-        const bool discharge = larger;
+    for (const std::int64_t gapNs : {std::int64_t{4'000}, std::int64_t{5'000}}) {
+        VirtualPic pic(PicModel::P16F628A, PicOptions{.checkEdgeTiming = true});
+        Bench b(pic);
+        b.step = gapNs;
+        b.enter();
+        b.step = kStep;
+        b.tick();
+        b.increment();
+        EXPECT_EQ(pic.eventCount(PicEventKind::TimingViolation), gapNs < 5'000 ? 1u : 0u) << eventList(pic);
+        EXPECT_EQ(pic.addressCounter(), 1);
+    }
+}
+
+// About 100 us of quiet after End Programming.
+TEST(VirtualPic7x, DischargeAfterEndProgramming)
+{
+    for (const double quietMs : {0.09, 0.1}) {
+        VirtualPic pic(PicModel::P16F73);
         Bench b(pic);
         b.enter();
         b.load(LoadProgram, 0x1111);
         b.command(BeginProgramming);
         b.waitMs(1);
         b.command(EndProgramming);
+        b.waitMs(quietMs - 0.08);  // the command's last clock and the next one's data take 80 us
         b.increment();
-        EXPECT_EQ(pic.hasEvent(PicEventKind::WaitTooShort), discharge > 0);
-        EXPECT_EQ(pic.addressCounter(), discharge > 0 ? 0 : 1);
+        const bool enough = quietMs >= 0.1;
+        EXPECT_EQ(pic.hasEvent(PicEventKind::WaitTooShort), !enough) << eventList(pic);
+        EXPECT_EQ(pic.addressCounter(), enough ? 1 : 0);
         EXPECT_EQ(pic.programWord(0), 0x1111);  // the word itself is written
     }
 }
@@ -1352,7 +1376,7 @@ TEST(VirtualPicWholeArray, ProgramAndVerifyEveryWord)
                 }
                 b.command(BeginProgramming);
                 b.waitMs(1);
-                b.command(EndProgramming);
+                b.endProgramming();
             } else {
                 b.command(BeginProgrammingOnly);
                 b.waitMs(4);
