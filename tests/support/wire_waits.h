@@ -26,9 +26,7 @@ struct WaitSeen {
 // the host's.
 class WireWaits final : public sim::SocketChip {
 public:
-    WireWaits(sim::SocketChip& chip, const sim::PicModelInfo& info) : chip_(chip), info_(info), waits_(info.waits)
-    {
-    }
+    WireWaits(sim::SocketChip& chip, const sim::PicModelInfo& info) : chip_(chip), info_(info), waits_(info.waits) {}
 
     void update(const sim::PicPins& pins, std::int64_t nowNs) override
     {
@@ -75,7 +73,8 @@ private:
         s.shortestNs = std::max(s.shortestNs, gotNs);  // the longest, here
         ++s.count;
         if (gotNs > mostNs)
-            shortfalls.push_back(what + ": " + std::to_string(gotNs) + " ns, at most " + std::to_string(mostNs) + " ns");
+            shortfalls.push_back(what + ": " + std::to_string(gotNs) + " ns, at most " + std::to_string(mostNs)
+                                 + " ns");
     }
 
     void watch(const sim::PicPins& pins, std::int64_t now)
@@ -98,11 +97,11 @@ private:
             frame_ = 0;
             reset();
             // MCLR rose with the lines low for a while already.
-            note("entry: PGC/PGD low before Vpp (TSET0)", lowSince_ ? vppUp_ - *lowSince_ : -1,
-                 waits_.tset0Ns);
+            note("entry: PGC/PGD low before Vpp (TSET0)", lowSince_ ? vppUp_ - *lowSince_ : -1, waits_.tset0Ns);
+            // Boards that keep Vdd on cannot bring Vpp soon after it.
             if (vppUp_ < vddUp_)
                 note("entry: Vpp before Vdd (TPPDP)", vddUp_ - vppUp_, waits_.tppdpNs);
-            else if (info_.facts->entry == sim::PicEntry::VppWithin && vddUp_ > leftAt_)  // boards that keep Vdd on cannot
+            else if (info_.facts->entry == sim::PicEntry::VppWithin && vddUp_ > leftAt_)
                 noteAtMost("entry: Vpp soon after Vdd", vppUp_ - vddUp_, waits_.vppWithinNs);
             return;
         }
