@@ -703,8 +703,9 @@ void TVUVizar::AntiCpBTNClick()
 void TVUVizar::ToolButton14Click()
 {
     chipCommand([this] {
-        sayNotRun(model_.checkBlank());
-        if (model_.errors().total() == 0 && !model_.chip().TypeMismatch)
+        const CommandStatus status = model_.checkBlank();
+        sayNotRun(status);
+        if (status == CommandStatus::Done && model_.errors().total() == 0)
             display_->note(kChipBlank);
     });
 }

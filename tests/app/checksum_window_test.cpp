@@ -162,6 +162,20 @@ private slots:
         QVERIFY(b.panel(1) != QString("PIC leer"));
     }
 
+    // A "Nein" to the supply-order question reads nothing: nothing may pass for blank.
+    void blankCheckNotRunIsNotBlank()
+    {
+        AppBench b(AppBench::Setup{.chip = sim::PicModel::P16F628A});
+        // "von Hand" keeps Vdd on: a Vpp-first part is asked about.
+        if (const auto problem = SettingsFile(b.settingsPath()).write(LinkBench::makeSettings(1, 2, false)))
+            QFAIL(problem->c_str());
+        b.link.recorder.confirmAnswer = false;
+        b.start({"/p16f628a"});
+        b.click("ToolButton14");
+        QCOMPARE(b.link.recorder.confirmations.size(), std::size_t(1));
+        QVERIFY2(b.panel(1).contains("nichts eingeschaltet"), qPrintable(b.panel(1)));
+    }
+
     void blankCheckNeedsABoardThatReads()
     {
         AppBench off({.board = false});
