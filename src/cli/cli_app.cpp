@@ -63,7 +63,8 @@ Rückgabewerte:
   1  Fehler gezählt (Fehlerstatistik nicht 0); erase, unprotect und blank: der PIC
      ist nicht leer oder nicht ungeschützt
   2  Aufruf- oder Dateifehler (HEX-Datei nicht ladbar oder nicht speicherbar,
-     Eingabe zu Ende an einer +12V-Aufforderung)
+     Eingabe zu Ende an einer +12V-Aufforderung); checksum: die Datei reicht über
+     das Ende des Typs
   3  kein Progler gefunden oder Porttreiber nicht nutzbar
   4  der Befehl lief nicht, am PIC wurde nichts geändert: falscher PIC-Typ (die
      Typprüfung hat ihn beendet) oder ein PIC, den die Liste nicht kennt; ein
