@@ -367,6 +367,20 @@ constexpr bool familiesInOrder()
 }
 static_assert(familiesInOrder(), "kFamilies follows PicFamily");
 
+// A family's chip erase is the one its commands allow.
+constexpr bool chipErasesDecoded()
+{
+    for (const PicFamilyFacts& f : kFamilies) {
+        const bool setup = (f.commands & kSetup) == kSetup;
+        const bool command = (f.commands & picCommandBit(ChipErase)) != 0;
+        if (setup != (f.chipErase == ChipEraseKind::SetupSequence)
+            || command != (f.chipErase == ChipEraseKind::Command))
+            return false;
+    }
+    return true;
+}
+static_assert(chipErasesDecoded(), "chipErase follows the commands");
+
 const std::array<PicModelInfo, kPicModelCount>& models()
 {
     static const std::array<PicModelInfo, kPicModelCount> rows = [] {

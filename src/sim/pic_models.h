@@ -155,7 +155,7 @@ struct PicLeastTimes {
     LeastTime chipErase{};  // the Setup 1/2 erase, or Chip Erase 0x1F
     LeastTime rowErase{};  // 0x11
     LeastTime discharge{};  // quiet time after End Programming
-    LeastTime tset0{};  // PGC/PGD low before the supplies complete the entry
+    LeastTime tset0{};  // PGC/PGD low before MCLR reaches Vpp
     LeastTime thld0{};  // entry to the first clock
     LeastTime tppdp{};  // Vpp-first parts: Vpp to Vdd
 };

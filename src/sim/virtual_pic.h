@@ -120,9 +120,9 @@ struct PicOptions {
 
 // The strict chip: every switch set the way that refuses what a real part may refuse
 // (disputed commands, bulk erase of a protected part, program-only EEPROM bytes ANDed,
-// aliases, EEPROM read bits above the byte), the larger of two least times (the 16F84's
-// 20 ms EEPROM byte, 100 us after a 16F7x End Programming ...), a 16F7x erase cut short by
-// a command, and the edge timing checked. A 62x whose stored configuration lets it run refuses Vdd-first entry;
+// aliases, EEPROM read bits above the byte), the larger of two least times (the 16F62xA's
+// 4 ms TPROG, the 16F87xA's 10 ms row ...), a 16F7x erase cut short by a command, and the
+// edge timing checked. A 62x whose stored configuration lets it run refuses Vdd-first entry;
 // the board's supply order is otherwise only reported, as hand-switched boards cannot help it.
 PicOptions strictPicOptions();
 
