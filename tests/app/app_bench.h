@@ -150,7 +150,7 @@ struct AppBench : WidgetProbe<AppBench> {
         f.write(content);
         return path.toStdString();
     }
-    static std::string example(const char* name) { return std::string(KOLBRIX_SOURCE_DIR).append("/examples/").append(name); }
+    static std::string example(const char* name) { return std::string(KOLBRIX_SOURCE_DIR) + "/examples/" + name; }
 
     // Loads a file through "HEX-File laden", the dialog answered with path.
     void load(const std::string& path)

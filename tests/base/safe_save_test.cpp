@@ -164,7 +164,7 @@ TEST_F(SafeSave, RefusedTargetsStayAsTheyWere)
              return t.path("fresh.hex");
          },
          EACCES, "Zugriff verweigert (Ordner "},
-        {"NameTooLong", [](SafeSave& t, FileCalls&) { return t.path(std::string(300, 'n').append(".hex")); }, ENAMETOOLONG,
+        {"NameTooLong", [](SafeSave& t, FileCalls&) { return t.path(std::string(300, 'n') + ".hex"); }, ENAMETOOLONG,
          "Dateiname zu lang"},
         {"LinkLoop",
          [](SafeSave& t, FileCalls&) {

@@ -227,7 +227,7 @@ TEST_F(SettingsFileTest, ReadsTheFirst24BytesOfAUsableFile)
     r.B1 = false;
     r.AutoSpeed = false;
     r.Speed = 800;
-    put(dir / "k.ini", bytesOf(r).append("more text"));
+    put(dir / "k.ini", bytesOf(r) + "more text");
     HardwareSettings s;
     s.Speed = 50;
     EXPECT_EQ(SettingsFile(dir / "k.ini").read(s), SettingsReadStatus::Applied);

@@ -342,9 +342,9 @@ void TesterWindowTest::failedSearchBoxNamesThePortsReason()
     UnusablePort refused("/dev/parport0: Zugriff verweigert (Benutzer muss in der Gruppe lp sein)");
     const std::pair<PortIo*, std::string> cases[] = {
         {&withoutNodes, std::string(kTesterNotFoundMessage)
-                            .append("\r\rkeine Gerätedatei für LPT1 oder LPT2 vorhanden (/dev/parport1, /dev/parport0); "
-                                    "ist das Modul ppdev geladen?")},
-        {&refused, std::string(kSmallPortMissing).append("\r\r").append(*refused.reason)},
+                            + "\r\rkeine Gerätedatei für LPT1 oder LPT2 vorhanden (/dev/parport1, /dev/parport0); "
+                              "ist das Modul ppdev geladen?"},
+        {&refused, std::string(kSmallPortMissing) + "\r\r" + *refused.reason},
     };
     for (const auto& [io, box] : cases) {
         SimClock clock;
