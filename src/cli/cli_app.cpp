@@ -55,8 +55,9 @@ constexpr std::string_view kFooterOptions = R"(
         Mindestzeiten der PICs plus 25 %; Normal mit den erprobten langen Wartezeiten.
 --sim-strict: der simulierte PIC prüft jede Wartezeit und Flanke; was er bemängelt,
         steht nach dem Befehl auf stderr, und der Befehl endet mit 5.
---sim-state: Inhalt des simulierten PIC (Programm, EEPROM, IDs, Config) als HEX-Datei,
-        vor jedem Befehl gelesen und danach geschrieben; fehlt sie, ist der PIC leer.
+--sim-state: Inhalt des simulierten PIC (Programm, EEPROM, IDs, Config, Kalibrierwerte) als
+        HEX-Datei mit jeder Zelle, auch den gelöschten, vor jedem Befehl gelesen und danach
+        geschrieben; fehlt sie (oder eine Zelle), ist der PIC (die Zelle) wie neu.
 
 Rückgabewerte:
   0  Erfolg
