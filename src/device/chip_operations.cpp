@@ -718,7 +718,9 @@ void ChipOperations::readDeviceId(Detection& d)
             stepWait();
         }
         d.deviceId = read(ReadDataProgram);
-        if (rules_->detectionReadsConfig) {
+        // The type check before a command reads the protection in every build: Brennen and
+        // Löschen erase a protected chip another way.
+        if (rules_->detectionReadsConfig || typeCheck_) {
             increment();
             stepWait();
             d.configWord = read(ReadDataProgram);
@@ -812,7 +814,8 @@ Detection ChipOperations::Autodetect()
     const std::uint16_t cpd = f.eepromProtectBit;
     d.eepromProtected = cpd != 0 && (d.configWord & cpd) != cpd;
     marked_ = {d.flashProtected, d.eepromProtected};
-    link_.frontend().codeProtection(d.flashProtected, d.eepromProtected);
+    if (rules_->detectionReadsConfig)
+        link_.frontend().codeProtection(d.flashProtected, d.eepromProtected);
     return d;
 }
 
@@ -833,7 +836,15 @@ bool ChipOperations::Autodetect3()
         return false;
     if (quickAndDirty())
         return true;
-    const Detection d = detect();
+    typeCheck_ = true;
+    Detection d;
+    try {
+        d = detect();
+    } catch (...) {
+        typeCheck_ = false;
+        throw;
+    }
+    typeCheck_ = false;
     chip_.TypeMismatch = chip_.SelectedType != chip_.DetectedType;
     if (chip_.TypeMismatch)
         link_.frontend().message(std::string(kWrongType) + "\r" + socketText(d, *rules_));

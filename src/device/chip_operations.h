@@ -328,6 +328,7 @@ private:
         bool eeprom = false;
     } marked_;  // the "codeprotected" markers of the last detection
     bool askEepromLoss_ = true;
+    bool typeCheck_ = false;  // the detection is Autodetect3's
     bool eepromErased_ = false;
 };
 

@@ -256,9 +256,6 @@ TEST_F(ProtectedCliTest, ProtectedChipsAreBurntOverAndErasedOnTheStrictChip)
 {
     for (const ProtectedPart& p : kProtectedParts)
         for (const char* profile : {"--normal", "--fast"}) {
-            // Normal's End Programming wait on the 16F7x is still shorter than the strict chip's.
-            if (std::string_view(p.chip) == "16F77" && std::string_view(profile) == "--normal")
-                continue;
             const std::string what = std::string(p.chip) + " " + profile;
             std::string type = p.chip;
             std::ranges::transform(type, type.begin(), [](unsigned char ch) { return std::tolower(ch); });

@@ -271,8 +271,8 @@ TEST(EarlyCompare, ThirdCounterCountsTheConfigurationWordOnly)
         EXPECT_EQ(b.errors.ConfigIdErrors, configDiffers ? 1 : 0);
         EXPECT_EQ(b.errors.ProgramErrors + b.errors.DataErrors, 0);
         const auto eepromBytes = static_cast<std::uint64_t>(b.chip.LastDataAddress.value() + 1);
-        EXPECT_EQ(b.pic.counters().reads - readsBefore, 1u + 9u + eepromBytes + 1u)
-            << "device ID, words 0..8, EEPROM, configuration word";
+        EXPECT_EQ(b.pic.counters().reads - readsBefore, 2u + 9u + eepromBytes + 1u)
+            << "device ID and protection, words 0..8, EEPROM, configuration word";
     }
 }
 

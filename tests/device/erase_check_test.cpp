@@ -267,5 +267,46 @@ TEST(EraseCheck, AnEraseThatCannotKeepTheEepromAsksFirst)
         }
 }
 
+// A protected chip of the older families is erased and burnt over without "CP entfernen"
+// first, in both builds and both profiles: the type check reads the protection, and the
+// erase is the chip erase in configuration space (their bulk erase would be refused).
+TEST(EraseCheck, AProtectedOlderPartIsErasedAndBurntOverInBothBuilds)
+{
+    const std::pair<PicModel, std::uint16_t> parts[] = {
+        {PicModel::P16F84A, 0x0001}, {PicModel::P16F877, 0x0E42}, {PicModel::P16F77, 0x3FEA}, {PicModel::P16F628, 0x0262}};
+    for (auto [model, closed] : parts)
+        for (bool early : {false, true})
+            for (TimingProfile timing : {TimingProfile::Normal, TimingProfile::Schnell}) {
+                DeviceBench b(model, 1, 1, false, sim::strictPicOptions());
+                b.quiet();
+                if (early)
+                    b.useEarlyBuild();
+                b.settings.Timing = timing;
+                const std::string what = std::string(b.pic.info().name) + (early ? " 1.8 " : " 2.2 ")
+                    + (timing == TimingProfile::Schnell ? "Schnell" : "Normal");
+                const bool eeprom = b.pic.info().eepromBytes > 0;
+                fill(b.pic);
+                b.pic.setConfigWord(closed);
+                b.ops.setDataEeprom(eeprom);
+                ASSERT_EQ(b.ops.erase(), CommandStatus::Done) << what;
+                EXPECT_TRUE(programBlank(b.pic)) << what;
+                EXPECT_FALSE(b.pic.codeProtected()) << what;
+                EXPECT_EQ(b.errors.total(), 0) << what;
+
+                b.pic.setConfigWord(closed);
+                b.image.ClearHexImage();
+                b.image.HexImage[0] = 0x2805;
+                b.image.HexImage[1] = 0x1683;
+                b.image.HexImage[kEepromAddress] = 0x11;
+                b.image.ConfigWord = ConfigBits(unprotectedConfig(b.chip.SelectedType));
+                ASSERT_TRUE(b.program()) << what;
+                EXPECT_EQ(b.pic.programWord(1), 0x1683) << what;
+                EXPECT_EQ(b.pic.eepromByte(0), eeprom ? 0x11 : 0xFF) << what;
+                EXPECT_FALSE(b.pic.codeProtected()) << what;
+                EXPECT_EQ(b.errors.total(), 0) << what;
+                EXPECT_EQ(objections(b.pic), "") << what;
+            }
+}
+
 }  // namespace
 }  // namespace kolbrix::testing

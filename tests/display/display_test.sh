@@ -382,7 +382,8 @@ hand-switch)
   [ "$program" = kolbrix ] && verify_chip 16F628 "$examples/blink16f628.hex"
   ;;
 eeprom-failure)
-  # A chip whose data EEPROM is protected takes no byte: the 1.8 build's burn stops at the first.
+  # A chip whose data EEPROM is protected would take no byte: both builds read the
+  # protection at the type check and burn the chip as after "CP entfernen", every byte taken.
   { record 0x400E 0xFF 0x3E; echo ':00000001FF'; } >"$state"
   start --sim-chip=16F628 --sim-state="$state" /p16f628 "/f$examples/blink16f628.hex"
   [ "$program" = kolbrix18 ] && click_control DATACheckBox  # a load leaves it unticked there
@@ -390,16 +391,12 @@ eeprom-failure)
   click_control ProgBTN
   answer_until_stored 60 "$state_before"
   finish
-  if [ "$program" = kolbrix ]; then
-    # This build reads the protection at the type check and burns the chip as after
-    # "CP entfernen": every byte is taken.
-    traced 'PIC codeprotected: gelöscht wie mit "CP entfernen"'
-    grep -q '^M EEPROM-Brennen' "$work/trace.txt" && fail "the EEPROM failed on a chip whose protection was lifted"
-    verify_chip 16F628 "$examples/blink16f628.hex"
-  else
-    [ $answered -ge 1 ] || fail "no box for the failed byte"
-    grep -q '^M EEPROM-Brennen wegen eines Fehlers abgebrochen' "$work/trace.txt" || fail "no EEPROM failure box"
-  fi
+  traced 'PIC codeprotected: gelöscht wie mit "CP entfernen"'
+  grep -q '^M EEPROM-Brennen' "$work/trace.txt" && fail "the EEPROM failed on a chip whose protection was lifted"
+  "$cli" --port=sim --sim-chip=16F628 --sim-state="$state" --type=16f628 read "$work/back.hex" >"$work/read" 2>&1 ||
+    fail "read: $(cat "$work/read")"
+  expect_word "$work/back.hex" 0x2100 0002
+  expect_word "$work/back.hex" 0x2105 0014
   ;;
 close-during-burn)
   long_16f84a_hex >"$work/long.hex"
