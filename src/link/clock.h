@@ -32,6 +32,26 @@ public:
     std::int64_t nowNs() const override;
 };
 
+// While one lives, the calling thread asks the scheduler for the shortest slice, so that it
+// runs as soon as a sleep ends: on a core a busy task shares, a woken sleeper otherwise waits
+// for the end of that task's slice (each of a burn's thousand sleeps woke about 0.85 ms late
+// on two cores with the other one busy). Only while asleep: a short slice also lets the
+// busy task in sooner while the thread runs, and the parts that want Vpp within 250 us of
+// Vdd cannot have that. It needs no privilege and gives no larger share of the CPU; the
+// thread's policy and nice value stay, another policy than the normal ones is left alone,
+// and a kernel that knows no custom slices ignores it.
+class ShortSlice {
+public:
+    ShortSlice();
+    ~ShortSlice();
+    ShortSlice(const ShortSlice&) = delete;
+    ShortSlice& operator=(const ShortSlice&) = delete;
+    static constexpr std::uint64_t kSliceNs = 100'000;
+
+private:
+    bool set_;
+};
+
 // Virtual time: sleeps and timing units only advance a counter, so a simulated board can
 // run a whole chip program in well under a second while the virtual chip still sees every
 // wait at its nominal length.
