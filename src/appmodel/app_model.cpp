@@ -397,8 +397,7 @@ CommandStatus AppModel::ReadBTNClick()
     const CommandStatus status = finished(workflow_->read());
     if (status == CommandStatus::Done) {
         saveEnabled_ = true;
-        const std::uint16_t sum = deviceChecksum(image_.ChipImage, chip_.SelectedType);
-        checksum_ = ChecksumReport{sum, checksumText(sum)};
+        checksum_ = chipChecksum(image_.ChipImage, chip_.SelectedType, profile_.idLocations());
     }
     return status;
 }

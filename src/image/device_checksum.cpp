@@ -13,23 +13,28 @@ std::uint16_t cellOrErased(const ImageCells& cells, int index)
     return IsPresent(cells, index) ? static_cast<std::uint16_t>(cells[index] & 0x3FFF) : kErased;
 }
 
+// The program words the checksum sums: those the configuration word leaves unprotected.
+int unprotectedWords(const ImageCells& cells, const DeviceInfo& device)
+{
+    const std::uint16_t config = cellOrErased(cells, kConfigAddress);
+    return protectedFrom(device.family, device.programWords, config | (~device.facts().configMask & 0x3FFF));
+}
+
 }  // namespace
 
 std::uint16_t deviceChecksum(const ImageCells& cells, PicType type)
 {
     const DeviceInfo& device = deviceInfo(type);
     const FamilyInfo& facts = device.facts();
-    const std::uint16_t config = cellOrErased(cells, kConfigAddress);
     // The band-gap bits are the factory's, not the user's setting.
-    unsigned sum = config & facts.configMask & ~facts.bandGapMask;
+    unsigned sum = cellOrErased(cells, kConfigAddress) & facts.configMask & ~facts.bandGapMask;
     if (facts.configWords > 1)
         sum += cellOrErased(cells, kConfig2Address) & facts.config2Mask;
-    const int unprotectedWords =
-        protectedFrom(device.family, device.programWords, config | (~facts.configMask & 0x3FFF));
-    for (int a = 0; a < unprotectedWords; ++a)
+    const int unprotected = unprotectedWords(cells, device);
+    for (int a = 0; a < unprotected; ++a)
         if (facts.osccalAddress == 0 || a != facts.osccalAddress)
             sum += cellOrErased(cells, a);
-    if (unprotectedWords < device.programWords)
+    if (unprotected < device.programWords)
         for (int i = 0; i < kIdLocations; ++i)
             sum += (cellOrErased(cells, cellOf(idLocation(i))) & 0xFu) << (12 - 4 * i);
     return static_cast<std::uint16_t>(sum);
@@ -45,6 +50,16 @@ ChecksumReport fileChecksum(const ImageCells& hex, PicType type)
                     + (beyond == 1 ? " Programmwort der Datei liegt" : " Programmwörter der Datei liegen")
                     + " hinter dem Ende des " + std::string(device.listText)};
     const std::uint16_t sum = deviceChecksum(hex, type);
+    return {sum, checksumText(sum)};
+}
+
+ChecksumReport chipChecksum(const ImageCells& chip, PicType type, bool idsRead)
+{
+    const DeviceInfo& device = deviceInfo(type);
+    if (!idsRead && unprotectedWords(chip, device) < device.programWords)
+        return {std::nullopt,
+                std::string(kNoChecksumText) + ", der PIC ist geschützt und seine IDs wurden nicht gelesen"};
+    const std::uint16_t sum = deviceChecksum(chip, type);
     return {sum, checksumText(sum)};
 }
 

@@ -35,6 +35,9 @@ struct ChecksumReport {
     std::string_view shortText() const { return value ? std::string_view(text) : kNoChecksumText; }
 };
 ChecksumReport fileChecksum(const ImageCells& hex, PicType type);
+// The checksum of what a read left of a chip; idsRead: the read took the IDs, which a
+// protected chip's checksum needs.
+ChecksumReport chipChecksum(const ImageCells& chip, PicType type, bool idsRead);
 // "Prüfsumme 0x1234".
 std::string checksumText(std::uint16_t checksum);
 

@@ -95,6 +95,25 @@ private slots:
         QCOMPARE(checksumPanel(b), QString::fromUtf8("Prüfsumme 0x1DF2"));
     }
 
+    // Both builds read a protected chip as the full build does, but the earlier one leaves
+    // the IDs its checksum needs.
+    void lesenOfAProtectedChipNeedsItsIds()
+    {
+        for (const BuildProfile* build : {&fullBuild(), &earlyBuild()}) {
+            AppBench b;
+            b.build = build;
+            b.pic->setConfigWord(0x0370);  // 16F628, every CP bit cleared
+            for (int i = 0; i < 4; ++i)
+                b.pic->setIdWord(i, static_cast<std::uint16_t>(0x3F80 | (i + 1)));
+            b.start({"/p16f628"});
+            b.link.recorder.saveAnswer = std::nullopt;
+            b.click("ReadBTN");
+            // 0x0370 & 0x3DFF, and the IDs 1 2 3 4.
+            QCOMPARE(checksumPanel(b),
+                     QString::fromUtf8(build == &fullBuild() ? "Prüfsumme 0x13A4" : "Prüfsumme: keine"));
+        }
+    }
+
     void mapShowsTheChecksumOfTheFileForTheType()
     {
         AppBench b;

@@ -189,5 +189,17 @@ TEST(DeviceChecksum, FileReportNamesTheSumOrTheWordsTheTypeLacks)
     }
 }
 
+// A build whose read leaves the IDs has no number for a protected chip.
+TEST(DeviceChecksum, ProtectedChipWithoutItsIdsHasNone)
+{
+    const ImageCells open = imageWith({{0, 0x2800}, {0x2007, 0x3FF1}});
+    const ImageCells closed = imageWith({{0x2007, 0x000F}});
+    EXPECT_EQ(chipChecksum(open, Pic16F84, false).value, std::optional<std::uint16_t>(0x23F2));
+    EXPECT_EQ(chipChecksum(closed, Pic16F84, true).value, std::optional<std::uint16_t>(0x000E));
+    const ChecksumReport unknown = chipChecksum(closed, Pic16F84, false);
+    EXPECT_EQ(unknown.value, std::nullopt);
+    EXPECT_EQ(unknown.text, "Prüfsumme: keine, der PIC ist geschützt und seine IDs wurden nicht gelesen");
+}
+
 }  // namespace
 }  // namespace kolbrix
