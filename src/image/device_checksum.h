@@ -24,10 +24,10 @@ std::uint16_t deviceChecksum(const ImageCells& cells, PicType type);
 // Said where the status bar has no room for the reason.
 inline constexpr std::string_view kNoChecksumText = "Prüfsumme: keine";
 
-// The checksum of a file for a type as a person is told it.
+// The checksum of a file or chip for a type as a person is told it.
 struct ChecksumReport {
-    // Nothing when the file has program words beyond the type's memory, which a chip of the
-    // type could not hold.
+    // Nothing when there is no number to give: a file with program words beyond the type's
+    // memory, which a chip of the type could not hold, or a protected chip read without IDs.
     std::optional<std::uint16_t> value;
     // "Prüfsumme 0x1234", or "Prüfsumme: keine" and why.
     std::string text;
