@@ -369,7 +369,7 @@ void VirtualPic::startOfCommand()
     if (now_ - busyStart_ < busyMin_) {
         const bool selfTimed = busyErase_ && busy_ == BusyKind::Timed && busySelfTimed_;
         if (selfTimed && (info_->family != PicFamily::F7x || opt_.f7xEraseFinishesUnderCommands)) {
-            report(PicEventKind::OutOfSequence, "Befehl während des selbst getakteten Bulk Erase ignoriert");
+            report(PicEventKind::OutOfSequence, "Befehl während des selbst getakteten Löschens ignoriert");
         } else {
             cutShort("nächster Befehl kam zu früh");
         }

@@ -1542,6 +1542,51 @@ TEST(Successor88x, BulkEraseKeepsTheCalibrationWordUnlessTheCounterIsOnIt)
     }
 }
 
+// Row Erase (0x11) takes the 16-word row of the counter by itself, TERA 6 ms; at 0x2000 the
+// IDs. Like the self-timed bulk erases it finishes under a command that comes too early.
+TEST(Successor88x, RowEraseTakesTheCountersRow)
+{
+    for (const double waitMs : {5.9, 6.0}) {
+        SCOPED_TRACE(waitMs);
+        VirtualPic pic(PicModel::P16F887, strictPicOptions());
+        for (std::uint16_t a = 0; a < 40; ++a)
+            pic.setProgramWord(a, a);
+        pic.setIdWord(0, 0x0055);
+        Bench b(pic);
+        b.enter();
+        b.increment(20);
+        b.command(RowErase);
+        b.waitMs(waitMs - 0.08);  // the next command's first edge comes 80 us after the wait
+        b.increment();
+        const bool enough = waitMs >= 6.0;
+        EXPECT_EQ(pic.hasEvent(PicEventKind::OutOfSequence), !enough) << eventList(pic);
+        EXPECT_EQ(pic.addressCounter(), enough ? 21 : 20);
+        for (std::uint16_t a = 0; a < 40; ++a)
+            EXPECT_EQ(pic.programWord(a), a >= 16 && a < 32 ? 0x3FFF : a) << a;
+        b.reenter();
+        b.toConfig(0);
+        b.command(RowErase);
+        b.waitMs(6);
+        EXPECT_EQ(pic.idWord(0), 0x3FFF) << "the IDs' row";
+        EXPECT_EQ(pic.configSpaceWord(VirtualPic::kCalibrationWordOffset), VirtualPic::kFactoryCalibrationWord);
+    }
+}
+
+// End Programming with no cycle to end is out of sequence on every family that has one.
+TEST(VirtualPicCycles, EndProgrammingWithoutBeginIsReported)
+{
+    for (const PicModel m :
+         {PicModel::P16F73, PicModel::P16F877A, PicModel::P16F88, PicModel::P12F675, PicModel::P16F887}) {
+        VirtualPic pic(m);
+        SCOPED_TRACE(std::string(pic.info().name));
+        Bench b(pic);
+        b.enter();
+        b.command(pic.info().facts->endProgramming);
+        ASSERT_TRUE(pic.hasEvent(PicEventKind::OutOfSequence)) << eventList(pic);
+        EXPECT_EQ(pic.events().back().text, "End Programming ohne Begin Programming");
+    }
+}
+
 TEST(Successor88x, RowsProgramOnlyFromTheirLatchesAndTheBoardsVppIsNoted)
 {
     // The 16F886 has eight latches, the 16F883 four: a host that loads four words per cycle
