@@ -35,9 +35,8 @@ enum class PicType : int {
     Pic16F882 = 18,
     Pic16F883_884 = 19,
     Pic16F886_887 = 20,
+    // A user's parts file may add entries after these.
 };
-
-inline constexpr int kPicTypeCount = 21;
 
 struct DeviceInfo {
     PicType type;
@@ -46,16 +45,20 @@ struct DeviceInfo {
     int programWords;
     int dataBytes;  // 0: no data EEPROM
     std::array<std::uint16_t, 3> deviceIds;  // masked with 0x3FE0; unused slots 0
+    std::string_view mapLabel;  // the memory map's caption, "PIC 16F 84/84A"
+    // The built-in entry whose per-type tables (listing names) a user's entry takes: its
+    // parent part's; the entry itself for the built-in ones.
+    PicType origin;
     int lastProgramAddress() const { return programWords - 1; }
     // The family's facts; the 16F84 entry has two rows, told apart by a detection.
     const FamilyInfo& facts(bool is16F84A = false) const { return familyInfo(family, is16F84A); }
     int lastDataAddress() const { return dataBytes - 1; }
 };
 
-// One constant row per type list entry, in list order.
-const std::array<DeviceInfo, kPicTypeCount>& deviceTable();
+// One row per type list entry, in list order, from the parts file(s).
+std::span<const DeviceInfo> deviceTable();
 const DeviceInfo& deviceInfo(PicType type);
-// Valid list index (0-20) or nothing.
+// Valid list index or nothing.
 std::optional<PicType> picTypeFromIndex(int index);
 // The type whose device IDs contain the masked ID.
 std::optional<PicType> picTypeFromDeviceId(std::uint16_t maskedId);
@@ -69,7 +72,7 @@ inline constexpr std::uint16_t kRevisionMask = 0x001F;
 inline constexpr std::uint16_t kNoChipId = 0x3FE0;
 // What the user must know about the board before burning such a part (pins, voltage);
 // empty when the part sits in the board's socket like the others. Said once per run.
-std::string_view boardNotice(PicType type);
+inline std::string_view boardNotice(PicType type) { return deviceInfo(type).facts().boardNotice; }
 
 // Masked IDs that mark a 16F84A-class part.
 bool isPic16F84AId(std::uint16_t maskedId);

@@ -1,8 +1,8 @@
 #pragma once
 // What a programming family is, as Microchip's programming data sheet describes it: the commands
 // it decodes, how it enters programming mode, its write latch, its cycles and their least
-// times, its configuration word and its parts. The host's operations and the simulated chip
-// both read these rows; each keeps its own sequences and its own idea of what goes wrong.
+// times, its configuration word and its parts. The rows come from the parts file
+// (resources/parts/pic14.toml, see chip/parts_catalogue.h); the simulated chip keeps its own.
 
 #include <cstdint>
 #include <optional>
@@ -68,6 +68,13 @@ enum class BulkErase : std::uint8_t {
     SelfTimed,  // it runs at once; no Begin Programming after it
 };
 
+// How the configuration word's CP bits map to protected addresses.
+enum class ProtectionKind : std::uint8_t {
+    AnyCpBit,  // any cleared bit of cpBits protects the whole array
+    TwoCopies87x,  // CP1:CP0 at 13:12 and 5:4: off, upper 256 words, upper half, all
+    TwoCopies62x,  // CP1:CP0 at 13:12 and 11:10: off, 0x400 up, 0x200 up, all
+};
+
 // The least times a host has to leave the chip alone, in nanoseconds; 0: no such cycle.
 struct FamilyTimes {
     std::int64_t beginNs;  // Begin Programming on a program/ID/config word (RowEraseAndProgram: one row)
@@ -116,6 +123,12 @@ struct FamilyInfo {
     int hostLatchWords = 0;
     // The highest programming voltage the parts take, in mV (0: the boards' 13 V is fine).
     int vppMaxMv = 0;
+    std::string_view dataSheet;  // "DS30262"
+    ProtectionKind protection = ProtectionKind::AnyCpBit;
+    std::uint16_t cpBits = 0;  // AnyCpBit: the bits that protect
+    // What the user must know about the board before burning such a part; empty when it
+    // sits in the board's socket like the others.
+    std::string_view boardNotice;
 
     bool decodes(std::uint8_t code) const { return (commands & commandBit(code)) != 0; }
     std::uint16_t revisionMask() const { return static_cast<std::uint16_t>(~deviceIdMask & 0x3FFF); }

@@ -55,7 +55,7 @@ constexpr ListingRegisters k16F6Names{
     kNone, kTmr0, kPcl, kStatus, kFsr, kPortA, kNone, kNone, kNone, kNone, kPclath, {"INTCON", "", &kIntconPortABits},
 };
 
-// In type list order.
+// In the built-in type list's order; a user's entry takes its origin's.
 constexpr const ListingRegisters* kByType[] = {
     // the eight older entries
     &k84Names, &k84Names, &k84Names, &k84Names, &k84Names, &k84Names, &k84Names, &k84Names,
@@ -66,10 +66,13 @@ constexpr const ListingRegisters* kByType[] = {
     // 16F882, 16F883/884, 16F886/887
     &kPortsABE, &kPortsABDE, &kPortsABDE,
 };
-static_assert(std::size(kByType) == kPicTypeCount);
 
 }  // namespace
 
-const ListingRegisters& listingRegisters(PicType type) { return *kByType[static_cast<std::size_t>(type)]; }
+const ListingRegisters& listingRegisters(PicType type)
+{
+    const auto origin = static_cast<std::size_t>(deviceInfo(type).origin);
+    return *kByType[origin < std::size(kByType) ? origin : 0];
+}
 
 }  // namespace kolbrix

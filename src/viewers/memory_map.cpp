@@ -52,17 +52,7 @@ std::string eepromCaption(int lastDataAddress)
     return std::to_string(lastDataAddress + 1) + " Byte EEPROM-Datenspeicher";
 }
 
-std::string typeLabel(PicType type)
-{
-    static constexpr std::array<const char*, kPicTypeCount> labels{
-        "PIC 16F 84/84A", "PIC 16F 876/877", "PIC 16F 873/874", "PIC 16F 870/871",
-        "PIC 16F 76/77",  "PIC 16F 73/74",   "PIC 16F 627",     "PIC 16F 628",
-        "PIC 16F 627A",   "PIC 16F 628A",    "PIC 16F 648A",    "PIC 16F 873A/874A",
-        "PIC 16F 876A/877A", "PIC 16F 87/88",  "PIC 16F 818",     "PIC 16F 819",
-        "PIC 12F 629/675", "PIC 16F 630/676", "PIC 16F 882",     "PIC 16F 883/884",
-        "PIC 16F 886/887"};
-    return labels[static_cast<std::size_t>(type)];
-}
+std::string typeLabel(PicType type) { return std::string(deviceInfo(type).mapLabel); }
 
 std::string configLabel(const ImageCells& hexImage)
 {

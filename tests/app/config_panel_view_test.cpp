@@ -237,7 +237,7 @@ void ConfigPanelViewTest::laterTypesCloseUpAndGiveTheOlderPanelsBack()
         AppBench direct;
         direct.start();
         direct.window->show();
-        for (int later = 8; later < kPicTypeCount; ++later)
+        for (int later = 8; later < static_cast<int>(deviceTable().size()); ++later)
             pick(b, static_cast<PicType>(later));
         pick(b, static_cast<PicType>(older));
         pick(direct, static_cast<PicType>(older));

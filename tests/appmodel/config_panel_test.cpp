@@ -668,12 +668,12 @@ TEST_F(ConfigPanelTest, EachTypeShowsTheBoxesOfItsBits)
 // What a type shows does not depend on the type before it: a box a later type hid is back.
 TEST(ConfigPanelTypeChange, EveryTypeShowsItsBoxesWhateverCameBefore)
 {
-    for (int to = 0; to < kPicTypeCount; ++to) {
+    for (int to = 0; to < static_cast<int>(deviceTable().size()); ++to) {
         MemoryImage image;
         ChipState chip;
         ConfigPanel direct(image, chip);
         direct.selectType(static_cast<PicType>(to));
-        for (int from = 0; from < kPicTypeCount; ++from) {
+        for (int from = 0; from < static_cast<int>(deviceTable().size()); ++from) {
             ConfigPanel panel(image, chip);
             panel.selectType(static_cast<PicType>(from));
             panel.selectType(static_cast<PicType>(to));

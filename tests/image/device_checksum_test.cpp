@@ -79,7 +79,7 @@ Cells protectedWith(Cells cells, std::uint16_t config, std::uint16_t unprotected
 
 TEST(DeviceChecksum, MatchesThePublishedValuesOfEveryListEntry)
 {
-    ASSERT_EQ(std::size(kPublished), std::size_t(kPicTypeCount));
+    ASSERT_EQ(std::size(kPublished), deviceTable().size());
     for (const Published& p : kPublished) {
         SCOPED_TRACE(std::string(deviceInfo(p.type).listText));
         const Cells pattern{{0, p.pattern}, {p.lastUserWord, p.pattern}};

@@ -1,0 +1,721 @@
+#include "chip/parts_catalogue.h"
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+
+#include "base/hex_text.h"
+
+// Faults are values here like everywhere else.
+#define TOML_EXCEPTIONS 0
+#include <toml++/toml.h>
+
+namespace kolbrix {
+
+namespace {
+
+// A fault in a file: the line it names, or 0 for one about the file as a whole.
+struct Fault {
+    const std::string* file;
+    std::uint32_t line;
+    std::string what;
+};
+
+std::string faultText(const Fault& f)
+{
+    return *f.file + (f.line != 0 ? ", Zeile " + std::to_string(f.line) : std::string()) + ": " + f.what;
+}
+
+// A field as some file gave it, for a family or part that may have taken it from its parent.
+struct Field {
+    const toml::node* node;
+    const std::string* file;
+};
+using Record = std::map<std::string, Field, std::less<>>;
+
+struct Definition {
+    std::string name;
+    Record fields;
+    const std::string* file;
+    std::uint32_t line;
+};
+
+std::string quoted(std::string_view s) { return "„" + std::string(s) + "“"; }
+
+bool equalsIgnoreCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+           });
+}
+
+std::string lower(std::string_view s)
+{
+    std::string out;
+    for (char c : s)
+        out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::uint32_t lineOf(const toml::node& n) { return n.source().begin.line; }
+
+struct CommandName {
+    std::string_view name;
+    std::uint8_t code;
+};
+constexpr CommandName kCommandNames[] = {
+    {"LoadConfiguration", pic_code::LoadConfiguration},
+    {"BulkEraseSetup1", pic_code::BulkEraseSetup1},
+    {"LoadProgram", pic_code::LoadProgram},
+    {"LoadData", pic_code::LoadData},
+    {"ReadProgram", pic_code::ReadProgram},
+    {"ReadData", pic_code::ReadData},
+    {"IncrementAddress", pic_code::IncrementAddress},
+    {"BulkEraseSetup2", pic_code::BulkEraseSetup2},
+    {"BeginProgramming", pic_code::BeginProgramming},
+    {"BulkEraseProgram", pic_code::BulkEraseProgram},
+    {"BulkEraseData", pic_code::BulkEraseData},
+    {"EndProgramming12F6", pic_code::EndProgramming12F6},
+    {"EndProgramming7x", pic_code::EndProgramming7x},
+    {"EndProgramming", pic_code::EndProgramming},
+    {"BeginProgrammingOnly", pic_code::BeginProgrammingOnly},
+    {"ChipErase", pic_code::ChipErase},
+};
+
+template <class E>
+struct Named {
+    std::string_view name;
+    E value;
+};
+constexpr Named<PicFamily> kLayouts[] = {
+    {"F84", PicFamily::F84},     {"F87x", PicFamily::F87x}, {"F7x", PicFamily::F7x},     {"F62x", PicFamily::F62x},
+    {"F62xA", PicFamily::F62xA}, {"F87xA", PicFamily::F87xA}, {"F88", PicFamily::F88},   {"F81x", PicFamily::F81x},
+    {"F12F6", PicFamily::F12F6}, {"F88x", PicFamily::F88x},
+};
+static_assert(std::size(kLayouts) == kPicFamilyCount);
+constexpr Named<BeginCycle> kBeginCycles[] = {
+    {"erase_and_program", BeginCycle::EraseAndProgram},
+    {"program_only", BeginCycle::ProgramOnly},
+    {"external_until_end", BeginCycle::ExternalUntilEnd},
+    {"row_erase_and_program", BeginCycle::RowEraseAndProgram},
+    {"row_erase_until_end", BeginCycle::RowEraseUntilEnd},
+};
+constexpr Named<BulkErase> kBulkErases[] = {
+    {"armed_by_begin", BulkErase::ArmedByBegin},
+    {"self_timed", BulkErase::SelfTimed},
+};
+constexpr Named<ProtectionKind> kProtections[] = {
+    {"any_cp_bit", ProtectionKind::AnyCpBit},
+    {"cp_two_copies_87x", ProtectionKind::TwoCopies87x},
+    {"cp_two_copies_62x", ProtectionKind::TwoCopies62x},
+};
+enum class Entry : std::uint8_t { VddFirst, VppFirst, VppWithin };
+constexpr Named<Entry> kEntries[] = {
+    {"vdd_first", Entry::VddFirst},
+    {"vpp_first", Entry::VppFirst},
+    {"vpp_within", Entry::VppWithin},
+};
+
+constexpr std::string_view kFamilyFields[] = {
+    "parent", "name", "data_sheet", "layout", "is_16f84a", "entry", "vpp_within_us", "commands", "disputed_commands",
+    "latch_words", "host_latch_words", "begin", "bulk_erase", "end_programming", "config_needs_load_data",
+    "debug_vector", "config_words", "config_mask", "config2_mask", "unimplemented_read_zero", "protection", "cp_bits",
+    "protection_mask", "cpd_bit", "device_id_mask", "osccal_address", "band_gap_mask", "calibration_word_address",
+    "begin_ms", "program_only_ms", "eeprom_ms", "bulk_erase_ms", "chip_erase_ms", "discharge_us", "vpp_max_mv",
+    "board_notice",
+};
+constexpr std::string_view kPartFields[] = {
+    "parent", "family", "program_words", "eeprom_bytes", "device_id", "latch_words",
+};
+constexpr std::string_view kTypeFields[] = {"text", "parts", "map_label", "extra_ids"};
+
+constexpr int kMaxProgramWords = 0x2000;  // program memory 0x0000-0x1FFF
+constexpr int kMaxEepromBytes = 0x100;  // EEPROM 0x2100-0x21FF
+constexpr int kMaxLatchWords = 64;
+
+// Reads the fields of one record, each against what it must be; the first fault is kept.
+class FieldReader {
+public:
+    FieldReader(const Record& r, const Definition& d, std::optional<Fault>& fault) : r_(r), d_(d), fault_(fault) {}
+
+    bool has(std::string_view key) const { return r_.contains(key); }
+
+    std::int64_t integer(std::string_view key, std::int64_t fallback, std::int64_t lowest, std::int64_t highest)
+    {
+        const Field* f = field(key);
+        if (!f)
+            return fallback;
+        const auto v = f->node->value_exact<std::int64_t>();
+        if (!v)
+            return fail(*f, std::string(key) + " muss eine ganze Zahl sein"), fallback;
+        if (*v < lowest || *v > highest)
+            return fail(*f, std::string(key) + " = " + std::to_string(*v) + " liegt nicht zwischen "
+                                + std::to_string(lowest) + " und " + std::to_string(highest)),
+                   fallback;
+        return *v;
+    }
+    std::uint16_t word(std::string_view key, std::uint16_t fallback = 0)
+    {
+        const Field* f = field(key);
+        if (!f)
+            return fallback;
+        const auto v = f->node->value_exact<std::int64_t>();
+        if (!v || *v < 0 || *v > 0x3FFF)
+            return fail(*f, std::string(key) + " muss ein 14-Bit-Wort sein (0 bis 0x3FFF)"), fallback;
+        return static_cast<std::uint16_t>(*v);
+    }
+    bool flag(std::string_view key)
+    {
+        const Field* f = field(key);
+        if (!f)
+            return false;
+        const auto v = f->node->value_exact<bool>();
+        if (!v)
+            return fail(*f, std::string(key) + " muss true oder false sein"), false;
+        return *v;
+    }
+    std::optional<std::string> text(std::string_view key)
+    {
+        const Field* f = field(key);
+        if (!f)
+            return std::nullopt;
+        const auto v = f->node->value_exact<std::string>();
+        if (!v || v->empty())
+            return fail(*f, std::string(key) + " muss ein Text sein"), std::nullopt;
+        return *v;
+    }
+    // A time in ms or us as the key's unit says, in ns; integer or not.
+    std::int64_t time(std::string_view key, std::int64_t unitNs)
+    {
+        const Field* f = field(key);
+        if (!f)
+            return 0;
+        const auto v = f->node->value<double>();
+        if (!v || !std::isfinite(*v) || *v < 0 || *v > 10'000'000)
+            return fail(*f, std::string(key) + " muss eine Zeit ab 0 sein"), 0;
+        return std::llround(*v * static_cast<double>(unitNs));
+    }
+    template <class E, std::size_t N>
+    E choice(std::string_view key, const Named<E> (&names)[N], E fallback)
+    {
+        const Field* f = field(key);
+        if (!f)
+            return fallback;
+        const auto v = f->node->value_exact<std::string>();
+        std::string known;
+        for (const auto& n : names) {
+            if (v && *v == n.name)
+                return n.value;
+            known += (known.empty() ? "" : ", ") + std::string(n.name);
+        }
+        fail(*f, std::string(key) + " kennt nur " + known);
+        return fallback;
+    }
+    std::optional<std::uint8_t> command(const Field& f, const toml::node& n)
+    {
+        if (const auto name = n.value_exact<std::string>()) {
+            for (const CommandName& c : kCommandNames)
+                if (c.name == *name)
+                    return c.code;
+            fail(f, "unbekanntes Kommando " + quoted(*name), lineOf(n));
+            return std::nullopt;
+        }
+        const auto code = n.value_exact<std::int64_t>();
+        if (!code || *code < 0 || *code > 0x3F) {
+            fail(f, "ein Kommando ist ein Name wie \"LoadProgram\" oder ein Code von 0 bis 0x3F", lineOf(n));
+            return std::nullopt;
+        }
+        return static_cast<std::uint8_t>(*code);
+    }
+    std::uint32_t commands(std::string_view key)
+    {
+        const Field* f = field(key);
+        if (!f)
+            return 0;
+        const toml::array* list = f->node->as_array();
+        if (!list)
+            return fail(*f, std::string(key) + " muss eine Liste von Kommandos sein"), 0;
+        std::uint32_t mask = 0;
+        for (const toml::node& n : *list)
+            if (const auto code = command(*f, n))
+                mask |= commandBit(*code);
+        return mask;
+    }
+    std::uint8_t endProgramming()
+    {
+        const Field* f = field("end_programming");
+        if (!f)
+            return 0;
+        return command(*f, *f->node).value_or(0);
+    }
+
+    void fail(const Field& f, std::string what, std::uint32_t line = 0)
+    {
+        if (!fault_)
+            fault_ = Fault{f.file, line != 0 ? line : lineOf(*f.node), "[" + d_.name + "]: " + std::move(what)};
+    }
+    void failHere(std::string what)
+    {
+        if (!fault_)
+            fault_ = Fault{d_.file, d_.line, "[" + d_.name + "]: " + std::move(what)};
+    }
+    const Field* field(std::string_view key) const
+    {
+        const auto it = r_.find(key);
+        return it == r_.end() ? nullptr : &it->second;
+    }
+
+private:
+    const Record& r_;
+    const Definition& d_;
+    std::optional<Fault>& fault_;
+};
+
+}  // namespace
+
+class CatalogueBuilder {
+public:
+    explicit CatalogueBuilder(PartsCatalogue& c) : c_(c) {}
+
+    std::optional<std::string> read(const PartsSource& source, bool builtIn)
+    {
+        files_.push_back(std::make_unique<std::string>(source.name));
+        const std::string* file = files_.back().get();
+        toml::parse_result parsed = toml::parse(source.text, source.name);
+        if (!parsed) {
+            const toml::parse_error& e = parsed.error();
+            return *file + ", Zeile " + std::to_string(e.source().begin.line) + ", Spalte "
+                + std::to_string(e.source().begin.column) + ": kein gültiges TOML (" + std::string(e.description())
+                + ")";
+        }
+        docs_.push_back(std::make_unique<toml::table>(std::move(parsed).table()));
+        const toml::table& doc = *docs_.back();
+        for (auto&& [key, node] : doc) {
+            const bool allowed = key.str() == "part" || (builtIn && (key.str() == "family" || key.str() == "type"));
+            if (!allowed) {
+                const std::string what = builtIn ? "unbekannter Abschnitt " + quoted(key.str())
+                                                 : "eine eigene Teiledatei kennt nur [part.NAME], nicht "
+                        + quoted(key.str());
+                return faultText({file, lineOf(node), what});
+            }
+        }
+        if (auto fault = collect(doc, "family", file, kFamilyFields, families_))
+            return fault;
+        if (auto fault = collect(doc, "part", file, kPartFields, parts_))
+            return fault;
+        if (const toml::node* types = doc.get("type")) {
+            const toml::array* list = types->as_array();
+            if (!list || !list->is_array_of_tables())
+                return faultText({file, lineOf(*types), "[[type]] muss eine Liste von Tabellen sein"});
+            for (const toml::node& n : *list) {
+                Definition d{"type", {}, file, lineOf(n)};
+                for (auto&& [key, value] : *n.as_table()) {
+                    if (std::ranges::find(kTypeFields, key.str()) == std::end(kTypeFields))
+                        return faultText({file, lineOf(value), "[[type]]: unbekanntes Feld " + quoted(key.str())});
+                    d.fields.emplace(std::string(key.str()), Field{&value, file});
+                }
+                typeDefs_.push_back(std::move(d));
+            }
+        }
+        return std::nullopt;
+    }
+
+    std::optional<std::string> build()
+    {
+        std::optional<Fault> fault;
+        buildFamilies(fault);
+        if (!fault)
+            buildParts(fault);
+        if (!fault)
+            buildTypes(fault);
+        if (fault)
+            return faultText(*fault);
+        return std::nullopt;
+    }
+
+private:
+    // The definitions of one kind in the file's order, each over its parent's fields or over
+    // the earlier definition of the same name.
+    std::optional<std::string> collect(const toml::table& doc, std::string_view kind, const std::string* file,
+                                       std::span<const std::string_view> fields, std::vector<Definition>& into)
+    {
+        const toml::node* section = doc.get(kind);
+        if (!section)
+            return std::nullopt;
+        const toml::table* table = section->as_table();
+        if (!table)
+            return faultText({file, lineOf(*section), "[" + std::string(kind) + ".NAME] muss eine Tabelle sein"});
+        std::vector<std::pair<const toml::key*, const toml::node*>> inOrder;
+        for (auto&& [key, node] : *table)
+            inOrder.emplace_back(&key, &node);
+        std::ranges::sort(inOrder, [](const auto& a, const auto& b) {
+            return a.first->source().begin.line < b.first->source().begin.line;
+        });
+        for (const auto& [key, node] : inOrder) {
+            const std::string name(key->str());
+            const std::string where = "[" + std::string(kind) + "." + name + "]";
+            const toml::table* own = node->as_table();
+            if (!own)
+                return faultText({file, lineOf(*node), where + " muss eine Tabelle sein"});
+            Definition d{name, {}, file, key->source().begin.line};
+            const auto earlier = std::ranges::find_if(into, [&](const Definition& e) { return e.name == name; });
+            if (const toml::node* parent = own->get("parent")) {
+                const auto parentName = parent->value_exact<std::string>();
+                const auto base = std::ranges::find_if(
+                    into, [&](const Definition& e) { return parentName && e.name == *parentName; });
+                if (base == into.end())
+                    return faultText({file, lineOf(*parent),
+                                      where + ": parent " + quoted(parentName.value_or("?"))
+                                          + " ist unbekannt (ein parent muss weiter oben oder in einer früheren Datei "
+                                            "stehen)"});
+                d.fields = base->fields;
+                if (kind == "part")
+                    parentOf_.insert_or_assign(name, *parentName);
+            } else if (earlier != into.end()) {
+                d.fields = earlier->fields;  // a user's change of a known one
+            }
+            for (auto&& [field, value] : *own) {
+                if (std::ranges::find(fields, field.str()) == fields.end())
+                    return faultText({file, lineOf(value), where + ": unbekanntes Feld " + quoted(field.str())});
+                if (field.str() != "parent")
+                    d.fields.insert_or_assign(std::string(field.str()), Field{&value, file});
+            }
+            if (earlier != into.end()) {
+                d.line = earlier->line;
+                d.file = earlier->file;
+                *earlier = std::move(d);
+            } else {
+                into.push_back(std::move(d));
+            }
+        }
+        return std::nullopt;
+    }
+
+    std::string_view keep(std::string s) { return c_.texts_.emplace_back(std::move(s)); }
+
+    void buildFamilies(std::optional<Fault>& fault)
+    {
+        c_.familyIndex_.assign(kPicFamilyCount, SIZE_MAX);
+        std::size_t index84A = SIZE_MAX;
+        for (const Definition& d : families_) {
+            FieldReader r(d.fields, d, fault);
+            FamilyInfo f{};
+            f.name = keep(r.text("name").value_or(d.name));
+            f.dataSheet = keep(r.text("data_sheet").value_or(""));
+            if (!r.has("layout"))
+                r.failHere("layout fehlt");
+            f.family = r.choice("layout", kLayouts, PicFamily::F84);
+            const bool is84A = r.flag("is_16f84a");
+            const Entry entry = r.choice("entry", kEntries, Entry::VddFirst);
+            f.vppFirst = entry == Entry::VppFirst;
+            f.vppWithinNs = entry == Entry::VppWithin ? r.time("vpp_within_us", 1'000) : 0;
+            if (entry == Entry::VppWithin && f.vppWithinNs == 0)
+                r.failHere("entry = \"vpp_within\" braucht vpp_within_us");
+            f.commands = r.commands("commands");
+            f.disputedCommands = r.commands("disputed_commands");
+            f.latchWords = static_cast<int>(r.integer("latch_words", 1, 1, kMaxLatchWords));
+            f.hostLatchWords = static_cast<int>(r.integer("host_latch_words", 0, 0, kMaxLatchWords));
+            f.begin = r.choice("begin", kBeginCycles, BeginCycle::EraseAndProgram);
+            f.bulkErase = r.choice("bulk_erase", kBulkErases, BulkErase::ArmedByBegin);
+            f.endProgramming = r.endProgramming();
+            f.configNeedsLoadData = r.flag("config_needs_load_data");
+            f.debugVector = r.flag("debug_vector");
+            f.configWords = static_cast<int>(r.integer("config_words", 1, 1, 2));
+            f.configMask = r.word("config_mask", 0x3FFF);
+            f.config2Mask = r.word("config2_mask");
+            f.unimplementedReadZero = r.flag("unimplemented_read_zero");
+            f.protection = r.choice("protection", kProtections, ProtectionKind::AnyCpBit);
+            f.cpBits = r.word("cp_bits");
+            f.protectionMask = r.word("protection_mask");
+            f.eepromProtectBit = r.word("cpd_bit");
+            f.deviceIdMask = r.word("device_id_mask", 0x3FE0);
+            f.osccalAddress = r.word("osccal_address");
+            f.bandGapMask = r.word("band_gap_mask");
+            f.calibrationWordAddress = r.word("calibration_word_address");
+            f.times.beginNs = r.time("begin_ms", 1'000'000);
+            f.times.programOnlyNs = r.time("program_only_ms", 1'000'000);
+            f.times.eepromNs = r.time("eeprom_ms", 1'000'000);
+            f.times.bulkEraseNs = r.time("bulk_erase_ms", 1'000'000);
+            f.times.chipEraseNs = r.time("chip_erase_ms", 1'000'000);
+            f.times.dischargeNs = r.time("discharge_us", 1'000);
+            f.vppMaxMv = static_cast<int>(r.integer("vpp_max_mv", 0, 0, 20'000));
+            f.boardNotice = keep(r.text("board_notice").value_or(""));
+            if (fault)
+                return;
+            if (!std::has_single_bit(static_cast<unsigned>(f.latchWords))
+                || (f.hostLatchWords != 0 && !std::has_single_bit(static_cast<unsigned>(f.hostLatchWords))))
+                return r.failHere("latch_words und host_latch_words müssen Zweierpotenzen sein");
+            if (f.protection == ProtectionKind::AnyCpBit && f.cpBits == 0)
+                return r.failHere("protection = \"any_cp_bit\" braucht cp_bits");
+            if (f.endProgramming != 0 && !f.decodes(f.endProgramming))
+                return r.failHere("end_programming steht nicht unter commands");
+            if (f.family != PicFamily::F84 && is84A)
+                return r.failHere("is_16f84a gehört nur zum layout F84");
+            std::size_t& slot = is84A ? index84A : c_.familyIndex_[static_cast<std::size_t>(f.family)];
+            if (slot != SIZE_MAX)
+                return r.failHere("eine zweite Familie mit layout " + std::string(kLayouts[static_cast<std::size_t>(
+                                                                                             f.family)].name));
+            slot = c_.families_.size();
+            familyByKey_.emplace(d.name, slot);
+            c_.families_.push_back(f);
+        }
+        for (std::size_t i = 0; i < c_.familyIndex_.size(); ++i)
+            if (c_.familyIndex_[i] == SIZE_MAX && !fault)
+                fault = Fault{files_.front().get(), 0,
+                              "keine Familie mit layout " + std::string(kLayouts[i].name)};
+        if (!fault && index84A == SIZE_MAX)
+            fault = Fault{files_.front().get(), 0, "keine Familie mit is_16f84a = true"};
+        c_.family84A_ = index84A;
+    }
+
+    void buildParts(std::optional<Fault>& fault)
+    {
+        for (const Definition& d : parts_) {
+            FieldReader r(d.fields, d, fault);
+            PartInfo p{};
+            p.name = keep(d.name);
+            const std::optional<std::string> family = r.text("family");
+            const auto known = family ? familyByKey_.find(*family) : familyByKey_.end();
+            if (!family)
+                return r.failHere("family fehlt");
+            if (known == familyByKey_.end())
+                return r.fail(*r.field("family"), "unbekannte Familie " + quoted(*family));
+            const FamilyInfo& f = c_.families_[known->second];
+            p.family = f.family;
+            p.is16F84A = known->second == c_.family84A_;
+            if (!r.has("program_words"))
+                return r.failHere("program_words fehlt");
+            p.programWords = static_cast<int>(r.integer("program_words", 0, 1, kMaxProgramWords));
+            p.eepromBytes = static_cast<int>(r.integer("eeprom_bytes", 0, 0, kMaxEepromBytes));
+            p.deviceId = r.word("device_id");
+            p.latchWords = static_cast<int>(r.integer("latch_words", 0, 0, kMaxLatchWords));
+            if (fault)
+                return;
+            const int latch = p.latchWords != 0 ? p.latchWords : f.latchWords;
+            if (p.latchWords != 0 && !std::has_single_bit(static_cast<unsigned>(p.latchWords)))
+                return r.fail(*r.field("latch_words"),
+                              "latch_words = " + std::to_string(p.latchWords) + " ist keine Zweierpotenz");
+            if (p.programWords % latch != 0 || p.programWords % f.hostRowWords() != 0)
+                return r.fail(*r.field("program_words"), "program_words = " + std::to_string(p.programWords)
+                                                             + " ist kein Vielfaches der Latch-Zeile ("
+                                                             + std::to_string(latch) + " Wörter)");
+            if (p.deviceId != 0 && (p.deviceId & ~f.deviceIdMask) != 0)
+                return r.fail(*r.field("device_id"),
+                              "device_id = " + hexText(p.deviceId, 4) + " hat Revisionsbits gesetzt (Maske "
+                                  + hexText(f.deviceIdMask, 4) + ")");
+            for (const PartInfo& other : c_.parts_)
+                if (p.deviceId != 0 && other.deviceId == p.deviceId)
+                    return r.fail(*r.field("device_id"), "device_id = " + hexText(p.deviceId, 4) + " hat schon "
+                                                             + std::string(other.name));
+            for (const PartInfo& other : c_.parts_)
+                if (equalsIgnoreCase(other.name, p.name))
+                    return r.failHere("den Namen gibt es schon: " + std::string(other.name));
+            c_.parts_.push_back(p);
+        }
+    }
+
+    std::optional<std::size_t> partIndex(std::string_view name) const
+    {
+        for (std::size_t i = 0; i < c_.parts_.size(); ++i)
+            if (c_.parts_[i].name == name)
+                return i;
+        return std::nullopt;
+    }
+
+    void addType(DeviceInfo t, std::span<const std::size_t> parts)
+    {
+        c_.types_.push_back(t);
+        for (const std::size_t i : parts) {
+            const PartInfo& p = c_.parts_[i];
+            c_.switches_.push_back({keep(lower(p.name)), t.type, p.is16F84A});
+        }
+    }
+
+    void buildTypes(std::optional<Fault>& fault)
+    {
+        std::vector<int> typeOfPart(c_.parts_.size(), -1);
+        for (const Definition& d : typeDefs_) {
+            FieldReader r(d.fields, d, fault);
+            const auto text = r.text("text");
+            const Field* partsField = r.field("parts");
+            const toml::array* list = partsField ? partsField->node->as_array() : nullptr;
+            if (!text || !list || list->empty())
+                return r.failHere("ein Eintrag braucht text und parts");
+            DeviceInfo t{};
+            t.type = static_cast<PicType>(c_.types_.size());
+            t.origin = t.type;
+            t.listText = keep(*text);
+            t.mapLabel = keep(r.text("map_label").value_or("PIC " + *text));
+            std::vector<std::size_t> members;
+            std::size_t ids = 0;
+            for (const toml::node& n : *list) {
+                const auto name = n.value_exact<std::string>();
+                const auto i = name ? partIndex(*name) : std::nullopt;
+                if (!i)
+                    return r.fail(*partsField, "unbekannter Teil " + quoted(name.value_or("?")), lineOf(n));
+                if (typeOfPart[*i] >= 0)
+                    return r.fail(*partsField, *name + " steht schon in einem anderen Eintrag", lineOf(n));
+                const PartInfo& p = c_.parts_[*i];
+                if (members.empty()) {
+                    t.family = p.family;
+                    t.programWords = p.programWords;
+                    t.dataBytes = p.eepromBytes;
+                } else if (p.family != t.family || p.programWords != t.programWords || p.eepromBytes != t.dataBytes) {
+                    return r.fail(*partsField, *name + " passt nicht zu " + std::string(c_.parts_[members[0]].name)
+                                                    + ": die Teile eines Eintrags haben eine Familie und eine Größe",
+                                  lineOf(n));
+                }
+                typeOfPart[*i] = static_cast<int>(t.type);
+                members.push_back(*i);
+                if (p.deviceId != 0 && !addId(t, ids, p.deviceId))
+                    return r.fail(*partsField, "höchstens drei Geräte-IDs je Eintrag", lineOf(n));
+            }
+            if (const Field* extra = r.field("extra_ids")) {
+                const toml::array* more = extra->node->as_array();
+                if (!more)
+                    return r.fail(*extra, "extra_ids muss eine Liste sein");
+                for (const toml::node& n : *more) {
+                    const auto id = n.value_exact<std::int64_t>();
+                    if (!id || *id <= 0 || *id > 0x3FE0 || (*id & ~0x3FE0) != 0)
+                        return r.fail(*extra, "eine Geräte-ID hat die Bits 13..5 (0x3FE0)", lineOf(n));
+                    if (!addId(t, ids, static_cast<std::uint16_t>(*id)))
+                        return r.fail(*extra, "höchstens drei Geräte-IDs je Eintrag", lineOf(n));
+                }
+            }
+            addType(t, members);
+        }
+        builtInTypes_ = c_.types_.size();
+        if (c_.types_.size() <= static_cast<std::size_t>(PicType::Pic16F886_887) && !fault)
+            fault = Fault{files_.front().get(), 0, "die Typliste hat weniger als 21 Einträge"};
+        // A part no entry takes gets one of its own, after the others; its tables are those of
+        // the entry its parent (or its family's first part) stands in.
+        for (std::size_t i = 0; i < c_.parts_.size() && !fault; ++i) {
+            if (typeOfPart[i] >= 0)
+                continue;
+            const PartInfo& p = c_.parts_[i];
+            DeviceInfo t{};
+            t.type = static_cast<PicType>(c_.types_.size());
+            t.listText = p.name;
+            std::string label = "PIC " + std::string(p.name);
+            if (const auto f = label.find('F'); f != std::string::npos)
+                label.insert(f + 1, " ");
+            t.mapLabel = keep(label);
+            t.family = p.family;
+            t.programWords = p.programWords;
+            t.dataBytes = p.eepromBytes;
+            t.origin = originOf(p, typeOfPart);
+            std::size_t ids = 0;
+            if (p.deviceId != 0)
+                addId(t, ids, p.deviceId);
+            typeOfPart[i] = static_cast<int>(t.type);
+            const std::size_t member[] = {i};
+            addType(t, member);
+        }
+    }
+
+    static bool addId(DeviceInfo& t, std::size_t& used, std::uint16_t id)
+    {
+        if (used == t.deviceIds.size())
+            return false;
+        t.deviceIds[used++] = id;
+        return true;
+    }
+
+    PicType originOf(const PartInfo& p, const std::vector<int>& typeOfPart) const
+    {
+        const auto builtIn = [&](std::string_view name) -> std::optional<PicType> {
+            const auto i = partIndex(name);
+            if (i && typeOfPart[*i] >= 0 && static_cast<std::size_t>(typeOfPart[*i]) < builtInTypes_)
+                return static_cast<PicType>(typeOfPart[*i]);
+            return std::nullopt;
+        };
+        // The nearest part in a built-in entry that this one was made from, by its parents;
+        // else its family's first entry.
+        std::string name(p.name);
+        for (std::size_t hops = 0; hops < parts_.size(); ++hops) {
+            const auto parent = parentOf_.find(name);
+            if (parent == parentOf_.end())
+                break;
+            name = parent->second;
+            if (const auto t = builtIn(name))
+                return *t;
+        }
+        for (std::size_t i = 0; i < c_.parts_.size(); ++i)
+            if (c_.parts_[i].family == p.family && c_.parts_[i].is16F84A == p.is16F84A)
+                if (const auto t = builtIn(c_.parts_[i].name))
+                    return *t;
+        return PicType::Pic16F84;
+    }
+
+    PartsCatalogue& c_;
+    std::vector<std::unique_ptr<std::string>> files_;
+    std::vector<std::unique_ptr<toml::table>> docs_;
+    std::vector<Definition> families_;
+    std::vector<Definition> parts_;
+    std::vector<Definition> typeDefs_;
+    std::map<std::string, std::size_t, std::less<>> familyByKey_;
+    std::map<std::string, std::string> parentOf_;
+    std::size_t builtInTypes_ = SIZE_MAX;
+};
+
+const FamilyInfo& PartsCatalogue::family(PicFamily family, bool is16F84A) const
+{
+    if (family == PicFamily::F84 && is16F84A)
+        return families_[family84A_];
+    return families_[familyIndex_[static_cast<std::size_t>(family)]];
+}
+
+std::variant<std::unique_ptr<const PartsCatalogue>, std::string> readPartsCatalogue(
+    std::span<const PartsSource> userFiles)
+{
+    auto catalogue = std::make_unique<PartsCatalogue>();
+    CatalogueBuilder builder(*catalogue);
+    if (auto fault = builder.read({std::string(kBuiltInPartsName), std::string(builtInPartsText())}, true))
+        return *fault;
+    for (const PartsSource& file : userFiles)
+        if (auto fault = builder.read(file, false))
+            return *fault;
+    if (auto fault = builder.build())
+        return *fault;
+    return std::unique_ptr<const PartsCatalogue>(std::move(catalogue));
+}
+
+namespace {
+// Every catalogue ever used stays: a row handed out before a change must not dangle.
+std::mutex catalogueMutex;
+std::vector<std::unique_ptr<const PartsCatalogue>> catalogues;
+std::atomic<const PartsCatalogue*> current{nullptr};
+}  // namespace
+
+const PartsCatalogue& partsCatalogue()
+{
+    if (const PartsCatalogue* c = current.load(std::memory_order_acquire))
+        return *c;
+    std::lock_guard lock(catalogueMutex);
+    if (const PartsCatalogue* c = current.load(std::memory_order_relaxed))
+        return *c;
+    auto read = readPartsCatalogue();
+    // The built-in file is checked by a test; a build with a broken one cannot go on.
+    if (auto* fault = std::get_if<std::string>(&read)) {
+        std::fprintf(stderr, "kolbrix: eingebaute Teileliste: %s\n", fault->c_str());
+        std::abort();
+    }
+    catalogues.push_back(std::move(std::get<0>(read)));
+    current.store(catalogues.back().get(), std::memory_order_release);
+    return *catalogues.back();
+}
+
+void usePartsCatalogue(std::unique_ptr<const PartsCatalogue> catalogue)
+{
+    std::lock_guard lock(catalogueMutex);
+    catalogues.push_back(std::move(catalogue));
+    current.store(catalogues.back().get(), std::memory_order_release);
+}
+
+}  // namespace kolbrix
