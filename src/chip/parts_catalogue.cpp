@@ -5,10 +5,11 @@
 #include <bit>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <optional>
-#include <set>
 
 #include "base/hex_text.h"
 
@@ -44,6 +45,7 @@ struct Definition {
     Record fields;
     const std::string* file;
     std::uint32_t line;
+    std::string label;  // how the errors name it: "[part.16F648X]"
 };
 
 std::string quoted(std::string_view s) { return "„" + std::string(s) + "“"; }
@@ -94,16 +96,14 @@ struct Named {
     E value;
 };
 constexpr Named<PicFamily> kLayouts[] = {
-    {"F84", PicFamily::F84},     {"F87x", PicFamily::F87x}, {"F7x", PicFamily::F7x},     {"F62x", PicFamily::F62x},
-    {"F62xA", PicFamily::F62xA}, {"F87xA", PicFamily::F87xA}, {"F88", PicFamily::F88},   {"F81x", PicFamily::F81x},
+    {"F84", PicFamily::F84},     {"F87x", PicFamily::F87x},   {"F7x", PicFamily::F7x}, {"F62x", PicFamily::F62x},
+    {"F62xA", PicFamily::F62xA}, {"F87xA", PicFamily::F87xA}, {"F88", PicFamily::F88}, {"F81x", PicFamily::F81x},
     {"F12F6", PicFamily::F12F6}, {"F88x", PicFamily::F88x},
 };
 static_assert(std::size(kLayouts) == kPicFamilyCount);
 constexpr Named<BeginCycle> kBeginCycles[] = {
-    {"erase_and_program", BeginCycle::EraseAndProgram},
-    {"program_only", BeginCycle::ProgramOnly},
-    {"external_until_end", BeginCycle::ExternalUntilEnd},
-    {"row_erase_and_program", BeginCycle::RowEraseAndProgram},
+    {"erase_and_program", BeginCycle::EraseAndProgram},    {"program_only", BeginCycle::ProgramOnly},
+    {"external_until_end", BeginCycle::ExternalUntilEnd},  {"row_erase_and_program", BeginCycle::RowEraseAndProgram},
     {"row_erase_until_end", BeginCycle::RowEraseUntilEnd},
 };
 constexpr Named<BulkErase> kBulkErases[] = {
@@ -115,7 +115,11 @@ constexpr Named<ProtectionKind> kProtections[] = {
     {"cp_two_copies_87x", ProtectionKind::TwoCopies87x},
     {"cp_two_copies_62x", ProtectionKind::TwoCopies62x},
 };
-enum class Entry : std::uint8_t { VddFirst, VppFirst, VppWithin };
+enum class Entry : std::uint8_t {
+    VddFirst,
+    VppFirst,
+    VppWithin
+};
 constexpr Named<Entry> kEntries[] = {
     {"vdd_first", Entry::VddFirst},
     {"vpp_first", Entry::VppFirst},
@@ -123,11 +127,41 @@ constexpr Named<Entry> kEntries[] = {
 };
 
 constexpr std::string_view kFamilyFields[] = {
-    "parent", "name", "data_sheet", "layout", "is_16f84a", "entry", "vpp_within_us", "commands", "disputed_commands",
-    "latch_words", "host_latch_words", "begin", "bulk_erase", "end_programming", "config_needs_load_data",
-    "debug_vector", "config_words", "config_mask", "config2_mask", "unimplemented_read_zero", "protection", "cp_bits",
-    "protection_mask", "cpd_bit", "device_id_mask", "osccal_address", "band_gap_mask", "calibration_word_address",
-    "begin_ms", "program_only_ms", "eeprom_ms", "bulk_erase_ms", "chip_erase_ms", "discharge_us", "vpp_max_mv",
+    "parent",
+    "name",
+    "data_sheet",
+    "layout",
+    "is_16f84a",
+    "entry",
+    "vpp_within_us",
+    "commands",
+    "disputed_commands",
+    "latch_words",
+    "host_latch_words",
+    "begin",
+    "bulk_erase",
+    "end_programming",
+    "config_needs_load_data",
+    "debug_vector",
+    "config_words",
+    "config_mask",
+    "config2_mask",
+    "unimplemented_read_zero",
+    "protection",
+    "cp_bits",
+    "protection_mask",
+    "cpd_bit",
+    "device_id_mask",
+    "osccal_address",
+    "band_gap_mask",
+    "calibration_word_address",
+    "begin_ms",
+    "program_only_ms",
+    "eeprom_ms",
+    "bulk_erase_ms",
+    "chip_erase_ms",
+    "discharge_us",
+    "vpp_max_mv",
     "board_notice",
 };
 constexpr std::string_view kPartFields[] = {
@@ -155,8 +189,9 @@ public:
         if (!v)
             return fail(*f, std::string(key) + " muss eine ganze Zahl sein"), fallback;
         if (*v < lowest || *v > highest)
-            return fail(*f, std::string(key) + " = " + std::to_string(*v) + " liegt nicht zwischen "
-                                + std::to_string(lowest) + " und " + std::to_string(highest)),
+            return fail(*f,
+                        std::string(key) + " = " + std::to_string(*v) + " liegt nicht zwischen "
+                            + std::to_string(lowest) + " und " + std::to_string(highest)),
                    fallback;
         return *v;
     }
@@ -255,15 +290,19 @@ public:
         return command(*f, *f->node).value_or(0);
     }
 
+    // At the field where this file gives it; one taken from a parent in another file is
+    // named at the definition that took it.
     void fail(const Field& f, std::string what, std::uint32_t line = 0)
     {
+        if (f.file != d_.file)
+            return failHere(std::move(what));
         if (!fault_)
-            fault_ = Fault{f.file, line != 0 ? line : lineOf(*f.node), "[" + d_.name + "]: " + std::move(what)};
+            fault_ = Fault{f.file, line != 0 ? line : lineOf(*f.node), d_.label + ": " + std::move(what)};
     }
     void failHere(std::string what)
     {
         if (!fault_)
-            fault_ = Fault{d_.file, d_.line, "[" + d_.name + "]: " + std::move(what)};
+            fault_ = Fault{d_.file, d_.line, d_.label + ": " + std::move(what)};
     }
     const Field* field(std::string_view key) const
     {
@@ -299,9 +338,9 @@ public:
         for (auto&& [key, node] : doc) {
             const bool allowed = key.str() == "part" || (builtIn && (key.str() == "family" || key.str() == "type"));
             if (!allowed) {
-                const std::string what = builtIn ? "unbekannter Abschnitt " + quoted(key.str())
-                                                 : "eine eigene Teiledatei kennt nur [part.NAME], nicht "
-                        + quoted(key.str());
+                const std::string what = builtIn
+                    ? "unbekannter Abschnitt " + quoted(key.str())
+                    : "eine eigene Teiledatei kennt nur [part.NAME], nicht " + quoted(key.str());
                 return faultText({file, lineOf(node), what});
             }
         }
@@ -314,7 +353,7 @@ public:
             if (!list || !list->is_array_of_tables())
                 return faultText({file, lineOf(*types), "[[type]] muss eine Liste von Tabellen sein"});
             for (const toml::node& n : *list) {
-                Definition d{"type", {}, file, lineOf(n)};
+                Definition d{"type", {}, file, lineOf(n), "[[type]]"};
                 for (auto&& [key, value] : *n.as_table()) {
                     if (std::ranges::find(kTypeFields, key.str()) == std::end(kTypeFields))
                         return faultText({file, lineOf(value), "[[type]]: unbekanntes Feld " + quoted(key.str())});
@@ -363,7 +402,7 @@ private:
             const toml::table* own = node->as_table();
             if (!own)
                 return faultText({file, lineOf(*node), where + " muss eine Tabelle sein"});
-            Definition d{name, {}, file, key->source().begin.line};
+            Definition d{name, {}, file, key->source().begin.line, where};
             const auto earlier = std::ranges::find_if(into, [&](const Definition& e) { return e.name == name; });
             if (const toml::node* parent = own->get("parent")) {
                 const auto parentName = parent->value_exact<std::string>();
@@ -387,8 +426,6 @@ private:
                     d.fields.insert_or_assign(std::string(field.str()), Field{&value, file});
             }
             if (earlier != into.end()) {
-                d.line = earlier->line;
-                d.file = earlier->file;
                 *earlier = std::move(d);
             } else {
                 into.push_back(std::move(d));
@@ -459,16 +496,15 @@ private:
                 return r.failHere("is_16f84a gehört nur zum layout F84");
             std::size_t& slot = is84A ? index84A : c_.familyIndex_[static_cast<std::size_t>(f.family)];
             if (slot != SIZE_MAX)
-                return r.failHere("eine zweite Familie mit layout " + std::string(kLayouts[static_cast<std::size_t>(
-                                                                                             f.family)].name));
+                return r.failHere("eine zweite Familie mit layout "
+                                  + std::string(kLayouts[static_cast<std::size_t>(f.family)].name));
             slot = c_.families_.size();
             familyByKey_.emplace(d.name, slot);
             c_.families_.push_back(f);
         }
         for (std::size_t i = 0; i < c_.familyIndex_.size(); ++i)
             if (c_.familyIndex_[i] == SIZE_MAX && !fault)
-                fault = Fault{files_.front().get(), 0,
-                              "keine Familie mit layout " + std::string(kLayouts[i].name)};
+                fault = Fault{files_.front().get(), 0, "keine Familie mit layout " + std::string(kLayouts[i].name)};
         if (!fault && index84A == SIZE_MAX)
             fault = Fault{files_.front().get(), 0, "keine Familie mit is_16f84a = true"};
         c_.family84A_ = index84A;
@@ -502,17 +538,17 @@ private:
                 return r.fail(*r.field("latch_words"),
                               "latch_words = " + std::to_string(p.latchWords) + " ist keine Zweierpotenz");
             if (p.programWords % latch != 0 || p.programWords % f.hostRowWords() != 0)
-                return r.fail(*r.field("program_words"), "program_words = " + std::to_string(p.programWords)
-                                                             + " ist kein Vielfaches der Latch-Zeile ("
-                                                             + std::to_string(latch) + " Wörter)");
+                return r.fail(*r.field("program_words"),
+                              "program_words = " + std::to_string(p.programWords)
+                                  + " ist kein Vielfaches der Latch-Zeile (" + std::to_string(latch) + " Wörter)");
             if (p.deviceId != 0 && (p.deviceId & ~f.deviceIdMask) != 0)
                 return r.fail(*r.field("device_id"),
                               "device_id = " + hexText(p.deviceId, 4) + " hat Revisionsbits gesetzt (Maske "
                                   + hexText(f.deviceIdMask, 4) + ")");
             for (const PartInfo& other : c_.parts_)
                 if (p.deviceId != 0 && other.deviceId == p.deviceId)
-                    return r.fail(*r.field("device_id"), "device_id = " + hexText(p.deviceId, 4) + " hat schon "
-                                                             + std::string(other.name));
+                    return r.fail(*r.field("device_id"),
+                                  "device_id = " + hexText(p.deviceId, 4) + " hat schon " + std::string(other.name));
             for (const PartInfo& other : c_.parts_)
                 if (equalsIgnoreCase(other.name, p.name))
                     return r.failHere("den Namen gibt es schon: " + std::string(other.name));
@@ -567,8 +603,9 @@ private:
                     t.programWords = p.programWords;
                     t.dataBytes = p.eepromBytes;
                 } else if (p.family != t.family || p.programWords != t.programWords || p.eepromBytes != t.dataBytes) {
-                    return r.fail(*partsField, *name + " passt nicht zu " + std::string(c_.parts_[members[0]].name)
-                                                    + ": die Teile eines Eintrags haben eine Familie und eine Größe",
+                    return r.fail(*partsField,
+                                  *name + " passt nicht zu " + std::string(c_.parts_[members[0]].name)
+                                      + ": die Teile eines Eintrags haben eine Familie und eine Größe",
                                   lineOf(n));
                 }
                 typeOfPart[*i] = static_cast<int>(t.type);
@@ -671,8 +708,8 @@ const FamilyInfo& PartsCatalogue::family(PicFamily family, bool is16F84A) const
     return families_[familyIndex_[static_cast<std::size_t>(family)]];
 }
 
-std::variant<std::unique_ptr<const PartsCatalogue>, std::string> readPartsCatalogue(
-    std::span<const PartsSource> userFiles)
+std::variant<std::unique_ptr<const PartsCatalogue>, std::string>
+readPartsCatalogue(std::span<const PartsSource> userFiles)
 {
     auto catalogue = std::make_unique<PartsCatalogue>();
     CatalogueBuilder builder(*catalogue);

@@ -48,8 +48,8 @@ inline constexpr std::string_view kBuiltInPartsName = "pic14.toml";
 // The built-in file and the user's files over it, in order; the first fault as a German text
 // ("FILE, Zeile N: ..."). A user's file may add parts of the known families and change the
 // fields of known parts, nothing else.
-std::variant<std::unique_ptr<const PartsCatalogue>, std::string> readPartsCatalogue(
-    std::span<const PartsSource> userFiles = {});
+std::variant<std::unique_ptr<const PartsCatalogue>, std::string>
+readPartsCatalogue(std::span<const PartsSource> userFiles = {});
 
 // The catalogue every lookup answers from: the built-in file, read on first use, until
 // usePartsCatalogue() puts another in its place (at start-up, before any thread).

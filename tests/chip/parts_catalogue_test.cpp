@@ -1,0 +1,162 @@
+#include "chip/parts_catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kolbrix {
+namespace {
+
+using Read = std::variant<std::unique_ptr<const PartsCatalogue>, std::string>;
+
+Read readWith(std::string text, std::string name = "eigene.toml")
+{
+    const PartsSource file{std::move(name), std::move(text)};
+    return readPartsCatalogue(std::span(&file, 1));
+}
+
+const PartsCatalogue& catalogueOf(const Read& read)
+{
+    if (const auto* fault = std::get_if<std::string>(&read))
+        ADD_FAILURE() << *fault;
+    static const auto builtIn = std::get<0>(readPartsCatalogue());
+    return std::holds_alternative<std::string>(read) ? *builtIn : *std::get<0>(read);
+}
+
+const PartInfo* partIn(const PartsCatalogue& c, std::string_view name)
+{
+    for (const PartInfo& p : c.parts())
+        if (p.name == name)
+            return &p;
+    return nullptr;
+}
+
+// The file the programs carry is read whole, and gives the type list as it has always been.
+TEST(PartsCatalogue, TheBuiltInFileReads)
+{
+    const Read read = readPartsCatalogue();
+    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<const PartsCatalogue>>(read)) << std::get<std::string>(read);
+    const PartsCatalogue& c = *std::get<0>(read);
+    EXPECT_EQ(c.types().size(), 21u);
+    EXPECT_EQ(c.parts().size(), 35u);
+    EXPECT_EQ(c.switches().size(), 35u);
+    const char* older[] = {"16F84/84A", "16F876/877", "16F873/874", "16F870..872",
+                           "16F76/77",  "16F73/74",   "16F627",     "16F628"};
+    for (std::size_t i = 0; i < std::size(older); ++i)
+        EXPECT_EQ(c.types()[i].listText, older[i]);
+    // The 16F84A row of the 16F84 layout, told apart by its commands.
+    EXPECT_NE(&c.family(PicFamily::F84, true), &c.family(PicFamily::F84, false));
+    EXPECT_TRUE(c.family(PicFamily::F84, true).decodes(pic_code::BulkEraseProgram));
+    EXPECT_FALSE(c.family(PicFamily::F84, false).decodes(pic_code::BulkEraseProgram));
+}
+
+// A part names its parent and states only what differs; a part no entry takes gets an entry
+// of its own after the built-in ones, with its switch, and detection finds it by its ID.
+TEST(PartsCatalogue, AUsersPartInheritsFromItsParentAndGetsAnEntry)
+{
+    const Read read = readWith("# a 16F648A with another device ID\n"
+                               "[part.16F648X]\n"
+                               "parent = \"16F648A\"\n"
+                               "device_id = 0x1180\n"
+                               "\n"
+                               "[part.16F1234]\n"
+                               "family = \"16F87xA\"\n"
+                               "program_words = 2048\n"
+                               "eeprom_bytes = 64\n"
+                               "device_id = 0x3A50\n");
+    const PartsCatalogue& c = catalogueOf(read);
+    const PartInfo* x = partIn(c, "16F648X");
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(x->family, PicFamily::F62xA);
+    EXPECT_EQ(x->programWords, 4096);
+    EXPECT_EQ(x->eepromBytes, 256);
+    EXPECT_EQ(x->deviceId, 0x1180);
+    ASSERT_EQ(c.types().size(), 23u);
+    const DeviceInfo& entry = c.types()[21];
+    EXPECT_EQ(entry.listText, "16F648X");
+    EXPECT_EQ(entry.mapLabel, "PIC 16F 648X");
+    EXPECT_EQ(entry.programWords, 4096);
+    EXPECT_EQ(entry.dataBytes, 256);
+    EXPECT_EQ(entry.origin, PicType::Pic16F648A);
+    EXPECT_EQ(entry.deviceIds[0], 0x1180);
+    EXPECT_EQ(c.switches().back().name, "16f1234");
+    EXPECT_EQ(c.switches()[c.switches().size() - 2].name, "16f648x");
+    EXPECT_EQ(c.switches()[c.switches().size() - 2].type, PicType{21});
+    // No parent: the entry's tables are those of its family's first entry. The 87xA's
+    // mask keeps bit 4 of the ID.
+    EXPECT_EQ(c.types()[22].origin, PicType::Pic16F873A_874A);
+    EXPECT_EQ(c.types()[22].deviceIds[0], 0x3A50);
+}
+
+// A user's file changes a known part's fields; the entry that takes it follows.
+TEST(PartsCatalogue, AUsersFileChangesAKnownPart)
+{
+    const Read read = readWith("[part.16F648A]\ndevice_id = 0x1180\n");
+    const PartsCatalogue& c = catalogueOf(read);
+    EXPECT_EQ(partIn(c, "16F648A")->deviceId, 0x1180);
+    EXPECT_EQ(partIn(c, "16F648A")->programWords, 4096);
+    EXPECT_EQ(c.types().size(), 21u);
+    EXPECT_EQ(c.types()[static_cast<int>(PicType::Pic16F648A)].deviceIds[0], 0x1180);
+}
+
+// Each fault names the file, the line and what is wrong, in German.
+TEST(PartsCatalogue, ABrokenFileIsRefusedWithItsLine)
+{
+    const struct {
+        const char* text;
+        const char* says;
+    } cases[] = {
+        {"[part.A]\nparent = \"16F628A\"\nprogram_words = = 3\n", "eigene.toml, Zeile 3, Spalte"},
+        {"[part.A]\nparent = \"16F628A\"\ndevce_id = 0x1180\n",
+         "eigene.toml, Zeile 3: [part.A]: unbekanntes Feld „devce_id“"},
+        {"[part.A]\nparent = \"16F999\"\n", "eigene.toml, Zeile 2: [part.A]: parent „16F999“ ist unbekannt"},
+        {"[part.A]\nfamily = \"16F99x\"\nprogram_words = 1024\n", "Zeile 2: [part.A]: unbekannte Familie „16F99x“"},
+        {"[part.A]\nfamily = \"16F62xA\"\n", "Zeile 1: [part.A]: program_words fehlt"},
+        {"[part.A]\nparent = \"16F628A\"\nlatch_words = 3\n",
+         "Zeile 3: [part.A]: latch_words = 3 ist keine Zweierpotenz"},
+        {"[part.A]\nparent = \"16F628A\"\nprogram_words = 16384\n",
+         "Zeile 3: [part.A]: program_words = 16384 liegt nicht zwischen 1 und 8192"},
+        {"[part.A]\nparent = \"16F628A\"\neeprom_bytes = 512\n",
+         "Zeile 3: [part.A]: eeprom_bytes = 512 liegt nicht zwischen 0 und 256"},
+        {"[part.A]\nparent = \"16F883\"\nprogram_words = 1026\n",
+         "Zeile 3: [part.A]: program_words = 1026 ist kein Vielfaches"},
+        {"[part.A]\nparent = \"16F628A\"\ndevice_id = 0x1185\n",
+         "Zeile 3: [part.A]: device_id = 0x1185 hat Revisionsbits"},
+        {"[part.A]\nparent = \"16F628A\"\n", "Zeile 1: [part.A]: device_id = 0x1060 hat schon 16F628A"},
+        {"[part.A]\nparent = \"16F628A\"\ndevice_id = \"0x1180\"\n",
+         "Zeile 3: [part.A]: device_id muss ein 14-Bit-Wort"},
+        {"[part.16f628a]\nparent = \"16F628A\"\ndevice_id = 0x1180\n", "den Namen gibt es schon: 16F628A"},
+        {"\n[family.16F62xA]\nbegin_ms = 1\n", "Zeile 2: eine eigene Teiledatei kennt nur [part.NAME]"},
+        {"part = 3\n", "Zeile 1: [part.NAME] muss eine Tabelle sein"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Read read = readWith(c.text);
+        ASSERT_TRUE(std::holds_alternative<std::string>(read));
+        EXPECT_NE(std::get<std::string>(read).find(c.says), std::string::npos) << std::get<std::string>(read);
+    }
+}
+
+// The first of several files that is broken is the one named; a later file builds on the
+// parts of an earlier one.
+TEST(PartsCatalogue, LaterFilesBuildOnEarlierOnes)
+{
+    const std::vector<PartsSource> files{{"a.toml", "[part.A1]\nparent = \"16F628A\"\ndevice_id = 0x1180\n"},
+                                         {"b.toml", "[part.A2]\nparent = \"A1\"\ndevice_id = 0x11A0\n"}};
+    const Read read = readPartsCatalogue(files);
+    const PartsCatalogue& c = catalogueOf(read);
+    ASSERT_NE(partIn(c, "A2"), nullptr);
+    EXPECT_EQ(partIn(c, "A2")->programWords, 2048);
+    EXPECT_EQ(c.types().back().origin, PicType::Pic16F628A);
+
+    const std::vector<PartsSource> broken{files[0], {"b.toml", "[part.A2]\nparent = \"A1\"\n"}};
+    const Read refused = readPartsCatalogue(broken);
+    ASSERT_TRUE(std::holds_alternative<std::string>(refused));
+    EXPECT_EQ(std::get<std::string>(refused).rfind("b.toml, Zeile 1: [part.A2]: device_id = 0x1180 hat schon A1", 0),
+              0u)
+        << std::get<std::string>(refused);
+}
+
+}  // namespace
+}  // namespace kolbrix
