@@ -119,8 +119,9 @@ public:
     virtual bool asksCalibration() const { return false; }
     // The factory calibration read before an erase, for the person to note and copy.
     virtual void calibrationRead(std::string_view text) { note(text); }
-    // A command stopped after an erase took the calibration and before it was back: what
-    // restores it. It must outlive the run (the window shows it once the chip is off).
+    // The calibration is off the chip (a command stopped between the erase and the write-back,
+    // or the write-back failed its check): what restores it. It must outlive the run: on
+    // stderr, and in the window a box once the chip is off.
     virtual void calibrationAtRisk(std::string_view advice) { note(advice); }
 
 protected:
