@@ -16,6 +16,8 @@ constexpr std::int64_t ms(double n) { return static_cast<std::int64_t>(n * 1'000
 constexpr std::int64_t us(double n) { return static_cast<std::int64_t>(n * 1'000); }
 constexpr LeastTime one(std::int64_t ns) { return {ns, ns}; }
 constexpr LeastTime two(std::int64_t smaller, std::int64_t larger) { return {smaller, larger}; }
+// The strict chip asks for ns only, while the host waits no longer.
+constexpr LeastTime held(LeastTime t, std::int64_t ns) { return {t.smallerNs, t.largerNs, ns}; }
 
 constexpr std::uint32_t cmds(std::initializer_list<std::uint8_t> codes)
 {
@@ -38,12 +40,12 @@ constexpr LeastTime kThld0 = one(us(5));
 constexpr LeastTime kTppdp = one(us(5));
 
 // Where the reference gives two least times the row keeps both; the strict chip judges by
-// the larger, the safe reading while the value is in doubt. A value the reference gives only
-// as what a host's routine waits (OP, UP, FW, "hosts wait") is no least time.
+// the larger, the safe reading while the value is in doubt, unless it is held at the host's
+// shorter wait (held()) until the host waits longer. A value the reference gives only as
+// what a host's routine waits (OP, UP, FW, "hosts wait") is no least time.
 constexpr std::array<PicFamilyFacts, kPicFamilyCount> kFamilies{{
     // The older part: no host sends it 0x18, 0x09 or 0x0B. 10 ms per cycle (PK) or 20 ms (EI,
-    // OP), its EEPROM byte 20 ms, Setup 1/2 erase 10 ms (EI 15 ms). The strict chip judges the
-    // program cycle and the erases by 10 ms, not 20 and 15 ms, while the host waits no more.
+    // OP), its EEPROM byte 20 ms, Setup 1/2 erase 10 ms (EI 15 ms).
     {.name = "16F84",
      .dataSheet = "DS30262",
      .family = F84,
@@ -53,11 +55,11 @@ constexpr std::array<PicFamilyFacts, kPicFamilyCount> kFamilies{{
      .eraseAtConfig = kEraseIds | kEraseConfig,
      .protection = ProtectionKind::AnyBitOn,
      .protectionMask = 0x3FF0,
-     .times = {.eraseProgram = one(ms(10)),
-               .programOnly = one(ms(10)),
+     .times = {.eraseProgram = held(two(ms(10), ms(20)), ms(10)),
+               .programOnly = held(two(ms(10), ms(20)), ms(10)),
                .eeprom = one(ms(20)),
-               .bulkErase = one(ms(10)),
-               .chipErase = one(ms(10)),
+               .bulkErase = held(two(ms(10), ms(15)), ms(10)),
+               .chipErase = held(two(ms(10), ms(15)), ms(10)),
                .tset0 = kTset0,
                .thld0 = kThld0}},
     // TERA+TPROG 4+4 ms, 0x18 and EEPROM 8 ms, bulk erase 8-10 ms, Setup erase 10 ms.
@@ -77,8 +79,7 @@ constexpr std::array<PicFamilyFacts, kPicFamilyCount> kFamilies{{
                .tset0 = kTset0,
                .thld0 = kThld0}},
     // Erased by Setup 1/2; 0x09/0x0B are in no document. 0x08 4+4 ms, 0x18 4 ms, EEPROM 4 ms
-    // (EI) or 8 ms (OP), judged by 4 ms while the host waits no more; Setup erase 8 ms. 0x2004
-    // is the debugger vector.
+    // (EI) or 8 ms (OP), Setup erase 8 ms. 0x2004 is the debugger vector.
     {.name = "16F87x",
      .dataSheet = "DS39025",
      .family = F87x,
@@ -93,7 +94,7 @@ constexpr std::array<PicFamilyFacts, kPicFamilyCount> kFamilies{{
      .eepromProtectBit = 0x0100,
      .times = {.eraseProgram = one(ms(8)),
                .programOnly = one(ms(4)),
-               .eeprom = one(ms(4)),
+               .eeprom = held(two(ms(4), ms(8)), ms(4)),
                .bulkErase = one(ms(8)),
                .chipErase = one(ms(8)),
                .tset0 = kTset0,
@@ -122,8 +123,8 @@ constexpr std::array<PicFamilyFacts, kPicFamilyCount> kFamilies{{
      .vppMaxMv = 13'300},
     // Vpp first. 0x08 TERA+TPROG 5+8 ms, 0x18 and EEPROM 8 ms: the larger values hosts are
     // told; a model quotes TERA 2 / TPROG 4 ms typical from Table 4-1. Bulk erase 5 ms (OP)
-    // to 20 ms (UP), Setup erase 13-20 ms, judged by 13 ms while the host waits no more. 0x09
-    // in configuration space may keep the configuration word.
+    // to 20 ms (UP), Setup erase 13-20 ms. 0x09 in configuration space may keep the
+    // configuration word.
     {.name = "16F62x",
      .dataSheet = "DS30034",
      .family = F62x,
@@ -139,7 +140,7 @@ constexpr std::array<PicFamilyFacts, kPicFamilyCount> kFamilies{{
                .programOnly = two(ms(4), ms(8)),
                .eeprom = one(ms(8)),
                .bulkErase = two(ms(5), ms(20)),
-               .chipErase = one(ms(13)),
+               .chipErase = held(two(ms(13), ms(20)), ms(13)),
                .tset0 = kTset0,
                .thld0 = kThld0,
                .tppdp = kTppdp}},
@@ -242,7 +243,7 @@ constexpr std::array<PicFamilyFacts, kPicFamilyCount> kFamilies{{
                .tset0 = kTset0,
                .thld0 = kThld0}},
     // Vpp first. 0x08 programs only, TPROG1 3 ms (PK, OP; EI 2 ms on the 16F630/676); EEPROM
-    // 6 ms (PK; EI 8 ms on the 12F629/675, judged by 6 ms while the host waits no more);
+    // 6 ms (PK; EI 8 ms on the 12F629/675);
     // 0x18 ... 0x0A TPROG2 2 ms, TDIS 0.5 us in PK's index, 100 us in its routine; self-timed
     // bulk erases TERA 6 ms. CP bit 7, CPD bit 8, bits 11:9 read 0; bits 13:12 and the RETLW
     // at 0x3FF are the factory's calibration.
@@ -263,7 +264,7 @@ constexpr std::array<PicFamilyFacts, kPicFamilyCount> kFamilies{{
      .bandGapMask = 0x3000,
      .times = {.eraseProgram = two(ms(2), ms(3)),
                .programOnly = one(ms(2)),
-               .eeprom = one(ms(6)),
+               .eeprom = held(two(ms(6), ms(8)), ms(6)),
                .bulkErase = one(ms(6)),
                .discharge = two(us(0.5), us(100)),
                .tset0 = kTset0,
@@ -351,7 +352,7 @@ constexpr std::array<PartRow, kPicModelCount> kParts{{
 
 constexpr PicWaits waitsOf(const PicFamilyFacts& f, bool larger)
 {
-    const auto at = [larger](LeastTime t) { return larger ? t.largerNs : t.smallerNs; };
+    const auto at = [larger](LeastTime t) { return larger ? t.strictNs() : t.smallerNs; };
     const PicLeastTimes& t = f.times;
     return PicWaits{at(t.eraseProgram), at(t.programOnly), at(t.eeprom),    at(t.bulkErase),
                     at(t.chipErase),    at(t.rowErase),    at(t.discharge), at(t.tset0),

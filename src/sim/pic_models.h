@@ -141,10 +141,14 @@ enum class ProtectionKind : std::uint8_t {
 
 // A least time as the reference gives it. Where two values are given (sources differ, or it
 // is in doubt which column is the limit) both are kept; they are equal where it gives one.
+// The strict chip asks for the larger, except where it is held at a shorter time the host
+// still waits (heldNs): a host wait the reference may find too short, named in the table.
 struct LeastTime {
     std::int64_t smallerNs = 0;
     std::int64_t largerNs = 0;
+    std::int64_t heldNs = 0;  // 0: not held
     constexpr bool inDoubt() const { return smallerNs != largerNs; }
+    constexpr std::int64_t strictNs() const { return heldNs != 0 ? heldNs : largerNs; }
 };
 
 struct PicLeastTimes {
@@ -161,8 +165,8 @@ struct PicLeastTimes {
 };
 
 // The times one reading of the table asks of a host, in nanoseconds of virtual time; zero:
-// the family has no such cycle. picModelInfo(m).waits is the larger reading, which the strict
-// chip judges by; smallerWaits the other.
+// the family has no such cycle. picModelInfo(m).waits is the larger reading (held ones at
+// their held time), which the strict chip judges by; smallerWaits the other.
 struct PicWaits {
     std::int64_t eraseProgramNs;  // 0x08 on program/ID/config words (87xA: one row)
     std::int64_t programOnlyNs;  // 0x18; on the 7x the least time from 0x08 to 0x0E
@@ -240,7 +244,7 @@ struct PicModelInfo {
     std::uint16_t protectionMask;  // CP/CPD bits of the configuration word (0 = on)
     std::uint32_t commands;  // commands the part decodes, picCommandBit(code)
     std::uint32_t disputedCommands;  // accepted only when the matching option allows it
-    PicWaits waits;  // the larger reading of every least time
+    PicWaits waits;  // the larger reading of every least time, held ones at their held time
     PicWaits smallerWaits;  // the smaller one, where the reference gives two
     const PicFamilyFacts* facts;
     int latchWords;  // program-memory write latch; the part's own where it has one
