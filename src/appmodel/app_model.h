@@ -160,7 +160,7 @@ public:
     bool dataEepromUsed() const;
     // Erases that cannot keep the EEPROM: asked in a box (the window), or refused.
     void setAskEepromLoss(bool ask) { ops_->setAskEepromLoss(ask); }
-    std::optional<std::string> eepromLoss() const { return ops_->eepromLoss(); }
+    std::optional<std::string> eepromLoss(bool burn) const { return ops_->eepromLoss(burn); }
     // The last erase cleared the EEPROM, chosen or because the chip's erase takes it.
     bool eepromErased() const { return ops_->eepromErased(); }
 

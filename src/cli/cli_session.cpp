@@ -364,9 +364,11 @@ int CliSession::notRun(CommandStatus status)
     // answer alone would leave the user guessing.
     if (status == CommandStatus::WrongType && !app_->chip().TypeMismatch)
         err_ << "kolbrix-cli: Befehl nicht ausgeführt (Vdd vor Vpp abgelehnt), der PIC ist unverändert\n";
-    if (status == CommandStatus::EepromNotKept)
-        err_ << "kolbrix-cli: " << app_->eepromLoss().value_or("") << " Der PIC wird nicht gelöscht; mit --eeprom "
-             << "wird das Daten-EEPROM mitgelöscht.\n";
+    if (status == CommandStatus::EepromNotKept) {
+        const bool burn = req_.command == CliCommand::Program;
+        err_ << "kolbrix-cli: " << app_->eepromLoss(burn).value_or("") << " Der PIC wird nicht "
+             << (burn ? "gebrannt" : "gelöscht") << "; mit --eeprom wird das Daten-EEPROM mitgelöscht.\n";
+    }
     return exitOf(status);
 }
 

@@ -288,17 +288,28 @@ bool ChipOperations::eraseTakesEeprom() const
     return chip_.hasEeprom() && (erasesByChipErase() || chipProtected());
 }
 
-std::optional<std::string> ChipOperations::eepromLoss() const
+std::optional<std::string> ChipOperations::eepromLoss(bool burn) const
 {
     if (dataEeprom_ || !eraseTakesEeprom())
         return std::nullopt;
-    const std::string erased = "Das Löschen des " + std::string(deviceInfo(chip_.SelectedType).listText)
-        + " löscht auch das Daten-EEPROM";
+    const std::string type(deviceInfo(chip_.SelectedType).listText);
+    const std::string erased = burn ? "Das Brennen des " + type + " löscht vorher auch das Daten-EEPROM"
+                                    : "Das Löschen des " + type + " löscht auch das Daten-EEPROM";
     if (quickAndDirty())
         return erased + ", und der Quick-and-Dirty-Progler kann es vorher nicht lesen.";
     if (marked_.eeprom)
         return erased + ", und CPD verbirgt seine Bytes: sie lassen sich vorher nicht lesen.";
     return std::nullopt;
+}
+
+bool ChipOperations::eepromLossAccepted(bool burn)
+{
+    const auto loss = eepromLoss(burn);
+    if (!loss)
+        return true;
+    return askEepromLoss_
+        && link_.frontend().confirm(*loss + "\r\"Ja\" löscht es mit, \"Nein\" lässt den PIC, wie er ist.\r\rTrotzdem "
+                                    + (burn ? "brennen?" : "löschen?"));
 }
 
 void ChipOperations::keepingEeprom(const std::function<void()>& erase)
@@ -342,11 +353,8 @@ CommandStatus ChipOperations::eraseChecked(bool unprotect)
     if (const CommandStatus kept = checkCalibration(false); kept != CommandStatus::Done)
         return kept;
     const bool lift = !unprotect && chipProtected();
-    if (const auto loss = unprotect ? std::nullopt : eepromLoss()) {
-        if (!askEepromLoss_
-            || !link_.frontend().confirm(*loss + "\r\"Ja\" löscht es mit, \"Nein\" lässt den PIC, wie er ist.\r\rTrotzdem löschen?"))
-            return CommandStatus::EepromNotKept;
-    }
+    if (!unprotect && !eepromLossAccepted(false))
+        return CommandStatus::EepromNotKept;
     if (lift)
         link_.frontend().note(kProtectedErase);
     // The Quick-and-Dirty board cannot read back: its erase stays unchecked and the

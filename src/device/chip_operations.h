@@ -60,8 +60,8 @@ enum class [[nodiscard]] CommandStatus {
     NoFile,  // no HEX file was chosen, or it no longer loads
     // The part's calibration could not be read and none was given: nothing was erased.
     CalibrationMissing,
-    // An erase without "incl. DataEEProm" would have cleared an EEPROM it cannot keep, and
-    // nobody said yes to that: nothing was erased (see eepromLoss).
+    // An erase without "incl. DataEEProm" (also the one a burn starts with) would have
+    // cleared an EEPROM it cannot keep, and nobody said yes: nothing was erased (see eepromLoss).
     EepromNotKept,
 };
 
@@ -122,7 +122,10 @@ public:
     // EEPROM: the erase clears it, and CPD hides its bytes or the board cannot read them.
     // Nothing where it keeps it (the bytes are read first and written back where the
     // erase takes them).
-    std::optional<std::string> eepromLoss() const;
+    // burn: said of the erase a burn starts with.
+    std::optional<std::string> eepromLoss(bool burn = false) const;
+    // No such loss, or the person said yes to it; false: the command must not go on.
+    bool eepromLossAccepted(bool burn);
     // ask: such an erase asks the person first (the window); otherwise it is refused with
     // EepromNotKept (the command line, whose --eeprom says yes).
     void setAskEepromLoss(bool ask) { askEepromLoss_ = ask; }

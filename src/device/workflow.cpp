@@ -24,6 +24,8 @@ CommandStatus Workflow::program()
         return checked;
     if (const CommandStatus kept = ops_.checkCalibration(true); kept != CommandStatus::Done)
         return kept;
+    if (!ops_.eepromLossAccepted(true))
+        return CommandStatus::EepromNotKept;
     // The successors have one sequence; the profile only sets its waits.
     if (link_.fast() || isSuccessorFamily(deviceInfo(chip_.SelectedType).family)) {
         burnFast();

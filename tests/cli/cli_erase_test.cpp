@@ -324,6 +324,14 @@ TEST_F(ProtectedCliTest, AnEraseThatWouldLoseTheEepromIsRefusedWithoutTheOption)
                   std::string::npos)
             << what << r.err;
         EXPECT_EQ(readText(path("chip.hex")), before) << what << ": nothing erased";
+        // So is a burn, which starts with that erase, of a file without EEPROM data.
+        writeText(path("plain.hex"), smallFile(p.open, false));
+        r = run({"program", path("plain.hex")});
+        EXPECT_EQ(r.code, ExitWrongChip) << what << "\n" << r.out << r.err;
+        EXPECT_NE(r.err.find("löscht vorher auch das Daten-EEPROM, und CPD verbirgt seine Bytes"), std::string::npos)
+            << what << r.err;
+        EXPECT_NE(r.err.find("Der PIC wird nicht gebrannt; mit --eeprom"), std::string::npos) << what << r.err;
+        EXPECT_EQ(readText(path("chip.hex")), before) << what << ": nothing burnt";
         r = run({"erase", "--eeprom"});
         EXPECT_EQ(r.code, ExitOk) << what << "\n" << r.out << r.err;
         EXPECT_NE(r.out.find("\"Löschen\" ausgeführt (mit Daten-EEPROM)"), std::string::npos) << what << r.out;
@@ -331,7 +339,8 @@ TEST_F(ProtectedCliTest, AnEraseThatWouldLoseTheEepromIsRefusedWithoutTheOption)
 }
 
 // The Quick-and-Dirty board cannot read the EEPROM that the 16F87xA's and 16F818/819's Chip
-// Erase takes: it no longer reads it anyway (the strict chip saw the host drive against it).
+// Erase takes: "Löschen" and "Brennen" without the EEPROM no longer read it anyway (the strict
+// chip saw the host drive against it) but are refused without --eeprom.
 TEST_F(ProtectedCliTest, QuickAndDirtyEraseOfAChipEraseFamilyNeedsTheOption)
 {
     ASSERT_EQ(runKolbrix({"--settings=" + path("qd.ini"), "setup", "--qd"}).code, ExitOk);
@@ -347,6 +356,14 @@ TEST_F(ProtectedCliTest, QuickAndDirtyEraseOfAChipEraseFamilyNeedsTheOption)
         r = runKolbrix(args);
         EXPECT_EQ(r.code, ExitOk) << chip << "\n" << r.out << r.err;
         EXPECT_NE(r.out.find("(mit Daten-EEPROM)"), std::string::npos) << r.out;
+        // The burn starts with the same erase.
+        writeText(path("plain.hex"), smallFile(0x3FFF, false));
+        args.pop_back();
+        args.back() = "program";
+        args.push_back(path("plain.hex"));
+        r = runKolbrix(args);
+        EXPECT_EQ(r.code, ExitWrongChip) << chip << "\n" << r.out << r.err;
+        EXPECT_NE(r.err.find("Der PIC wird nicht gebrannt"), std::string::npos) << r.err;
     }
 }
 

@@ -308,5 +308,29 @@ TEST(EraseCheck, AProtectedOlderPartIsErasedAndBurntOverInBothBuilds)
             }
 }
 
+// "Brennen" starts with that erase: the same question, "Trotzdem brennen?".
+TEST(EraseCheck, ABurnThatCannotKeepTheEepromAsksFirst)
+{
+    for (bool yes : {false, true}) {
+        DeviceBench b(PicModel::P16F877A, 1, 1, false, sim::strictPicOptions());
+        b.pic.setEepromByte(1, 0x22);
+        b.pic.setConfigWord(0x3EFF);  // CPD
+        b.ops.setDataEeprom(false);
+        b.recorder.confirmAnswer = yes;
+        b.image.ClearHexImage();
+        b.image.HexImage[0] = 0x2805;
+        b.image.ConfigWord = ConfigBits(0x3FFF);
+        EXPECT_EQ(b.workflow().program(), yes ? CommandStatus::Done : CommandStatus::EepromNotKept);
+        ASSERT_EQ(b.recorder.confirmations.size(), 1u);
+        EXPECT_NE(b.recorder.confirmations[0].find("Das Brennen des 16F876A/877A löscht vorher auch das Daten-EEPROM"),
+                  std::string::npos)
+            << b.recorder.confirmations[0];
+        EXPECT_NE(b.recorder.confirmations[0].find("Trotzdem brennen?"), std::string::npos);
+        EXPECT_EQ(b.pic.programWord(0), yes ? 0x2805 : 0x3FFF);
+        EXPECT_EQ(b.pic.eepromByte(1), yes ? 0xFF : 0x22);
+        EXPECT_EQ(objections(b.pic), "");
+    }
+}
+
 }  // namespace
 }  // namespace kolbrix::testing
