@@ -849,6 +849,8 @@ eeprom-question)
   start --sim-chip=16F877A --sim-state="$state" /p16f877a
   click_control EraseBTN
   id=$(box) && [ -n "$id" ] || fail "no question about the EEPROM"
+  sleep 0.5
+  shot "$id" "$build/display-$program-$case-box.png"
   answer_with_return "$id"
   gone "$id" 5 || fail "the question could not be answered with Return"
   sleep 1
