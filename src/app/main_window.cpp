@@ -61,8 +61,6 @@ constexpr int kSignalPollMs = 100;
 
 constexpr std::string_view kCodeProtected = "codeprotected";
 constexpr std::string_view kChipBlank = "PIC leer";
-constexpr std::string_view kSupplyOrderDeclined =
-    "Befehl nicht ausgeführt (Vdd vor Vpp abgelehnt): nichts eingeschaltet, der PIC ist unverändert";
 
 // Help topics of the main window and its controls.
 enum HelpTopicNumber {

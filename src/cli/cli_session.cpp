@@ -363,7 +363,7 @@ int CliSession::notRun(CommandStatus status)
     // A "no" at the supply-order question stops the type check without a mismatch; the
     // answer alone would leave the user guessing.
     if (status == CommandStatus::WrongType && !app_->chip().TypeMismatch)
-        err_ << "kolbrix-cli: Befehl nicht ausgeführt (Vdd vor Vpp abgelehnt), der PIC ist unverändert\n";
+        err_ << "kolbrix-cli: " << kSupplyOrderDeclined << '\n';
     if (status == CommandStatus::EepromNotKept) {
         const bool burn = req_.command == CliCommand::Program;
         err_ << "kolbrix-cli: " << app_->eepromLoss(burn).value_or("") << " Der PIC wird nicht "

@@ -38,6 +38,9 @@ struct Calibration {
 inline constexpr std::string_view kCalibrationMissing = "Kalibrierwert (OSCCAL an 0x3FF) fehlt";
 inline constexpr std::string_view kBandGapMissing = "Kalibrierwert (Bandgap-Bits 13:12 an 0x2007) fehlt";
 inline constexpr std::string_view kCalibrationWordMissing = "Kalibrierwert (Kalibrierwort an 0x2009) fehlt";
+// Said after a "no" to the supply-order question, which stops the type check without a mismatch.
+inline constexpr std::string_view kSupplyOrderDeclined =
+    "Befehl nicht ausgeführt (Vdd vor Vpp abgelehnt): nichts eingeschaltet, der PIC ist unverändert";
 inline constexpr std::string_view kRetryVppFirst = "kein PIC erkannt: neuer Versuch mit Vpp vor Vdd";
 
 // What one detection found.

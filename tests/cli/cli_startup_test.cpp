@@ -7,6 +7,7 @@
 
 #include "chip/type_switches.h"
 #include "cli/terminal_frontend.h"
+#include "device/chip_operations.h"
 #include "cli_harness.h"
 #include "link/programmer_link.h"
 #include "link/settings_file.h"
@@ -164,9 +165,7 @@ TEST_F(StartupTest, NoAtTheSupplyOrderQuestionIsSaid)
     std::istringstream in("n\n");
     EXPECT_EQ(runCli(static_cast<int>(argv.size()), argv.data(), out, err, in, false), ExitWrongChip);
     EXPECT_NE(out.str().find("Weitermachen? [j/N]"), std::string::npos) << out.str();
-    EXPECT_NE(err.str().find("Befehl nicht ausgeführt (Vdd vor Vpp abgelehnt), der PIC ist unverändert"),
-              std::string::npos)
-        << err.str();
+    EXPECT_NE(err.str().find(kSupplyOrderDeclined), std::string::npos) << err.str();
     EXPECT_EQ(out.str().find("ausgeführt"), std::string::npos) << out.str();
 }
 
