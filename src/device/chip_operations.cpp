@@ -317,10 +317,9 @@ void ChipOperations::keepingEeprom(const std::function<void()>& erase)
     const bool takes = eraseTakesEeprom();
     std::vector<std::uint8_t> kept;
     if (takes && !dataEeprom_ && !eepromLoss()) {
-        for (DataAddress at : chip_.eepromBytes()) {
+        for ([[maybe_unused]] DataAddress at : chip_.eepromBytes()) {
             kept.push_back(static_cast<std::uint8_t>(read(ReadDataData) & 0xFF));
             increment();
-            static_cast<void>(at);
         }
     }
     erase();
