@@ -12,6 +12,7 @@
 #include "gui/form_look.h"
 #include "link/settings_file.h"
 #include "runtime/port_environment.h"
+#include "runtime/parts_files.h"
 #include "runtime/port_options.h"
 #include "runtime/run_checks.h"
 #include "runtime/signals.h"
@@ -102,6 +103,14 @@ std::string helpText(const char* program, bool successors)
 
 int runProgrammer(int argc, char** argv, const BuildProfile& build, const char* program)
 {
+    // Before the options: their checks and the type list know the user's parts. The earlier
+    // build keeps the list of its time.
+    const std::vector<std::string> partsFiles = userPartsFiles(argc, argv);
+    std::optional<std::string> partsFault;
+    if (build.operations().knowsSuccessors)
+        partsFault = usePartsFiles(partsFiles);
+    else if (static_cast<void>(usePartsFiles({})); partsFiles.size() > userPartsFiles(1, argv).size())
+        std::cerr << program << ": kennt nur die Typen seiner Zeit, --parts bleibt ohne Wirkung\n";
     CommandLine cli{helpText(program, build.operations().knowsSuccessors), program};
     PortOptionArgs args;
     std::string settingsFile;
@@ -150,6 +159,10 @@ int runProgrammer(int argc, char** argv, const BuildProfile& build, const char* 
     if (settingsFile.empty())
         if (const auto odd = notPlainFileProblem(options.settingsFile))
             person.message("Einstellungsdatei " + *odd + "\rEs gelten die Voreinstellungen.");
+    if (partsFault) {
+        std::cerr << program << ": " << partsFaultText(*partsFault) << '\n';
+        person.message(partsFaultText(*partsFault, "\r"));
+    }
     SignalPromptReport prompts(person, program);
     auto env = std::make_unique<PortEnvironment>();
     if (const auto problem = env->open(args.port, HardwareSettings{}, prompts))

@@ -728,28 +728,37 @@ namespace {
 std::mutex catalogueMutex;
 std::vector<std::unique_ptr<const PartsCatalogue>> catalogues;
 std::atomic<const PartsCatalogue*> current{nullptr};
+
+const PartsCatalogue& builtInCatalogue()
+{
+    static const PartsCatalogue* const builtIn = [] {
+        auto read = readPartsCatalogue();
+        // The built-in file is checked by a test; a build with a broken one cannot go on.
+        if (auto* fault = std::get_if<std::string>(&read)) {
+            std::fprintf(stderr, "kolbrix: eingebaute Teileliste: %s\n", fault->c_str());
+            std::abort();
+        }
+        std::lock_guard lock(catalogueMutex);
+        catalogues.push_back(std::move(std::get<0>(read)));
+        return catalogues.back().get();
+    }();
+    return *builtIn;
+}
 }  // namespace
 
 const PartsCatalogue& partsCatalogue()
 {
     if (const PartsCatalogue* c = current.load(std::memory_order_acquire))
         return *c;
-    std::lock_guard lock(catalogueMutex);
-    if (const PartsCatalogue* c = current.load(std::memory_order_relaxed))
-        return *c;
-    auto read = readPartsCatalogue();
-    // The built-in file is checked by a test; a build with a broken one cannot go on.
-    if (auto* fault = std::get_if<std::string>(&read)) {
-        std::fprintf(stderr, "kolbrix: eingebaute Teileliste: %s\n", fault->c_str());
-        std::abort();
-    }
-    catalogues.push_back(std::move(std::get<0>(read)));
-    current.store(catalogues.back().get(), std::memory_order_release);
-    return *catalogues.back();
+    return builtInCatalogue();
 }
 
 void usePartsCatalogue(std::unique_ptr<const PartsCatalogue> catalogue)
 {
+    if (!catalogue) {
+        current.store(&builtInCatalogue(), std::memory_order_release);
+        return;
+    }
     std::lock_guard lock(catalogueMutex);
     catalogues.push_back(std::move(catalogue));
     current.store(catalogues.back().get(), std::memory_order_release);

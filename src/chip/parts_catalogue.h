@@ -52,7 +52,8 @@ std::variant<std::unique_ptr<const PartsCatalogue>, std::string>
 readPartsCatalogue(std::span<const PartsSource> userFiles = {});
 
 // The catalogue every lookup answers from: the built-in file, read on first use, until
-// usePartsCatalogue() puts another in its place (at start-up, before any thread).
+// usePartsCatalogue() puts another in its place (at start-up, before any thread; nothing:
+// the built-in one again).
 const PartsCatalogue& partsCatalogue();
 void usePartsCatalogue(std::unique_ptr<const PartsCatalogue> catalogue);
 

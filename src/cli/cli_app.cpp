@@ -15,6 +15,7 @@
 #include "cli/option_checks.h"
 #include "link/settings_file.h"
 #include "runtime/command_line.h"
+#include "runtime/parts_files.h"
 #include "runtime/port_options.h"
 #include "runtime/run_checks.h"
 
@@ -316,6 +317,9 @@ void announceSimulation(const CliRequest& req, std::ostream& out, std::ostream& 
 
 int runCli(int argc, char** argv, std::ostream& out, std::ostream& err, std::istream& in, bool progressBar)
 {
+    // Before the options: their checks, the help and the type list know the user's parts.
+    if (const auto fault = usePartsFiles(userPartsFiles(argc, argv)))
+        err << "kolbrix-cli: " << partsFaultText(*fault) << '\n';
     CommandLine app{"kolbrix-cli: PIC16F-Programmer am Druckerport, ohne Fenster", "kolbrix-cli"};
     Args a;
     addOptions(app, a);

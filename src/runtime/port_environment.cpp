@@ -8,6 +8,7 @@
 #include "link/clock.h"
 #include "link/hardware_settings.h"
 #include "link/trace.h"
+#include "runtime/parts_files.h"
 #include "sim/pic_socket.h"
 #include "sim/virtual_board.h"
 #include "sim/virtual_pic.h"
@@ -48,8 +49,8 @@ std::optional<std::string> backendProblem(const std::optional<std::string>& open
 std::optional<std::string> PortEnvironment::buildSimulated(PortEnvironment& env, const PortOptions& options,
                                                            const HardwareSettings& settings, Frontend& user)
 {
-    const auto model = sim::picModelByName(options.simChip);
-    if (!model)
+    const auto part = simulatedPart(options.simChip);
+    if (!part)
         return "unbekannter simulierter PIC: " + options.simChip;
     std::unique_ptr<Clock> clock;
     if (options.realTimeSimulation)
@@ -57,7 +58,7 @@ std::optional<std::string> PortEnvironment::buildSimulated(PortEnvironment& env,
     else
         clock = std::make_unique<SimClock>();
     env.board_ = std::make_unique<sim::VirtualBoard>(wiringOrDefault(settings), *clock);
-    env.pic_ = std::make_unique<sim::VirtualPic>(*model, options.simStrict ? sim::strictPicOptions() : sim::PicOptions{});
+    env.pic_ = std::make_unique<sim::VirtualPic>(*part, options.simStrict ? sim::strictPicOptions() : sim::PicOptions{});
     env.socket_ = std::make_unique<sim::PicSocket>(*env.pic_);
     env.board_->insert(env.socket_.get());
     env.io_ = std::make_unique<sim::SimulatedPort>(*env.board_, options.simLpt);

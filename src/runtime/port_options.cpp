@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "sim/pic_models.h"
+#include "runtime/parts_files.h"
 
 namespace kolbrix {
 
@@ -14,11 +14,9 @@ void addPortOptions(CommandLine& app, PortOptionArgs& args)
     app.addOption("--port", args.port.port, "Portzugriff: ppdev, direct (root, x86) oder sim")
         .oneOf(names)
         .showDefault();
-    std::vector<std::string> chips;
-    for (std::string_view n : sim::picModelNames())
-        chips.emplace_back(n);
+    addPartsOption(app, args.partsFiles);
     args.simOptions.push_back(app.addOption("--sim-chip", args.port.simChip, "PIC im simulierten Sockel, z.B. 16F84A")
-                                  .oneOf(chips, true)
+                                  .oneOf(simulatedPartNames(), true)
                                   .showDefault());
     args.simOptions.push_back(
         app.addOption("--sim-lpt", args.simLpt, "wo der simulierte Progler antwortet: 1, 2 oder none")

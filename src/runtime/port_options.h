@@ -18,6 +18,7 @@ struct PortOptionArgs {
     std::string simLpt = "1";
     std::string simClock = "virtual";
     std::vector<std::string> parports;
+    std::vector<std::string> partsFiles;  // read beforehand (userPartsFiles)
     // The options as registered, to tell given ones from defaults.
     std::vector<CommandOption> simOptions;
     std::optional<CommandOption> parportOption;

@@ -107,6 +107,13 @@ VirtualPic::VirtualPic(PicModel model, const PicContents& contents, Options opti
     init(contents);
 }
 
+VirtualPic::VirtualPic(const PicModelInfo& part, Options options)
+    : ownInfo_(std::make_shared<const PicModelInfo>(part)), info_(ownInfo_.get()), opt_(options),
+      waits_(options.largerLeastTimes ? &info_->waits : &info_->smallerWaits)
+{
+    init(PicContents{});
+}
+
 void VirtualPic::init(const PicContents& contents)
 {
     program_.assign(info_->programWords, kErased);

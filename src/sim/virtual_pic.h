@@ -52,6 +52,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -149,6 +150,9 @@ public:
 
     explicit VirtualPic(PicModel model, Options options = {});
     VirtualPic(PicModel model, const PicContents& contents, Options options = {});
+    // A part the table does not name: a row of it with another part's sizes and ID, which
+    // behaves as its family does.
+    explicit VirtualPic(const PicModelInfo& part, Options options = {});
 
     const PicModelInfo& info() const { return *info_; }
     // The least times this chip asks for: the larger or the smaller reading (largerLeastTimes).
@@ -338,6 +342,7 @@ private:
     bool anyProtection() const;
     bool configLetsChipRun() const;
 
+    std::shared_ptr<const PicModelInfo> ownInfo_;  // the part given by its row
     const PicModelInfo* info_;
     Options opt_;
     const PicWaits* waits_;

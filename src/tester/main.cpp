@@ -6,6 +6,7 @@
 #include "gui/form_look.h"
 #include "gui/message_box_frontend.h"
 #include "runtime/port_environment.h"
+#include "runtime/parts_files.h"
 #include "runtime/port_options.h"
 #include "runtime/signals.h"
 #include "tester/tester_window.h"
@@ -14,6 +15,9 @@ using namespace kolbrix;
 
 int main(int argc, char** argv)
 {
+    // Before the options: --sim-chip knows the user's parts.
+    if (const auto fault = usePartsFiles(userPartsFiles(argc, argv)))
+        std::cerr << "kolbrix-tester: " << partsFaultText(*fault) << '\n';
     CommandLine cli{"kolbrix-tester: einzelne Leitungen des Proglers schalten und das Feedback zeigen", "kolbrix-tester"};
     PortOptionArgs args;
     cli.addStandardOptions("kolbrix-tester");
