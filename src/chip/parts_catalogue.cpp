@@ -15,6 +15,12 @@
 
 // Faults are values here like everywhere else.
 #define TOML_EXCEPTIONS 0
+#include <toml++/impl/preprocessor.h>
+// toml++ 3.3 reaches its "unreachable" on some non-ASCII input (fixed in later versions):
+// stop there rather than run on undefined. A user's file never gets so far, see
+// nonAsciiOutsideComments.
+#undef TOML_UNREACHABLE
+#define TOML_UNREACHABLE ::std::abort()
 #include <toml++/toml.h>
 
 namespace kolbrix {
@@ -47,6 +53,26 @@ struct Definition {
     std::uint32_t line;
     std::string label;  // how the errors name it: "[part.16F648X]"
 };
+
+// The first line with a byte above ASCII before any '#' on it. A user's parts file needs
+// none (names, families and numbers are ASCII; comments may be German), and the parser's
+// known fault lies there.
+std::optional<std::uint32_t> nonAsciiOutsideComments(std::string_view text)
+{
+    std::uint32_t line = 1;
+    bool comment = false;
+    for (const char c : text) {
+        if (c == '\n') {
+            ++line;
+            comment = false;
+        } else if (c == '#') {
+            comment = true;
+        } else if ((static_cast<unsigned char>(c) & 0x80) != 0 && !comment) {
+            return line;
+        }
+    }
+    return std::nullopt;
+}
 
 std::string quoted(std::string_view s) { return "„" + std::string(s) + "“"; }
 
@@ -326,15 +352,22 @@ public:
     {
         files_.push_back(std::make_unique<std::string>(source.name));
         const std::string* file = files_.back().get();
-        toml::parse_result parsed = toml::parse(source.text, source.name);
-        if (!parsed) {
-            const toml::parse_error& e = parsed.error();
+        if (!builtIn)
+            if (const auto line = nonAsciiOutsideComments(source.text))
+                return faultText({file, *line, "Zeichen außerhalb von ASCII stehen nur in Kommentaren"});
+        // The built-in file is parsed once; its nodes are only read.
+        static const toml::parse_result builtInDoc = toml::parse(builtInPartsText(), kBuiltInPartsName);
+        toml::parse_result parsed = builtIn ? toml::parse_result{} : toml::parse(source.text, source.name);
+        const toml::parse_result& result = builtIn ? builtInDoc : parsed;
+        if (!result) {
+            const toml::parse_error& e = result.error();
             return *file + ", Zeile " + std::to_string(e.source().begin.line) + ", Spalte "
                 + std::to_string(e.source().begin.column) + ": kein gültiges TOML (" + std::string(e.description())
                 + ")";
         }
-        docs_.push_back(std::make_unique<toml::table>(std::move(parsed).table()));
-        const toml::table& doc = *docs_.back();
+        if (!builtIn)
+            docs_.push_back(std::make_unique<toml::table>(std::move(parsed).table()));
+        const toml::table& doc = builtIn ? result.table() : *docs_.back();
         for (auto&& [key, node] : doc) {
             const bool allowed = key.str() == "part" || (builtIn && (key.str() == "family" || key.str() == "type"));
             if (!allowed) {
@@ -713,7 +746,7 @@ readPartsCatalogue(std::span<const PartsSource> userFiles)
 {
     auto catalogue = std::make_unique<PartsCatalogue>();
     CatalogueBuilder builder(*catalogue);
-    if (auto fault = builder.read({std::string(kBuiltInPartsName), std::string(builtInPartsText())}, true))
+    if (auto fault = builder.read({std::string(kBuiltInPartsName), {}}, true))
         return *fault;
     for (const PartsSource& file : userFiles)
         if (auto fault = builder.read(file, false))
