@@ -617,6 +617,45 @@ later-panel)
   # The file's 0x3F70 with LVP set and the EEPROM protected.
   expect_word "$work/read.hex" 0x2007 3EF0
   ;;
+user-parts)
+  # A broken parts file is told in a box before the window, answered with Return; the window
+  # comes with the built-in list. With a good file Autodetect finds the user's part on its
+  # simulated chip and Brennen burns it.
+  printf '[part.16F614Z]\nparent = "16F628A"\ndevce_id = 1\n' >"$work/bad.toml"
+  "$binary" --port=sim --settings="$settings" --parts="$work/bad.toml" >"$work/stdout" 2>"$work/stderr" &
+  app=$!
+  pids+=($app)
+  id=$(box 20) && [ -n "$id" ] || fail "no box for the broken parts file"
+  answer_with_return "$id"
+  gone "$id" 5 || fail "the box could not be answered"
+  until=$((SECONDS + 20))
+  main=""
+  while [ -z "$main" ] && [ $SECONDS -lt $until ]; do
+    main=$(window_named 'simuliert' 0)
+    id=$(box 0)
+    [ -n "$id" ] && [ -z "$main" ] && answer_with_return "$id"
+  done
+  [ -n "$main" ] || fail "the main window did not appear after the box"
+  sleep 1.5
+  grep -q 'Teiledatei nicht geladen: .*bad.toml, Zeile 3: \[part.16F614Z\]: unbekanntes Feld' "$work/stderr" ||
+    fail "stderr does not name the fault: $(cat "$work/stderr")"
+  finish
+  printf '[part.16F614Z]\nparent = "16F628A"\nprogram_words = 1024\neeprom_bytes = 64\ndevice_id = 0x11E0\n' \
+    >"$work/mine.toml"
+  hex=$examples/blink16f628a.hex
+  rm -f "$state" "$work/trace.txt"
+  start --parts="$work/mine.toml" --sim-chip=16F614Z --sim-state="$state" "/f$hex"
+  click_control DetectBTN
+  sleep 1
+  shot "$main" "$build/display-$program-$case.png"
+  click_control ProgBTN
+  answer_until_stored 120
+  finish
+  grep -q '^M Falscher PIC-Typ' "$work/trace.txt" && fail "Autodetect did not choose the user's part"
+  grep -q '^M .*abgebrochen' "$work/trace.txt" && fail "the burn failed: $(grep '^M ' "$work/trace.txt")"
+  "$cli" --parts="$work/mine.toml" --port=sim --sim-chip=16F614Z --sim-state="$state" --type=16f614z verify "$hex" \
+    >"$work/verify" 2>&1 || fail "the chip does not hold the file: $(cat "$work/verify")"
+  ;;
 checksum)
   # The status bar's checksum after a load and after "Lesen" by real clicks: its panel on the
   # screen held against the window drawn with a file of that checksum. The blank check on the
