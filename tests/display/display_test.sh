@@ -63,6 +63,8 @@ export QT_QPA_PLATFORM=xcb
 
 examples=$src/examples
 cli=$build/src/cli/kolbrix-cli
+# The developer's own parts files stay out.
+export XDG_CONFIG_HOME=$work/config
 settings=$work/Kolbrix.ini
 state=$work/chip.hex
 
