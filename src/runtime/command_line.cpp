@@ -60,10 +60,13 @@ CommandOption CommandLine::addOption(const std::string& name, std::string& value
     return CommandOption(app_->add_option(name, value, help));
 }
 
-CommandOption CommandLine::addOption(const std::string& name, std::vector<std::string>& values,
-                                     const std::string& help)
+CommandOption CommandLine::addOption(const std::string& name, std::vector<std::string>& values, const std::string& help)
 {
-    return CommandOption(app_->add_option(name, values, help));
+    // One value per occurrence: a following file is not taken for a second value.
+    return CommandOption(app_->add_option(name, values, help)
+                             ->expected(1)
+                             ->allow_extra_args(false)
+                             ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll));
 }
 
 CommandOption CommandLine::addFlag(const std::string& name, bool& value, const std::string& help)

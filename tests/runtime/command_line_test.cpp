@@ -62,6 +62,9 @@ TEST(CommandLine, TheParsersSentencesArriveInGerman)
          "--sim-chip: 16F85 ist nicht erlaubt, erlaubt sind {16F84A,16F628}"},
         {{"--trace", "", "program", "a.hex"}, K::Error, "--trace: leerer Wert"},
         {{"--version"}, K::Version, "prog 2.2"},
+        // A repeatable option takes one value each time: the file after it stays the file.
+        {{"program", "--parport", "LPT1=/dev/x", "a.hex"}, K::Parsed, ""},
+        {{"--parport", "LPT1=/dev/x", "--parport", "LPT2=/dev/y", "program", "a.hex"}, K::Parsed, ""},
     };
     for (const ParseCase& c : cases) {
         const CommandLine::Outcome out = parseWith(c.args);
