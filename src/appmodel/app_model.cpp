@@ -46,6 +46,36 @@ std::optional<std::string> unknownChipText(std::uint16_t deviceId)
     return "unbekannte Device-ID " + hexText(deviceId, 4) + ": kein Typ der Liste, bitte --type angeben";
 }
 
+std::optional<std::string> optionNotTaken(PicType type, ChipOption option)
+{
+    const DeviceInfo& info = deviceInfo(type);
+    const FamilyInfo& f = info.facts();
+    const auto lacks = [&info](std::string_view what) { return std::string(info.listText) + " hat " + std::string(what); };
+    switch (option) {
+    case ChipOption::Osccal:
+        if (f.osccalAddress == 0)
+            return lacks(f.keepsCalibration() ? "keinen Kalibrierwert an 0x3FF" : "keinen Kalibrierwert");
+        break;
+    case ChipOption::BandGap:
+        if (f.bandGapMask == 0)
+            return lacks("keine Bandgap-Bits");
+        break;
+    case ChipOption::CalibrationWord:
+        if (f.calibrationWordAddress == 0)
+            return lacks("kein Kalibrierwort an 0x2009");
+        break;
+    case ChipOption::DataEeprom:
+        if (info.dataBytes == 0)
+            return lacks("kein Daten-EEPROM");
+        break;
+    case ChipOption::ConfigWord2:
+        if (f.configWords < 2)
+            return lacks("kein zweites Configuration-Wort");
+        break;
+    }
+    return std::nullopt;
+}
+
 AppModel::AppModel(const BuildProfile& profile, PortIo& io, Clock& clock, Frontend& frontend, AppEvents* events)
     : profile_(profile), frontend_(frontend), events_(events ? events : &noEvents_),
       panel_(image_, chip_, profile.configVerdictsInBoxes), caption_(profile.mainCaption),
@@ -427,6 +457,14 @@ Detection AppModel::DetectBTNClick()
     selectType(chip_.DetectedType);
     detectEnabled_ = true;
     return d;
+}
+
+std::optional<std::uint16_t> AppModel::configWord2() const
+{
+    if (optionNotTaken(chip_.SelectedType, ChipOption::ConfigWord2))
+        return std::nullopt;
+    const ConfigCell word = ops_->configWord2();
+    return word.present() ? std::optional(word.cell()) : std::nullopt;
 }
 
 bool AppModel::dataEepromUsed() const { return ops_->dataEeprom(); }

@@ -47,6 +47,12 @@ std::optional<std::string> fileTooLargeText(const ImageCells& hex, const ChipSta
 // 16F84), said in German; nothing for a known one.
 std::optional<std::string> unknownChipText(std::uint16_t deviceId);
 
+// The values the command line gives for cells that some types lack.
+enum class ChipOption { Osccal, BandGap, CalibrationWord, DataEeprom, ConfigWord2 };
+// Why the type has no cell for the option, in German ("16F73/74 hat kein Daten-EEPROM");
+// nothing where it takes the option.
+std::optional<std::string> optionNotTaken(PicType type, ChipOption option);
+
 // Told when an ID editor closes while a chip command runs.
 inline constexpr std::string_view kIdsAfterCommand = "Die ID-Werte werden nach dem laufenden Befehl übernommen.";
 
@@ -184,6 +190,12 @@ public:
     bool detectEnabled() const { return detectEnabled_; }  // "Autodetect" is off while it runs
     bool saveEnabled() const { return saveEnabled_; }  // "Hex-File speichern"
     bool reassVisible() const { return reassVisible_; }  // the disassembler button ("/reass")
+    // The board reads the chip back; the Quick and Dirty board cannot, so it has no "Lesen",
+    // "Vergleichen", "Autodetect" or blank check, and no read-back after an erase.
+    bool boardReads() const { return !settings_.QD; }
+    // The second configuration word a burn writes (--config2 or the controls, else the
+    // file's 0x2008); nothing for a type with one word or where neither holds one.
+    std::optional<std::uint16_t> configWord2() const;
     // The controls show the Quick and Dirty board: no reading, comparing or detecting.
     bool qdControls() const { return qdControls_; }
     // A "/f" file waits for the load command.

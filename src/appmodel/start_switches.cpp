@@ -18,7 +18,7 @@ std::string lower(std::string_view text)
 
 bool known(const TypeSwitch& s, bool successors)
 {
-    return successors || !isSuccessorFamily(deviceInfo(s.type).family);
+    return successors || deviceInfo(s.type).facts().earlyBuild;
 }
 
 }  // namespace

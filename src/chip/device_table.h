@@ -98,6 +98,8 @@ struct ChipState {
     // The EEPROM bytes of the selected type; empty without EEPROM.
     DataRange eepromBytes() const { return {DataAddress{0}, LastDataAddress}; }
     bool hasEeprom() const { return !eepromBytes().empty(); }
+    // The family row of the selected type as detected (16F84 or 16F84A).
+    const FamilyInfo& facts() const { return deviceInfo(SelectedType).facts(Is16F84A); }
 };
 
 }  // namespace kolbrix

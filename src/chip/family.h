@@ -129,6 +129,8 @@ struct FamilyInfo {
     // What the user must know about the board before burning such a part; empty when it
     // sits in the board's socket like the others.
     std::string_view boardNotice;
+    // The earlier build (1.8) lists its parts; it knows none of the later families.
+    bool earlyBuild = false;
 
     bool decodes(std::uint8_t code) const { return (commands & commandBit(code)) != 0; }
     std::uint16_t revisionMask() const { return static_cast<std::uint16_t>(~deviceIdMask & 0x3FFF); }

@@ -189,6 +189,7 @@ constexpr std::string_view kFamilyFields[] = {
     "discharge_us",
     "vpp_max_mv",
     "board_notice",
+    "early_build",
 };
 constexpr std::string_view kPartFields[] = {
     "parent", "family", "program_words", "eeprom_bytes", "device_id", "latch_words",
@@ -516,6 +517,7 @@ private:
             f.times.dischargeNs = r.time("discharge_us", 1'000);
             f.vppMaxMv = static_cast<int>(r.integer("vpp_max_mv", 0, 0, 20'000));
             f.boardNotice = keep(r.text("board_notice").value_or(""));
+            f.earlyBuild = r.flag("early_build");
             if (fault)
                 return;
             if (!std::has_single_bit(static_cast<unsigned>(f.latchWords))

@@ -218,13 +218,8 @@ void CliSession::hexFileLoaded(bool reload)
 void CliSession::configurationSet()
 {
     out_ << "Configuration: " << hexText(app_->image().ConfigWord.cell(), 4) << '\n';
-    if (deviceInfo(app_->chip().SelectedType).facts().configWords > 1) {
-        const MemoryImage& image = app_->image();
-        const std::uint16_t word2 =
-            image.ConfigWord2.present() ? image.ConfigWord2.cell() : image.HexImage[kConfig2Address];
-        if ((word2 & 0x8000) == 0)
-            out_ << "Configuration 2: " << hexText(word2, 4) << '\n';
-    }
+    if (const auto word2 = app_->configWord2())
+        out_ << "Configuration 2: " << hexText(*word2, 4) << '\n';
     const std::string& ids = app_->ids().IDLabel;
     out_ << ids.substr(0, ids.find_last_not_of(' ') + 1) << '\n';
 }
@@ -245,30 +240,22 @@ void CliSession::applyOptions()
     app_->setOsccal(req_.osccal);
     app_->setBandGap(req_.bandGap);
     app_->setCalibrationWord(req_.calibrationWord);
-    const DeviceInfo& selected = deviceInfo(app_->chip().SelectedType);
-    if (req_.osccal && selected.facts().osccalAddress == 0)
-        err_ << "kolbrix-cli: " << selected.listText << " hat keinen Kalibrierwert"
-             << (selected.facts().keepsCalibration() ? " an 0x3FF" : "") << ", --osccal bleibt ohne Wirkung\n";
-    if (req_.bandGap && selected.facts().bandGapMask == 0)
-        err_ << "kolbrix-cli: " << selected.listText << " hat keine Bandgap-Bits, --bandgap bleibt ohne Wirkung\n";
-    if (req_.calibrationWord && selected.facts().calibrationWordAddress == 0)
-        err_ << "kolbrix-cli: " << selected.listText << " hat kein Kalibrierwort an 0x2009, --calword bleibt ohne Wirkung\n";
-    if (req_.eeprom) {
-        if (app_->chip().hasEeprom())
-            app_->setDataEeprom(*req_.eeprom);
-        else if (*req_.eeprom)
-            err_ << "kolbrix-cli: " << deviceInfo(app_->chip().SelectedType).listText
-                 << " hat kein Daten-EEPROM, --eeprom bleibt ohne Wirkung\n";
-    }
+    // An option for a cell the type lacks is said to do nothing; true where the type takes it.
+    const auto taken = [this](ChipOption option, bool given, std::string_view name) {
+        const auto missing = optionNotTaken(app_->chip().SelectedType, option);
+        if (missing && given)
+            err_ << "kolbrix-cli: " << *missing << ", " << name << " bleibt ohne Wirkung\n";
+        return !missing;
+    };
+    taken(ChipOption::Osccal, req_.osccal.has_value(), "--osccal");
+    taken(ChipOption::BandGap, req_.bandGap.has_value(), "--bandgap");
+    taken(ChipOption::CalibrationWord, req_.calibrationWord.has_value(), "--calword");
+    if (req_.eeprom && taken(ChipOption::DataEeprom, *req_.eeprom, "--eeprom"))
+        app_->setDataEeprom(*req_.eeprom);
     if (req_.configWord)
         app_->setConfigurationWord(*req_.configWord);
-    if (req_.configWord2) {
-        if (deviceInfo(app_->chip().SelectedType).facts().configWords > 1)
-            app_->setConfigurationWord2(*req_.configWord2);
-        else
-            err_ << "kolbrix-cli: " << deviceInfo(app_->chip().SelectedType).listText
-                 << " hat kein zweites Configuration-Wort, --config2 bleibt ohne Wirkung\n";
-    }
+    if (req_.configWord2 && taken(ChipOption::ConfigWord2, true, "--config2"))
+        app_->setConfigurationWord2(*req_.configWord2);
 }
 
 // ---- commands ----------------------------------------------------------------------------
@@ -276,7 +263,7 @@ void CliSession::applyOptions()
 int CliSession::command()
 {
     const CliCommand cmd = req_.command;
-    if (app_->settings().QD
+    if (!app_->boardReads()
         && (cmd == CliCommand::Read || cmd == CliCommand::Verify || cmd == CliCommand::Detect
             || cmd == CliCommand::Blank)) {
         err_ << "kolbrix-cli: " << kQdNoRead << '\n';
@@ -285,7 +272,7 @@ int CliSession::command()
     if (cmd == CliCommand::Detect)
         return runDetect();
     if (!req_.type) {
-        if (app_->settings().QD) {
+        if (!app_->boardReads()) {
             err_ << "kolbrix-cli: der Quick-and-Dirty-Progler kann den PIC-Typ nicht ermitteln, "
                     "bitte --type angeben\n";
             return ExitUsage;
@@ -321,8 +308,9 @@ int CliSession::runDetect()
     const ChipState& chip = app_->chip();
     const DeviceInfo& info = deviceInfo(chip.SelectedType);
     out_ << "PIC-Typ: " << info.listText;
-    if (chip.SelectedType == PicType::Pic16F84 && chip.Is16F84A)
-        out_ << " (16F84A)";
+    // The entry that stands for two families names the one found.
+    if (chip.facts().name != info.facts().name)
+        out_ << " (" << chip.facts().name << ')';
     out_ << ", Device-ID " << hexText(d.deviceId, 4) << '\n';
     out_ << "Chip-Revision: " << d.revision << '\n';
     out_ << "Flash: " << (d.flashProtected ? "codeprotected" : "nicht geschützt") << '\n';
@@ -336,7 +324,7 @@ int CliSession::runErase(bool unprotect)
     if (const CommandStatus s = unprotect ? app_->AntiCpBTNClick() : app_->EraseBTNClick(); s != CommandStatus::Done)
         return notRun(s);
     // Without read-back (Quick and Dirty) the counters say nothing about this erase.
-    const bool checked = !app_->settings().QD;
+    const bool checked = app_->boardReads();
     if (checked && app_->errors().total() != 0)
         return notBlank();
     out_ << (unprotect ? "\"CP entfernen\" ausgeführt" : "\"Löschen\" ausgeführt");

@@ -103,6 +103,9 @@ public:
     // burn: the file's own calibration cells are ignored, with a notice.
     // Done at once for every other part.
     CommandStatus checkCalibration(bool burn);
+    // The second configuration word (0x2008) a burn writes: --config2, else the file's
+    // cell; absent when neither has one.
+    ConfigCell configWord2() const;
     // What checkCalibration kept for the erase to write back.
     const std::optional<Calibration>& calibration() const { return calibration_; }
 
@@ -246,9 +249,6 @@ private:
     // One successor cycle on the loaded word or byte: Begin Programming, or 0x18 ... End
     // Programming where Begin Programming is timed by the host.
     void successorCycle(std::int64_t ns);
-    // The second configuration word (0x2008) a burn writes: --config2, else the file's
-    // cell; absent when neither has one.
-    ConfigCell configWord2() const;
     void checkConfig2();
     // The configuration word read back as the file asks, the family's unimplemented bits
     // (which read 1) aside.

@@ -39,7 +39,7 @@ struct OperationRules {
     bool knowsSuccessors;
 
     // Whether this build lists the family's types at all.
-    bool knows(PicFamily family) const { return knowsSuccessors || !isSuccessorFamily(family); }
+    bool knows(PicFamily family) const { return knowsSuccessors || familyInfo(family).earlyBuild; }
 };
 
 // The full build: IDs, values in every message, detection with code protection.
