@@ -448,7 +448,8 @@ const ItemTexts* BrownOutItems(PicType type)
 
 std::string_view MclrCaption(PicType type)
 {
-    switch (type) {
+    // A user's entry has its parent's pins.
+    switch (deviceInfo(type).origin) {
     case PicType::Pic12F629_675: return "GP3 = MCLR";
     case PicType::Pic16F630_676: return "RA3 = MCLR";
     default: return deviceInfo(type).family == PicFamily::F88x ? "RE3 = MCLR" : "";

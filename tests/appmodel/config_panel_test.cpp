@@ -1,5 +1,7 @@
 #include "appmodel/config_panel.h"
 
+#include "chip/parts_catalogue.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -358,6 +360,14 @@ TEST_F(ConfigPanelTest, MclrBoxNamesThePartsPin)
         panel.selectType(type);
         EXPECT_EQ(panel.controls().RA5CheckBox.caption, caption) << name(type);
     }
+    // A user's part takes its parent's pin.
+    const PartsSource mine{"mine.toml", "[part.16F630X]\nparent = \"16F630\"\ndevice_id = 0x1380\n"};
+    auto read = readPartsCatalogue(std::span(&mine, 1));
+    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<const PartsCatalogue>>(read));
+    usePartsCatalogue(std::move(std::get<0>(read)));
+    panel.selectType(PicType{21});
+    EXPECT_EQ(panel.controls().RA5CheckBox.caption, "RA3 = MCLR");
+    usePartsCatalogue(nullptr);
 }
 
 // The 16F87/88's second word: its boxes build it with the first at every "Brennen", and
