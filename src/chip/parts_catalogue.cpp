@@ -551,6 +551,12 @@ private:
             FieldReader r(d.fields, d, fault);
             PartInfo p{};
             p.name = keep(d.name);
+            // The name is also a "/p" switch and a --type value: one word.
+            if (p.name.empty() || !std::ranges::all_of(p.name, [](char c) {
+                    return std::isalnum(static_cast<unsigned char>(c)) != 0
+                        && (static_cast<unsigned char>(c) & 0x80) == 0;
+                }))
+                return r.failHere("ein Teilname besteht aus Buchstaben und Ziffern");
             const std::optional<std::string> family = r.text("family");
             const auto known = family ? familyByKey_.find(*family) : familyByKey_.end();
             if (!family)

@@ -129,6 +129,8 @@ TEST(PartsCatalogue, ABrokenFileIsRefusedWithItsLine)
         {"[part.16f628a]\nparent = \"16F628A\"\ndevice_id = 0x1180\n", "den Namen gibt es schon: 16F628A"},
         {"\n[family.16F62xA]\nbegin_ms = 1\n", "Zeile 2: eine eigene Teiledatei kennt nur [part.NAME]"},
         {"part = 3\n", "Zeile 1: [part.NAME] muss eine Tabelle sein"},
+        {"[part.\"16F 648\"]\nparent = \"16F628A\"\ndevice_id = 0x1180\n",
+         "Zeile 1: [part.16F 648]: ein Teilname besteht aus Buchstaben und Ziffern"},
         // The parser 3.3 has no defined way out of these; a comment may be German.
         {"# Grüße\ns = \"\"\"\\\n\xc2\xa7\"\"\"\n", "Zeile 3: Zeichen außerhalb von ASCII stehen nur in Kommentaren"},
         {"\xcc\xaa", "Zeile 1: Zeichen außerhalb von ASCII"},
