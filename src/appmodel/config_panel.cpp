@@ -190,6 +190,11 @@ constexpr ItemTexts kBrownOut88xItems{{"BOR OFF", "BOR über SBOREN", "BOR, nich
 constexpr ItemTexts kOsc88Items{{"LP", "XT", "HS", "EC", "INTRC-IO", "INTRC-CLKOUT", "EXTRC-IO", "EXTRC-CLKOUT"}};
 constexpr ItemTexts kOsc12F6Items{{"LP", "XT", "HS", "EC", "INTOSC/IO", "INTOSC/CLKOUT", "RC/IO", "RC/CLKOUT"}};
 
+constexpr WriteRangeTexts kWriteRanges[] = {{4096, &kWrite4kItems}, {8192, &kWrite8kItems}};
+constexpr WriteRangeTexts kWriteRanges88[] = {{8192, &kWrite88Items}};
+constexpr WriteRangeTexts kWriteRanges81x[] = {{1024, &kWrite818Items}, {8192, &kWrite819Items}};
+constexpr WriteRangeTexts kWriteRanges88x[] = {{2048, &kWrite882Items}, {4096, &kWrite4kItems}, {8192, &kWrite8kItems}};
+
 using V = Visibility;
 using E = Enabling;
 using T = Ticking;
@@ -281,6 +286,7 @@ constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
         .LVPCheckBox = kManualOn,
         .BODENCheckBox = kManualOn,
         .DATACheckBox = kShow,
+        .oscillatorItems = &kOsc62xAItems,
     },
     {
         .family = PicFamily::F87xA,
@@ -315,6 +321,8 @@ constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
         .CCPMXCheckBox = kOwn,
         .FCMENCheckBox = kOwn,
         .IESOCheckBox = kOwn,
+        .eightModeItems = &kOsc88Items,
+        .writeRanges = kWriteRanges88,
     },
     {
         .family = PicFamily::F81x,
@@ -332,6 +340,8 @@ constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
         .DATACheckBox = kShow,
         .OscComboBox = kOwn,
         .CCPMXCheckBox = kOwn,
+        .eightModeItems = &kOsc88Items,
+        .writeRanges = kWriteRanges81x,
     },
     {
         .family = PicFamily::F12F6,
@@ -348,6 +358,7 @@ constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
         .BODENCheckBox = kManualOn,
         .DATACheckBox = kShow,
         .OscComboBox = kOwn,
+        .eightModeItems = &kOsc12F6Items,
     },
     {
         .family = PicFamily::F88x,
@@ -368,6 +379,9 @@ constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
         .IESOCheckBox = kOwn,
         .BORComboBox = kOwn,
         .BOR4VCheckBox = kOwn,
+        .eightModeItems = &kOsc12F6Items,
+        .brownOutItems = &kBrownOut88xItems,
+        .writeRanges = kWriteRanges88x,
     },
 }};
 
@@ -413,48 +427,25 @@ void applyTick(const ControlRule& rule, CheckBoxState& box, const ConfigControls
 
 const ConfigLayout& configLayout(PicFamily family) { return kLayouts[static_cast<std::size_t>(family)]; }
 
-const ItemTexts* OscillatorItems(PicType type)
-{
-    return deviceInfo(type).family == PicFamily::F62xA ? &kOsc62xAItems : nullptr;
-}
+const ItemTexts* OscillatorItems(PicType type) { return typeChangeRow(deviceInfo(type).family).oscillatorItems; }
 
-const ItemTexts* EightModeItems(PicType type)
-{
-    switch (deviceInfo(type).family) {
-    case PicFamily::F88:
-    case PicFamily::F81x: return &kOsc88Items;
-    case PicFamily::F12F6:
-    case PicFamily::F88x: return &kOsc12F6Items;
-    default: return nullptr;
-    }
-}
+const ItemTexts* EightModeItems(PicType type) { return typeChangeRow(deviceInfo(type).family).eightModeItems; }
 
 const ItemTexts* WriteRangeItems(PicType type)
 {
     const DeviceInfo& info = deviceInfo(type);
-    if (info.family == PicFamily::F88)
-        return &kWrite88Items;
-    if (info.family == PicFamily::F81x)
-        return info.programWords > 1024 ? &kWrite819Items : &kWrite818Items;
-    if (info.family == PicFamily::F88x && info.programWords <= 2048)
-        return &kWrite882Items;
-    return info.programWords > 4096 ? &kWrite8kItems : &kWrite4kItems;
+    std::span<const WriteRangeTexts> ranges = typeChangeRow(info.family).writeRanges;
+    if (ranges.empty())
+        ranges = kWriteRanges;
+    for (const WriteRangeTexts& r : ranges)
+        if (info.programWords <= r.words)
+            return r.items;
+    return ranges.back().items;
 }
 
-const ItemTexts* BrownOutItems(PicType type)
-{
-    return deviceInfo(type).family == PicFamily::F88x ? &kBrownOut88xItems : nullptr;
-}
+const ItemTexts* BrownOutItems(PicType type) { return typeChangeRow(deviceInfo(type).family).brownOutItems; }
 
-std::string_view MclrCaption(PicType type)
-{
-    // A user's entry has its parent's pins.
-    switch (deviceInfo(type).origin) {
-    case PicType::Pic12F629_675: return "GP3 = MCLR";
-    case PicType::Pic16F630_676: return "RA3 = MCLR";
-    default: return deviceInfo(type).family == PicFamily::F88x ? "RE3 = MCLR" : "";
-    }
-}
+std::string_view MclrCaption(PicType type) { return deviceInfo(type).mclrCaption; }
 
 std::uint16_t OscillatorBits62x(int item, bool ra6ClkOut)
 {
@@ -591,8 +582,8 @@ ConfigEffects ConfigPanel::ConfigCheckBoxClick()
 
 void ConfigPanel::CP1CheckBoxClick()
 {
-    const PicFamily family = deviceInfo(type_).family;
-    if (family == PicFamily::F84 || family == PicFamily::F7x || isSuccessorFamily(family))
+    // As the type change has it: where "unterer Bereich" copies "oberer Bereich", it follows.
+    if (typeChangeRow(deviceInfo(type_).family).CP0CheckBox.tick == Ticking::CopyCP1)
         controls_.CP0CheckBox.checked = controls_.CP1CheckBox.checked;
 }
 
@@ -670,8 +661,8 @@ void ConfigPanel::typeChange(ConfigEffects& fx)
     controls_.OscComboBox.items = EightModeItems(type_);
     controls_.BORComboBox.items = BrownOutItems(type_);
     controls_.RA5CheckBox.caption = MclrCaption(type_);
-    // The later parts protect all of their program memory with one bit.
-    const bool wholeMemory = isSuccessorFamily(deviceInfo(type_).family);
+    // Where "unterer Bereich" is hidden, one bit protects all of the program memory.
+    const bool wholeMemory = typeChangeRow(deviceInfo(type_).family).CP0CheckBox.visible == Visibility::Hide;
     controls_.CP1CheckBox.caption = wholeMemory ? "Programmspeicher" : "";
     controls_.CP1CheckBox.hint = wholeMemory ? "den ganzen Programmspeicher schützen" : "";
     FlashLabel_ = FlashLabelText(chip_.LastProgramAddress);

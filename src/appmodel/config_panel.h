@@ -152,6 +152,12 @@ struct ControlRule {
     Ticking tick = Ticking::Keep;
 };
 
+// The write ranges that parts of up to `words` program words name.
+struct WriteRangeTexts {
+    int words;
+    const ItemTexts* items;
+};
+
 // One row per family. CP1CheckBox, WDTECheckBox and PWRTECheckBox are never touched.
 struct TypeChangeRow {
     PicFamily family;
@@ -174,6 +180,14 @@ struct TypeChangeRow {
     ControlRule IESOCheckBox{Visibility::Hide};
     ControlRule BORComboBox{Visibility::Hide};
     ControlRule BOR4VCheckBox{Visibility::Hide};
+    // The captions the family gives TaktRadioGroup1, OscComboBox and BORComboBox; nullptr:
+    // the form's.
+    const ItemTexts* oscillatorItems = nullptr;
+    const ItemTexts* eightModeItems = nullptr;
+    const ItemTexts* brownOutItems = nullptr;
+    // WRTComboBox's ranges: the first row whose size holds the part's program words; none:
+    // the ranges of 4 K and 8 K words.
+    std::span<const WriteRangeTexts> writeRanges = {};
 };
 
 const TypeChangeRow& typeChangeRow(PicFamily family);

@@ -46,6 +46,7 @@ struct DeviceInfo {
     int dataBytes;  // 0: no data EEPROM
     std::array<std::uint16_t, 3> deviceIds;  // masked with 0x3FE0; unused slots 0
     std::string_view mapLabel;  // the memory map's caption, "PIC 16F 84/84A"
+    std::string_view mclrCaption;  // "GP3 = MCLR" where its parts' MCLR is not on RA5; empty otherwise
     // The built-in entry whose per-type tables (listing names) a user's entry takes: its
     // parent part's; the entry itself for the built-in ones.
     PicType origin;

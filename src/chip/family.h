@@ -162,6 +162,7 @@ struct PartInfo {
     int eepromBytes;  // 0: none
     std::uint16_t deviceId;  // revision bits clear; 0: the part has none
     int latchWords = 0;  // its own write latch where the family's sources differ; 0: the family's
+    std::string_view mclrPin;  // the port pin MCLR shares where it is not RA5 ("GP3"); empty: RA5 or none
     const FamilyInfo& info() const { return familyInfo(family, is16F84A); }
 };
 

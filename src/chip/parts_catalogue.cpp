@@ -192,7 +192,7 @@ constexpr std::string_view kFamilyFields[] = {
     "early_build",
 };
 constexpr std::string_view kPartFields[] = {
-    "parent", "family", "program_words", "eeprom_bytes", "device_id", "latch_words",
+    "parent", "family", "program_words", "eeprom_bytes", "device_id", "latch_words", "mclr_pin",
 };
 constexpr std::string_view kTypeFields[] = {"text", "parts", "map_label", "extra_ids"};
 
@@ -572,6 +572,7 @@ private:
             p.eepromBytes = static_cast<int>(r.integer("eeprom_bytes", 0, 0, kMaxEepromBytes));
             p.deviceId = r.word("device_id");
             p.latchWords = static_cast<int>(r.integer("latch_words", 0, 0, kMaxLatchWords));
+            p.mclrPin = keep(r.text("mclr_pin").value_or(""));
             if (fault)
                 return;
             const int latch = p.latchWords != 0 ? p.latchWords : f.latchWords;
@@ -643,6 +644,7 @@ private:
                     t.family = p.family;
                     t.programWords = p.programWords;
                     t.dataBytes = p.eepromBytes;
+                    t.mclrCaption = mclrCaption(p);
                 } else if (p.family != t.family || p.programWords != t.programWords || p.eepromBytes != t.dataBytes) {
                     return r.fail(*partsField,
                                   *name + " passt nicht zu " + std::string(c_.parts_[members[0]].name)
@@ -688,6 +690,7 @@ private:
             t.programWords = p.programWords;
             t.dataBytes = p.eepromBytes;
             t.origin = originOf(p, typeOfPart);
+            t.mclrCaption = mclrCaption(p);
             std::size_t ids = 0;
             if (p.deviceId != 0)
                 addId(t, ids, p.deviceId);
@@ -695,6 +698,11 @@ private:
             const std::size_t member[] = {i};
             addType(t, member);
         }
+    }
+
+    std::string_view mclrCaption(const PartInfo& p)
+    {
+        return p.mclrPin.empty() ? std::string_view{} : keep(std::string(p.mclrPin) + " = MCLR");
     }
 
     static bool addId(DeviceInfo& t, std::size_t& used, std::uint16_t id)

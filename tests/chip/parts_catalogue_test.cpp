@@ -89,6 +89,20 @@ TEST(PartsCatalogue, AUsersPartInheritsFromItsParentAndGetsAnEntry)
     EXPECT_EQ(c.types()[22].deviceIds[0], 0x3A50);
 }
 
+// The pin MCLR shares is the part's, so a user's part of a parent whose MCLR is not on RA5
+// names that pin in the configuration panel too.
+TEST(PartsCatalogue, AUsersPartTakesItsParentsMclrPin)
+{
+    const Read read = readWith("[part.16F676X]\nparent = \"16F676\"\ndevice_id = 0x1180\n"
+                               "[part.12F675X]\nparent = \"12F675\"\ndevice_id = 0x11A0\n"
+                               "[part.16F628X]\nparent = \"16F628A\"\ndevice_id = 0x11C0\n");
+    const PartsCatalogue& c = catalogueOf(read);
+    ASSERT_EQ(c.types().size(), 24u);
+    EXPECT_EQ(c.types()[21].mclrCaption, "RA3 = MCLR");
+    EXPECT_EQ(c.types()[22].mclrCaption, "GP3 = MCLR");
+    EXPECT_EQ(c.types()[23].mclrCaption, "");
+}
+
 // A user's file changes a known part's fields; the entry that takes it follows.
 TEST(PartsCatalogue, AUsersFileChangesAKnownPart)
 {
