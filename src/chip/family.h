@@ -75,6 +75,17 @@ enum class ProtectionKind : std::uint8_t {
     TwoCopies62x,  // CP1:CP0 at 13:12 and 11:10: off, 0x400 up, 0x200 up, all
 };
 
+// Which names the disassembler's listing gives the registers 0x00-0x0B.
+enum class ListingNames : std::uint8_t {
+    Pic16F84,  // the older types' listing has always used the 16F84's
+    PortsAB,
+    PortsABTmr0,  // TMR0's interrupt bits named so
+    PortsABDE,
+    PortsABE,
+    Gpio,
+    PortA,
+};
+
 // The least times a host has to leave the chip alone, in nanoseconds; 0: no such cycle.
 struct FamilyTimes {
     std::int64_t beginNs;  // Begin Programming on a program/ID/config word (RowEraseAndProgram: one row)
@@ -131,6 +142,7 @@ struct FamilyInfo {
     std::string_view boardNotice;
     // The earlier build (1.8) lists its parts; it knows none of the later families.
     bool earlyBuild = false;
+    ListingNames listingNames = ListingNames::Pic16F84;  // its parts' unless they name their own
 
     bool decodes(std::uint8_t code) const { return (commands & commandBit(code)) != 0; }
     std::uint16_t revisionMask() const { return static_cast<std::uint16_t>(~deviceIdMask & 0x3FFF); }
@@ -163,6 +175,7 @@ struct PartInfo {
     std::uint16_t deviceId;  // revision bits clear; 0: the part has none
     int latchWords = 0;  // its own write latch where the family's sources differ; 0: the family's
     std::string_view mclrPin;  // the port pin MCLR shares where it is not RA5 ("GP3"); empty: RA5 or none
+    ListingNames listingNames = ListingNames::Pic16F84;
     const FamilyInfo& info() const { return familyInfo(family, is16F84A); }
 };
 

@@ -136,6 +136,12 @@ constexpr Named<BulkErase> kBulkErases[] = {
     {"armed_by_begin", BulkErase::ArmedByBegin},
     {"self_timed", BulkErase::SelfTimed},
 };
+constexpr Named<ListingNames> kListingNames[] = {
+    {"16F84", ListingNames::Pic16F84},       {"ports_ab", ListingNames::PortsAB},
+    {"ports_ab_tmr0", ListingNames::PortsABTmr0}, {"ports_abde", ListingNames::PortsABDE},
+    {"ports_abe", ListingNames::PortsABE},   {"gpio", ListingNames::Gpio},
+    {"porta", ListingNames::PortA},
+};
 constexpr Named<ProtectionKind> kProtections[] = {
     {"any_cp_bit", ProtectionKind::AnyCpBit},
     {"cp_two_copies_87x", ProtectionKind::TwoCopies87x},
@@ -190,9 +196,11 @@ constexpr std::string_view kFamilyFields[] = {
     "vpp_max_mv",
     "board_notice",
     "early_build",
+    "listing_registers",
 };
 constexpr std::string_view kPartFields[] = {
     "parent", "family", "program_words", "eeprom_bytes", "device_id", "latch_words", "mclr_pin",
+    "listing_registers",
 };
 constexpr std::string_view kTypeFields[] = {"text", "parts", "map_label", "extra_ids"};
 
@@ -518,6 +526,7 @@ private:
             f.vppMaxMv = static_cast<int>(r.integer("vpp_max_mv", 0, 0, 20'000));
             f.boardNotice = keep(r.text("board_notice").value_or(""));
             f.earlyBuild = r.flag("early_build");
+            f.listingNames = r.choice("listing_registers", kListingNames, ListingNames::Pic16F84);
             if (fault)
                 return;
             if (!std::has_single_bit(static_cast<unsigned>(f.latchWords))
@@ -573,6 +582,7 @@ private:
             p.deviceId = r.word("device_id");
             p.latchWords = static_cast<int>(r.integer("latch_words", 0, 0, kMaxLatchWords));
             p.mclrPin = keep(r.text("mclr_pin").value_or(""));
+            p.listingNames = r.choice("listing_registers", kListingNames, f.listingNames);
             if (fault)
                 return;
             const int latch = p.latchWords != 0 ? p.latchWords : f.latchWords;
@@ -645,6 +655,7 @@ private:
                     t.programWords = p.programWords;
                     t.dataBytes = p.eepromBytes;
                     t.mclrCaption = mclrCaption(p);
+                    t.listingNames = p.listingNames;
                 } else if (p.family != t.family || p.programWords != t.programWords || p.eepromBytes != t.dataBytes) {
                     return r.fail(*partsField,
                                   *name + " passt nicht zu " + std::string(c_.parts_[members[0]].name)
@@ -691,6 +702,7 @@ private:
             t.dataBytes = p.eepromBytes;
             t.origin = originOf(p, typeOfPart);
             t.mclrCaption = mclrCaption(p);
+            t.listingNames = p.listingNames;
             std::size_t ids = 0;
             if (p.deviceId != 0)
                 addId(t, ids, p.deviceId);

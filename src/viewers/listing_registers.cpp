@@ -55,24 +55,17 @@ constexpr ListingRegisters k16F6Names{
     kNone, kTmr0, kPcl, kStatus, kFsr, kPortA, kNone, kNone, kNone, kNone, kPclath, {"INTCON", "", &kIntconPortABits},
 };
 
-// In the built-in type list's order; a user's entry takes its origin's.
-constexpr const ListingRegisters* kByType[] = {
-    // the eight older entries
-    &k84Names, &k84Names, &k84Names, &k84Names, &k84Names, &k84Names, &k84Names, &k84Names,
-    // 16F627A, 16F628A, 16F648A; 16F873A/874A, 16F876A/877A
-    &kPortsAB, &kPortsAB, &kPortsAB, &kPortsABDE, &kPortsABDE,
-    // 16F87/88, 16F818, 16F819; 12F629/675, 16F630/676
-    &kPortsABTmr0, &kPortsABTmr0, &kPortsABTmr0, &k12F6Names, &k16F6Names,
-    // 16F882, 16F883/884, 16F886/887
-    &kPortsABE, &kPortsABDE, &kPortsABDE,
+// By ListingNames.
+constexpr const ListingRegisters* kByNames[] = {
+    &k84Names, &kPortsAB, &kPortsABTmr0, &kPortsABDE, &kPortsABE, &k12F6Names, &k16F6Names,
 };
+static_assert(std::size(kByNames) == static_cast<std::size_t>(ListingNames::PortA) + 1);
 
 }  // namespace
 
 const ListingRegisters& listingRegisters(PicType type)
 {
-    const auto origin = static_cast<std::size_t>(deviceInfo(type).origin);
-    return *kByType[origin < std::size(kByType) ? origin : 0];
+    return *kByNames[static_cast<std::size_t>(deviceInfo(type).listingNames)];
 }
 
 }  // namespace kolbrix

@@ -89,9 +89,9 @@ TEST(PartsCatalogue, AUsersPartInheritsFromItsParentAndGetsAnEntry)
     EXPECT_EQ(c.types()[22].deviceIds[0], 0x3A50);
 }
 
-// The pin MCLR shares is the part's, so a user's part of a parent whose MCLR is not on RA5
-// names that pin in the configuration panel too.
-TEST(PartsCatalogue, AUsersPartTakesItsParentsMclrPin)
+// The pin MCLR shares and the listing's register names are the part's, so a user's part
+// names them as its parent does, in the configuration panel and the listing.
+TEST(PartsCatalogue, AUsersPartTakesItsParentsPinsAndRegisterNames)
 {
     const Read read = readWith("[part.16F676X]\nparent = \"16F676\"\ndevice_id = 0x1180\n"
                                "[part.12F675X]\nparent = \"12F675\"\ndevice_id = 0x11A0\n"
@@ -101,6 +101,15 @@ TEST(PartsCatalogue, AUsersPartTakesItsParentsMclrPin)
     EXPECT_EQ(c.types()[21].mclrCaption, "RA3 = MCLR");
     EXPECT_EQ(c.types()[22].mclrCaption, "GP3 = MCLR");
     EXPECT_EQ(c.types()[23].mclrCaption, "");
+    EXPECT_EQ(c.types()[21].listingNames, ListingNames::PortA);
+    EXPECT_EQ(c.types()[22].listingNames, ListingNames::Gpio);
+    EXPECT_EQ(c.types()[23].listingNames, ListingNames::PortsAB);
+    // Without a parent, the family's.
+    const Read own = readWith("[part.A]\nfamily = \"16F88x\"\nprogram_words = 2048\ndevice_id = 0x1180\n"
+                              "[part.B]\nfamily = \"16F88x\"\nprogram_words = 8192\ndevice_id = 0x11A0\n"
+                              "listing_registers = \"ports_abde\"\n");
+    EXPECT_EQ(catalogueOf(own).types()[21].listingNames, ListingNames::PortsABE);
+    EXPECT_EQ(catalogueOf(own).types()[22].listingNames, ListingNames::PortsABDE);
 }
 
 // A user's file changes a known part's fields; the entry that takes it follows.
@@ -143,6 +152,8 @@ TEST(PartsCatalogue, ABrokenFileIsRefusedWithItsLine)
         {"[part.16f628a]\nparent = \"16F628A\"\ndevice_id = 0x1180\n", "den Namen gibt es schon: 16F628A"},
         {"\n[family.16F62xA]\nbegin_ms = 1\n", "Zeile 2: eine eigene Teiledatei kennt nur [part.NAME]"},
         {"part = 3\n", "Zeile 1: [part.NAME] muss eine Tabelle sein"},
+        {"[part.A]\nparent = \"16F628A\"\ndevice_id = 0x1180\nlisting_registers = \"portc\"\n",
+         "Zeile 4: [part.A]: listing_registers"},
         {"[part.\"16F 648\"]\nparent = \"16F628A\"\ndevice_id = 0x1180\n",
          "Zeile 1: [part.16F 648]: ein Teilname besteht aus Buchstaben und Ziffern"},
         // The parser 3.3 has no defined way out of these; a comment may be German.
