@@ -207,6 +207,27 @@ TEST_F(EraseCliTest, StrictObjectionHasItsOwnExitCode)
     EXPECT_NE(r.err.find("bemängelt"), std::string::npos) << r.err;
 }
 
+// The Quick-and-Dirty board cannot read: the commands that read are refused before the
+// chip is touched, and without --type no type can be found.
+TEST_F(EraseCliTest, ReadingCommandsNeedABoardThatReadsBack)
+{
+    ASSERT_EQ(runKolbrix({"--settings=" + path("qd.ini"), "setup", "--qd"}).code, ExitOk);
+    writeText(path("in.hex"), wordRecord(0, {0x2801}) + kEndRecord);
+    const std::vector<std::vector<std::string>> reading{
+        {"read", path("out.hex")}, {"verify", path("in.hex")}, {"detect"}};
+    for (const auto& command : reading) {
+        std::vector<std::string> args{"--settings=" + path("qd.ini"), "--port=sim", "--type=16f628"};
+        args.insert(args.end(), command.begin(), command.end());
+        const CliResult r = runKolbrix(args);
+        EXPECT_EQ(r.code, ExitUsage) << command[0] << '\n' << r.out << r.err;
+        EXPECT_NE(r.err.find("Lesen  und Vergleichen mit dem Quick and Dirty Progler nicht möglich"), std::string::npos)
+            << r.err;
+    }
+    const CliResult r = runKolbrix({"--settings=" + path("qd.ini"), "--port=sim", "program", path("in.hex")});
+    EXPECT_EQ(r.code, ExitUsage) << r.out << r.err;
+    EXPECT_NE(r.err.find("kann den PIC-Typ nicht ermitteln, bitte --type angeben"), std::string::npos) << r.err;
+}
+
 TEST_F(EraseCliTest, BlankNeedsABoardThatReadsBack)
 {
     ASSERT_EQ(runKolbrix({"--settings=" + path("qd.ini"), "setup", "--qd"}).code, ExitOk);

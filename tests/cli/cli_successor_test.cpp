@@ -105,5 +105,28 @@ TEST_F(SuccessorCliTest, EveryCommandOnEveryStrictPartInBothProfiles)
         }
 }
 
+// The second configuration word a burn writes is said beside the first: the file's 0x2008,
+// or --config2 in its place; a type with one word says that --config2 does nothing.
+TEST_F(SuccessorCliTest, TheSecondWordIsToldWhereTheTypeHasOne)
+{
+    writeText(path("two.hex"), wordRecord(0, {0x2801}) + wordRecord(0x2007, {0x3F72, 0x3FFC}) + kEndRecord);
+    const Part& f88 = kParts[8];
+    CliResult r = run(f88, {"program", path("two.hex")});
+    ASSERT_EQ(r.code, ExitOk) << r.out << r.err;
+    EXPECT_NE(r.out.find("Configuration 2: 0x3FFC\n"), std::string::npos) << r.out;
+    r = run(f88, {"--config2=0x3FFD", "program", path("two.hex")});
+    ASSERT_EQ(r.code, ExitOk) << r.out << r.err;
+    EXPECT_NE(r.out.find("Configuration 2: 0x3FFD\n"), std::string::npos) << r.out;
+
+    std::filesystem::remove(path("chip.hex"));
+    const Part& f628a = kParts[1];
+    r = run(f628a, {"--config2=0x3FFD", "program", path("two.hex")});
+    ASSERT_EQ(r.code, ExitOk) << r.out << r.err;
+    EXPECT_EQ(r.out.find("Configuration 2"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("16F628A hat kein zweites Configuration-Wort, --config2 bleibt ohne Wirkung"),
+              std::string::npos)
+        << r.err;
+}
+
 }  // namespace
 }  // namespace kolbrix::testing
