@@ -64,6 +64,10 @@ std::optional<std::string> optionNotTaken(PicType type, ChipOption option)
         if (f.calibrationWordAddress == 0)
             return lacks("kein Kalibrierwort an 0x2009");
         break;
+    case ChipOption::CalibrationWord2:
+        if (f.calibrationWordAddress == 0 || f.calibrationWords < 2)
+            return lacks("kein zweites Kalibrierwort");
+        break;
     case ChipOption::DataEeprom:
         if (info.dataBytes == 0)
             return lacks("kein Daten-EEPROM");

@@ -48,7 +48,7 @@ std::optional<std::string> fileTooLargeText(const ImageCells& hex, const ChipSta
 std::optional<std::string> unknownChipText(std::uint16_t deviceId);
 
 // The values the command line gives for cells that some types lack.
-enum class ChipOption { Osccal, BandGap, CalibrationWord, DataEeprom, ConfigWord2 };
+enum class ChipOption { Osccal, BandGap, CalibrationWord, CalibrationWord2, DataEeprom, ConfigWord2 };
 // Why the type has no cell for the option, in German ("16F73/74 hat kein Daten-EEPROM");
 // nothing where it takes the option.
 std::optional<std::string> optionNotTaken(PicType type, ChipOption option);
@@ -146,6 +146,7 @@ public:
     void setOsccal(std::optional<std::uint16_t> word) { ops_->setOsccal(word); }
     void setBandGap(std::optional<int> bits) { ops_->setBandGap(bits); }
     void setCalibrationWord(std::optional<std::uint16_t> word) { ops_->setCalibrationWord(word); }
+    void setCalibrationWord2(std::optional<std::uint16_t> word) { ops_->setCalibrationWord2(word); }
     // "incl. DataEEProm" set from outside; only types with EEPROM have the box.
     void setDataEeprom(bool on);
     // An ID editor closed: its values are stored and the main window's IDs follow, now or

@@ -83,6 +83,20 @@ constexpr ConfigBitRule k88xBits[] = {
     {&C::RA5CheckBox, 0x0020, 0x0020, false},   {&C::PWRTECheckBox, 0x0010, 0x0010, false},
     {&C::WDTECheckBox, 0x0008, 0x0008, false},
 };
+// 16F913-946: the 16F88x's first word without LVP, DEBUG at bit 12; bit 13 reads 1.
+constexpr ConfigBitRule k91xBits[] = {
+    {&C::DEBUGCheckBox, 0x1000, 0x1000, false}, {&C::FCMENCheckBox, 0x0800, 0x0800, false},
+    {&C::IESOCheckBox, 0x0400, 0x0400, false},  {&C::CPDCheckBox, 0x0080, 0x0080, true},
+    {&C::CP1CheckBox, 0x0040, 0x0040, true},    {&C::RA5CheckBox, 0x0020, 0x0020, false},
+    {&C::PWRTECheckBox, 0x0010, 0x0010, false}, {&C::WDTECheckBox, 0x0008, 0x0008, false},
+};
+// 16F785: the same without DEBUG; bits 13:12 read 1.
+constexpr ConfigBitRule k785Bits[] = {
+    {&C::FCMENCheckBox, 0x0800, 0x0800, false}, {&C::IESOCheckBox, 0x0400, 0x0400, false},
+    {&C::CPDCheckBox, 0x0080, 0x0080, true},    {&C::CP1CheckBox, 0x0040, 0x0040, true},
+    {&C::RA5CheckBox, 0x0020, 0x0020, false},   {&C::PWRTECheckBox, 0x0010, 0x0010, false},
+    {&C::WDTECheckBox, 0x0008, 0x0008, false},
+};
 // Their second word: BOR4V and WRT1:WRT0 (WRTComboBox); the rest reads 1.
 constexpr ConfigBitRule k88xBits2[] = {
     {&C::BOR4VCheckBox, 0x0100, 0x0100, false},
@@ -107,6 +121,8 @@ constexpr ConfigLayout kLayouts[] = {
      .bits2 = k88xBits2,
      .writeRanges2 = true,
      .brownOutModes = true},
+    {.base = 0x2000, .bits = k91xBits, .sixModeOscillator = false, .fosc2Bit = 0x0004, .brownOutModes = true},
+    {.base = 0x3000, .bits = k785Bits, .sixModeOscillator = false, .fosc2Bit = 0x0004, .brownOutModes = true},
 };
 static_assert(std::size(kLayouts) == kPicFamilyCount);
 
@@ -382,6 +398,48 @@ constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
         .eightModeItems = &kOsc12F6Items,
         .brownOutItems = &kBrownOut88xItems,
         .writeRanges = kWriteRanges88x,
+    },
+    {
+        .family = PicFamily::F91x,
+        .TaktRadioGroup = kHide,
+        .TaktRadioGroup1 = kHide,
+        .RA5CheckBox = {V::Show, E::Enable, E::Disable},
+        .RA6CheckBox = kHide,
+        .CP0CheckBox = kWholeMemory,
+        .CPDCheckBox = kManualOn,
+        .DEBUGCheckBox = kManualOn,
+        .WRTCheckBox = kHide,
+        .WRTComboBox = kHide,
+        .LVPCheckBox = kHide,
+        .BODENCheckBox = kHide,
+        .DATACheckBox = kShow,
+        .OscComboBox = kOwn,
+        .FCMENCheckBox = kOwn,
+        .IESOCheckBox = kOwn,
+        .BORComboBox = kOwn,
+        .eightModeItems = &kOsc12F6Items,
+        .brownOutItems = &kBrownOut88xItems,
+    },
+    {
+        .family = PicFamily::F785,
+        .TaktRadioGroup = kHide,
+        .TaktRadioGroup1 = kHide,
+        .RA5CheckBox = {V::Show, E::Enable, E::Disable},
+        .RA6CheckBox = kHide,
+        .CP0CheckBox = kWholeMemory,
+        .CPDCheckBox = kManualOn,
+        .DEBUGCheckBox = kHide,
+        .WRTCheckBox = kHide,
+        .WRTComboBox = kHide,
+        .LVPCheckBox = kHide,
+        .BODENCheckBox = kHide,
+        .DATACheckBox = kShow,
+        .OscComboBox = kOwn,
+        .FCMENCheckBox = kOwn,
+        .IESOCheckBox = kOwn,
+        .BORComboBox = kOwn,
+        .eightModeItems = &kOsc12F6Items,
+        .brownOutItems = &kBrownOut88xItems,
     },
 }};
 

@@ -24,9 +24,11 @@ enum class PicFamily {
     F81x,  // 16F818/819
     F12F6,  // 12F629/675, 16F630/676: factory calibration in OSCCAL and the band-gap bits
     F88x,  // 16F882-887: two configuration words, a factory calibration word at 0x2009
+    F91x,  // 16F913-946: DEBUG at bit 12, two factory calibration words at 0x2008/0x2009
+    F785,  // 16F785: the 12F683's word, two factory calibration words at 0x2008/0x2009
 };
 inline constexpr PicFamily kFirstSuccessorFamily = PicFamily::F62xA;
-inline constexpr int kPicFamilyCount = 10;
+inline constexpr int kPicFamilyCount = 12;
 
 // The 6-bit codes by their usual names; bit 5 is a don't-care for some (see the chip's
 // decoder). The host's own list is CommandCode.
@@ -84,6 +86,7 @@ enum class ListingNames : std::uint8_t {
     PortsABE,
     Gpio,
     PortA,
+    PortsABRaif,  // PORTB, and the change interrupt on PORTA (16F785)
 };
 
 // The least times a host has to leave the chip alone, in nanoseconds; 0: no such cycle.
@@ -126,9 +129,10 @@ struct FamilyInfo {
     // these bits of the configuration word, both taken by a bulk erase.
     std::uint16_t osccalAddress = 0;
     std::uint16_t bandGapMask = 0;
-    // A factory calibration word in configuration space (0: none). A bulk erase keeps it
-    // unless the counter stands on it.
+    // The first factory calibration word in configuration space (0: none), and how many
+    // follow it there. A bulk erase keeps them unless the counter stands on one.
     std::uint16_t calibrationWordAddress = 0;
+    int calibrationWords = 1;
     // The words a host loads per cycle, where the parts' latch count is in doubt (0:
     // latchWords): fewer is right on a larger latch, as unloaded latches program nothing.
     int hostLatchWords = 0;

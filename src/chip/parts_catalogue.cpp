@@ -125,6 +125,7 @@ constexpr Named<PicFamily> kLayouts[] = {
     {"F84", PicFamily::F84},     {"F87x", PicFamily::F87x},   {"F7x", PicFamily::F7x}, {"F62x", PicFamily::F62x},
     {"F62xA", PicFamily::F62xA}, {"F87xA", PicFamily::F87xA}, {"F88", PicFamily::F88}, {"F81x", PicFamily::F81x},
     {"F12F6", PicFamily::F12F6}, {"F88x", PicFamily::F88x},
+    {"F91x", PicFamily::F91x},   {"F785", PicFamily::F785},
 };
 static_assert(std::size(kLayouts) == kPicFamilyCount);
 constexpr Named<BeginCycle> kBeginCycles[] = {
@@ -140,7 +141,7 @@ constexpr Named<ListingNames> kListingNames[] = {
     {"16F84", ListingNames::Pic16F84},       {"ports_ab", ListingNames::PortsAB},
     {"ports_ab_tmr0", ListingNames::PortsABTmr0}, {"ports_abde", ListingNames::PortsABDE},
     {"ports_abe", ListingNames::PortsABE},   {"gpio", ListingNames::Gpio},
-    {"porta", ListingNames::PortA},
+    {"porta", ListingNames::PortA},          {"ports_ab_raif", ListingNames::PortsABRaif},
 };
 constexpr Named<ProtectionKind> kProtections[] = {
     {"any_cp_bit", ProtectionKind::AnyCpBit},
@@ -187,6 +188,7 @@ constexpr std::string_view kFamilyFields[] = {
     "osccal_address",
     "band_gap_mask",
     "calibration_word_address",
+    "calibration_words",
     "begin_ms",
     "program_only_ms",
     "eeprom_ms",
@@ -207,6 +209,8 @@ constexpr std::string_view kTypeFields[] = {"text", "parts", "map_label", "extra
 constexpr int kMaxProgramWords = 0x2000;  // program memory 0x0000-0x1FFF
 constexpr int kMaxEepromBytes = 0x100;  // EEPROM 0x2100-0x21FF
 constexpr int kMaxLatchWords = 64;
+constexpr int kConfigAddress = 0x2007;
+constexpr int kLastCalibrationAddress = 0x2009;  // the image keeps no cell above it
 
 // Reads the fields of one record, each against what it must be; the first fault is kept.
 class FieldReader {
@@ -517,6 +521,7 @@ private:
             f.osccalAddress = r.word("osccal_address");
             f.bandGapMask = r.word("band_gap_mask");
             f.calibrationWordAddress = r.word("calibration_word_address");
+            f.calibrationWords = static_cast<int>(r.integer("calibration_words", 1, 1, 2));
             f.times.beginNs = r.time("begin_ms", 1'000'000);
             f.times.programOnlyNs = r.time("program_only_ms", 1'000'000);
             f.times.eepromNs = r.time("eeprom_ms", 1'000'000);
@@ -536,6 +541,11 @@ private:
                 return r.failHere("protection = \"any_cp_bit\" braucht cp_bits");
             if (f.endProgramming != 0 && !f.decodes(f.endProgramming))
                 return r.failHere("end_programming steht nicht unter commands");
+            if (f.calibrationWordAddress != 0
+                && (f.calibrationWordAddress < kConfigAddress + 1 + (f.configWords - 1)
+                    || f.calibrationWordAddress + f.calibrationWords - 1 > kLastCalibrationAddress))
+                return r.failHere("calibration_word_address und calibration_words liegen nicht zwischen dem "
+                                  "letzten Konfigurationswort und 0x2009");
             if (f.family != PicFamily::F84 && is84A)
                 return r.failHere("is_16f84a gehört nur zum layout F84");
             std::size_t& slot = is84A ? index84A : c_.familyIndex_[static_cast<std::size_t>(f.family)];

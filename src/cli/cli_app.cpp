@@ -47,7 +47,9 @@ constexpr std::string_view kFooterOptions = R"(
         ein solcher PIC nicht gelöscht. Bits auf dem Chip ändert es nicht.
 --calword: nur für 16F882-887, deren Kalibrierwort (0x2009) gelöscht (0x3FFF) gelesen
         wird: dieser Wert (0x0001 bis 0x3FFE) wird nach dem Löschen zurückgeschrieben. Ohne ihn wird ein
-        solcher PIC nicht gelöscht. Ein Wort auf dem Chip ändert er nicht.
+        solcher PIC nicht gelöscht. Ein Wort auf dem Chip ändert er nicht. Beim 16F913-946
+        und 16F785 gilt er dem ersten ihrer zwei Kalibrierwörter (0x2008).
+--calword2: ebenso das zweite Kalibrierwort (0x2009) eines 16F913-946 oder 16F785.
 --settings: Einstellungsdatei (24 Byte, wie sie der Setup-Dialog schreibt);
         ohne Angabe $XDG_CONFIG_HOME/kolbrix/Kolbrix.ini bzw.
         ~/.config/kolbrix/Kolbrix.ini; fehlt sie, gelten die Voreinstellungen.
@@ -89,6 +91,7 @@ struct Args {
     std::string osccal;
     std::string bandGap;
     std::string calibrationWord;
+    std::string calibrationWord2;
     std::string settings;
     std::string simState;
     bool yes = false;
@@ -120,6 +123,9 @@ void addOptions(CommandLine& app, Args& a)
     app.addOption("--bandgap", a.bandGap, "Bandgap-Bits 13:12 (0-2) für einen solchen PIC, dessen eigene gelöscht sind")
         .check(bandGapOptionProblem);
     app.addOption("--calword", a.calibrationWord, "Kalibrierwort (0x2009) für einen 16F882-887, dessen eigenes fehlt")
+        .check(calibrationWordOptionProblem);
+    app.addOption("--calword2", a.calibrationWord2,
+                  "zweites Kalibrierwort (0x2009) für einen 16F913-946, 16F785, dessen eigenes fehlt")
         .check(calibrationWordOptionProblem);
     app.addOption("--settings", a.settings, "Einstellungsdatei des Proglers (24 Byte)");
     app.addOption("--sim-state", a.simState, "HEX-Datei mit dem Inhalt des simulierten PIC");
@@ -274,6 +280,8 @@ CliRequest requestFrom(CliCommand command, const Args& a, bool progressBar)
         req.bandGap = readCalibration(CalibrationKind::BandGap, a.bandGap).value;
     if (!a.calibrationWord.empty())
         req.calibrationWord = readCalibration(CalibrationKind::Word, a.calibrationWord).value;
+    if (!a.calibrationWord2.empty())
+        req.calibrationWord2 = readCalibration(CalibrationKind::Word, a.calibrationWord2).value;
     if (!a.settings.empty())
         req.settingsFile = a.settings;
     req.simState = a.simState;

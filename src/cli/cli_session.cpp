@@ -240,6 +240,7 @@ void CliSession::applyOptions()
     app_->setOsccal(req_.osccal);
     app_->setBandGap(req_.bandGap);
     app_->setCalibrationWord(req_.calibrationWord);
+    app_->setCalibrationWord2(req_.calibrationWord2);
     // An option for a cell the type lacks is said to do nothing; true where the type takes it.
     const auto taken = [this](ChipOption option, bool given, std::string_view name) {
         const auto missing = optionNotTaken(app_->chip().SelectedType, option);
@@ -250,6 +251,7 @@ void CliSession::applyOptions()
     taken(ChipOption::Osccal, req_.osccal.has_value(), "--osccal");
     taken(ChipOption::BandGap, req_.bandGap.has_value(), "--bandgap");
     taken(ChipOption::CalibrationWord, req_.calibrationWord.has_value(), "--calword");
+    taken(ChipOption::CalibrationWord2, req_.calibrationWord2.has_value(), "--calword2");
     if (req_.eeprom && taken(ChipOption::DataEeprom, *req_.eeprom, "--eeprom"))
         app_->setDataEeprom(*req_.eeprom);
     if (req_.configWord)

@@ -40,6 +40,7 @@ struct CliRequest {
     std::optional<std::uint16_t> osccal;  // --osccal=0x34xx for a part that lost its own
     std::optional<int> bandGap;  // --bandgap=0..2 likewise
     std::optional<std::uint16_t> calibrationWord;  // --calword=0xNNNN: a 16F88x's lost 0x2009
+    std::optional<std::uint16_t> calibrationWord2;  // --calword2=0xNNNN: the second of two, 0x2009
     std::optional<std::string> settingsFile;  // --settings; nothing: the user's file
     std::string simState;  // --sim-state
     bool yes = false;

@@ -29,15 +29,18 @@ inline constexpr std::string_view kVppNotSoonAfterVdd =
     "dieser PIC will Vpp spätestens 250 µs nach Vdd.\rEin PIC, dessen MCLR abgeschaltet ist und der mit dem internen "
     "Oszillator läuft, kommt so womöglich nicht in den Programmiermodus.";
 // The factory's oscillator calibration as read before an erase: a 12F629/675, 16F630/676's
-// OSCCAL word and band-gap bits, a 16F88x's word at 0x2009.
+// OSCCAL word and band-gap bits, a 16F88x's word at 0x2009, a 16F91x's or 16F785's two at
+// 0x2008/0x2009.
 struct Calibration {
     std::uint16_t osccal = 0x3FFF;  // RETLW k at 0x3FF
     std::uint16_t bandGap = 0;  // bits 13:12 of the configuration word, in place
-    std::uint16_t word = 0x3FFF;  // 0x2009
+    std::uint16_t word = 0x3FFF;  // the family's first calibration word (16F88x: 0x2009)
+    std::uint16_t word2 = 0x3FFF;  // the one after it, where the family has two
+    std::uint16_t& words(int i) { return i == 0 ? word : word2; }
+    std::uint16_t words(int i) const { return i == 0 ? word : word2; }
 };
 inline constexpr std::string_view kCalibrationMissing = "Kalibrierwert (OSCCAL an 0x3FF) fehlt";
 inline constexpr std::string_view kBandGapMissing = "Kalibrierwert (Bandgap-Bits 13:12 an 0x2007) fehlt";
-inline constexpr std::string_view kCalibrationWordMissing = "Kalibrierwert (Kalibrierwort an 0x2009) fehlt";
 // Said after a "no" to the supply-order question, which stops the type check without a mismatch.
 inline constexpr std::string_view kSupplyOrderDeclined =
     "Befehl nicht ausgeführt (Vdd vor Vpp abgelehnt): nichts eingeschaltet, der PIC ist unverändert";
@@ -94,8 +97,10 @@ public:
     // The band-gap bits (0-3) for such a part whose configuration word reads them erased
     // (3): an erase stopped before they were back ("--bandgap").
     void setBandGap(std::optional<int> bits) { bandGapGiven_ = bits; }
-    // The word at 0x2009 a 16F88x gets when its own reads erased ("--calword").
-    void setCalibrationWord(std::optional<std::uint16_t> word) { calibrationWordGiven_ = word; }
+    // The calibration word a part gets when its own reads erased ("--calword": a 16F88x's at
+    // 0x2009, the first of two at 0x2008; "--calword2": the second, at 0x2009).
+    void setCalibrationWord(std::optional<std::uint16_t> word) { calibrationWordGiven_[0] = word; }
+    void setCalibrationWord2(std::optional<std::uint16_t> word) { calibrationWordGiven_[1] = word; }
     // Before any erase of a part that keeps its calibration: reads OSCCAL and the band-gap
     // bits, or the word at 0x2009, in a programming-mode period of its own and shows them,
     // so a person can note them. CalibrationMissing (told in a box) when OSCCAL is no RETLW
@@ -228,7 +233,8 @@ private:
     // that refuses such a part.
     std::optional<std::uint16_t> lostCalibration(const std::string& missing, CalibrationQuestion question,
                                                  std::uint16_t onChip, std::optional<std::uint16_t> given);
-    CalibrationQuestion calibrationQuestion(CalibrationKind kind) const;
+    // word: which calibration word (0, or 1 for the second of two).
+    CalibrationQuestion calibrationQuestion(CalibrationKind kind, int word = 0) const;
     // How a person gives a lost value back `when`: in the window's form where the frontend
     // asks, else by the command line's option.
     std::string calibrationRemedy(const CalibrationQuestion& question, std::string_view when) const;
@@ -327,7 +333,7 @@ private:
     bool orderNoticeGiven_ = false;
     std::optional<std::uint16_t> osccalGiven_;
     std::optional<int> bandGapGiven_;
-    std::optional<std::uint16_t> calibrationWordGiven_;
+    std::optional<std::uint16_t> calibrationWordGiven_[2];
     std::optional<Calibration> calibration_;
     struct {
         bool flash = false;

@@ -49,6 +49,8 @@ private:
 
 std::string ChipOperations::calibrationText(const Calibration& c) const
 {
+    if (facts().osccalAddress == 0 && facts().calibrationWords > 1)
+        return "Kalibrierwörter " + hexText(c.word, 4) + ", " + hexText(c.word2, 4);
     if (facts().osccalAddress == 0)
         return "Kalibrierwort " + hexText(c.word, 4);
     return "OSCCAL " + hexText(c.osccal, 4) + ", Bandgap " + std::to_string((c.bandGap >> 12) & 3u);
@@ -57,7 +59,7 @@ std::string ChipOperations::calibrationText(const Calibration& c) const
 std::string ChipOperations::restoreHint(const Calibration& c) const
 {
     const std::string options = facts().osccalAddress == 0
-        ? "--calword=" + hexText(c.word, 4)
+        ? "--calword=" + hexText(c.word, 4) + (facts().calibrationWords > 1 ? " --calword2=" + hexText(c.word2, 4) : "")
         : "--osccal=" + hexText(c.osccal, 4) + " --bandgap=" + std::to_string((c.bandGap >> 12) & 3u);
     if (link_.frontend().asksCalibration())
         return "beim nächsten Befehl im Fenster \"Kalibrierwert\" eingeben oder mit kolbrix-cli " + options
@@ -74,7 +76,7 @@ std::string ChipOperations::calibrationRemedy(const CalibrationQuestion& questio
         + std::string(calibrationForm(question.kind)) + " angeben.";
 }
 
-CalibrationQuestion ChipOperations::calibrationQuestion(CalibrationKind kind) const
+CalibrationQuestion ChipOperations::calibrationQuestion(CalibrationKind kind, int word) const
 {
     const FamilyInfo& f = facts();
     switch (kind) {
@@ -82,7 +84,7 @@ CalibrationQuestion ChipOperations::calibrationQuestion(CalibrationKind kind) co
     case CalibrationKind::BandGap:
         return {.text = {}, .name = "Bandgap-Bits 13:12", .address = kConfigAddress, .kind = kind};
     case CalibrationKind::Word:
-        return {.text = {}, .name = "Kalibrierwort", .address = f.calibrationWordAddress, .kind = kind};
+        return {.text = {}, .name = "Kalibrierwort", .address = f.calibrationWordAddress + word, .kind = kind};
     }
     return {};
 }
@@ -120,7 +122,8 @@ CommandStatus ChipOperations::checkCalibration(bool burn)
     Frontend& fe = link_.frontend();
     if (quickAndDirty()) {
         // It cannot read the word back, nor the band-gap bits, which no option gives.
-        fe.message(std::string(osccal ? kCalibrationMissing : kCalibrationWordMissing)
+        fe.message((osccal ? std::string(kCalibrationMissing)
+                           : "Kalibrierwert (Kalibrierwort an " + hexText(f.calibrationWordAddress, 4) + ") fehlt")
                    + ": der Quick-and-Dirty-Progler kann ihn nicht lesen. Dieser PIC wird mit ihm nicht gelöscht.");
         return CommandStatus::CalibrationMissing;
     }
@@ -145,7 +148,11 @@ CommandStatus ChipOperations::checkCalibration(bool burn)
         if (f.calibrationWordAddress != 0) {
             for (int a = kConfigAddress; a < f.calibrationWordAddress; ++a)
                 increment();
-            c.word = readTwice();
+            for (int i = 0; i < f.calibrationWords; ++i) {
+                if (i > 0)
+                    increment();
+                c.words(i) = readTwice();
+            }
         }
     });
     if (osccal && !isRetlw(c.osccal)) {
@@ -173,15 +180,20 @@ CommandStatus ChipOperations::checkCalibration(bool burn)
     } else if (osccal && bandGapGiven_) {
         fe.note("--bandgap bleibt ohne Wirkung: der Chip hat seine Bandgap-Bits (" + std::to_string(bandGap) + ")");
     }
-    if (f.calibrationWordAddress != 0 && c.word == kBlank) {
-        const auto given =
-            lostCalibration(std::string(kCalibrationWordMissing) + ": gelesen " + hexText(c.word, 4) + " (gelöscht).",
-                            calibrationQuestion(CalibrationKind::Word), c.word, calibrationWordGiven_);
-        if (!given)
-            return CommandStatus::CalibrationMissing;
-        c.word = *given;
-    } else if (f.calibrationWordAddress != 0 && calibrationWordGiven_ && *calibrationWordGiven_ != c.word) {
-        fe.note("--calword bleibt ohne Wirkung: der Chip hat sein Kalibrierwort " + hexText(c.word, 4));
+    for (int i = 0; f.calibrationWordAddress != 0 && i < f.calibrationWords; ++i) {
+        const std::optional<std::uint16_t>& option = calibrationWordGiven_[i];
+        const std::string name = i == 0 ? "--calword" : "--calword2";
+        if (c.words(i) == kBlank) {
+            const std::string missing = "Kalibrierwert (Kalibrierwort an "
+                + hexText(static_cast<unsigned>(f.calibrationWordAddress + i), 4) + ") fehlt";
+            const auto given = lostCalibration(missing + ": gelesen " + hexText(c.words(i), 4) + " (gelöscht).",
+                                               calibrationQuestion(CalibrationKind::Word, i), c.words(i), option);
+            if (!given)
+                return CommandStatus::CalibrationMissing;
+            c.words(i) = *given;
+        } else if (option && *option != c.words(i)) {
+            fe.note(name + " bleibt ohne Wirkung: der Chip hat sein Kalibrierwort " + hexText(c.words(i), 4));
+        }
     }
     fe.calibrationRead("Kalibrierwert vor dem Löschen: " + calibrationText(c));
     if (burn)
@@ -201,8 +213,8 @@ void ChipOperations::noticeFileCalibration(const Calibration& c)
                        + hexText(hex[address], 4) + ": er bleibt unbeachtet, der Chip behält seinen Kalibrierwert "
                        + hexText(kept, 4) + ".");
     };
-    if (f.calibrationWordAddress != 0)
-        ignored(f.calibrationWordAddress, c.word);
+    for (int i = 0; f.calibrationWordAddress != 0 && i < f.calibrationWords; ++i)
+        ignored(f.calibrationWordAddress + i, c.words(i));
     if (f.osccalAddress == 0)
         return;
     ignored(f.osccalAddress, c.osccal);
@@ -255,11 +267,15 @@ void ChipOperations::eraseCalibrated(bool withData)
     if (f.calibrationWordAddress != 0) {
         for (int a = kConfigAddress; a < f.calibrationWordAddress; ++a)
             increment();
-        // Written back only when the erase took it after all: programming cannot set bits.
-        if (read(ReadDataProgram) != c.word) {
-            load(LoadDataProgram, c.word);
-            successorCycle(f.times.beginNs);
-            checkCalibrationCell(f.calibrationWordAddress, c.word, 0x3FFF);
+        for (int i = 0; i < f.calibrationWords; ++i) {
+            if (i > 0)
+                increment();
+            // Written back only when the erase took it after all: programming cannot set bits.
+            if (read(ReadDataProgram) != c.words(i)) {
+                load(LoadDataProgram, c.words(i));
+                successorCycle(f.times.beginNs);
+                checkCalibrationCell(f.calibrationWordAddress + i, c.words(i), 0x3FFF);
+            }
         }
     }
     if (f.osccalAddress == 0)

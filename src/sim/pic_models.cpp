@@ -299,6 +299,68 @@ constexpr std::array<PicFamilyFacts, kPicFamilyCount> kFamilies{{
                .thld0 = kThld0,
                .tppdp = kTppdp},
      .vppMaxMv = 12'000},
+    // Vpp first, VIHH 10-12 V (EI, XW; PL 10-13 V: the lower limit). The 16F88x's commands,
+    // with 0x08 internally timed on the latch row (TPROG1 2.5 ms EI, 3 ms PK), 0x18 ... 0x0A
+    // (TPROG2 2.5 ms PL, 3 ms PK), TDIS 100 us, self-timed bulk erases and Row Erase 6 ms,
+    // EEPROM byte 6 ms. One configuration word, 0x1FFF (DEBUG at bit 12), CP bit 6, CPD bit
+    // 7; revision bits 3:0. Two calibration words at 0x2008/0x2009: a bulk erase at
+    // 0x2000-0x2007 keeps them, one at 0x2008 or above takes them. Eight latches (PK, EI and
+    // PL on the 916/917/946; EI and PL four on the 913/914, their rows).
+    {.name = "16F91X",
+     .dataSheet = "DS41244",
+     .family = F91x,
+     .commands = kCommon | kBulk | cmds({BeginProgrammingOnly, EndProgramming12F6, RowErase}),
+     .entry = PicEntry::VppFirst,
+     .latchWords = 8,
+     .begin = BeginCycle::ProgramOnly,
+     .bulkErase = BulkErase::SelfTimed,
+     .endProgramming = EndProgramming12F6,
+     .eraseAtConfig = kEraseIds | kEraseConfig | kEraseEepromIfProtected,
+     .configMask = 0x1FFF,
+     .protectionMask = 0x00C0,
+     .eepromProtectBit = 0x0080,
+     .deviceIdMask = 0x3FF0,
+     .calibrationWordAddress = 0x2008,
+     .calibrationWords = 2,
+     .times = {.eraseProgram = two(ms(2.5), ms(3)),
+               .programOnly = two(ms(2.5), ms(3)),
+               .eeprom = one(ms(6)),
+               .bulkErase = one(ms(6)),
+               .rowErase = one(ms(6)),
+               .discharge = one(us(100)),
+               .tset0 = kTset0,
+               .thld0 = kThld0,
+               .tppdp = kTppdp},
+     .vppMaxMv = 12'000},
+    // The 16F91x's commands and erase on four latches, configuration 0x0FFF as the 12F683's,
+    // revision bits 4:0; TPROG1/TPROG2 2.5 ms (PK only), TDIS 100 us, TERA and Row Erase 6 ms,
+    // EEPROM 6 ms. Two calibration words at 0x2008/0x2009, kept by an erase from 0x2000 (as
+    // the sibling sheets say). VIHH 10-12 V (PL) or 12-14 V (XW): the lower limit, 12 V.
+    {.name = "16F785",
+     .dataSheet = "DS41237",
+     .family = F785,
+     .commands = kCommon | kBulk | cmds({BeginProgrammingOnly, EndProgramming12F6, RowErase}),
+     .entry = PicEntry::VppFirst,
+     .latchWords = 4,
+     .begin = BeginCycle::ProgramOnly,
+     .bulkErase = BulkErase::SelfTimed,
+     .endProgramming = EndProgramming12F6,
+     .eraseAtConfig = kEraseIds | kEraseConfig | kEraseEepromIfProtected,
+     .configMask = 0x0FFF,
+     .protectionMask = 0x00C0,
+     .eepromProtectBit = 0x0080,
+     .calibrationWordAddress = 0x2008,
+     .calibrationWords = 2,
+     .times = {.eraseProgram = one(ms(2.5)),
+               .programOnly = one(ms(2.5)),
+               .eeprom = one(ms(6)),
+               .bulkErase = one(ms(6)),
+               .rowErase = one(ms(6)),
+               .discharge = one(us(100)),
+               .tset0 = kTset0,
+               .thld0 = kThld0,
+               .tppdp = kTppdp},
+     .vppMaxMv = 12'000},
 }};
 
 struct PartRow {
@@ -348,6 +410,14 @@ constexpr std::array<PartRow, kPicModelCount> kParts{{
     {"16F884", F88x, 4096, 256, 0x2040, 4},
     {"16F886", F88x, 8192, 256, 0x2060},
     {"16F887", F88x, 8192, 256, 0x2080},
+    // Four latches on the 913/914 as EI and PL give them (PK eight).
+    {"16F913", F91x, 4096, 256, 0x13E0, 4},
+    {"16F914", F91x, 4096, 256, 0x13C0, 4},
+    {"16F916", F91x, 8192, 256, 0x13A0},
+    {"16F917", F91x, 8192, 256, 0x1380},
+    // 8192 words (PK alone gives 16384).
+    {"16F946", F91x, 8192, 256, 0x1460},
+    {"16F785", F785, 2048, 256, 0x1200},
 }};
 
 constexpr PicWaits waitsOf(const PicFamilyFacts& f, bool larger)

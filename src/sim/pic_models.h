@@ -47,8 +47,14 @@ enum class PicModel : std::uint8_t {
     P16F884,
     P16F886,
     P16F887,
+    P16F913,
+    P16F914,
+    P16F916,
+    P16F917,
+    P16F946,
+    P16F785,
 };
-inline constexpr std::size_t kPicModelCount = 35;
+inline constexpr std::size_t kPicModelCount = 41;
 
 // The programming families, one per programming data sheet (the 16F84 and 16F84A share one
 // sheet but not their commands).
@@ -64,8 +70,10 @@ enum class PicFamily : std::uint8_t {
     F81x,  // DS39603, 16F818/819
     F12F6,  // DS41191, 12F629/675, 16F630/676
     F88x,  // DS41287, 16F882-887
+    F91x,  // DS41244, 16F913/914/916/917/946
+    F785,  // DS41237, 16F785
 };
-inline constexpr std::size_t kPicFamilyCount = 11;
+inline constexpr std::size_t kPicFamilyCount = 13;
 
 // The six-bit commands of the serial interface.
 namespace pic_cmd {
@@ -213,9 +221,10 @@ struct PicFamilyFacts {
     // bits of the configuration word, both taken by a bulk erase.
     std::uint16_t osccalAddress = 0;
     std::uint16_t bandGapMask = 0;
-    // A factory calibration word in configuration space (0: none). A bulk erase keeps it
-    // unless the counter stands on it.
+    // The first factory calibration word in configuration space (0: none), and how many
+    // follow it there. A bulk erase keeps them unless the counter stands on one.
     std::uint16_t calibrationWordAddress = 0;
+    int calibrationWords = 1;
     PicLeastTimes times{};
     int vppMaxMv = 13'500;  // the highest programming voltage the parts take
 

@@ -139,9 +139,12 @@ void VirtualPic::init(const PicContents& contents)
         factoryOsccal_ = program_[f.osccalAddress];
         factoryBandGap_ = static_cast<std::uint16_t>(configCells_[7] & f.bandGapMask);
     }
-    if (f.calibrationWordAddress != 0) {
-        configCells_[kCalibrationWordOffset] = kFactoryCalibrationWord;
-        factoryCalibrationWord_ = kFactoryCalibrationWord;
+    for (int offset = 8; offset <= kCalibrationWordOffset; ++offset) {
+        if (!isCalibrationOffset(offset))
+            continue;
+        const std::uint16_t word = offset == 8 ? kFactoryCalibrationWord1 : kFactoryCalibrationWord;
+        configCells_[offset] = word;
+        setFactoryCalibrationWordAt(offset, word);
     }
 
     // Erases are undone from these copies; sizing them now keeps erases allocation-free.
@@ -777,11 +780,13 @@ void VirtualPic::eraseScope(std::uint8_t scope, bool eepromWasProtected)
         eraseIds();
     if ((scope & kEraseConfig) || (disputed && (scope & kDisputedConfig))) {
         eraseConfig();
-        // 88x: the calibration word goes only with the counter on it.
-        const bool onCalibrationWord = (pc_ & 0x1FFF) >= kCalibrationWordOffset;
-        if (info_->facts->calibrationWordAddress != 0 && onCalibrationWord
-            && !isDead({Region::Config, kCalibrationWordOffset}))
-            configCells_[kCalibrationWordOffset] = kErased;
+        // The calibration words go only with the counter on one of them (or above).
+        const int at = pc_ & 0x1FFF;
+        const int first = info_->facts->calibrationWordAddress & 0x1FFF;
+        if (info_->facts->calibrationWordAddress != 0 && at >= first)
+            for (int offset = 8; offset <= kCalibrationWordOffset; ++offset)
+                if (isCalibrationOffset(offset) && !isDead({Region::Config, static_cast<std::uint16_t>(offset)}))
+                    configCells_[static_cast<std::size_t>(offset)] = kErased;
     }
     // Clearing CPD must not hand out what it hid.
     if ((scope & kEraseEepromIfProtected) && eepromWasProtected)
@@ -897,7 +902,7 @@ VirtualPic::Loc VirtualPic::programLoc(std::uint16_t pc) const
         auto offset = static_cast<std::uint16_t>(pc & 0x1FFF);
         if (offset == 8 && info_->facts->configWords > 1)
             return {Region::Config, offset};
-        if (offset == kCalibrationWordOffset && info_->facts->calibrationWordAddress != 0)
+        if (isCalibrationOffset(offset))
             return {Region::Config, offset};
         if (offset > 7) {
             if (!opt_.configSpaceAliases)
@@ -952,7 +957,7 @@ void VirtualPic::storeCell(Loc loc, std::uint16_t value)
     case Region::Config:
         if (loc.index == 7)
             configCells_[7] = value & info_->configMask;
-        else if (loc.index == 8)
+        else if (loc.index == 8 && info_->facts->configWords > 1)
             configCells_[8] = value & info_->facts->config2Mask;
         else
             configCells_[loc.index] = value & 0x3FFF;
@@ -1093,7 +1098,7 @@ void VirtualPic::eraseConfig()
 {
     if (!isDead({Region::Config, 7}))
         configCells_[7] = info_->configMask;
-    if (!isDead({Region::Config, 8}))
+    if (info_->facts->configWords > 1 && !isDead({Region::Config, 8}))
         configCells_[8] = info_->facts->config2Mask;
 }
 
@@ -1160,7 +1165,19 @@ bool VirtualPic::calibrationKept() const
     if (f.osccalAddress != 0
         && (program_[f.osccalAddress] != factoryOsccal_ || (configCells_[7] & f.bandGapMask) != factoryBandGap_))
         return false;
-    return f.calibrationWordAddress == 0 || configCells_[kCalibrationWordOffset] == factoryCalibrationWord_;
+    for (int offset = 8; offset <= kCalibrationWordOffset; ++offset)
+        if (isCalibrationOffset(offset) && configCells_[offset] != factoryCalibrationWordAt(offset))
+            return false;
+    return true;
+}
+
+bool VirtualPic::isCalibrationOffset(int offset) const
+{
+    const PicFamilyFacts& f = *info_->facts;
+    if (f.calibrationWordAddress == 0)
+        return false;
+    const int first = f.calibrationWordAddress & 0x1FFF;
+    return offset >= first && offset < first + f.calibrationWords;
 }
 
 void VirtualPic::setFactoryCalibration(std::uint16_t osccal, std::uint16_t bandGap)
@@ -1186,8 +1203,8 @@ std::uint16_t VirtualPic::configSpaceWord(int offset) const
 {
     if (offset == 8 && info_->facts->configWords > 1)
         return configWord2();
-    if (offset == kCalibrationWordOffset && info_->facts->calibrationWordAddress != 0)
-        return configCells_[kCalibrationWordOffset];
+    if (isCalibrationOffset(offset))
+        return configCells_[static_cast<std::size_t>(offset)];
     switch (offset & 7) {
     case 4: return info_->facts->debugVector ? configCells_[4] : (opt_.reservedReadValue & 0x3FFF);
     case 5: return opt_.reservedReadValue & 0x3FFF;
@@ -1203,8 +1220,8 @@ void VirtualPic::setConfigSpaceWord(int offset, std::uint16_t value)
         configCells_[8] = value & info_->facts->config2Mask;
         return;
     }
-    if (offset == kCalibrationWordOffset && info_->facts->calibrationWordAddress != 0) {
-        configCells_[kCalibrationWordOffset] = value & 0x3FFF;
+    if (isCalibrationOffset(offset)) {
+        configCells_[static_cast<std::size_t>(offset)] = value & 0x3FFF;
         return;
     }
     offset &= 7;
@@ -1222,8 +1239,8 @@ bool VirtualPic::hasConfigSpaceCell(int offset) const
     case 4: return f.debugVector;
     case 5:
     case 6: return false;  // reserved, and the device ID the chip makes up itself
-    case 8: return f.configWords > 1;
-    case kCalibrationWordOffset: return f.calibrationWordAddress != 0;
+    case 8: return f.configWords > 1 || isCalibrationOffset(8);
+    case kCalibrationWordOffset: return isCalibrationOffset(kCalibrationWordOffset);
     default: return offset >= 0 && offset < kConfigSpaceOffsets;
     }
 }

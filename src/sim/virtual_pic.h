@@ -190,11 +190,22 @@ public:
     // What calibrationKept() compares with, for a part whose calibration was lost before.
     void setFactoryCalibration(std::uint16_t osccal, std::uint16_t bandGap);
     // 16F88x: the factory's calibration word at 0x2009 (configuration-space offset 9). A
-    // bulk erase with the counter at 0x2000-0x2008 keeps it, one at 0x2009 takes it.
+    // bulk erase with the counter at 0x2000-0x2008 keeps it, one at 0x2009 takes it. The
+    // 16F91x and 16F785 have two, at 0x2008 and 0x2009: a bulk erase at 0x2000-0x2007 keeps
+    // both, one at 0x2008 or above takes both.
     static constexpr std::uint16_t kFactoryCalibrationWord = 0x2C8A;
+    static constexpr std::uint16_t kFactoryCalibrationWord1 = 0x1F5C;  // at 0x2008 where it is one
     static constexpr int kCalibrationWordOffset = 9;
-    std::uint16_t factoryCalibrationWord() const { return factoryCalibrationWord_; }
-    void setFactoryCalibrationWord(std::uint16_t word) { factoryCalibrationWord_ = word & 0x3FFF; }
+    std::uint16_t factoryCalibrationWord() const { return factoryCalibrationWords_[1]; }
+    void setFactoryCalibrationWord(std::uint16_t word) { factoryCalibrationWords_[1] = word & 0x3FFF; }
+    // By offset (8 or 9): the factory's word there.
+    std::uint16_t factoryCalibrationWordAt(int offset) const { return factoryCalibrationWords_[offset == 8 ? 0 : 1]; }
+    void setFactoryCalibrationWordAt(int offset, std::uint16_t word)
+    {
+        factoryCalibrationWords_[offset == 8 ? 0 : 1] = word & 0x3FFF;
+    }
+    // Offset 8 or 9 is one of the part's calibration words.
+    bool isCalibrationOffset(int offset) const;
     // 0x2008 as it reads back, on the parts with a second configuration word.
     std::uint16_t configWord2() const;
     // 0x2000 + offset (0..7, 8 on parts with two configuration words, 9 on those with a
@@ -356,7 +367,7 @@ private:
     bool eepromProtected_ = false;
     std::uint16_t factoryOsccal_ = 0x3FFF;
     std::uint16_t factoryBandGap_ = 0;
-    std::uint16_t factoryCalibrationWord_ = 0x3FFF;
+    std::array<std::uint16_t, 2> factoryCalibrationWords_{0x3FFF, 0x3FFF};  // 0x2008, 0x2009
 
     // Pins and mode.
     PicPins pins_{};

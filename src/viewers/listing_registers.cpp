@@ -54,12 +54,16 @@ constexpr ListingRegisters k12F6Names{
 constexpr ListingRegisters k16F6Names{
     kNone, kTmr0, kPcl, kStatus, kFsr, kPortA, kNone, kNone, kNone, kNone, kPclath, {"INTCON", "", &kIntconPortABits},
 };
+// 16F785: PORTB, and the change interrupt on PORTA.
+constexpr ListingRegisters k785Names{
+    kNone, kTmr0, kPcl, kStatus, kFsr, kPortA, kPortB, kNone, kNone, kNone, kPclath, {"INTCON", "", &kIntconPortABits},
+};
 
 // By ListingNames.
 constexpr const ListingRegisters* kByNames[] = {
-    &k84Names, &kPortsAB, &kPortsABTmr0, &kPortsABDE, &kPortsABE, &k12F6Names, &k16F6Names,
+    &k84Names, &kPortsAB, &kPortsABTmr0, &kPortsABDE, &kPortsABE, &k12F6Names, &k16F6Names, &k785Names,
 };
-static_assert(std::size(kByNames) == static_cast<std::size_t>(ListingNames::PortA) + 1);
+static_assert(std::size(kByNames) == static_cast<std::size_t>(ListingNames::PortsABRaif) + 1);
 
 }  // namespace
 

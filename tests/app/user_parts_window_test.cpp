@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "app_bench.h"
+#include "chip/parts_catalogue.h"
 #include "runtime/parts_files.h"
 
 using namespace kolbrix;
@@ -29,10 +30,12 @@ private slots:
         AppBench b;
         b.start({"/p16f614z"});
         auto* list = b.widget<QComboBox>("TypComboBox");
-        QCOMPARE(list->count(), 22);
+        // After the built-in entries.
+        const int builtIn = static_cast<int>(std::get<0>(readPartsCatalogue())->types().size());
+        QCOMPARE(list->count(), builtIn + 1);
         QCOMPARE(list->itemText(20), QString("16F886/887"));
-        QCOMPARE(list->itemText(21), QString("16F614Z"));
-        QCOMPARE(list->currentIndex(), 21);
+        QCOMPARE(list->itemText(builtIn), QString("16F614Z"));
+        QCOMPARE(list->currentIndex(), builtIn);
         QCOMPARE(b.window->model().chip().LastProgramAddress.value(), 0x3FF);
         QCOMPARE(b.window->model().chip().LastDataAddress.value(), 63);
     }

@@ -805,7 +805,9 @@ std::vector<PicType> oneTypePerLayout()
 bool keepsTheControls(PicFamily from, PicFamily to)
 {
     using enum PicFamily;
-    return from == to || (from == F87x && to == F84) || (from == F88 && to == F81x);
+    // The 16F785's bits all sit where the 16F88x's and 16F91x's first word has them.
+    return from == to || (from == F87x && to == F84) || (from == F88 && to == F81x)
+        || ((from == F88x || from == F91x) && to == F785);
 }
 
 // What a burn writes after the panel shows a file's word on `type`, "Configuration" then

@@ -32,15 +32,18 @@ const PartInfo* partIn(const PartsCatalogue& c, std::string_view name)
     return nullptr;
 }
 
+// The entries of the built-in file alone, after which a user's own come.
+std::size_t builtInTypes() { return std::get<0>(readPartsCatalogue())->types().size(); }
+
 // The file the programs carry is read whole, and gives the type list as it has always been.
 TEST(PartsCatalogue, TheBuiltInFileReads)
 {
     const Read read = readPartsCatalogue();
     ASSERT_TRUE(std::holds_alternative<std::unique_ptr<const PartsCatalogue>>(read)) << std::get<std::string>(read);
     const PartsCatalogue& c = *std::get<0>(read);
-    EXPECT_EQ(c.types().size(), 21u);
-    EXPECT_EQ(c.parts().size(), 35u);
-    EXPECT_EQ(c.switches().size(), 35u);
+    EXPECT_EQ(c.types().size(), 25u);
+    EXPECT_EQ(c.parts().size(), 41u);
+    EXPECT_EQ(c.switches().size(), 41u);
     const char* older[] = {"16F84/84A", "16F876/877", "16F873/874", "16F870..872",
                            "16F76/77",  "16F73/74",   "16F627",     "16F628"};
     for (std::size_t i = 0; i < std::size(older); ++i)
@@ -72,8 +75,9 @@ TEST(PartsCatalogue, AUsersPartInheritsFromItsParentAndGetsAnEntry)
     EXPECT_EQ(x->programWords, 4096);
     EXPECT_EQ(x->eepromBytes, 256);
     EXPECT_EQ(x->deviceId, 0x1180);
-    ASSERT_EQ(c.types().size(), 23u);
-    const DeviceInfo& entry = c.types()[21];
+    const std::size_t builtIn = builtInTypes();
+    ASSERT_EQ(c.types().size(), builtIn + 2);
+    const DeviceInfo& entry = c.types()[builtIn];
     EXPECT_EQ(entry.listText, "16F648X");
     EXPECT_EQ(entry.mapLabel, "PIC 16F 648X");
     EXPECT_EQ(entry.programWords, 4096);
@@ -82,11 +86,11 @@ TEST(PartsCatalogue, AUsersPartInheritsFromItsParentAndGetsAnEntry)
     EXPECT_EQ(entry.deviceIds[0], 0x1180);
     EXPECT_EQ(c.switches().back().name, "16f1234");
     EXPECT_EQ(c.switches()[c.switches().size() - 2].name, "16f648x");
-    EXPECT_EQ(c.switches()[c.switches().size() - 2].type, PicType{21});
+    EXPECT_EQ(c.switches()[c.switches().size() - 2].type, static_cast<PicType>(builtIn));
     // No parent: the entry's tables are those of its family's first entry. The 87xA's
     // mask keeps bit 4 of the ID.
-    EXPECT_EQ(c.types()[22].origin, PicType::Pic16F873A_874A);
-    EXPECT_EQ(c.types()[22].deviceIds[0], 0x3A50);
+    EXPECT_EQ(c.types()[builtIn + 1].origin, PicType::Pic16F873A_874A);
+    EXPECT_EQ(c.types()[builtIn + 1].deviceIds[0], 0x3A50);
 }
 
 // The pin MCLR shares and the listing's register names are the part's, so a user's part
@@ -119,7 +123,7 @@ TEST(PartsCatalogue, AUsersFileChangesAKnownPart)
     const PartsCatalogue& c = catalogueOf(read);
     EXPECT_EQ(partIn(c, "16F648A")->deviceId, 0x1180);
     EXPECT_EQ(partIn(c, "16F648A")->programWords, 4096);
-    EXPECT_EQ(c.types().size(), 21u);
+    EXPECT_EQ(c.types().size(), builtInTypes());
     EXPECT_EQ(c.types()[static_cast<int>(PicType::Pic16F648A)].deviceIds[0], 0x1180);
 }
 

@@ -2,6 +2,7 @@
 // --type, detection and the simulated chip know it, and it burns on the strict chip.
 #include <cstdlib>
 
+#include "chip/parts_catalogue.h"
 #include "cli_harness.h"
 
 namespace kolbrix::testing {
@@ -33,7 +34,9 @@ TEST_F(UserPartsCliTest, TheListTheHelpAndTypeKnowTheUsersPart)
 {
     CliResult r = withParts({"types"});
     ASSERT_EQ(r.code, ExitOk) << r.err;
-    EXPECT_NE(r.out.find("21  16F614Z       --type=16f614z\n"), std::string::npos) << r.out;
+    // The user's entry comes after the built-in ones.
+    const std::size_t builtIn = std::get<0>(readPartsCatalogue())->types().size();
+    EXPECT_NE(r.out.find(std::to_string(builtIn) + "  16F614Z       --type=16f614z\n"), std::string::npos) << r.out;
     r = withParts({"--help"});
     EXPECT_NE(r.out.find(" 16f614z"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("--parts"), std::string::npos) << r.out;

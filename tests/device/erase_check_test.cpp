@@ -72,7 +72,9 @@ std::uint16_t protectedConfig(PicType type)
     case PicFamily::F88:
     case PicFamily::F81x: return 0x1E72;
     case PicFamily::F12F6: return 0x2074;  // the factory's band-gap bits 10
-    case PicFamily::F88x: return 0x3F32;
+    case PicFamily::F88x:
+    case PicFamily::F91x:
+    case PicFamily::F785: return 0x3F32;
     }
     return 0;
 }

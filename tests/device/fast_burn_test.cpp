@@ -36,7 +36,9 @@ std::uint16_t protectedConfig(PicType type)
     case PicFamily::F88:
     case PicFamily::F81x: return open & ~0x2100;
     case PicFamily::F12F6: return open & ~0x0180;
-    case PicFamily::F88x: return open & ~0x00C0;
+    case PicFamily::F88x:
+    case PicFamily::F91x:
+    case PicFamily::F785: return open & ~0x00C0;
     }
     return open;
 }

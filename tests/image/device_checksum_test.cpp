@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "chip/type_switches.h"
+
 namespace kolbrix {
 namespace {
 
@@ -49,6 +51,30 @@ constexpr Published kPublished[] = {
     {Pic16F886_887, 0x1FFF, 0x25E6, 0x3FBF, 0x26FF, 0xF2CD, 0x6DBE, 0x398C},
 };
 
+// The later entries by a part they hold, as their places in the list may move.
+struct PublishedLater {
+    std::string_view part;
+    Published values;  // its type is looked up by the part
+};
+const PublishedLater kPublishedLater[] = {
+    {"16F913", {{}, 0xFFF, 0x25E6, 0x3FBF, 0x0FFF, 0xDBCD, 0x2FBE, 0xFB8C}},
+    {"16F916", {{}, 0x1FFF, 0x25E6, 0x3FBF, 0xFFFF, 0xCBCD, 0x1FBE, 0xEB8C}},
+    {"16F946", {{}, 0x1FFF, 0x25E6, 0x3FBF, 0xFFFF, 0xCBCD, 0x1FBE, 0xEB8C}},
+    // CP alone; with CPD too one source gives 0x173E / 0xE30C.
+    {"16F785", {{}, 0x7FF, 0x25E6, 0x3FBF, 0x07FF, 0xD3CD, 0x17BE, 0xE38C}},
+};
+
+std::vector<Published> everyPublished()
+{
+    std::vector<Published> all(std::begin(kPublished), std::end(kPublished));
+    for (const PublishedLater& later : kPublishedLater) {
+        Published p = later.values;
+        p.type = typeSwitchByName(later.part).value().type;
+        all.push_back(p);
+    }
+    return all;
+}
+
 using Cells = std::vector<std::pair<int, std::uint16_t>>;
 
 ImageCells imageWith(const Cells& cells)
@@ -79,8 +105,9 @@ Cells protectedWith(Cells cells, std::uint16_t config, std::uint16_t unprotected
 
 TEST(DeviceChecksum, MatchesThePublishedValuesOfEveryListEntry)
 {
-    ASSERT_EQ(std::size(kPublished), deviceTable().size());
-    for (const Published& p : kPublished) {
+    const std::vector<Published> published = everyPublished();
+    ASSERT_EQ(published.size(), deviceTable().size());
+    for (const Published& p : published) {
         SCOPED_TRACE(std::string(deviceInfo(p.type).listText));
         const Cells pattern{{0, p.pattern}, {p.lastUserWord, p.pattern}};
         EXPECT_EQ(deviceChecksum(imageWith({}), p.type), p.blank);

@@ -74,6 +74,9 @@ TEST(HostFacts, SizesIdsAndFamilyRowsAgreeWithTheChips)
         EXPECT_EQ(hf.osccalAddress, cf.osccalAddress);
         EXPECT_EQ(hf.bandGapMask, cf.bandGapMask);
         EXPECT_EQ(hf.calibrationWordAddress, cf.calibrationWordAddress);
+        if (cf.calibrationWordAddress != 0) {
+            EXPECT_EQ(hf.calibrationWords, cf.calibrationWords);
+        }
         EXPECT_EQ(hf.debugVector, cf.debugVector);
         EXPECT_EQ(hf.configNeedsLoadData, cf.configNeedsLoadData);
         EXPECT_EQ(hf.vppFirst, cf.vppFirst());
@@ -95,9 +98,8 @@ TEST(HostFacts, TheHostSendsOnlyCommandsTheChipDecodes)
         const FamilyInfo& hf = p.info();
         EXPECT_EQ(hf.commands & ~chip.commands, 0u) << "decoded in the host's row only";
         EXPECT_EQ(hf.disputedCommands, chip.disputedCommands);
-        // The 16F88x's Row Erase is the one command the host has no use for.
-        const std::uint32_t unused =
-            chip.family == sim::PicFamily::F88x ? sim::picCommandBit(sim::pic_cmd::RowErase) : 0;
+        // Row Erase (16F88x, 16F91x, 16F785) is the one command the host has no use for.
+        const std::uint32_t unused = chip.commands & sim::picCommandBit(sim::pic_cmd::RowErase);
         EXPECT_EQ(chip.commands & ~hf.commands, unused) << "decoded by the chip only";
     }
 }
