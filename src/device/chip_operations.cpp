@@ -37,6 +37,11 @@ std::optional<PicType> listedTypeOf(std::uint16_t deviceId, const OperationRules
     std::optional<PicType> t = rules.knowsSuccessors ? successorTypeFromDeviceId(deviceId) : std::nullopt;
     if (!t)
         t = picTypeFromDeviceId(deviceId & kDeviceIdMask);
+    // A successor's ID under the older parts' mask only: a bit of it (16F87xA, 16F91x: bit
+    // 4) names another part.
+    if (t && rules.knowsSuccessors && isSuccessorFamily(deviceInfo(*t).family)
+        && (deviceId & deviceInfo(*t).facts().deviceIdMask) != (deviceId & kDeviceIdMask))
+        t.reset();
     if (t && !rules.knows(deviceInfo(*t).family))
         return std::nullopt;
     return t;

@@ -1,5 +1,6 @@
-// The 16F882-887 keep the factory's calibration word at 0x2009 through every operation, in
-// both profiles and for a file with its own word there; a chip whose word reads erased is
+// The 16F882-887 keep the factory's calibration word at 0x2009, the 16F913-946 and 16F785
+// their two at 0x2008/0x2009, through every operation, in both profiles and for a file with
+// its own words there; a chip whose word reads erased is
 // refused until the value is given or entered, and the value given is what lands there.
 #include <gtest/gtest.h>
 
@@ -105,6 +106,122 @@ TEST(CalibrationWord, AnErasedWordIsRefusedUntilGivenOrEntered)
     EXPECT_TRUE(b.pic.calibrationKept());
     EXPECT_TRUE(b.recorder.saidInStatus("--calword bleibt ohne Wirkung"));
     EXPECT_TRUE(b.pic.events().empty()) << events(b.pic);
+}
+
+// The 16F913-946 and 16F785, with two calibration words at 0x2008/0x2009.
+constexpr PicModel kTwoWordParts[] = {PicModel::P16F913, PicModel::P16F914, PicModel::P16F916,
+                                      PicModel::P16F917, PicModel::P16F946, PicModel::P16F785};
+
+// Every program word, every EEPROM byte, the IDs, the configuration word and the file's own
+// (different) words at 0x2008/0x2009.
+void fillEverything(DeviceBench& b, std::uint16_t config)
+{
+    for (ProgramAddress at : b.chip.programWords())
+        b.image.HexImage[cellOf(at)] = static_cast<std::uint16_t>((at.value() * 37 + 1) & 0x3FFF);
+    for (DataAddress at : b.chip.eepromBytes())
+        b.image.HexImage[cellOf(at)] = static_cast<std::uint16_t>((at.value() * 11 + 1) & 0xFF);
+    b.image.IdValues = {1, 2, 3, 4};
+    b.image.HexImage[kConfig2Address] = 0x1111;
+    b.image.HexImage[kCalibrationWordAddress] = 0x2222;
+    b.image.ConfigWord = ConfigBits(config);
+}
+
+TEST(CalibrationWords, TheTwoWordPartsKeepBothThroughEveryOperationInBothProfiles)
+{
+    for (const PicModel m : kTwoWordParts)
+        for (TimingProfile profile : {TimingProfile::Normal, TimingProfile::Schnell}) {
+            SCOPED_TRACE(std::string(sim::picModelInfo(m).name)
+                         + (profile == TimingProfile::Schnell ? " Schnell" : " Normal"));
+            DeviceBench b(m, 1, 1, false, sim::strictPicOptions());
+            b.settings.Timing = profile;
+            b.quiet();
+            const auto kept = [&b](const char* after) {
+                EXPECT_EQ(b.pic.configSpaceWord(8), VirtualPic::kFactoryCalibrationWord1) << after;
+                EXPECT_EQ(b.pic.configSpaceWord(9), VirtualPic::kFactoryCalibrationWord) << after;
+                EXPECT_EQ(b.errors.total(), 0) << after;
+            };
+            // Detection names the part, from another selection.
+            b.chip.applyType(PicType::Pic16F886_887);
+            b.ops.Autodetect2();
+            ASSERT_EQ(b.chip.SelectedType, listTypeFor(m));
+            EXPECT_EQ(partByDeviceId(b.pic.deviceIdWord())->name, sim::picModelInfo(m).name);
+
+            // A protected file: burnt, then unprotected.
+            fillEverything(b, 0x3F32);
+            b.ops.setDataEeprom(true);
+            ASSERT_TRUE(b.program());
+            kept("program");
+            EXPECT_TRUE(b.pic.codeProtected());
+            EXPECT_TRUE(b.recorder.saidInStatus(
+                "Kalibrierwert vor dem Löschen: Kalibrierwörter 0x1F5C, 0x2C8A"));
+            EXPECT_TRUE(b.recorder.saidInMessage("an 0x2008 den Wert 0x1111: er bleibt unbeachtet"));
+            EXPECT_TRUE(b.recorder.saidInMessage("an 0x2009 den Wert 0x2222: er bleibt unbeachtet"));
+            ASSERT_EQ(b.ops.removeProtection(), CommandStatus::Done);
+            kept("unprotect");
+            EXPECT_FALSE(b.pic.codeProtected());
+            EXPECT_EQ(b.pic.eepromByte(3), 0xFF);
+
+            // The whole file, verified and read back.
+            fillEverything(b, 0x3FF2);
+            ASSERT_TRUE(b.program());
+            kept("program unprotected");
+            ASSERT_TRUE(b.compare());
+            kept("verify");
+            ASSERT_TRUE(b.read());
+            kept("read");
+            for (ProgramAddress at : b.chip.programWords())
+                ASSERT_EQ(b.image.ChipImage[cellOf(at)], b.image.HexImage[cellOf(at)]) << at.value();
+            for (DataAddress at : b.chip.eepromBytes())
+                ASSERT_EQ(b.image.ChipImage[cellOf(at)] & 0xFF, b.image.HexImage[cellOf(at)]) << at.value();
+            for (int i = 0; i < kIdLocations; ++i)
+                EXPECT_EQ(b.pic.idWord(i) & 0x0F, i + 1);
+            EXPECT_EQ(b.image.ChipImage[kConfigAddress], 0x3FF2);
+
+            b.ops.setDataEeprom(false);
+            ASSERT_EQ(b.ops.erase(), CommandStatus::Done);
+            kept("erase without EEPROM");
+            EXPECT_EQ(b.pic.eepromByte(3), 34);
+            b.ops.setDataEeprom(true);
+            ASSERT_EQ(b.ops.erase(), CommandStatus::Done);
+            kept("erase with EEPROM");
+            EXPECT_EQ(b.pic.eepromByte(3), 0xFF);
+            EXPECT_EQ(b.pic.programWord(7), 0x3FFF);
+            EXPECT_TRUE(b.pic.events().empty()) << events(b.pic);
+        }
+}
+
+// Each word is asked for at its own address; the options give the first (--calword) and
+// the second (--calword2).
+TEST(CalibrationWords, EachLostWordIsAskedForAtItsAddress)
+{
+    for (const int lost : {8, 9}) {
+        SCOPED_TRACE(lost);
+        DeviceBench b(PicModel::P16F917, 1, 1, false, sim::strictPicOptions());
+        b.quiet();
+        b.pic.setConfigSpaceWord(lost, 0x3FFF);
+        b.pic.setFactoryCalibrationWordAt(lost, 0x2C70);
+        fillEverything(b, 0x3FF2);
+        EXPECT_FALSE(b.program());
+        const std::string address = lost == 8 ? "0x2008" : "0x2009";
+        ASSERT_EQ(b.recorder.messages.size(), 1u);
+        EXPECT_NE(b.recorder.messages[0].find("Kalibrierwert (Kalibrierwort an " + address + ") fehlt"),
+                  std::string::npos)
+            << b.recorder.messages[0];
+        ASSERT_EQ(b.recorder.calibrationQuestions.size(), 1u);
+        EXPECT_EQ(b.recorder.calibrationQuestions[0].address, 0x2000 + lost);
+        EXPECT_EQ(b.pic.programWord(3), 0x3FFF) << "nothing burnt";
+
+        b.recorder.calibrationQuestions.clear();
+        if (lost == 8)
+            b.ops.setCalibrationWord(0x2C70);
+        else
+            b.ops.setCalibrationWord2(0x2C70);
+        ASSERT_TRUE(b.program());
+        EXPECT_TRUE(b.recorder.calibrationQuestions.empty());
+        EXPECT_EQ(b.errors.total(), 0);
+        EXPECT_TRUE(b.pic.calibrationKept());
+        EXPECT_TRUE(b.pic.events().empty()) << events(b.pic);
+    }
 }
 
 }  // namespace

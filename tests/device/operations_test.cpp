@@ -223,6 +223,24 @@ TEST(Autodetect, DeviceIdsAndTheirTexts)
     }
 }
 
+// The 16F913-946 keep their revision in bits 3:0: bit 4 is part of the ID.
+TEST(Autodetect, The16F91xRevisionIsFourBits)
+{
+    const PicType f913 = *listTypeFor(PicModel::P16F913);
+    for (const auto& [id, revision] : {std::pair{0x13E0, "Chip-Revision: 0"}, std::pair{0x13EF, "Chip-Revision: 15"},
+                                       std::pair{0x13CF, "Chip-Revision: 15"}}) {
+        DeviceBench b(PicModel::P16F877);
+        b.pic.setDeviceIdOverride(static_cast<std::uint16_t>(id));
+        b.ops.Autodetect2();
+        EXPECT_EQ(b.chip.SelectedType, f913) << std::hex << id;
+        EXPECT_EQ(b.recorder.lastStatus(0), revision);
+    }
+    DeviceBench b(PicModel::P16F877);
+    b.pic.setDeviceIdOverride(0x13F0);
+    b.ops.Autodetect2();
+    EXPECT_NE(b.chip.SelectedType, f913);
+}
+
 TEST(Autodetect, TheEarlyBuildDoesNotKnowThe12F675)
 {
     DeviceBench b(PicModel::P16F877);

@@ -145,7 +145,12 @@ TEST(Successors, ParentAndSuccessorAreWrongTypesForEachOther)
     };
     for (const Case& c : {Case{PicModel::P16F628A, PicType::Pic16F628}, Case{PicModel::P16F628, PicType::Pic16F628A},
                           Case{PicModel::P16F877A, PicType::Pic16F876_877},
-                          Case{PicModel::P16F877, PicType::Pic16F876A_877A}}) {
+                          Case{PicModel::P16F877, PicType::Pic16F876A_877A},
+                          // The 16F88x and the 16F91x, the 16F91x and the 16F785.
+                          Case{PicModel::P16F887, *listTypeFor(PicModel::P16F917)},
+                          Case{PicModel::P16F917, PicType::Pic16F886_887},
+                          Case{PicModel::P16F913, *listTypeFor(PicModel::P16F785)},
+                          Case{PicModel::P16F785, *listTypeFor(PicModel::P16F913)}}) {
         DeviceBench b(c.chip, 1, 1, false, sim::strictPicOptions());
         b.chip.applyType(c.selected);
         fillImage(b, 0x3F72);

@@ -1644,5 +1644,110 @@ TEST(Successor88x, RowsProgramOnlyFromTheirLatchesAndTheBoardsVppIsNoted)
     EXPECT_TRUE(fine.events().empty()) << eventList(fine);
 }
 
+// The 16F913-946 and 16F785: two calibration words at 0x2008/0x2009 that a bulk erase keeps
+// from 0x2000-0x2007 and takes from 0x2008 up; a 16F88x host's CONFIG2 at 0x2008 programs
+// into the first of them; the 16F87's End Programming 0x17 (one host's) is not decoded; the
+// boards' 13 V is noted; the 913/914 hold four latches, the 916/917/946 eight.
+constexpr PicModel kTwoWordParts[] = {PicModel::P16F913, PicModel::P16F914, PicModel::P16F916,
+                                      PicModel::P16F917, PicModel::P16F946, PicModel::P16F785};
+
+TEST(Successor91x, BulkEraseKeepsBothCalibrationWordsUnlessTheCounterIsOnThem)
+{
+    for (const PicModel m : kTwoWordParts)
+        for (int at : {0, 7, 8, 9}) {
+            SCOPED_TRACE(std::string(picModelInfo(m).name) + " at " + std::to_string(at));
+            VirtualPic pic(m, strictPicOptions());
+            pic.setProgramWord(5, 0x0123);
+            pic.setConfigWord(0x3FB2);
+            EXPECT_EQ(pic.configSpaceWord(8), VirtualPic::kFactoryCalibrationWord1);
+            EXPECT_EQ(pic.configSpaceWord(9), VirtualPic::kFactoryCalibrationWord);
+            Bench b(pic);
+            b.enter();
+            b.toConfig(at);
+            b.command(BulkEraseProgram);
+            b.waitMs(6.1);
+            EXPECT_EQ(pic.programWord(5), 0x3FFF);
+            EXPECT_FALSE(pic.codeProtected());
+            EXPECT_EQ(pic.calibrationKept(), at < 8);
+            b.toConfig(8);
+            EXPECT_EQ(b.read(), at < 8 ? VirtualPic::kFactoryCalibrationWord1 : 0x3FFF);
+            b.increment();
+            EXPECT_EQ(b.read(), at < 8 ? VirtualPic::kFactoryCalibrationWord : 0x3FFF);
+            EXPECT_TRUE(pic.events().empty()) << eventList(pic);
+        }
+}
+
+TEST(Successor91x, TheParentFamilysStepsAreWhatItsDataSheetForbids)
+{
+    for (const PicModel m : kTwoWordParts) {
+        SCOPED_TRACE(std::string(picModelInfo(m).name));
+        // CONFIG2 of a 16F88x host, burnt at 0x2008: it lands in the calibration word.
+        VirtualPic pic(m, strictPicOptions());
+        Bench b(pic);
+        b.enter();
+        b.toConfig(8);
+        b.load(LoadProgram, 0x3EFF);
+        b.command(BeginProgramming);
+        b.waitMs(3.1);
+        EXPECT_EQ(pic.configSpaceWord(8), VirtualPic::kFactoryCalibrationWord1 & 0x3EFF);
+        EXPECT_FALSE(pic.calibrationKept());
+        // 0x18 closed by the 16F87's 0x17: not the End Programming the cycle waits for, and
+        // no command of the family's at all.
+        b.reenter();
+        b.load(LoadProgram, 0x0055);
+        b.command(BeginProgrammingOnly);
+        b.waitMs(3.1);
+        b.command(EndProgrammingA);
+        EXPECT_TRUE(pic.hasEvent(PicEventKind::OutOfSequence)) << eventList(pic);
+        b.reenter();
+        b.command(EndProgrammingA);
+        EXPECT_TRUE(pic.hasEvent(PicEventKind::UnknownCommand)) << eventList(pic);
+        // A wait below the least time (2.5 ms on every reading).
+        VirtualPic hurried(m, strictPicOptions());
+        Bench h(hurried);
+        h.enter();
+        h.load(LoadProgram, 0x0055);
+        h.command(BeginProgrammingOnly);
+        h.waitMs(2.4);
+        h.command(EndProgramming12F6);
+        EXPECT_TRUE(hurried.hasEvent(PicEventKind::WaitTooShort)) << eventList(hurried);
+    }
+}
+
+TEST(Successor91x, LatchesAndTheBoardsVpp)
+{
+    for (const PicModel m : kTwoWordParts) {
+        SCOPED_TRACE(std::string(picModelInfo(m).name));
+        // Eight words in one cycle: whole only on eight latches.
+        VirtualPic pic(m, strictPicOptions());
+        Bench b(pic);
+        b.enter();
+        for (int i = 0; i < 8; ++i) {
+            b.load(LoadProgram, static_cast<std::uint16_t>(0x100 + i));
+            if (i < 7)
+                b.increment();
+        }
+        b.command(BeginProgrammingOnly);
+        b.waitMs(3.1);
+        b.command(EndProgramming12F6);
+        b.waitMs(0.2);
+        bool whole = true;
+        for (std::uint16_t i = 0; i < 8; ++i)
+            whole = whole && pic.programWord(i) == 0x100 + i;
+        EXPECT_EQ(whole, pic.info().latchWords == 8);
+        EXPECT_TRUE(pic.events().empty()) << eventList(pic);
+
+        PicOptions high = strictPicOptions();
+        high.boardVppMv = 13'000;
+        VirtualPic noted(m, high);
+        Bench n(noted);
+        n.enter();
+        EXPECT_EQ(noted.eventCount(PicEventKind::VppAboveRange), 1u) << eventList(noted);
+    }
+    EXPECT_EQ(picModelInfo(PicModel::P16F913).latchWords, 4);
+    EXPECT_EQ(picModelInfo(PicModel::P16F917).latchWords, 8);
+    EXPECT_EQ(picModelInfo(PicModel::P16F785).latchWords, 4);
+}
+
 }  // namespace
 }  // namespace kolbrix::sim
