@@ -1,6 +1,6 @@
 // Which of the command line's cell options each entry of the type list takes, as the data
 // sheets give the cells: OSCCAL and the band-gap bits on the 12F629/675 and 16F630/676, the
-// calibration word at 0x2009 on the 16F88x, a second configuration word on the 16F87/88 and
+// calibration word at 0x2009 on the 16F88x, two at 0x2008/0x2009 on the 16F913-946 and 16F785, a second configuration word on the 16F87/88 and
 // the 16F88x, data EEPROM on all but the 16F7x.
 #include <gtest/gtest.h>
 
@@ -39,6 +39,11 @@ const std::map<std::string, std::set<ChipOption>>& expectedOptions()
         {"16F882", {O::DataEeprom, O::ConfigWord2, O::CalibrationWord}},
         {"16F883/884", {O::DataEeprom, O::ConfigWord2, O::CalibrationWord}},
         {"16F886/887", {O::DataEeprom, O::ConfigWord2, O::CalibrationWord}},
+        // Two calibration words at 0x2008/0x2009, one configuration word.
+        {"16F913/914", {O::DataEeprom, O::CalibrationWord, O::CalibrationWord2}},
+        {"16F916/917", {O::DataEeprom, O::CalibrationWord, O::CalibrationWord2}},
+        {"16F946", {O::DataEeprom, O::CalibrationWord, O::CalibrationWord2}},
+        {"16F785", {O::DataEeprom, O::CalibrationWord, O::CalibrationWord2}},
     };
     return table;
 }
@@ -49,7 +54,8 @@ TEST(ChipOptions, EveryListEntryTakesTheOptionsOfItsCells)
         const std::string text(d.listText);
         const auto expected = expectedOptions().find(text);
         ASSERT_NE(expected, expectedOptions().end()) << text << " has no row here: add it from its data sheet";
-        for (ChipOption o : {O::Osccal, O::BandGap, O::CalibrationWord, O::DataEeprom, O::ConfigWord2}) {
+        for (ChipOption o :
+             {O::Osccal, O::BandGap, O::CalibrationWord, O::CalibrationWord2, O::DataEeprom, O::ConfigWord2}) {
             const auto missing = optionNotTaken(d.type, o);
             EXPECT_EQ(!missing, expected->second.contains(o)) << text << " option " << static_cast<int>(o);
             if (missing) {

@@ -1,6 +1,7 @@
 #include "appmodel/config_panel.h"
 
 #include "chip/parts_catalogue.h"
+#include "chip/type_switches.h"
 
 #include <gtest/gtest.h>
 
@@ -354,6 +355,10 @@ TEST_F(ConfigPanelTest, MclrBoxNamesThePartsPin)
                                                           {Pic16F630_676, "RA3 = MCLR"},
                                                           {Pic16F882, "RE3 = MCLR"},
                                                           {Pic16F886_887, "RE3 = MCLR"},
+                                                          {typeSwitchByName("16f913")->type, "RE3 = MCLR"},
+                                                          {typeSwitchByName("16f917")->type, "RE3 = MCLR"},
+                                                          {typeSwitchByName("16f946")->type, "RE3 = MCLR"},
+                                                          {typeSwitchByName("16f785")->type, "RA3 = MCLR"},
                                                           {Pic16F628, ""},
                                                           {Pic16F87_88, ""}};
     for (const auto& [type, caption] : cases) {
@@ -361,11 +366,12 @@ TEST_F(ConfigPanelTest, MclrBoxNamesThePartsPin)
         EXPECT_EQ(panel.controls().RA5CheckBox.caption, caption) << name(type);
     }
     // A user's part takes its parent's pin.
-    const PartsSource mine{"mine.toml", "[part.16F630X]\nparent = \"16F630\"\ndevice_id = 0x1380\n"};
+    const PartsSource mine{"mine.toml", "[part.16F630X]\nparent = \"16F630\"\ndevice_id = 0x3AA0\n"};
     auto read = readPartsCatalogue(std::span(&mine, 1));
-    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<const PartsCatalogue>>(read));
+    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<const PartsCatalogue>>(read)) << std::get<std::string>(read);
+    const auto builtIn = static_cast<int>(deviceTable().size());
     usePartsCatalogue(std::move(std::get<0>(read)));
-    panel.selectType(PicType{21});
+    panel.selectType(PicType{builtIn});
     EXPECT_EQ(panel.controls().RA5CheckBox.caption, "RA3 = MCLR");
     usePartsCatalogue(nullptr);
 }

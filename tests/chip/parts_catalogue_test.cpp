@@ -101,19 +101,20 @@ TEST(PartsCatalogue, AUsersPartTakesItsParentsPinsAndRegisterNames)
                                "[part.12F675X]\nparent = \"12F675\"\ndevice_id = 0x11A0\n"
                                "[part.16F628X]\nparent = \"16F628A\"\ndevice_id = 0x11C0\n");
     const PartsCatalogue& c = catalogueOf(read);
-    ASSERT_EQ(c.types().size(), 24u);
-    EXPECT_EQ(c.types()[21].mclrCaption, "RA3 = MCLR");
-    EXPECT_EQ(c.types()[22].mclrCaption, "GP3 = MCLR");
-    EXPECT_EQ(c.types()[23].mclrCaption, "");
-    EXPECT_EQ(c.types()[21].listingNames, ListingNames::PortA);
-    EXPECT_EQ(c.types()[22].listingNames, ListingNames::Gpio);
-    EXPECT_EQ(c.types()[23].listingNames, ListingNames::PortsAB);
+    const std::size_t builtIn = builtInTypes();
+    ASSERT_EQ(c.types().size(), builtIn + 3);
+    EXPECT_EQ(c.types()[builtIn].mclrCaption, "RA3 = MCLR");
+    EXPECT_EQ(c.types()[builtIn + 1].mclrCaption, "GP3 = MCLR");
+    EXPECT_EQ(c.types()[builtIn + 2].mclrCaption, "");
+    EXPECT_EQ(c.types()[builtIn].listingNames, ListingNames::PortA);
+    EXPECT_EQ(c.types()[builtIn + 1].listingNames, ListingNames::Gpio);
+    EXPECT_EQ(c.types()[builtIn + 2].listingNames, ListingNames::PortsAB);
     // Without a parent, the family's.
     const Read own = readWith("[part.A]\nfamily = \"16F88x\"\nprogram_words = 2048\ndevice_id = 0x1180\n"
                               "[part.B]\nfamily = \"16F88x\"\nprogram_words = 8192\ndevice_id = 0x11A0\n"
                               "listing_registers = \"ports_abde\"\n");
-    EXPECT_EQ(catalogueOf(own).types()[21].listingNames, ListingNames::PortsABE);
-    EXPECT_EQ(catalogueOf(own).types()[22].listingNames, ListingNames::PortsABDE);
+    EXPECT_EQ(catalogueOf(own).types()[builtIn].listingNames, ListingNames::PortsABE);
+    EXPECT_EQ(catalogueOf(own).types()[builtIn + 1].listingNames, ListingNames::PortsABDE);
 }
 
 // A user's file changes a known part's fields; the entry that takes it follows.
