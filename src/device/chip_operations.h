@@ -233,6 +233,8 @@ private:
     // that refuses such a part.
     std::optional<std::uint16_t> lostCalibration(const std::string& missing, CalibrationQuestion question,
                                                  std::uint16_t onChip, std::optional<std::uint16_t> given);
+    // The command line's option that gives the question's value.
+    std::string optionOf(const CalibrationQuestion& question) const;
     // word: which calibration word (0, or 1 for the second of two).
     CalibrationQuestion calibrationQuestion(CalibrationKind kind, int word = 0) const;
     // How a person gives a lost value back `when`: in the window's form where the frontend

@@ -72,8 +72,17 @@ std::string ChipOperations::calibrationRemedy(const CalibrationQuestion& questio
     std::string out = "Den Wert, der auf dem Chip stand, " + std::string(when);
     if (link_.frontend().asksCalibration())
         return out + " im Fenster \"Kalibrierwert\" eingeben (" + std::string(calibrationForm(question.kind)) + ").";
-    return out + " mit " + std::string(calibrationOption(question.kind)) + "="
+    return out + " mit " + optionOf(question) + "="
         + std::string(calibrationForm(question.kind)) + " angeben.";
+}
+
+std::string ChipOperations::optionOf(const CalibrationQuestion& question) const
+{
+    // The second of two calibration words has an option of its own.
+    const FamilyInfo& f = facts();
+    if (question.kind == CalibrationKind::Word && question.address != f.calibrationWordAddress)
+        return "--calword2";
+    return std::string(calibrationOption(question.kind));
 }
 
 CalibrationQuestion ChipOperations::calibrationQuestion(CalibrationKind kind, int word) const
@@ -93,7 +102,7 @@ std::optional<std::uint16_t> ChipOperations::lostCalibration(const std::string& 
                                                              std::uint16_t onChip, std::optional<std::uint16_t> given)
 {
     Frontend& fe = link_.frontend();
-    std::string source = std::string(calibrationOption(question.kind)) + "=";
+    std::string source = optionOf(question) + "=";
     if (!given && fe.asksCalibration()) {
         // Whoever runs the command may know the value (noted from an earlier read).
         question.text = missing + "\rDer Wert, der auf dem Chip stand, wird nach dem Löschen zurückgeschrieben.";

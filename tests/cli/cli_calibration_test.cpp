@@ -161,6 +161,36 @@ TEST_F(CalibrationCliTest, The16F886KeepsItsWordAt0x2009AndALostOneIsGivenByCalw
     EXPECT_NE(r.err.find("hat kein Kalibrierwort an 0x2009, --calword bleibt ohne Wirkung"), std::string::npos) << r.err;
 }
 
+// The 16F917's two words: each lost one names its own option, and each option gives its word.
+TEST_F(CalibrationCliTest, The16F917sTwoWordsAreGivenByCalwordAndCalword2)
+{
+    writeText(path("in.hex"), wordRecord(0, {0x2801, 0x0123}) + wordRecord(0x2007, {0x3FF2}) + kEndRecord);
+    for (const int lost : {8, 9}) {
+        SCOPED_TRACE(lost);
+        sim::VirtualPic chip(sim::PicModel::P16F917);
+        chip.setConfigSpaceWord(lost, 0x3FFF);
+        keepChip(chip);
+        const std::string option = lost == 8 ? "--calword" : "--calword2";
+        CliResult r = run("16F917", {"program", path("in.hex")});
+        EXPECT_EQ(r.code, ExitWrongChip) << r.out << r.err;
+        const std::string said = r.out + r.err;
+        EXPECT_NE(said.find("Kalibrierwert (Kalibrierwort an 0x200" + std::to_string(lost) + ") fehlt"),
+                  std::string::npos)
+            << said;
+        EXPECT_NE(said.find("mit " + option + "=0xNNNN angeben"), std::string::npos) << said;
+        EXPECT_EQ(chipCells()[1], 0x3FFF) << "nothing burnt";
+        r = run("16F917", {option + "=0x2C70", "program", path("in.hex")});
+        ASSERT_EQ(r.code, ExitOk) << r.out << r.err;
+        EXPECT_EQ(chipCells()[0x2000 + lost], 0x2C70);
+        EXPECT_EQ(chipCells()[0x2000 + (lost == 8 ? 9 : 8)],
+                  lost == 8 ? sim::VirtualPic::kFactoryCalibrationWord : sim::VirtualPic::kFactoryCalibrationWord1);
+        EXPECT_EQ(chipCells()[1], 0x0123);
+    }
+    const CliResult r = run("16F886", {"--calword2=0x2C8A", "erase"});
+    EXPECT_NE(r.err.find("hat kein zweites Kalibrierwort, --calword2 bleibt ohne Wirkung"), std::string::npos) << r.err;
+    EXPECT_EQ(run("16F917", {"--calword2=0x3FFF", "erase"}).code, ExitUsage);
+}
+
 TEST_F(CalibrationCliTest, ErasedBandGapBitsAreRefusedWithoutBandgap)
 {
     // An erase stopped before the write-back: OSCCAL and the band-gap bits erased.
