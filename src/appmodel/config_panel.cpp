@@ -442,6 +442,13 @@ constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
         .brownOutItems = &kBrownOut88xItems,
     },
 }};
+// Looked up by the family's value: each row stands where its family does.
+static_assert([] {
+    for (std::size_t i = 0; i < kTypeChange.size(); ++i)
+        if (kTypeChange[i].family != static_cast<PicFamily>(i))
+            return false;
+    return true;
+}());
 
 bool intOscSelected(const ConfigControls& c) { return c.TaktRadioGroup1.itemIndex > 3; }
 
