@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "sim_rig.h"
+#include "support/device_bench.h"
 #include "support/wire_waits.h"
 
 namespace kolbrix {
@@ -22,25 +23,16 @@ namespace {
 
 struct Part {
     sim::PicModel model;
-    PicType type;
     bool compareWithNormal;  // Normal's full burn takes a minute here, many on the others (quiet runs only)
 };
-// One part of every family, in the order of the type list.
-// clang-format off
+// One part of every family.
 const Part kParts[] = {
-    {sim::PicModel::P16F84, PicType::Pic16F84, true},
-    {sim::PicModel::P16F84A, PicType::Pic16F84, true},
-    {sim::PicModel::P16F877, PicType::Pic16F876_877, false},
-    {sim::PicModel::P16F77, PicType::Pic16F76_77, false},
-    {sim::PicModel::P16F628, PicType::Pic16F628, false},
-    {sim::PicModel::P16F628A, PicType::Pic16F628A, false},
-    {sim::PicModel::P16F877A, PicType::Pic16F876A_877A, false},
-    {sim::PicModel::P16F88, PicType::Pic16F87_88, false},
-    {sim::PicModel::P16F819, PicType::Pic16F819, false},
-    {sim::PicModel::P12F675, PicType::Pic12F629_675, true},
-    {sim::PicModel::P16F887, PicType::Pic16F886_887, false},
+    {sim::PicModel::P16F84, true},    {sim::PicModel::P16F84A, true},  {sim::PicModel::P16F877, false},
+    {sim::PicModel::P16F77, false},   {sim::PicModel::P16F628, false}, {sim::PicModel::P16F628A, false},
+    {sim::PicModel::P16F877A, false}, {sim::PicModel::P16F88, false},  {sim::PicModel::P16F819, false},
+    {sim::PicModel::P12F675, true},   {sim::PicModel::P16F887, false}, {sim::PicModel::P16F917, false},
+    {sim::PicModel::P16F785, false},
 };
-// clang-format on
 constexpr long kPartCount = static_cast<long>(std::size(kParts));
 
 // The edge times the strict chip checks: data set and held 100 ns around each falling clock
@@ -174,6 +166,9 @@ private:
     std::int64_t frames_ = 0;
 };
 
+// The type list's entry that covers the part.
+PicType typeOf(const Part& part) { return *testing::listTypeFor(part.model); }
+
 // Every program word, the whole EEPROM, the four IDs and an unprotected configuration word.
 void fullImage(Rig& rig)
 {
@@ -183,9 +178,7 @@ void fullImage(Rig& rig)
     for (int a = 0; a <= rig.chip.LastDataAddress.value(); ++a)
         rig.image.HexImage[kEepromAddress + a] = static_cast<std::uint16_t>(random() & 0xFF);
     rig.image.IdValues = {1, 2, 3, 4};
-    rig.image.ConfigWord = ConfigBits(is7xFamily(rig.chip.SelectedType) ? 0x3FFA : 0x3FF1);
-    if (deviceInfo(rig.chip.SelectedType).family == PicFamily::F87x)
-        rig.image.ConfigWord = ConfigBits(0x3F72);
+    rig.image.ConfigWord = ConfigBits(testing::unprotectedConfig(rig.chip.SelectedType));
     rig.ops.setDataEeprom(rig.chip.hasEeprom());
 }
 
@@ -206,7 +199,7 @@ std::string burn(Rig& rig, BurnWatch& watch)
 double floorSeconds(const Part& part)
 {
     SimClock virtualTime;
-    Rig rig(virtualTime, part.model, part.type, sim::strictPicOptions());
+    Rig rig(virtualTime, part.model, typeOf(part), sim::strictPicOptions());
     rig.settings.Timing = TimingProfile::Schnell;
     fullImage(rig);
     BurnWatch watch(rig.pic);
@@ -246,7 +239,7 @@ void BM_FastBurn(benchmark::State& state)
     });
     for (auto _ : state) {
         RealClock real;
-        Rig fast(real, part.model, part.type, sim::strictPicOptions());
+        Rig fast(real, part.model, typeOf(part), sim::strictPicOptions());
         fast.settings.Timing = TimingProfile::Schnell;
         fullImage(fast);
         BurnWatch watch(fast.pic);
@@ -290,7 +283,7 @@ void BM_FastBurn(benchmark::State& state)
         }
         std::fflush(stdout);
         if (part.compareWithNormal && state.range(1) == 0) {
-            Rig normal(real, part.model, part.type, sim::strictPicOptions());
+            Rig normal(real, part.model, typeOf(part), sim::strictPicOptions());
             normal.link.Bremse();
             fullImage(normal);
             BurnWatch normalWatch(normal.pic);
