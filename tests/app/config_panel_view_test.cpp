@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "app_bench.h"
+#include "chip/type_switches.h"
 #include "gui/radio_group.h"
 
 using namespace kolbrix;
@@ -96,6 +97,16 @@ void ConfigPanelViewTest::eachFamilyShowsItsOwnChoices_data()
                                 << QStringList{"FCMENCheckBox", "IESOCheckBox", "BORComboBox", "BOR4VCheckBox",
                                                "DEBUGCheckBox"}
                                 << QStringList{"BODENCheckBox", "CCPMXCheckBox", "TaktRadioGroup", "WRTCheckBox"};
+    // One word: the 16F88x's first without LVP (and on the 16F785 without DEBUG), no write ranges.
+    QTest::newRow("16F916/917") << int(typeSwitchByName("16f917")->type) << osc12 << QString()
+                                << QStringList{"FCMENCheckBox", "IESOCheckBox", "BORComboBox", "DEBUGCheckBox",
+                                               "RA5CheckBox", "CPDCheckBox"}
+                                << QStringList{"BOR4VCheckBox", "LVPCheckBox", "WRTCheckBox", "BODENCheckBox",
+                                               "CP0CheckBox"};
+    QTest::newRow("16F785") << int(typeSwitchByName("16f785")->type) << osc12 << QString()
+                            << QStringList{"FCMENCheckBox", "IESOCheckBox", "BORComboBox", "RA5CheckBox"}
+                            << QStringList{"BOR4VCheckBox", "DEBUGCheckBox", "LVPCheckBox", "WRTCheckBox",
+                                           "CP0CheckBox"};
     // The earlier families after a later one: nothing of the later ones stays.
     QTest::newRow("16F628") << int(PicType::Pic16F628) << QStringList{} << QString()
                             << QStringList{"TaktRadioGroup1", "RA6CheckBox", "DEBUGCheckBox", "WRTCheckBox",
