@@ -90,7 +90,7 @@ constexpr ConfigBitRule k91xBits[] = {
     {&C::CP1CheckBox, 0x0040, 0x0040, true},    {&C::RA5CheckBox, 0x0020, 0x0020, false},
     {&C::PWRTECheckBox, 0x0010, 0x0010, false}, {&C::WDTECheckBox, 0x0008, 0x0008, false},
 };
-// 16F785: the same without DEBUG; bits 13:12 read 1.
+// 16F785, 12F683 family: the same without DEBUG; bits 13:12 read 1.
 constexpr ConfigBitRule k785Bits[] = {
     {&C::FCMENCheckBox, 0x0800, 0x0800, false}, {&C::IESOCheckBox, 0x0400, 0x0400, false},
     {&C::CPDCheckBox, 0x0080, 0x0080, true},    {&C::CP1CheckBox, 0x0040, 0x0040, true},
@@ -122,6 +122,7 @@ constexpr ConfigLayout kLayouts[] = {
      .writeRanges2 = true,
      .brownOutModes = true},
     {.base = 0x2000, .bits = k91xBits, .sixModeOscillator = false, .fosc2Bit = 0x0004, .brownOutModes = true},
+    {.base = 0x3000, .bits = k785Bits, .sixModeOscillator = false, .fosc2Bit = 0x0004, .brownOutModes = true},
     {.base = 0x3000, .bits = k785Bits, .sixModeOscillator = false, .fosc2Bit = 0x0004, .brownOutModes = true},
 };
 static_assert(std::size(kLayouts) == kPicFamilyCount);
@@ -422,6 +423,27 @@ constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
     },
     {
         .family = PicFamily::F785,
+        .TaktRadioGroup = kHide,
+        .TaktRadioGroup1 = kHide,
+        .RA5CheckBox = {V::Show, E::Enable, E::Disable},
+        .RA6CheckBox = kHide,
+        .CP0CheckBox = kWholeMemory,
+        .CPDCheckBox = kManualOn,
+        .DEBUGCheckBox = kHide,
+        .WRTCheckBox = kHide,
+        .WRTComboBox = kHide,
+        .LVPCheckBox = kHide,
+        .BODENCheckBox = kHide,
+        .DATACheckBox = kShow,
+        .OscComboBox = kOwn,
+        .FCMENCheckBox = kOwn,
+        .IESOCheckBox = kOwn,
+        .BORComboBox = kOwn,
+        .eightModeItems = &kOsc12F6Items,
+        .brownOutItems = &kBrownOut88xItems,
+    },
+    {
+        .family = PicFamily::F683,
         .TaktRadioGroup = kHide,
         .TaktRadioGroup1 = kHide,
         .RA5CheckBox = {V::Show, E::Enable, E::Disable},

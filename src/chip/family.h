@@ -26,9 +26,10 @@ enum class PicFamily {
     F88x,  // 16F882-887: two configuration words, a factory calibration word at 0x2009
     F91x,  // 16F913-946: DEBUG at bit 12, two factory calibration words at 0x2008/0x2009
     F785,  // 16F785: the 12F683's word, two factory calibration words at 0x2008/0x2009
+    F683,  // 12F683, 16F684/688, 16F631-690: one factory calibration word at 0x2008
 };
 inline constexpr PicFamily kFirstSuccessorFamily = PicFamily::F62xA;
-inline constexpr int kPicFamilyCount = 12;
+inline constexpr int kPicFamilyCount = 13;
 
 // The 6-bit codes by their usual names; bit 5 is a don't-care for some (see the chip's
 // decoder). The host's own list is CommandCode.
@@ -87,6 +88,7 @@ enum class ListingNames : std::uint8_t {
     Gpio,
     PortA,
     PortsABRaif,  // PORTB, and the change interrupt on PORTA (16F785)
+    PortsABRabif,  // PORTB, the change interrupt on PORTA and PORTB (16F631-690)
 };
 
 // The least times a host has to leave the chip alone, in nanoseconds; 0: no such cycle.

@@ -361,6 +361,39 @@ constexpr std::array<PicFamilyFacts, kPicFamilyCount> kFamilies{{
                .thld0 = kThld0,
                .tppdp = kTppdp},
      .vppMaxMv = 12'000},
+    // Vpp first (TPPDP 5 us); THLD0 2 us in one host's index, 5 us in the other sheets: 5 us.
+    // 0x08 programs the 4-word latch row only (or one ID, configuration word or EEPROM byte);
+    // TPROG1 and TPROG2 (0x18 ... 0x0A) 2.5 ms in one source, 3 ms in another: 3 ms. EEPROM
+    // byte 6 ms, self-timed bulk erases TERA 6 ms, Row Erase 0x11 6 ms (one source), TDIS
+    // 100 us. Bits 11:0 implemented, CP bit 6, CPD bit 7, revision bits 4:0. The calibration
+    // word at 0x2008 stays with a bulk erase at 0x2000-0x2007 and goes with one at 0x2008;
+    // whether a Row Erase of the IDs' row takes it is in doubt, so it does. VIHH 10-13 V in
+    // two sources, 12.5-13.5 V in a third: 13 V at most.
+    {.name = "PIC12F6XX/16F6XX",
+     .dataSheet = "DS41204",
+     .family = F683,
+     .commands = kCommon | kBulk | cmds({BeginProgrammingOnly, EndProgramming12F6, RowErase}),
+     .entry = PicEntry::VppFirst,
+     .latchWords = 4,
+     .begin = BeginCycle::ProgramOnly,
+     .bulkErase = BulkErase::SelfTimed,
+     .endProgramming = EndProgramming12F6,
+     .eraseAtConfig = kEraseIds | kEraseConfig | kEraseEepromIfProtected,
+     .configMask = 0x0FFF,
+     .protectionMask = 0x00C0,
+     .eepromProtectBit = 0x0080,
+     .calibrationWordAddress = 0x2008,
+     .rowEraseTakesCalibration = true,
+     .times = {.eraseProgram = two(ms(2.5), ms(3)),
+               .programOnly = two(ms(2.5), ms(3)),
+               .eeprom = one(ms(6)),
+               .bulkErase = one(ms(6)),
+               .rowErase = one(ms(6)),
+               .discharge = one(us(100)),
+               .tset0 = kTset0,
+               .thld0 = two(us(2), us(5)),
+               .tppdp = kTppdp},
+     .vppMaxMv = 13'000},
 }};
 
 struct PartRow {
@@ -418,6 +451,15 @@ constexpr std::array<PartRow, kPicModelCount> kParts{{
     // 8192 words (PK alone gives 16384).
     {"16F946", F91x, 8192, 256, 0x1460},
     {"16F785", F785, 2048, 256, 0x1200},
+    {"12F683", F683, 2048, 256, 0x0460},
+    {"16F684", F683, 2048, 256, 0x1080},
+    {"16F688", F683, 4096, 256, 0x1180},
+    {"16F631", F683, 1024, 128, 0x1420},
+    {"16F677", F683, 2048, 256, 0x1440},
+    {"16F685", F683, 4096, 256, 0x04A0},
+    {"16F687", F683, 2048, 256, 0x1320},
+    {"16F689", F683, 4096, 256, 0x1340},
+    {"16F690", F683, 4096, 256, 0x1400},
 }};
 
 constexpr PicWaits waitsOf(const PicFamilyFacts& f, bool larger)

@@ -53,8 +53,17 @@ enum class PicModel : std::uint8_t {
     P16F917,
     P16F946,
     P16F785,
+    P12F683,
+    P16F684,
+    P16F688,
+    P16F631,
+    P16F677,
+    P16F685,
+    P16F687,
+    P16F689,
+    P16F690,
 };
-inline constexpr std::size_t kPicModelCount = 41;
+inline constexpr std::size_t kPicModelCount = 50;
 
 // The programming families, one per programming data sheet (the 16F84 and 16F84A share one
 // sheet but not their commands).
@@ -72,8 +81,9 @@ enum class PicFamily : std::uint8_t {
     F88x,  // DS41287, 16F882-887
     F91x,  // DS41244, 16F913/914/916/917/946
     F785,  // DS41237, 16F785
+    F683,  // DS41204, 12F683, 16F684/688, 16F631-690
 };
-inline constexpr std::size_t kPicFamilyCount = 13;
+inline constexpr std::size_t kPicFamilyCount = 14;
 
 // The six-bit commands of the serial interface.
 namespace pic_cmd {
@@ -225,6 +235,9 @@ struct PicFamilyFacts {
     // follow it there. A bulk erase keeps them unless the counter stands on one.
     std::uint16_t calibrationWordAddress = 0;
     int calibrationWords = 1;
+    // Row Erase with the counter in configuration space takes the calibration words with
+    // the IDs' row.
+    bool rowEraseTakesCalibration = false;
     PicLeastTimes times{};
     int vppMaxMv = 13'500;  // the highest programming voltage the parts take
 

@@ -784,13 +784,18 @@ void VirtualPic::eraseScope(std::uint8_t scope, bool eepromWasProtected)
         const int at = pc_ & 0x1FFF;
         const int first = info_->facts->calibrationWordAddress & 0x1FFF;
         if (info_->facts->calibrationWordAddress != 0 && at >= first)
-            for (int offset = 8; offset <= kCalibrationWordOffset; ++offset)
-                if (isCalibrationOffset(offset) && !isDead({Region::Config, static_cast<std::uint16_t>(offset)}))
-                    configCells_[static_cast<std::size_t>(offset)] = kErased;
+            eraseCalibrationWords();
     }
     // Clearing CPD must not hand out what it hid.
     if ((scope & kEraseEepromIfProtected) && eepromWasProtected)
         eraseEeprom();
+}
+
+void VirtualPic::eraseCalibrationWords()
+{
+    for (int offset = 8; offset <= kCalibrationWordOffset; ++offset)
+        if (isCalibrationOffset(offset) && !isDead({Region::Config, static_cast<std::uint16_t>(offset)}))
+            configCells_[static_cast<std::size_t>(offset)] = kErased;
 }
 
 void VirtualPic::rowErase()
@@ -802,6 +807,8 @@ void VirtualPic::rowErase()
     const auto base = static_cast<std::uint16_t>(pc_ & 0x1FFF & ~(kRowWords - 1u));
     if (pc_ & kConfigSpace) {
         eraseIds();
+        if (info_->facts->rowEraseTakesCalibration)
+            eraseCalibrationWords();
     } else if (base >= protectedFrom_) {
         report(PicEventKind::ProtectedWriteIgnored, "Row Erase auf geschütztem Programmwort " + hexText(base, 4));
     } else {

@@ -321,6 +321,7 @@ private:
     void bulkEraseSelfTimed(bool program);
     // 88x: 0x11 erases the 16-word row of the counter.
     void rowErase();
+    void eraseCalibrationWords();
     // What a bulk erase of program memory takes besides the program words, at this counter.
     void eraseScope(std::uint8_t scope, bool eepromWasProtected);
     void chipEraseCommand();

@@ -15,6 +15,7 @@ constexpr BitNames kIntconBits = {"RBIF", "INTF", "T0IF", "RBIE", "INTE", "T0IE"
 constexpr BitNames kIntconTmr0Bits = {"RBIF", "INTF", "TMR0IF", "RBIE", "INTE", "TMR0IE", "PEIE", "GIE"};
 constexpr BitNames kIntconGpioBits = {"GPIF", "INTF", "T0IF", "GPIE", "INTE", "T0IE", "PEIE", "GIE"};
 constexpr BitNames kIntconPortABits = {"RAIF", "INTF", "T0IF", "RAIE", "INTE", "T0IE", "PEIE", "GIE"};
+constexpr BitNames kIntconPortsABBits = {"RABIF", "INTF", "T0IF", "RABIE", "INTE", "T0IE", "PEIE", "GIE"};
 
 constexpr ListingRegister kTmr0{"", "TMR0/OPTION "};
 constexpr ListingRegister kPcl{"PCL", ""};
@@ -58,12 +59,16 @@ constexpr ListingRegisters k16F6Names{
 constexpr ListingRegisters k785Names{
     kNone, kTmr0, kPcl, kStatus, kFsr, kPortA, kPortB, kNone, kNone, kNone, kPclath, {"INTCON", "", &kIntconPortABits},
 };
+// 16F631-690: the change interrupt on PORTA and PORTB; their EEPROM registers lie in bank 2.
+constexpr ListingRegisters k16F69Names{
+    kNone, kTmr0, kPcl, kStatus, kFsr, kPortA, kPortB, kNone, kNone, kNone, kPclath, {"INTCON", "", &kIntconPortsABBits},
+};
 
 // By ListingNames.
 constexpr const ListingRegisters* kByNames[] = {
-    &k84Names, &kPortsAB, &kPortsABTmr0, &kPortsABDE, &kPortsABE, &k12F6Names, &k16F6Names, &k785Names,
+    &k84Names, &kPortsAB, &kPortsABTmr0, &kPortsABDE, &kPortsABE, &k12F6Names, &k16F6Names, &k785Names, &k16F69Names,
 };
-static_assert(std::size(kByNames) == static_cast<std::size_t>(ListingNames::PortsABRaif) + 1);
+static_assert(std::size(kByNames) == static_cast<std::size_t>(ListingNames::PortsABRabif) + 1);
 
 }  // namespace
 

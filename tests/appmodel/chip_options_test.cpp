@@ -39,6 +39,16 @@ const std::map<std::string, std::set<ChipOption>>& expectedOptions()
         {"16F882", {O::DataEeprom, O::ConfigWord2, O::CalibrationWord}},
         {"16F883/884", {O::DataEeprom, O::ConfigWord2, O::CalibrationWord}},
         {"16F886/887", {O::DataEeprom, O::ConfigWord2, O::CalibrationWord}},
+        // One calibration word at 0x2008.
+        {"12F683", {O::DataEeprom, O::CalibrationWord}},
+        {"16F684", {O::DataEeprom, O::CalibrationWord}},
+        {"16F688", {O::DataEeprom, O::CalibrationWord}},
+        {"16F631", {O::DataEeprom, O::CalibrationWord}},
+        {"16F677", {O::DataEeprom, O::CalibrationWord}},
+        {"16F685", {O::DataEeprom, O::CalibrationWord}},
+        {"16F687", {O::DataEeprom, O::CalibrationWord}},
+        {"16F689", {O::DataEeprom, O::CalibrationWord}},
+        {"16F690", {O::DataEeprom, O::CalibrationWord}},
         // Two calibration words at 0x2008/0x2009, one configuration word.
         {"16F913/914", {O::DataEeprom, O::CalibrationWord, O::CalibrationWord2}},
         {"16F916/917", {O::DataEeprom, O::CalibrationWord, O::CalibrationWord2}},

@@ -811,9 +811,11 @@ std::vector<PicType> oneTypePerLayout()
 bool keepsTheControls(PicFamily from, PicFamily to)
 {
     using enum PicFamily;
-    // The 16F785's bits all sit where the 16F88x's and 16F91x's first word has them.
+    // The 16F785's and 12F683 family's bits all sit where the 16F88x's and 16F91x's first
+    // word has them, and the two have the same word.
+    const bool word683 = to == F785 || to == F683;
     return from == to || (from == F87x && to == F84) || (from == F88 && to == F81x)
-        || ((from == F88x || from == F91x) && to == F785);
+        || ((from == F88x || from == F91x || from == F785 || from == F683) && word683);
 }
 
 // What a burn writes after the panel shows a file's word on `type`, "Configuration" then

@@ -41,9 +41,9 @@ TEST(PartsCatalogue, TheBuiltInFileReads)
     const Read read = readPartsCatalogue();
     ASSERT_TRUE(std::holds_alternative<std::unique_ptr<const PartsCatalogue>>(read)) << std::get<std::string>(read);
     const PartsCatalogue& c = *std::get<0>(read);
-    EXPECT_EQ(c.types().size(), 25u);
-    EXPECT_EQ(c.parts().size(), 41u);
-    EXPECT_EQ(c.switches().size(), 41u);
+    EXPECT_EQ(c.types().size(), 34u);
+    EXPECT_EQ(c.parts().size(), 50u);
+    EXPECT_EQ(c.switches().size(), 50u);
     const char* older[] = {"16F84/84A", "16F876/877", "16F873/874", "16F870..872",
                            "16F76/77",  "16F73/74",   "16F627",     "16F628"};
     for (std::size_t i = 0; i < std::size(older); ++i)
@@ -61,7 +61,7 @@ TEST(PartsCatalogue, AUsersPartInheritsFromItsParentAndGetsAnEntry)
     const Read read = readWith("# a 16F648A with another device ID\n"
                                "[part.16F648X]\n"
                                "parent = \"16F648A\"\n"
-                               "device_id = 0x1180\n"
+                               "device_id = 0x3A80\n"
                                "\n"
                                "[part.16F1234]\n"
                                "family = \"16F87xA\"\n"
@@ -74,7 +74,7 @@ TEST(PartsCatalogue, AUsersPartInheritsFromItsParentAndGetsAnEntry)
     EXPECT_EQ(x->family, PicFamily::F62xA);
     EXPECT_EQ(x->programWords, 4096);
     EXPECT_EQ(x->eepromBytes, 256);
-    EXPECT_EQ(x->deviceId, 0x1180);
+    EXPECT_EQ(x->deviceId, 0x3A80);
     const std::size_t builtIn = builtInTypes();
     ASSERT_EQ(c.types().size(), builtIn + 2);
     const DeviceInfo& entry = c.types()[builtIn];
@@ -83,7 +83,7 @@ TEST(PartsCatalogue, AUsersPartInheritsFromItsParentAndGetsAnEntry)
     EXPECT_EQ(entry.programWords, 4096);
     EXPECT_EQ(entry.dataBytes, 256);
     EXPECT_EQ(entry.origin, PicType::Pic16F648A);
-    EXPECT_EQ(entry.deviceIds[0], 0x1180);
+    EXPECT_EQ(entry.deviceIds[0], 0x3A80);
     EXPECT_EQ(c.switches().back().name, "16f1234");
     EXPECT_EQ(c.switches()[c.switches().size() - 2].name, "16f648x");
     EXPECT_EQ(c.switches()[c.switches().size() - 2].type, static_cast<PicType>(builtIn));
@@ -97,8 +97,8 @@ TEST(PartsCatalogue, AUsersPartInheritsFromItsParentAndGetsAnEntry)
 // names them as its parent does, in the configuration panel and the listing.
 TEST(PartsCatalogue, AUsersPartTakesItsParentsPinsAndRegisterNames)
 {
-    const Read read = readWith("[part.16F676X]\nparent = \"16F676\"\ndevice_id = 0x1180\n"
-                               "[part.12F675X]\nparent = \"12F675\"\ndevice_id = 0x11A0\n"
+    const Read read = readWith("[part.16F676X]\nparent = \"16F676\"\ndevice_id = 0x3A80\n"
+                               "[part.12F675X]\nparent = \"12F675\"\ndevice_id = 0x3AA0\n"
                                "[part.16F628X]\nparent = \"16F628A\"\ndevice_id = 0x11C0\n");
     const PartsCatalogue& c = catalogueOf(read);
     const std::size_t builtIn = builtInTypes();
@@ -110,8 +110,8 @@ TEST(PartsCatalogue, AUsersPartTakesItsParentsPinsAndRegisterNames)
     EXPECT_EQ(c.types()[builtIn + 1].listingNames, ListingNames::Gpio);
     EXPECT_EQ(c.types()[builtIn + 2].listingNames, ListingNames::PortsAB);
     // Without a parent, the family's.
-    const Read own = readWith("[part.A]\nfamily = \"16F88x\"\nprogram_words = 2048\ndevice_id = 0x1180\n"
-                              "[part.B]\nfamily = \"16F88x\"\nprogram_words = 8192\ndevice_id = 0x11A0\n"
+    const Read own = readWith("[part.A]\nfamily = \"16F88x\"\nprogram_words = 2048\ndevice_id = 0x3A80\n"
+                              "[part.B]\nfamily = \"16F88x\"\nprogram_words = 8192\ndevice_id = 0x3AA0\n"
                               "listing_registers = \"ports_abde\"\n");
     EXPECT_EQ(catalogueOf(own).types()[builtIn].listingNames, ListingNames::PortsABE);
     EXPECT_EQ(catalogueOf(own).types()[builtIn + 1].listingNames, ListingNames::PortsABDE);
@@ -120,12 +120,12 @@ TEST(PartsCatalogue, AUsersPartTakesItsParentsPinsAndRegisterNames)
 // A user's file changes a known part's fields; the entry that takes it follows.
 TEST(PartsCatalogue, AUsersFileChangesAKnownPart)
 {
-    const Read read = readWith("[part.16F648A]\ndevice_id = 0x1180\n");
+    const Read read = readWith("[part.16F648A]\ndevice_id = 0x3A80\n");
     const PartsCatalogue& c = catalogueOf(read);
-    EXPECT_EQ(partIn(c, "16F648A")->deviceId, 0x1180);
+    EXPECT_EQ(partIn(c, "16F648A")->deviceId, 0x3A80);
     EXPECT_EQ(partIn(c, "16F648A")->programWords, 4096);
     EXPECT_EQ(c.types().size(), builtInTypes());
-    EXPECT_EQ(c.types()[static_cast<int>(PicType::Pic16F648A)].deviceIds[0], 0x1180);
+    EXPECT_EQ(c.types()[static_cast<int>(PicType::Pic16F648A)].deviceIds[0], 0x3A80);
 }
 
 // Each fault names the file, the line and what is wrong, in German.
@@ -136,7 +136,7 @@ TEST(PartsCatalogue, ABrokenFileIsRefusedWithItsLine)
         const char* says;
     } cases[] = {
         {"[part.A]\nparent = \"16F628A\"\nprogram_words = = 3\n", "eigene.toml, Zeile 3, Spalte"},
-        {"[part.A]\nparent = \"16F628A\"\ndevce_id = 0x1180\n",
+        {"[part.A]\nparent = \"16F628A\"\ndevce_id = 0x3A80\n",
          "eigene.toml, Zeile 3: [part.A]: unbekanntes Feld „devce_id“"},
         {"[part.A]\nparent = \"16F999\"\n", "eigene.toml, Zeile 2: [part.A]: parent „16F999“ ist unbekannt"},
         {"[part.A]\nfamily = \"16F99x\"\nprogram_words = 1024\n", "Zeile 2: [part.A]: unbekannte Familie „16F99x“"},
@@ -149,17 +149,17 @@ TEST(PartsCatalogue, ABrokenFileIsRefusedWithItsLine)
          "Zeile 3: [part.A]: eeprom_bytes = 512 liegt nicht zwischen 0 und 256"},
         {"[part.A]\nparent = \"16F883\"\nprogram_words = 1026\n",
          "Zeile 3: [part.A]: program_words = 1026 ist kein Vielfaches"},
-        {"[part.A]\nparent = \"16F628A\"\ndevice_id = 0x1185\n",
-         "Zeile 3: [part.A]: device_id = 0x1185 hat Revisionsbits"},
+        {"[part.A]\nparent = \"16F628A\"\ndevice_id = 0x3A85\n",
+         "Zeile 3: [part.A]: device_id = 0x3A85 hat Revisionsbits"},
         {"[part.A]\nparent = \"16F628A\"\n", "Zeile 1: [part.A]: device_id = 0x1060 hat schon 16F628A"},
-        {"[part.A]\nparent = \"16F628A\"\ndevice_id = \"0x1180\"\n",
+        {"[part.A]\nparent = \"16F628A\"\ndevice_id = \"0x3A80\"\n",
          "Zeile 3: [part.A]: device_id muss ein 14-Bit-Wort"},
-        {"[part.16f628a]\nparent = \"16F628A\"\ndevice_id = 0x1180\n", "den Namen gibt es schon: 16F628A"},
+        {"[part.16f628a]\nparent = \"16F628A\"\ndevice_id = 0x3A80\n", "den Namen gibt es schon: 16F628A"},
         {"\n[family.16F62xA]\nbegin_ms = 1\n", "Zeile 2: eine eigene Teiledatei kennt nur [part.NAME]"},
         {"part = 3\n", "Zeile 1: [part.NAME] muss eine Tabelle sein"},
-        {"[part.A]\nparent = \"16F628A\"\ndevice_id = 0x1180\nlisting_registers = \"portc\"\n",
+        {"[part.A]\nparent = \"16F628A\"\ndevice_id = 0x3A80\nlisting_registers = \"portc\"\n",
          "Zeile 4: [part.A]: listing_registers"},
-        {"[part.\"16F 648\"]\nparent = \"16F628A\"\ndevice_id = 0x1180\n",
+        {"[part.\"16F 648\"]\nparent = \"16F628A\"\ndevice_id = 0x3A80\n",
          "Zeile 1: [part.16F 648]: ein Teilname besteht aus Buchstaben und Ziffern"},
         // The parser 3.3 has no defined way out of these; a comment may be German.
         {"# Grüße\ns = \"\"\"\\\n\xc2\xa7\"\"\"\n", "Zeile 3: Zeichen außerhalb von ASCII stehen nur in Kommentaren"},
@@ -177,8 +177,8 @@ TEST(PartsCatalogue, ABrokenFileIsRefusedWithItsLine)
 // parts of an earlier one.
 TEST(PartsCatalogue, LaterFilesBuildOnEarlierOnes)
 {
-    const std::vector<PartsSource> files{{"a.toml", "[part.A1]\nparent = \"16F628A\"\ndevice_id = 0x1180\n"},
-                                         {"b.toml", "[part.A2]\nparent = \"A1\"\ndevice_id = 0x11A0\n"}};
+    const std::vector<PartsSource> files{{"a.toml", "[part.A1]\nparent = \"16F628A\"\ndevice_id = 0x3A80\n"},
+                                         {"b.toml", "[part.A2]\nparent = \"A1\"\ndevice_id = 0x3AA0\n"}};
     const Read read = readPartsCatalogue(files);
     const PartsCatalogue& c = catalogueOf(read);
     ASSERT_NE(partIn(c, "A2"), nullptr);
@@ -188,7 +188,7 @@ TEST(PartsCatalogue, LaterFilesBuildOnEarlierOnes)
     const std::vector<PartsSource> broken{files[0], {"b.toml", "[part.A2]\nparent = \"A1\"\n"}};
     const Read refused = readPartsCatalogue(broken);
     ASSERT_TRUE(std::holds_alternative<std::string>(refused));
-    EXPECT_EQ(std::get<std::string>(refused).rfind("b.toml, Zeile 1: [part.A2]: device_id = 0x1180 hat schon A1", 0),
+    EXPECT_EQ(std::get<std::string>(refused).rfind("b.toml, Zeile 1: [part.A2]: device_id = 0x3A80 hat schon A1", 0),
               0u)
         << std::get<std::string>(refused);
 }

@@ -1,5 +1,5 @@
 // The 16F882-887 keep the factory's calibration word at 0x2009, the 16F913-946 and 16F785
-// their two at 0x2008/0x2009, through every operation, in both profiles and for a file with
+// their two at 0x2008/0x2009, the 12F683, 16F684/688 and 16F631-690 their one at 0x2008, through every operation, in both profiles and for a file with
 // its own words there; a chip whose word reads erased is
 // refused until the value is given or entered, and the value given is what lands there.
 #include <gtest/gtest.h>
@@ -108,9 +108,12 @@ TEST(CalibrationWord, AnErasedWordIsRefusedUntilGivenOrEntered)
     EXPECT_TRUE(b.pic.events().empty()) << events(b.pic);
 }
 
-// The 16F913-946 and 16F785, with two calibration words at 0x2008/0x2009.
-constexpr PicModel kTwoWordParts[] = {PicModel::P16F913, PicModel::P16F914, PicModel::P16F916,
-                                      PicModel::P16F917, PicModel::P16F946, PicModel::P16F785};
+// The 16F913-946 and 16F785, with two calibration words at 0x2008/0x2009, and the 12F683
+// family with one at 0x2008.
+constexpr PicModel kWordsAt0x2008Parts[] = {
+    PicModel::P16F913, PicModel::P16F914, PicModel::P16F916, PicModel::P16F917, PicModel::P16F946,
+    PicModel::P16F785, PicModel::P12F683, PicModel::P16F684, PicModel::P16F688, PicModel::P16F631,
+    PicModel::P16F677, PicModel::P16F685, PicModel::P16F687, PicModel::P16F689, PicModel::P16F690};
 
 // Every program word, every EEPROM byte, the IDs, the configuration word and the file's own
 // (different) words at 0x2008/0x2009.
@@ -126,18 +129,22 @@ void fillEverything(DeviceBench& b, std::uint16_t config)
     b.image.ConfigWord = ConfigBits(config);
 }
 
-TEST(CalibrationWords, TheTwoWordPartsKeepBothThroughEveryOperationInBothProfiles)
+TEST(CalibrationWords, ThePartsWithWordsFrom0x2008KeepThemThroughEveryOperationInBothProfiles)
 {
-    for (const PicModel m : kTwoWordParts)
+    for (const PicModel m : kWordsAt0x2008Parts)
         for (TimingProfile profile : {TimingProfile::Normal, TimingProfile::Schnell}) {
             SCOPED_TRACE(std::string(sim::picModelInfo(m).name)
                          + (profile == TimingProfile::Schnell ? " Schnell" : " Normal"));
             DeviceBench b(m, 1, 1, false, sim::strictPicOptions());
             b.settings.Timing = profile;
             b.quiet();
-            const auto kept = [&b](const char* after) {
+            // The second word, where the part has one; 0x2009 is no cell of the others.
+            const bool two = b.pic.info().facts->calibrationWords == 2;
+            const auto kept = [&b, two](const char* after) {
                 EXPECT_EQ(b.pic.configSpaceWord(8), VirtualPic::kFactoryCalibrationWord1) << after;
-                EXPECT_EQ(b.pic.configSpaceWord(9), VirtualPic::kFactoryCalibrationWord) << after;
+                if (two) {
+                    EXPECT_EQ(b.pic.configSpaceWord(9), VirtualPic::kFactoryCalibrationWord) << after;
+                }
                 EXPECT_EQ(b.errors.total(), 0) << after;
             };
             // Detection names the part, from another selection.
@@ -152,10 +159,10 @@ TEST(CalibrationWords, TheTwoWordPartsKeepBothThroughEveryOperationInBothProfile
             ASSERT_TRUE(b.program());
             kept("program");
             EXPECT_TRUE(b.pic.codeProtected());
-            EXPECT_TRUE(b.recorder.saidInStatus(
-                "Kalibrierwert vor dem Löschen: Kalibrierwörter 0x1F5C, 0x2C8A"));
+            EXPECT_TRUE(b.recorder.saidInStatus(two ? "Kalibrierwert vor dem Löschen: Kalibrierwörter 0x1F5C, 0x2C8A"
+                                                    : "Kalibrierwert vor dem Löschen: Kalibrierwort 0x1F5C"));
             EXPECT_TRUE(b.recorder.saidInMessage("an 0x2008 den Wert 0x1111: er bleibt unbeachtet"));
-            EXPECT_TRUE(b.recorder.saidInMessage("an 0x2009 den Wert 0x2222: er bleibt unbeachtet"));
+            EXPECT_EQ(b.recorder.saidInMessage("an 0x2009 den Wert 0x2222: er bleibt unbeachtet"), two);
             ASSERT_EQ(b.ops.removeProtection(), CommandStatus::Done);
             kept("unprotect");
             EXPECT_FALSE(b.pic.codeProtected());
@@ -194,9 +201,9 @@ TEST(CalibrationWords, TheTwoWordPartsKeepBothThroughEveryOperationInBothProfile
 // the second (--calword2).
 TEST(CalibrationWords, EachLostWordIsAskedForAtItsAddress)
 {
-    for (const int lost : {8, 9}) {
-        SCOPED_TRACE(lost);
-        DeviceBench b(PicModel::P16F917, 1, 1, false, sim::strictPicOptions());
+    for (const auto& [m, lost] : {std::pair{PicModel::P16F917, 8}, {PicModel::P16F917, 9}, {PicModel::P12F683, 8}}) {
+        SCOPED_TRACE(std::string(sim::picModelInfo(m).name) + " " + std::to_string(lost));
+        DeviceBench b(m, 1, 1, false, sim::strictPicOptions());
         b.quiet();
         b.pic.setConfigSpaceWord(lost, 0x3FFF);
         b.pic.setFactoryCalibrationWordAt(lost, 0x2C70);

@@ -74,7 +74,8 @@ std::uint16_t protectedConfig(PicType type)
     case PicFamily::F12F6: return 0x2074;  // the factory's band-gap bits 10
     case PicFamily::F88x:
     case PicFamily::F91x:
-    case PicFamily::F785: return 0x3F32;
+    case PicFamily::F785:
+    case PicFamily::F683: return 0x3F32;
     }
     return 0;
 }

@@ -38,7 +38,8 @@ std::uint16_t protectedConfig(PicType type)
     case PicFamily::F12F6: return open & ~0x0180;
     case PicFamily::F88x:
     case PicFamily::F91x:
-    case PicFamily::F785: return open & ~0x00C0;
+    case PicFamily::F785:
+    case PicFamily::F683: return open & ~0x00C0;
     }
     return open;
 }

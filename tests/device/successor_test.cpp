@@ -150,7 +150,12 @@ TEST(Successors, ParentAndSuccessorAreWrongTypesForEachOther)
                           Case{PicModel::P16F887, *listTypeFor(PicModel::P16F917)},
                           Case{PicModel::P16F917, PicType::Pic16F886_887},
                           Case{PicModel::P16F913, *listTypeFor(PicModel::P16F785)},
-                          Case{PicModel::P16F785, *listTypeFor(PicModel::P16F913)}}) {
+                          Case{PicModel::P16F785, *listTypeFor(PicModel::P16F913)},
+                          // The 12F629/675 and the 12F683, the 16F630/676 and the 16F684.
+                          Case{PicModel::P12F675, *listTypeFor(PicModel::P12F683)},
+                          Case{PicModel::P12F683, PicType::Pic12F629_675},
+                          Case{PicModel::P16F676, *listTypeFor(PicModel::P16F684)},
+                          Case{PicModel::P16F690, PicType::Pic16F630_676}}) {
         DeviceBench b(c.chip, 1, 1, false, sim::strictPicOptions());
         b.chip.applyType(c.selected);
         fillImage(b, 0x3F72);

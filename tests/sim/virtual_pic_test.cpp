@@ -1749,5 +1749,112 @@ TEST(Successor91x, LatchesAndTheBoardsVpp)
     EXPECT_EQ(picModelInfo(PicModel::P16F785).latchWords, 4);
 }
 
+// The 12F683 family (DS41204): one calibration word at 0x2008 that a bulk erase keeps from
+// 0x2000-0x2007 and takes at 0x2008, and a Row Erase of the IDs' row takes too; a 16F88x
+// host's CONFIG2 at 0x2008 programs into it; a 12F629 host's single words by 0x08 are fine
+// but 0x17 is no command of the family's and a program cycle below 3 ms is cut short;
+// four latches; Vpp above 13 V is noted.
+constexpr PicModel kFamily683[] = {PicModel::P12F683, PicModel::P16F684, PicModel::P16F688,
+                                   PicModel::P16F631, PicModel::P16F677, PicModel::P16F685,
+                                   PicModel::P16F687, PicModel::P16F689, PicModel::P16F690};
+
+TEST(Successor683, EraseKeepsTheCalibrationWordUnlessTheCounterIsOnItOrTheRowIsErased)
+{
+    for (const PicModel m : kFamily683)
+        for (int at : {0, 7, 8}) {
+            SCOPED_TRACE(std::string(picModelInfo(m).name) + " at " + std::to_string(at));
+            VirtualPic pic(m, strictPicOptions());
+            pic.setProgramWord(5, 0x0123);
+            pic.setConfigWord(0x3FB2);
+            EXPECT_EQ(pic.configSpaceWord(8), VirtualPic::kFactoryCalibrationWord1);
+            Bench b(pic);
+            b.enter();
+            b.toConfig(at);
+            b.command(BulkEraseProgram);
+            b.waitMs(6.1);
+            EXPECT_EQ(pic.programWord(5), 0x3FFF);
+            EXPECT_FALSE(pic.codeProtected());
+            EXPECT_EQ(pic.calibrationKept(), at < 8);
+            b.toConfig(8);
+            EXPECT_EQ(b.read(), at < 8 ? VirtualPic::kFactoryCalibrationWord1 : 0x3FFF);
+            EXPECT_TRUE(pic.events().empty()) << eventList(pic);
+
+            VirtualPic rowed(m, strictPicOptions());
+            Bench r(rowed);
+            r.enter();
+            r.toConfig(at);
+            r.command(RowErase);
+            r.waitMs(6.1);
+            EXPECT_FALSE(rowed.calibrationKept());
+            EXPECT_EQ(rowed.idWord(0), 0x3FFF);
+        }
+}
+
+TEST(Successor683, TheParentFamiliesStepsAreWhatItsDataSheetForbids)
+{
+    for (const PicModel m : kFamily683) {
+        SCOPED_TRACE(std::string(picModelInfo(m).name));
+        VirtualPic pic(m, strictPicOptions());
+        Bench b(pic);
+        b.enter();
+        b.toConfig(8);
+        b.load(LoadProgram, 0x3EFF);
+        b.command(BeginProgramming);
+        b.waitMs(3.1);
+        EXPECT_EQ(pic.configSpaceWord(8), VirtualPic::kFactoryCalibrationWord1 & 0x3EFF);
+        EXPECT_FALSE(pic.calibrationKept());
+        // One word by 0x08 and 3 ms, as a 12F629 host burns: programmed.
+        b.reenter();
+        b.load(LoadProgram, 0x0055);
+        b.command(BeginProgramming);
+        b.waitMs(3.1);
+        EXPECT_EQ(pic.programWord(0), 0x0055);
+        b.reenter();
+        b.command(EndProgrammingA);
+        EXPECT_TRUE(pic.hasEvent(PicEventKind::UnknownCommand)) << eventList(pic);
+        // 2.5 ms in one source, 3 ms in another: 2.6 ms is too short.
+        VirtualPic hurried(m, strictPicOptions());
+        Bench h(hurried);
+        h.enter();
+        h.load(LoadProgram, 0x0055);
+        h.command(BeginProgrammingOnly);
+        h.waitMs(2.6);
+        h.command(EndProgramming12F6);
+        EXPECT_TRUE(hurried.hasEvent(PicEventKind::WaitTooShort)) << eventList(hurried);
+    }
+}
+
+TEST(Successor683, FourLatchesAndTheBoardsVpp)
+{
+    for (const PicModel m : kFamily683) {
+        SCOPED_TRACE(std::string(picModelInfo(m).name));
+        // Eight words in one cycle: the latches hold the last four, written to the counter's row.
+        VirtualPic pic(m, strictPicOptions());
+        Bench b(pic);
+        b.enter();
+        for (int i = 0; i < 8; ++i) {
+            b.load(LoadProgram, static_cast<std::uint16_t>(0x100 + i));
+            if (i < 7)
+                b.increment();
+        }
+        b.command(BeginProgrammingOnly);
+        b.waitMs(3.1);
+        b.command(EndProgramming12F6);
+        b.waitMs(0.2);
+        for (std::uint16_t i = 0; i < 8; ++i)
+            EXPECT_EQ(pic.programWord(i), i < 4 ? 0x3FFF : 0x100 + i) << i;
+        EXPECT_TRUE(pic.events().empty()) << eventList(pic);
+
+        for (const int mv : {13'000, 13'500}) {
+            PicOptions o = strictPicOptions();
+            o.boardVppMv = mv;
+            VirtualPic noted(m, o);
+            Bench n(noted);
+            n.enter();
+            EXPECT_EQ(noted.eventCount(PicEventKind::VppAboveRange), mv > 13'000 ? 1u : 0u) << mv;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kolbrix::sim

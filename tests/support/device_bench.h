@@ -34,7 +34,8 @@ inline std::uint16_t unprotectedConfig(PicType type)
     case PicFamily::F12F6: return 0x21F4;  // with the factory's band-gap bits 10
     case PicFamily::F88x:
     case PicFamily::F91x:
-    case PicFamily::F785: return 0x3FF2;
+    case PicFamily::F785:
+    case PicFamily::F683: return 0x3FF2;
     }
     return 0x3FFF;
 }
