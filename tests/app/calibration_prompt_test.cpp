@@ -131,6 +131,7 @@ private slots:
     void okBurnsWithTheValueGiven();
     void cancelRefusesAndLeavesTheChipAlone();
     void erasedBandGapBitsAreAskedForInTheForm();
+    void bothLostWordsOfA16F917AreAskedOneAfterTheOther();
     void aStopAfterTheEraseIsToldBeforeTheWindowCloses();
     void aSignalClosesTheFormAsCancel();
     void supplyOrderQuestionIsARealJaNeinBox();
@@ -281,6 +282,42 @@ void CalibrationPromptTest::erasedBandGapBitsAreAskedForInTheForm()
     QVERIFY(b.pic->calibrationKept());
     QCOMPARE(b.pic->programWord(0), 0x2805);
     QCOMPARE(b.text("StatusPanel1"), QString("Kalibrierwert vor dem Löschen: OSCCAL 0x3480, Bandgap 1"));
+}
+
+void CalibrationPromptTest::bothLostWordsOfA16F917AreAskedOneAfterTheOther()
+{
+    AppBench b(AppBench::Setup{.chip = sim::PicModel::P16F917});
+    for (int offset : {8, 9}) {
+        b.pic->setConfigSpaceWord(offset, 0x3FFF);
+        b.pic->setFactoryCalibrationWordAt(offset, offset == 8 ? 0x1F40 : 0x2C70);
+    }
+    b.link.recorder.onCalibration = [&b](const CalibrationQuestion& q) {
+        app::DialogFrontend person;
+        person.setParentWidget(b.window.get());
+        return person.askCalibration(q);
+    };
+    b.start({"/p16f917"});
+    b.load(b.writeFile("prog.hex", QByteArray::fromStdString(record(0, {0x2805}) + record(0x2007, {0x33E4}) + ":00000001FF\n")));
+    b.link.quiet();
+    FormAnswer first{.keys = "1F40"};
+    FormAnswer second{.keys = "2C70"};
+    // The second form comes once the first is answered.
+    whenModal<app::TCalibrationEdit>([&](app::TCalibrationEdit* form) {
+        first.seen = true;
+        first.group = form->findChild<QGroupBox*>("ValueGroupBox")->title();
+        QTest::keyClicks(form->valueEdit(), first.keys);
+        answerForm(second);
+        form->okButton()->click();
+    });
+    b.click("ProgBTN");
+    QVERIFY(first.seen);
+    QVERIFY(second.seen);
+    QCOMPARE(first.group, QString("Kalibrierwort [$2008]"));
+    QCOMPARE(second.group, QString("Kalibrierwort [$2009]"));
+    QVERIFY2(second.question.contains("Kalibrierwert (Kalibrierwort an 0x2009) fehlt"), qPrintable(second.question));
+    QVERIFY(b.pic->calibrationKept());
+    QCOMPARE(b.pic->programWord(0), 0x2805);
+    QCOMPARE(b.text("StatusPanel1"), QString("Kalibrierwert vor dem Löschen: Kalibrierwörter 0x1F40, 0x2C70"));
 }
 
 void CalibrationPromptTest::aStopAfterTheEraseIsToldBeforeTheWindowCloses()
