@@ -304,7 +304,8 @@ constexpr std::array<PicFamilyFacts, kPicFamilyCount> kFamilies{{
     // (TPROG2 2.5 ms PL, 3 ms PK), TDIS 100 us, self-timed bulk erases and Row Erase 6 ms,
     // EEPROM byte 6 ms. One configuration word, 0x1FFF (DEBUG at bit 12), CP bit 6, CPD bit
     // 7; revision bits 3:0. Two calibration words at 0x2008/0x2009: a bulk erase at
-    // 0x2000-0x2007 keeps them, one at 0x2008 or above takes them. Eight latches (PK, EI and
+    // 0x2000-0x2007 keeps them, one at 0x2008 or above takes them; whether Row Erase of the
+    // IDs' row takes them is in doubt, so it does. Eight latches (PK, EI and
     // PL on the 916/917/946; EI and PL four on the 913/914, their rows).
     {.name = "16F91X",
      .dataSheet = "DS41244",
@@ -322,6 +323,7 @@ constexpr std::array<PicFamilyFacts, kPicFamilyCount> kFamilies{{
      .deviceIdMask = 0x3FF0,
      .calibrationWordAddress = 0x2008,
      .calibrationWords = 2,
+     .rowEraseTakesCalibration = true,
      .times = {.eraseProgram = two(ms(2.5), ms(3)),
                .programOnly = two(ms(2.5), ms(3)),
                .eeprom = one(ms(6)),
@@ -351,6 +353,7 @@ constexpr std::array<PicFamilyFacts, kPicFamilyCount> kFamilies{{
      .eepromProtectBit = 0x0080,
      .calibrationWordAddress = 0x2008,
      .calibrationWords = 2,
+     .rowEraseTakesCalibration = true,
      .times = {.eraseProgram = one(ms(2.5)),
                .programOnly = one(ms(2.5)),
                .eeprom = one(ms(6)),

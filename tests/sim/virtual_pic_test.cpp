@@ -1675,6 +1675,15 @@ TEST(Successor91x, BulkEraseKeepsBothCalibrationWordsUnlessTheCounterIsOnThem)
             EXPECT_EQ(b.read(), at < 8 ? VirtualPic::kFactoryCalibrationWord : 0x3FFF);
             EXPECT_TRUE(pic.events().empty()) << eventList(pic);
         }
+    // Row Erase of the IDs' row: in doubt whether it reaches 0x2008/0x2009, so it does.
+    VirtualPic pic(PicModel::P16F917, strictPicOptions());
+    Bench b(pic);
+    b.enter();
+    b.toConfig(0);
+    b.command(RowErase);
+    b.waitMs(6);
+    EXPECT_FALSE(pic.calibrationKept());
+    EXPECT_EQ(pic.configSpaceWord(8), 0x3FFF);
 }
 
 TEST(Successor91x, TheParentFamilysStepsAreWhatItsDataSheetForbids)
