@@ -71,6 +71,8 @@ TEST(HandSwitch, VppPromptsPerBurn)
         {PicModel::P16F887, Build::Full, Normal, true, 8},   {PicModel::P16F882, Build::Full, Schnell, false, 6},
         {PicModel::P16F917, Build::Full, Normal, false, 6},  {PicModel::P16F913, Build::Full, Schnell, true, 8},
         {PicModel::P16F785, Build::Full, Normal, true, 8},   {PicModel::P16F785, Build::Full, Schnell, false, 6},
+        {PicModel::P12F683, Build::Full, Normal, false, 6},  {PicModel::P12F683, Build::Full, Normal, true, 8},
+        {PicModel::P16F690, Build::Full, Schnell, false, 6}, {PicModel::P16F631, Build::Full, Schnell, true, 8},
     };
     for (const Case& c : cases) {
         const std::string what = std::string(sim::picModelInfo(c.model).name)
