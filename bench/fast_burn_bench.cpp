@@ -30,7 +30,8 @@ const Part kParts[] = {
     {sim::PicModel::P16F84, true},    {sim::PicModel::P16F84A, true},  {sim::PicModel::P16F877, false},
     {sim::PicModel::P16F77, false},   {sim::PicModel::P16F628, false}, {sim::PicModel::P16F628A, false},
     {sim::PicModel::P16F877A, false}, {sim::PicModel::P16F88, false},  {sim::PicModel::P16F819, false},
-    {sim::PicModel::P12F675, true},   {sim::PicModel::P16F887, false}, {sim::PicModel::P16F917, false},
+    {sim::PicModel::P12F675, true},   {sim::PicModel::P16F887, false}, {sim::PicModel::P16F716, false},
+    {sim::PicModel::P16F777, false},  {sim::PicModel::P16F72, false},  {sim::PicModel::P16F917, false},
     {sim::PicModel::P16F785, false},
 };
 constexpr long kPartCount = static_cast<long>(std::size(kParts));

@@ -83,6 +83,24 @@ constexpr ConfigBitRule k88xBits[] = {
     {&C::RA5CheckBox, 0x0020, 0x0020, false},   {&C::PWRTECheckBox, 0x0010, 0x0010, false},
     {&C::WDTECheckBox, 0x0008, 0x0008, false},
 };
+// 16F716: CP is bit 13, BODENV (4,0 V) bit 7, BOREN bit 6; FOSC1:0 from TaktRadioGroup.
+constexpr ConfigBitRule k716Bits[] = {
+    {&C::CP1CheckBox, 0x2000, 0x2000, true},    {&C::BOR4VCheckBox, 0x0080, 0x0080, false},
+    {&C::BODENCheckBox, 0x0040, 0x0040, false}, {&C::PWRTECheckBox, 0x0008, 0x0008, false},
+    {&C::WDTECheckBox, 0x0004, 0x0004, false},
+};
+// 16F737-777 (CONFIG1): CP 13, CCP2MX 12, DEBUG 11, BOREN 6, MCLRE 5, FOSC2 4.
+constexpr ConfigBitRule k7x7Bits[] = {
+    {&C::CP1CheckBox, 0x2000, 0x2000, true},    {&C::CCPMXCheckBox, 0x1000, 0x1000, false},
+    {&C::DEBUGCheckBox, 0x0800, 0x0800, false}, {&C::BODENCheckBox, 0x0040, 0x0040, false},
+    {&C::RA5CheckBox, 0x0020, 0x0020, false},   {&C::PWRTECheckBox, 0x0008, 0x0008, false},
+    {&C::WDTECheckBox, 0x0004, 0x0004, false},
+};
+// Their CONFIG2: IESO bit 1, FCMEN bit 0.
+constexpr ConfigBitRule k7x7Bits2[] = {
+    {&C::IESOCheckBox, 0x0002, 0x0002, false},
+    {&C::FCMENCheckBox, 0x0001, 0x0001, false},
+};
 // 16F913-946: the 16F88x's first word without LVP, DEBUG at bit 12; bit 13 reads 1.
 constexpr ConfigBitRule k91xBits[] = {
     {&C::DEBUGCheckBox, 0x1000, 0x1000, false}, {&C::FCMENCheckBox, 0x0800, 0x0800, false},
@@ -121,6 +139,10 @@ constexpr ConfigLayout kLayouts[] = {
      .bits2 = k88xBits2,
      .writeRanges2 = true,
      .brownOutModes = true},
+    {0x1F30, k716Bits, false},
+    // BORV (8:7) and BORSEN (CONFIG2 bit 6) have no control yet: they stay at 1.
+    {.base = 0x0780, .bits = k7x7Bits, .sixModeOscillator = false, .fosc2Bit = 0x0010, .base2 = 0x3FFC, .bits2 = k7x7Bits2},
+    {0x3FA0, k7xBits, false},
     {.base = 0x2000, .bits = k91xBits, .sixModeOscillator = false, .fosc2Bit = 0x0004, .brownOutModes = true},
     {.base = 0x3000, .bits = k785Bits, .sixModeOscillator = false, .fosc2Bit = 0x0004, .brownOutModes = true},
     {.base = 0x3000, .bits = k785Bits, .sixModeOscillator = false, .fosc2Bit = 0x0004, .brownOutModes = true},
@@ -399,6 +421,57 @@ constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
         .eightModeItems = &kOsc12F6Items,
         .brownOutItems = &kBrownOut88xItems,
         .writeRanges = kWriteRanges88x,
+    },
+    {
+        .family = PicFamily::F716,
+        .TaktRadioGroup = kShow,
+        .TaktRadioGroup1 = kHide,
+        .RA5CheckBox = kHide,
+        .RA6CheckBox = kHide,
+        .CP0CheckBox = kWholeMemory,
+        .CPDCheckBox = kHide,
+        .DEBUGCheckBox = kHide,
+        .WRTCheckBox = kHide,
+        .WRTComboBox = kHide,
+        .LVPCheckBox = kHide,
+        .BODENCheckBox = kManualOn,
+        .DATACheckBox = {V::Hide, E::Keep, E::Keep, T::Clear},
+        .BOR4VCheckBox = kOwn,
+    },
+    {
+        .family = PicFamily::F7x7,
+        .TaktRadioGroup = kHide,
+        .TaktRadioGroup1 = kHide,
+        .RA5CheckBox = {V::Show, E::Enable, E::Disable},
+        .RA6CheckBox = kHide,
+        .CP0CheckBox = kWholeMemory,
+        .CPDCheckBox = kHide,
+        .DEBUGCheckBox = kManualOn,
+        .WRTCheckBox = kHide,
+        .WRTComboBox = kHide,
+        .LVPCheckBox = kHide,
+        .BODENCheckBox = kManualOn,
+        .DATACheckBox = {V::Hide, E::Keep, E::Keep, T::Clear},
+        .OscComboBox = kOwn,
+        .CCPMXCheckBox = kOwn,
+        .FCMENCheckBox = kOwn,
+        .IESOCheckBox = kOwn,
+        .eightModeItems = &kOsc88Items,
+    },
+    {
+        .family = PicFamily::F72,
+        .TaktRadioGroup = kShow,
+        .TaktRadioGroup1 = kHide,
+        .RA5CheckBox = kHide,
+        .RA6CheckBox = kHide,
+        .CP0CheckBox = {V::Show, E::Disable, E::Keep, T::CopyCP1},
+        .CPDCheckBox = kManualOff,
+        .DEBUGCheckBox = kManualOff,
+        .WRTCheckBox = kManualOff,
+        .WRTComboBox = kHide,
+        .LVPCheckBox = kManualOff,
+        .BODENCheckBox = kManualOn,
+        .DATACheckBox = {V::Hide, E::Keep, E::Keep, T::Clear},
     },
     {
         .family = PicFamily::F91x,

@@ -24,12 +24,15 @@ enum class PicFamily {
     F81x,  // 16F818/819
     F12F6,  // 12F629/675, 16F630/676: factory calibration in OSCCAL and the band-gap bits
     F88x,  // 16F882-887: two configuration words, a factory calibration word at 0x2009
+    F716,  // 16F716: one CP bit at 13, 0x18 ... 0x0E
+    F7x7,  // 16F737-777: two configuration words, 0x08 ... 0x0E as on the 16F7x
+    F72,  // 16F72: the 16F7x's word and cycles, its own data sheet
     F91x,  // 16F913-946: DEBUG at bit 12, two factory calibration words at 0x2008/0x2009
     F785,  // 16F785: the 12F683's word, two factory calibration words at 0x2008/0x2009
     F683,  // 12F683, 16F684/688, 16F631-690: one factory calibration word at 0x2008
 };
 inline constexpr PicFamily kFirstSuccessorFamily = PicFamily::F62xA;
-inline constexpr int kPicFamilyCount = 13;
+inline constexpr int kPicFamilyCount = 16;
 
 // The 6-bit codes by their usual names; bit 5 is a don't-care for some (see the chip's
 // decoder). The host's own list is CommandCode.
@@ -58,7 +61,8 @@ constexpr std::uint32_t commandBit(std::uint8_t code) { return std::uint32_t{1} 
 enum class BeginCycle : std::uint8_t {
     EraseAndProgram,  // internally timed: erase the word, then program it
     ProgramOnly,  // internally timed: program only, bits can only clear
-    ExternalUntilEnd,  // program only, runs until End Programming (0x0E)
+    // Program only, runs until End Programming (0x0E); where 0x08 is not decoded, what 0x18 does.
+    ExternalUntilEnd,
     RowEraseAndProgram,  // internally timed: erase the latch row, program it from the latches
     // Externally timed like 0x18: erase and program the latch row until End Programming;
     // it also runs an armed bulk erase.
@@ -89,6 +93,7 @@ enum class ListingNames : std::uint8_t {
     PortA,
     PortsABRaif,  // PORTB, and the change interrupt on PORTA (16F785)
     PortsABRabif,  // PORTB, the change interrupt on PORTA and PORTB (16F631-690)
+    PortsABPortE,  // PORTE without TRISE
 };
 
 // The least times a host has to leave the chip alone, in nanoseconds; 0: no such cycle.

@@ -125,6 +125,7 @@ constexpr Named<PicFamily> kLayouts[] = {
     {"F84", PicFamily::F84},     {"F87x", PicFamily::F87x},   {"F7x", PicFamily::F7x}, {"F62x", PicFamily::F62x},
     {"F62xA", PicFamily::F62xA}, {"F87xA", PicFamily::F87xA}, {"F88", PicFamily::F88}, {"F81x", PicFamily::F81x},
     {"F12F6", PicFamily::F12F6}, {"F88x", PicFamily::F88x},
+    {"F716", PicFamily::F716},   {"F7x7", PicFamily::F7x7},   {"F72", PicFamily::F72},
     {"F91x", PicFamily::F91x},   {"F785", PicFamily::F785},   {"F683", PicFamily::F683},
 };
 static_assert(std::size(kLayouts) == kPicFamilyCount);
@@ -143,6 +144,7 @@ constexpr Named<ListingNames> kListingNames[] = {
     {"ports_abe", ListingNames::PortsABE},   {"gpio", ListingNames::Gpio},
     {"porta", ListingNames::PortA},          {"ports_ab_raif", ListingNames::PortsABRaif},
     {"ports_ab_rabif", ListingNames::PortsABRabif},
+    {"ports_ab_porte", ListingNames::PortsABPortE},
 };
 constexpr Named<ProtectionKind> kProtections[] = {
     {"any_cp_bit", ProtectionKind::AnyCpBit},

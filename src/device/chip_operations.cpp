@@ -283,7 +283,8 @@ void ChipOperations::disableCodeProtection()
 
 bool ChipOperations::erasesByChipErase() const
 {
-    return successor() && !facts().keepsCalibration() && facts().family != PicFamily::F62xA;
+    // The others' bulk erases run by themselves; the calibrated parts' keep their word.
+    return successor() && facts().decodes(pic_code::ChipErase) && !facts().keepsCalibration();
 }
 
 bool ChipOperations::eraseTakesEeprom() const

@@ -257,6 +257,10 @@ private:
     // One successor cycle on the loaded word or byte: Begin Programming, or 0x18 ... End
     // Programming where Begin Programming is timed by the host.
     void successorCycle(std::int64_t ns);
+    // Begin Programming that runs until the family's End Programming, timed by us, and the
+    // code that starts it.
+    void externalCycle();
+    std::uint8_t externalBeginCode() const;
     void checkConfig2();
     // The configuration word read back as the file asks, the family's unimplemented bits
     // (which read 1) aside.

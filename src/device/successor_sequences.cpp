@@ -1,5 +1,5 @@
 // The sequences of the successor families (16F62xA, 16F87xA, 16F87/88, 16F818/819,
-// 12F629/675 and 16F630/676, 16F882-887), the same in both profiles:
+// 12F629/675 and 16F630/676, 16F882-887, 16F716, 16F737-777, 16F72), the same in both profiles:
 // Normal waits twice the family's least times, Schnell those times plus the margin. What
 // the older parts do is in chip_operations.cpp and fast_burn.cpp.
 
@@ -256,7 +256,8 @@ void ChipOperations::selfTimedBulkErase(bool withData)
     load(LoadConfiguration, kBlank);
     command(BulkEraseProgram);
     waitFamily(facts().times.bulkEraseNs);
-    if (withData) {
+    // A part without EEPROM does not decode Bulk Erase Data Memory.
+    if (withData && chip_.hasEeprom()) {
         command(BulkEraseData);
         waitFamily(facts().times.bulkEraseNs);
     }
@@ -319,17 +320,33 @@ void ChipOperations::waitFamily(std::int64_t ns)
 void ChipOperations::successorCycle(std::int64_t ns)
 {
     const FamilyInfo& f = facts();
-    if (f.begin == BeginCycle::RowEraseUntilEnd) {
-        // Begin Programming would erase as well and is timed by us all the same: the
-        // program-only cycle on words the erase left blank.
-        code(pic_code::BeginProgrammingOnly);
-        waitFamily(f.times.programOnlyNs);
-        code(f.endProgramming);
-        waitFamily(f.times.dischargeNs);
+    if (f.begin == BeginCycle::RowEraseUntilEnd || f.begin == BeginCycle::ExternalUntilEnd) {
+        // 87/88, 818/819: Begin Programming would erase as well and is timed by us all the
+        // same: the program-only cycle on words the erase left blank.
+        externalCycle();
         return;
     }
     command(BeginEraseProgramming);
     waitFamily(ns);
+}
+
+std::uint8_t ChipOperations::externalBeginCode() const
+{
+    // 16F7x7, 16F72: 0x08 runs until End Programming; the others' 0x08 is timed by the chip
+    // or not decoded (16F716).
+    const FamilyInfo& f = facts();
+    return f.begin == BeginCycle::ExternalUntilEnd && f.decodes(pic_code::BeginProgramming)
+        ? pic_code::BeginProgramming
+        : pic_code::BeginProgrammingOnly;
+}
+
+void ChipOperations::externalCycle()
+{
+    const FamilyInfo& f = facts();
+    code(externalBeginCode());
+    waitFamily(f.times.programOnlyNs);
+    code(f.endProgramming);
+    waitFamily(f.times.dischargeNs);
 }
 
 ConfigCell ChipOperations::configWord2() const
@@ -359,7 +376,7 @@ void ChipOperations::eraseSuccessor(bool withData)
         eraseCalibrated(withData);
         return;
     }
-    if (f.family == PicFamily::F62xA) {
+    if (!erasesByChipErase()) {
         selfTimedBulkErase(withData);
         return;
     }
@@ -391,12 +408,8 @@ void ChipOperations::writeRows(ProgramAddress last)
             if (i + 1 < words)
                 increment();
         }
-        if (any) {
-            code(pic_code::BeginProgrammingOnly);
-            waitFamily(f.times.programOnlyNs);
-            code(f.endProgramming);
-            waitFamily(f.times.dischargeNs);
-        }
+        if (any)
+            externalCycle();
         increment();
         const ProgramAddress end{row + words - 1};
         gauge_.UpdateRunGauge(quickAndDirty() ? end.value() : end.value() / 2, last.value());

@@ -47,6 +47,12 @@ enum class PicModel : std::uint8_t {
     P16F884,
     P16F886,
     P16F887,
+    P16F716,
+    P16F737,
+    P16F747,
+    P16F767,
+    P16F777,
+    P16F72,
     P16F913,
     P16F914,
     P16F916,
@@ -63,7 +69,7 @@ enum class PicModel : std::uint8_t {
     P16F689,
     P16F690,
 };
-inline constexpr std::size_t kPicModelCount = 50;
+inline constexpr std::size_t kPicModelCount = 56;
 
 // The programming families, one per programming data sheet (the 16F84 and 16F84A share one
 // sheet but not their commands).
@@ -79,11 +85,14 @@ enum class PicFamily : std::uint8_t {
     F81x,  // DS39603, 16F818/819
     F12F6,  // DS41191, 12F629/675, 16F630/676
     F88x,  // DS41287, 16F882-887
+    F716,  // DS40245, 16F716
+    F7x7,  // DS30492, 16F737/747/767/777
+    F72,  // DS39588, 16F72
     F91x,  // DS41244, 16F913/914/916/917/946
     F785,  // DS41237, 16F785
     F683,  // DS41204, 12F683, 16F684/688, 16F631-690
 };
-inline constexpr std::size_t kPicFamilyCount = 14;
+inline constexpr std::size_t kPicFamilyCount = 17;
 
 // The six-bit commands of the serial interface.
 namespace pic_cmd {
@@ -99,7 +108,7 @@ inline constexpr std::uint8_t BeginProgramming = 0x08;
 inline constexpr std::uint8_t BulkEraseProgram = 0x09;
 inline constexpr std::uint8_t EndProgramming12F6 = 0x0A;  // 12F629 family, 16F88x
 inline constexpr std::uint8_t BulkEraseData = 0x0B;
-inline constexpr std::uint8_t EndProgramming = 0x0E;  // 16F7x
+inline constexpr std::uint8_t EndProgramming = 0x0E;  // 16F7x, 16F716, 16F7x7, 16F72
 inline constexpr std::uint8_t RowErase = 0x11;  // 16F88x
 inline constexpr std::uint8_t EndProgrammingA = 0x17;  // 16F87xA, 87/88, 818/819
 inline constexpr std::uint8_t BeginProgrammingOnly = 0x18;
@@ -119,7 +128,9 @@ enum class PicEntry : std::uint8_t {
 enum class BeginCycle : std::uint8_t {
     EraseAndProgram,  // internally timed: erase the word, then program it
     ProgramOnly,  // internally timed: program only, bits can only clear (88x: the latch row)
-    ExternalUntilEnd,  // program only, runs until End Programming (16F7x: the word pair)
+    // Program only, runs until End Programming (16F7x: the word pair); where 0x08 is not
+    // decoded (16F716), what 0x18 does to the latch row.
+    ExternalUntilEnd,
     RowEraseAndProgram,  // internally timed: erase the latch row, program it from the latches
     // Externally timed like 0x18: erase and program the latch row until End Programming;
     // it also runs an armed bulk erase.

@@ -458,7 +458,9 @@ void VirtualPic::swallowFrame(std::uint8_t code)
 
 bool VirtualPic::rowLatches() const
 {
-    return info_->latchWords > 1 && info_->facts->begin != BeginCycle::ExternalUntilEnd;
+    // The 16F7x's pairs have their own cycle; the 16F716's 0x18 programs its row.
+    return info_->latchWords > 1
+        && (info_->facts->begin != BeginCycle::ExternalUntilEnd || !info_->facts->decodes(BeginProgramming));
 }
 
 void VirtualPic::execute(std::uint8_t raw)

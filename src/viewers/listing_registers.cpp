@@ -47,6 +47,11 @@ constexpr ListingRegisters kPortsABE{
     kNone, kTmr0, kPcl, kStatus, kFsr, kPortA, kPortB, kNone, kNone, {"", "PORTE/TRISE "},
     kPclath, {"INTCON", "", &kIntconBits},
 };
+// 16F737, 16F767: PORTE (RE3) has no TRISE.
+constexpr ListingRegisters kPortsABPortE{
+    kNone, kTmr0, kPcl, kStatus, kFsr, kPortA, kPortB, kNone, kNone, {"PORTE", ""},
+    kPclath, {"INTCON", "", &kIntconTmr0Bits},
+};
 constexpr ListingRegisters k12F6Names{
     kNone, kTmr0, kPcl, kStatus, kFsr, {"", "GPIO/TRISIO "}, kNone, kNone, kNone, kNone,
     kPclath, {"INTCON", "", &kIntconGpioBits},
@@ -66,9 +71,9 @@ constexpr ListingRegisters k16F69Names{
 
 // By ListingNames.
 constexpr const ListingRegisters* kByNames[] = {
-    &k84Names, &kPortsAB, &kPortsABTmr0, &kPortsABDE, &kPortsABE, &k12F6Names, &k16F6Names, &k785Names, &k16F69Names,
+    &k84Names, &kPortsAB, &kPortsABTmr0, &kPortsABDE, &kPortsABE, &k12F6Names, &k16F6Names, &k785Names, &k16F69Names, &kPortsABPortE,
 };
-static_assert(std::size(kByNames) == static_cast<std::size_t>(ListingNames::PortsABRabif) + 1);
+static_assert(std::size(kByNames) == static_cast<std::size_t>(ListingNames::PortsABPortE) + 1);
 
 }  // namespace
 

@@ -49,6 +49,12 @@ const std::map<std::string, std::set<ChipOption>>& expectedOptions()
         {"16F687", {O::DataEeprom, O::CalibrationWord}},
         {"16F689", {O::DataEeprom, O::CalibrationWord}},
         {"16F690", {O::DataEeprom, O::CalibrationWord}},
+        {"16F716", {}},
+        {"16F737", {O::ConfigWord2}},
+        {"16F747", {O::ConfigWord2}},
+        {"16F767", {O::ConfigWord2}},
+        {"16F777", {O::ConfigWord2}},
+        {"16F72", {}},
         // Two calibration words at 0x2008/0x2009, one configuration word.
         {"16F913/914", {O::DataEeprom, O::CalibrationWord, O::CalibrationWord2}},
         {"16F916/917", {O::DataEeprom, O::CalibrationWord, O::CalibrationWord2}},

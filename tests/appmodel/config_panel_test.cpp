@@ -355,6 +355,8 @@ TEST_F(ConfigPanelTest, MclrBoxNamesThePartsPin)
                                                           {Pic16F630_676, "RA3 = MCLR"},
                                                           {Pic16F882, "RE3 = MCLR"},
                                                           {Pic16F886_887, "RE3 = MCLR"},
+                                                          {typeSwitchByName("16f777")->type, "RE3 = MCLR"},
+                                                          {typeSwitchByName("16f716")->type, ""},
                                                           {typeSwitchByName("16f913")->type, "RE3 = MCLR"},
                                                           {typeSwitchByName("16f917")->type, "RE3 = MCLR"},
                                                           {typeSwitchByName("16f946")->type, "RE3 = MCLR"},
@@ -807,15 +809,17 @@ std::vector<PicType> oneTypePerLayout()
 // A panel that read a word keeps its controls across a type change only where the new type
 // reads nothing the old one did not read from the same bits (from the families' tables):
 // 16F87x to 16F84 (CP at 13:12/5:4, PWRTE, WDTE, FOSC1:0) and 16F87/88 to 16F818/819 (the
-// same first word; the 818/819 have no second). The other way each has more to read.
+// same first word; the 818/819 have no second). The other way each has more to read. The
+// 16F7x and 16F72 have one word.
 bool keepsTheControls(PicFamily from, PicFamily to)
 {
     using enum PicFamily;
     // The 16F785's and 12F683 family's bits all sit where the 16F88x's and 16F91x's first
-    // word has them, and the two have the same word.
+    // word has them, and the two have the same word; the 16F7x and 16F72 have one word.
     const bool word683 = to == F785 || to == F683;
     return from == to || (from == F87x && to == F84) || (from == F88 && to == F81x)
-        || ((from == F88x || from == F91x || from == F785 || from == F683) && word683);
+        || ((from == F88x || from == F91x || from == F785 || from == F683) && word683) || (from == F7x && to == F72)
+        || (from == F72 && to == F7x);
 }
 
 // What a burn writes after the panel shows a file's word on `type`, "Configuration" then

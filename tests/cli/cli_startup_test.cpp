@@ -143,7 +143,8 @@ TEST_F(StartupTest, TypesListsTheEightEntriesThenTheSuccessors)
     EXPECT_NE(r.out.find("19  16F883/884    --type=16f883, 16f884"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("20  16F886/887    --type=16f886, 16f887"), std::string::npos) << r.out;
     // The later entries, whose places move as entries are added before them.
-    for (const char* line : {"  16F913/914    --type=16f913, 16f914\n", "  16F916/917    --type=16f916, 16f917\n",
+    for (const char* line : {"  16F716        --type=16f716\n", "  16F777        --type=16f777\n",
+                             "  16F72         --type=16f72\n", "  16F913/914    --type=16f913, 16f914\n", "  16F916/917    --type=16f916, 16f917\n",
                              "  16F946        --type=16f946\n", "  16F785        --type=16f785\n"})
         EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
     EXPECT_EQ(static_cast<std::size_t>(std::count(r.out.begin(), r.out.end(), '\n')), deviceTable().size()) << r.out;

@@ -1,5 +1,6 @@
 // A user's own parts file with a made-up part of a known family: the type list, --help,
 // --type, detection and the simulated chip know it, and it burns on the strict chip.
+#include <algorithm>
 #include <cstdlib>
 
 #include "chip/parts_catalogue.h"

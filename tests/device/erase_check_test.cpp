@@ -76,6 +76,9 @@ std::uint16_t protectedConfig(PicType type)
     case PicFamily::F91x:
     case PicFamily::F785:
     case PicFamily::F683: return 0x3F32;
+    case PicFamily::F716:
+    case PicFamily::F7x7: return 0x1FF2;
+    case PicFamily::F72: return 0x3FEA;
     }
     return 0;
 }

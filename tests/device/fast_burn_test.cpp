@@ -40,6 +40,9 @@ std::uint16_t protectedConfig(PicType type)
     case PicFamily::F91x:
     case PicFamily::F785:
     case PicFamily::F683: return open & ~0x00C0;
+    case PicFamily::F716:
+    case PicFamily::F7x7: return open & ~0x2000;
+    case PicFamily::F72: return open & ~0x0010;
     }
     return open;
 }
@@ -120,17 +123,44 @@ TEST(FastBurn, QuickAndDirtyBoardBurnsWithoutReadingBack)
     }
 }
 
-// Whole chips, each family once: every word, the EEPROM, IDs and configuration word.
+// Parts whose sequences come from their family rows alone, each in both profiles.
+const PicModel kWholeInBothProfiles[] = {PicModel::P16F716, PicModel::P16F737, PicModel::P16F747,
+                                         PicModel::P16F767, PicModel::P16F777, PicModel::P16F72};
+
+// Whole chips, each family once: every word, the EEPROM, IDs and configuration word(s),
+// read back as the file has them.
 TEST(FastBurn, FullImagesVerify)
 {
-    for (PicModel model : kFamilies) {
-        const std::string what(sim::picModelInfo(model).name);
-        FastBench b(model);
+    std::vector<std::pair<PicModel, TimingProfile>> runs;
+    for (PicModel model : kFamilies)
+        runs.emplace_back(model, TimingProfile::Schnell);
+    for (PicModel model : kWholeInBothProfiles)
+        for (TimingProfile profile : {TimingProfile::Normal, TimingProfile::Schnell})
+            runs.emplace_back(model, profile);
+    for (auto [model, profile] : runs) {
+        const std::string what = std::string(sim::picModelInfo(model).name)
+            + (profile == TimingProfile::Normal ? " Normal" : " Schnell");
+        FastBench b(model, 1, 1, false, profile);
         fillImage(b, 0, 11);
+        const sim::PicFamilyFacts& f = *b.pic.info().facts;
+        // Every implemented bit of a second word cleared.
+        const auto word2 = static_cast<std::uint16_t>(0x3FFF & ~f.config2Mask);
+        if (f.configWords > 1)
+            b.image.HexImage[kConfig2Address] = word2;
         ASSERT_TRUE(b.program()) << what;
         EXPECT_EQ(b.errors.total(), 0) << what;
         expectClean(b.pic, what);
         EXPECT_EQ(b.normalCompare(), 0) << what;
+        ASSERT_TRUE(b.read()) << what;
+        for (int a = 0; a <= b.chip.LastProgramAddress.value(); ++a)
+            if (IsPresent(b.image.HexImage, a)) {
+                ASSERT_EQ(b.image.ChipImage[a], b.image.HexImage[a]) << what << " at " << a;
+            }
+        EXPECT_EQ(b.image.ChipImage[cellOf(idLocation(2))], 0xA) << what;
+        EXPECT_EQ(b.image.ChipImage[kConfigAddress], b.image.ConfigWord.cell() | (~f.configMask & 0x3FFF)) << what;
+        if (f.configWords > 1) {
+            EXPECT_EQ(b.image.ChipImage[kConfig2Address], word2) << what;
+        }
     }
 }
 

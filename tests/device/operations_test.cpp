@@ -210,6 +210,12 @@ TEST(Autodetect, DeviceIdsAndTheirTexts)
         {0x2003, 18, "Chip-Revision: 3", "", false},
         {0x2045, 19, "Chip-Revision: 5", "", false},
         {0x2085, 20, "Chip-Revision: 5", "", false},
+        {0x1143, static_cast<int>(*listTypeFor(PicModel::P16F716)), "Chip-Revision: 3", "", false},
+        {0x0BA1, static_cast<int>(*listTypeFor(PicModel::P16F737)), "Chip-Revision: 1", "", false},
+        {0x0BE0, static_cast<int>(*listTypeFor(PicModel::P16F747)), "Chip-Revision: 0", "", false},
+        {0x0EA5, static_cast<int>(*listTypeFor(PicModel::P16F767)), "Chip-Revision: 5", "", false},
+        {0x0DFF, static_cast<int>(*listTypeFor(PicModel::P16F777)), "Chip-Revision: 31", "", false},
+        {0x00A2, static_cast<int>(*listTypeFor(PicModel::P16F72)), "Chip-Revision: 2", "", false},
     };
     for (const Case& c : cases) {
         DeviceBench b(PicModel::P16F877);

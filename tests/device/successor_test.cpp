@@ -155,7 +155,14 @@ TEST(Successors, ParentAndSuccessorAreWrongTypesForEachOther)
                           Case{PicModel::P12F675, *listTypeFor(PicModel::P12F683)},
                           Case{PicModel::P12F683, PicType::Pic12F629_675},
                           Case{PicModel::P16F676, *listTypeFor(PicModel::P16F684)},
-                          Case{PicModel::P16F690, PicType::Pic16F630_676}}) {
+                          Case{PicModel::P16F690, PicType::Pic16F630_676},
+                          // The 16F7x's kin: their own data sheets, the 16F7x's algorithm differs.
+                          Case{PicModel::P16F73, *listTypeFor(PicModel::P16F716)},
+                          Case{PicModel::P16F716, PicType::Pic16F73_74},
+                          Case{PicModel::P16F77, *listTypeFor(PicModel::P16F777)},
+                          Case{PicModel::P16F767, PicType::Pic16F76_77},
+                          Case{PicModel::P16F73, *listTypeFor(PicModel::P16F72)},
+                          Case{PicModel::P16F72, PicType::Pic16F73_74}}) {
         DeviceBench b(c.chip, 1, 1, false, sim::strictPicOptions());
         b.chip.applyType(c.selected);
         fillImage(b, 0x3F72);

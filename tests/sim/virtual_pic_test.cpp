@@ -1644,6 +1644,92 @@ TEST(Successor88x, RowsProgramOnlyFromTheirLatchesAndTheBoardsVppIsNoted)
     EXPECT_TRUE(fine.events().empty()) << eventList(fine);
 }
 
+// The 16F7x's kin, each by its own data sheet: what the 16F7x's algorithm sends is refused
+// where it differs.
+TEST(Successor7xKin, EachTakesOnlyItsOwnCycles)
+{
+    // 16F716: no 0x08; 0x18 programs the latch row until 0x0E, at least 2 ms.
+    {
+        VirtualPic pic(PicModel::P16F716, strictPicOptions());
+        Bench b(pic);
+        b.enter();
+        b.program(LoadProgram, 0x0123, BeginProgramming, 2);
+        EXPECT_EQ(pic.eventCount(PicEventKind::UnknownCommand), 1u) << eventList(pic);
+        EXPECT_EQ(pic.programWord(0), 0x3FFF);
+        for (std::uint16_t i = 0; i < 4; ++i) {
+            b.load(LoadProgram, static_cast<std::uint16_t>(0x200 + i));
+            if (i < 3)
+                b.increment();
+        }
+        b.command(BeginProgrammingOnly);
+        b.waitMs(2);
+        b.endProgramming();
+        for (std::uint16_t i = 0; i < 4; ++i)
+            EXPECT_EQ(pic.programWord(i), 0x200 + i);
+        b.increment();
+        b.program(LoadProgram, 0x0456, BeginProgrammingOnly, 1.8);
+        b.endProgramming();
+        EXPECT_TRUE(pic.hasEvent(PicEventKind::WaitTooShort)) << eventList(pic);
+        EXPECT_EQ(pic.programWord(4), 0x3FFF);
+        b.command(EndProgramming12F6);
+        EXPECT_EQ(pic.eventCount(PicEventKind::UnknownCommand), 2u) << eventList(pic);
+    }
+    // 16F737-777: no 0x18 and no EEPROM commands; the pair by 0x08 ... 0x0E, CONFIG2 at 0x2008,
+    // and the bulk erase in configuration space takes both words.
+    {
+        VirtualPic pic(PicModel::P16F777, strictPicOptions());
+        Bench b(pic);
+        b.enter();
+        b.program(LoadProgram, 0x0111, BeginProgrammingOnly, 1);
+        b.load(LoadData, 0x42);
+        EXPECT_EQ(pic.eventCount(PicEventKind::UnknownCommand), 2u) << eventList(pic);
+        b.load(LoadProgram, 0x0AAA);
+        b.increment();
+        b.program(LoadProgram, 0x0BBB, BeginProgramming, 1);
+        b.endProgramming();
+        EXPECT_EQ(pic.programWord(0), 0x0AAA);
+        EXPECT_EQ(pic.programWord(1), 0x0BBB);
+        b.toConfig(8);
+        b.program(LoadProgram, 0x3FBC, BeginProgramming, 1);
+        b.endProgramming();
+        EXPECT_EQ(pic.configWord2(), 0x3FBC);
+        b.reenter();
+        b.toConfig(7);
+        b.program(LoadProgram, 0x1FFF, BeginProgramming, 1);
+        b.endProgramming();
+        EXPECT_TRUE(pic.codeProtected());
+        b.reenter();
+        b.load(LoadConfiguration, 0x3FFF);
+        b.command(BulkEraseProgram);
+        b.waitMs(30);
+        EXPECT_FALSE(pic.codeProtected());
+        EXPECT_EQ(pic.configWord2(), 0x3FFF);
+        EXPECT_EQ(pic.programWord(0), 0x3FFF);
+        EXPECT_EQ(pic.eventCount(PicEventKind::UnknownCommand), 2u) << eventList(pic);
+    }
+    // 16F72: the 16F73's cycle of 1 ms is short of the 3 ms one source gives.
+    for (const double ms : {3.0, 1.0}) {
+        VirtualPic pic(PicModel::P16F72, strictPicOptions());
+        Bench b(pic);
+        b.enter();
+        b.load(LoadProgram, 0x0AAA);
+        b.increment();
+        b.program(LoadProgram, 0x0BBB, BeginProgramming, ms);
+        b.endProgramming();
+        EXPECT_EQ(pic.hasEvent(PicEventKind::WaitTooShort), ms < 3) << eventList(pic);
+        EXPECT_EQ(pic.programWord(1), ms < 3 ? 0x3FFF : 0x0BBB);
+    }
+    // VIHH 12.75-13.25 V on the 16F737-777 and 16F72; the 16F716 takes 13.5 V.
+    for (const PicModel m : {PicModel::P16F737, PicModel::P16F72, PicModel::P16F716}) {
+        PicOptions high = strictPicOptions();
+        high.boardVppMv = 13'400;
+        VirtualPic pic(m, high);
+        Bench b(pic);
+        b.enter();
+        EXPECT_EQ(pic.hasEvent(PicEventKind::VppAboveRange), m != PicModel::P16F716) << eventList(pic);
+    }
+}
+
 // The 16F913-946 and 16F785: two calibration words at 0x2008/0x2009 that a bulk erase keeps
 // from 0x2000-0x2007 and takes from 0x2008 up; a 16F88x host's CONFIG2 at 0x2008 programs
 // into the first of them; the 16F87's End Programming 0x17 (one host's) is not decoded; the

@@ -36,6 +36,9 @@ inline std::uint16_t unprotectedConfig(PicType type)
     case PicFamily::F91x:
     case PicFamily::F785:
     case PicFamily::F683: return 0x3FF2;
+    case PicFamily::F716:
+    case PicFamily::F7x7: return 0x3FF2;
+    case PicFamily::F72: return 0x3FFA;
     }
     return 0x3FFF;
 }
