@@ -9,7 +9,8 @@
 #         eeprom-failure | close-during-burn | viewer-during-burn | setup-closed-during-burn |
 #         program-info (kolbrix, kolbrix18);
 #         successor-burn | disassembler-again | calibration-burn | calibration-prompt |
-#         calibration-stop | config2-burn | type-change-config | eeprom-question | checksum (kolbrix);
+#         calibration-stop | config2-burn | type-change-config | eeprom-question | checksum |
+#         family683-burn (kolbrix);
 #         line-switch (kolbrix-tester)
 # Exit 77 (skipped) where Xvfb or xdotool is missing.
 set -uo pipefail
@@ -738,6 +739,63 @@ calibration-burn)
   expect_word "$work/read.hex" 0x3FF 3480
   expect_word "$work/read.hex" 0x2007 21B4
   verify_chip 12F675 "$work/p675.hex"
+  ;;
+family683-burn)
+  # A 12F683 and a 16F690 in the socket, the list at the 16F628: "Autodetect" moves it to the
+  # part's entry (whose first choice brings the board notice), the panel shows the part's
+  # fields and no box for a bit it lacks, and "Brennen" by click leaves the file on the chip
+  # with its calibration word kept. Then a 12F683 whose word reads erased is asked for it in
+  # the Kalibrierwert form, and the burn writes the value given to 0x2008.
+  boxes='^(Kolbrix|Hinweis)$'
+  for chip in 12F683 16F690; do
+    hex=$examples/blink${chip,,}.hex
+    rm -f "$state" "$work/trace.txt"
+    "$build/tests/app/kolbrix-grab" --layout main "/p${chip,,}" >"$work/layout-$chip" || fail "no layout of the $chip"
+    for control in OscComboBox BORComboBox FCMENCheckBox IESOCheckBox CPDCheckBox PWRTECheckBox WDTECheckBox RA5CheckBox; do
+      grep -q "^$control " "$work/layout-$chip" || fail "$control is not shown on a $chip"
+    done
+    for control in LVPCheckBox DEBUGCheckBox WRTComboBox CP0CheckBox BOR4VCheckBox; do
+      grep -q "^$control " "$work/layout-$chip" && fail "$control is shown on a $chip"
+    done
+    start --sim-chip="$chip" --sim-state="$state" /p16f628 "/f$hex"
+    click_control DetectBTN
+    answer_board_notice
+    sleep 1
+    shot "$main" "$build/display-$program-$case-${chip,,}.png"
+    click_control ProgBTN
+    answer_until_stored 120
+    finish
+    grep -q '^M Falscher PIC-Typ' "$work/trace.txt" && fail "$chip: Autodetect chose another entry"
+    grep -q '^M .*abgebrochen' "$work/trace.txt" && fail "$chip: the burn failed: $(grep '^M ' "$work/trace.txt")"
+    traced "Kalibrierwert vor dem Löschen: Kalibrierwort 0x1F5C"
+    verify_chip "$chip" "$hex"
+    expect_word "$state" 0x2008 1F5C
+  done
+  # The word at 0x2008 (byte address 0x4010) erased.
+  { record 0x4010 0xFF 0x3F; echo ':00000001FF'; } >"$state"
+  hex=$examples/blink12f683.hex
+  start --sim-chip=12F683 --sim-state="$state" /p12f683 "/f$hex"
+  answer_board_notice
+  state_before=$(cksum <"$state")
+  click_control ProgBTN
+  form=$(window_named '^Kalibrierwert$' 30)
+  [ -n "$form" ] || fail "no Kalibrierwert form for the lost calibration word"
+  xdotool windowfocus --sync "$form" 2>/dev/null || true
+  sleep 0.5
+  xdotool type --delay 50 "1F5C"
+  sleep 0.3
+  shot "$form" "$build/display-$program-$case-form.png"
+  xdotool key Return
+  until=$((SECONDS + 5))
+  while [ -n "$(window_named '^Kalibrierwert$' 0)" ]; do
+    [ $SECONDS -lt "$until" ] || fail "the form did not take 0x1F5C"
+    sleep 0.2
+  done
+  answer_until_stored 60 "$state_before"
+  finish
+  traced "Kalibrierwert 0x3FFF auf dem Chip ungültig, es gilt der eingegebene Wert 0x1F5C"
+  expect_word "$state" 0x2008 1F5C
+  verify_chip 12F683 "$hex"
   ;;
 calibration-prompt)
   # The simulated chip lost its OSCCAL word and its band-gap bits: "Brennen" asks for each in
