@@ -140,7 +140,8 @@ constexpr ConfigLayout kLayouts[] = {
      .writeRanges2 = true,
      .brownOutModes = true},
     {0x1F30, k716Bits, false},
-    // BORV (8:7) and BORSEN (CONFIG2 bit 6) have no control yet: they stay at 1.
+    // BORV (8:7) and BORSEN (CONFIG2 bit 6) have no control yet: they are burnt erased
+    // (2.0 V, BORSEN on), whatever a file says.
     {.base = 0x0780, .bits = k7x7Bits, .sixModeOscillator = false, .fosc2Bit = 0x0010, .base2 = 0x3FFC, .bits2 = k7x7Bits2},
     {0x3FA0, k7xBits, false},
     {.base = 0x2000, .bits = k91xBits, .sixModeOscillator = false, .fosc2Bit = 0x0004, .brownOutModes = true},
