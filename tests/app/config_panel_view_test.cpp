@@ -107,6 +107,17 @@ void ConfigPanelViewTest::eachFamilyShowsItsOwnChoices_data()
                             << QStringList{"FCMENCheckBox", "IESOCheckBox", "BORComboBox", "RA5CheckBox"}
                             << QStringList{"BOR4VCheckBox", "DEBUGCheckBox", "LVPCheckBox", "WRTCheckBox",
                                            "CP0CheckBox"};
+    // The 16F716 and 16F72: four oscillator modes, one CP bit, no EEPROM, DEBUG, LVP or WRT.
+    for (const char* part : {"16f716", "16f72"})
+        QTest::newRow(part) << int(typeSwitchByName(part)->type) << QStringList{} << QString()
+                            << QStringList{"TaktRadioGroup", "BODENCheckBox", "CP1CheckBox"}
+                            << QStringList{"CPDCheckBox", "DEBUGCheckBox", "LVPCheckBox", "WRTCheckBox", "CP0CheckBox",
+                                           "DATACheckBox", "RA5CheckBox", "OscComboBox"};
+    QTest::newRow("16F777") << int(typeSwitchByName("16f777")->type) << osc88 << QString()
+                            << QStringList{"FCMENCheckBox", "IESOCheckBox", "CCPMXCheckBox", "DEBUGCheckBox",
+                                           "RA5CheckBox"}
+                            << QStringList{"CPDCheckBox", "LVPCheckBox", "WRTCheckBox", "CP0CheckBox", "BOR4VCheckBox",
+                                           "TaktRadioGroup", "DATACheckBox"};
     // The earlier families after a later one: nothing of the later ones stays.
     QTest::newRow("16F628") << int(PicType::Pic16F628) << QStringList{} << QString()
                             << QStringList{"TaktRadioGroup1", "RA6CheckBox", "DEBUGCheckBox", "WRTCheckBox",
