@@ -140,9 +140,15 @@ constexpr ConfigLayout kLayouts[] = {
      .writeRanges2 = true,
      .brownOutModes = true},
     {0x1F30, k716Bits, false},
-    // BORV (8:7) and BORSEN (CONFIG2 bit 6) have no control yet: they are burnt erased
-    // (2.0 V, BORSEN on), whatever a file says.
-    {.base = 0x0780, .bits = k7x7Bits, .sixModeOscillator = false, .fosc2Bit = 0x0010, .base2 = 0x3FFC, .bits2 = k7x7Bits2},
+    // BORSEN (CONFIG2 bit 6) has no control yet: it is burnt erased (on), whatever a file says.
+    {.base = 0x0600,
+     .bits = k7x7Bits,
+     .sixModeOscillator = false,
+     .fosc2Bit = 0x0010,
+     .base2 = 0x3FFC,
+     .bits2 = k7x7Bits2,
+     .brownOutModes = true,
+     .brownOutShift = 7},
     {0x3FA0, k7xBits, false},
     {.base = 0x2000, .bits = k91xBits, .sixModeOscillator = false, .fosc2Bit = 0x0004, .brownOutModes = true},
     {.base = 0x3000, .bits = k785Bits, .sixModeOscillator = false, .fosc2Bit = 0x0004, .brownOutModes = true},
@@ -183,7 +189,7 @@ struct ChoiceReadings {
 ChoiceReadings choicesOf(const ConfigLayout& l)
 {
     return {l.fosc2Bit == 0 && !l.sixModeOscillator ? 1 : 0, l.sixModeOscillator ? 1 : 0, l.fosc2Bit,
-            l.writeRanges ? 1 : (l.writeRanges2 ? 2 : 0), l.brownOutModes ? 1 : 0};
+            l.writeRanges ? 1 : (l.writeRanges2 ? 2 : 0), l.brownOutModes ? l.brownOutShift : 0};
 }
 
 // Controls that read a word in layout `was` show the same word in layout `now` when every
@@ -225,6 +231,9 @@ constexpr ItemTexts kWrite882Items{
     {"Write Protect 000-3FF", "Write Protect 000-0FF", "10: nicht definiert", "ProgMem Write Enable"}};
 // BOREN1:BOREN0 = item.
 constexpr ItemTexts kBrownOut88xItems{{"BOR OFF", "BOR über SBOREN", "BOR, nicht im Sleep", "Brown out Reset"}};
+
+// BORV1:BORV0 = item: the brown-out voltage of the 16F737-777.
+constexpr ItemTexts kBrownOut7x7Items{{"BOR 4,5 V", "BOR 4,2 V", "BOR 2,7 V", "BOR 2,0 V"}};
 
 // FOSC2:0 = item, as the data sheets name the modes.
 constexpr ItemTexts kOsc88Items{{"LP", "XT", "HS", "EC", "INTRC-IO", "INTRC-CLKOUT", "EXTRC-IO", "EXTRC-CLKOUT"}};
@@ -457,7 +466,9 @@ constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
         .CCPMXCheckBox = kOwn,
         .FCMENCheckBox = kOwn,
         .IESOCheckBox = kOwn,
+        .BORComboBox = kOwn,
         .eightModeItems = &kOsc88Items,
+        .brownOutItems = &kBrownOut7x7Items,
     },
     {
         .family = PicFamily::F72,
@@ -642,7 +653,7 @@ ConfigBits BuildConfigWord(PicType type, const ConfigControls& controls)
     if (layout.writeRanges)
         word |= writeRangeBits(controls);
     if (layout.brownOutModes && controls.BORComboBox.itemIndex >= 0)
-        word |= static_cast<std::uint16_t>((controls.BORComboBox.itemIndex & 3) << 8);
+        word |= static_cast<std::uint16_t>((controls.BORComboBox.itemIndex & 3) << layout.brownOutShift);
     if (layout.fosc2Bit != 0) {
         word |= OscillatorBits8(controls.OscComboBox.itemIndex, layout.fosc2Bit);
     } else if (layout.sixModeOscillator) {
@@ -872,7 +883,7 @@ void ConfigPanel::readWord(std::uint16_t w)
     if (layout.writeRanges)
         controls_.WRTComboBox.itemIndex = (w >> 9) & 3;
     if (layout.brownOutModes)
-        controls_.BORComboBox.itemIndex = (w >> 8) & 3;
+        controls_.BORComboBox.itemIndex = (w >> layout.brownOutShift) & 3;
     // The second word: a given one, else the file's, else the erased word a burn leaves.
     if (givenWord2_)
         readWord2(givenWord2_->value());

@@ -98,6 +98,7 @@ struct ConfigLayout {
     std::span<const ConfigBitRule> bits2 = {};
     bool writeRanges2 = false;  // WRT1:WRT0 (bits 10:9) of the second word from WRTComboBox
     bool brownOutModes = false;  // BOREN1:BOREN0 (bits 9:8) from BORComboBox
+    int brownOutShift = 8;  // where its two bits lie: 7 for the 16F737-777's BORV1:BORV0
 };
 
 const ConfigLayout& configLayout(PicFamily family);
