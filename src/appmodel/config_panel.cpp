@@ -96,8 +96,9 @@ constexpr ConfigBitRule k7x7Bits[] = {
     {&C::RA5CheckBox, 0x0020, 0x0020, false},   {&C::PWRTECheckBox, 0x0008, 0x0008, false},
     {&C::WDTECheckBox, 0x0004, 0x0004, false},
 };
-// Their CONFIG2: IESO bit 1, FCMEN bit 0.
+// Their CONFIG2: BORSEN bit 6 (in the box of the 16F88x's BOR4V), IESO bit 1, FCMEN bit 0.
 constexpr ConfigBitRule k7x7Bits2[] = {
+    {&C::BOR4VCheckBox, 0x0040, 0x0040, false},
     {&C::IESOCheckBox, 0x0002, 0x0002, false},
     {&C::FCMENCheckBox, 0x0001, 0x0001, false},
 };
@@ -140,12 +141,11 @@ constexpr ConfigLayout kLayouts[] = {
      .writeRanges2 = true,
      .brownOutModes = true},
     {0x1F30, k716Bits, false},
-    // BORSEN (CONFIG2 bit 6) has no control yet: it is burnt erased (on), whatever a file says.
     {.base = 0x0600,
      .bits = k7x7Bits,
      .sixModeOscillator = false,
      .fosc2Bit = 0x0010,
-     .base2 = 0x3FFC,
+     .base2 = 0x3FBC,
      .bits2 = k7x7Bits2,
      .brownOutModes = true,
      .brownOutShift = 7},
@@ -467,8 +467,10 @@ constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
         .FCMENCheckBox = kOwn,
         .IESOCheckBox = kOwn,
         .BORComboBox = kOwn,
+        .BOR4VCheckBox = kOwn,
         .eightModeItems = &kOsc88Items,
         .brownOutItems = &kBrownOut7x7Items,
+        .bor4vCaption = "BOR über SBOREN",
     },
     {
         .family = PicFamily::F72,
@@ -833,6 +835,7 @@ void ConfigPanel::typeChange(ConfigEffects& fx)
     controls_.OscComboBox.items = EightModeItems(type_);
     controls_.BORComboBox.items = BrownOutItems(type_);
     controls_.RA5CheckBox.caption = MclrCaption(type_);
+    controls_.BOR4VCheckBox.caption = typeChangeRow(deviceInfo(type_).family).bor4vCaption;
     // Where "unterer Bereich" is hidden, one bit protects all of the program memory.
     const bool wholeMemory = typeChangeRow(deviceInfo(type_).family).CP0CheckBox.visible == Visibility::Hide;
     controls_.CP1CheckBox.caption = wholeMemory ? "Programmspeicher" : "";

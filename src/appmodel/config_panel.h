@@ -189,6 +189,8 @@ struct TypeChangeRow {
     // WRTComboBox's ranges: the first row whose size holds the part's program words; none:
     // the ranges of 4 K and 8 K words.
     std::span<const WriteRangeTexts> writeRanges = {};
+    // The caption of BOR4VCheckBox where the box holds another bit; empty: the form's.
+    std::string_view bor4vCaption = {};
 };
 
 const TypeChangeRow& typeChangeRow(PicFamily family);

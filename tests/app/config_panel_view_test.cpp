@@ -115,8 +115,8 @@ void ConfigPanelViewTest::eachFamilyShowsItsOwnChoices_data()
                                            "DATACheckBox", "RA5CheckBox", "OscComboBox"};
     QTest::newRow("16F777") << int(typeSwitchByName("16f777")->type) << osc88 << QString()
                             << QStringList{"FCMENCheckBox", "IESOCheckBox", "CCPMXCheckBox", "DEBUGCheckBox",
-                                           "RA5CheckBox", "BORComboBox"}
-                            << QStringList{"CPDCheckBox", "LVPCheckBox", "WRTCheckBox", "CP0CheckBox", "BOR4VCheckBox",
+                                           "RA5CheckBox", "BORComboBox", "BOR4VCheckBox"}
+                            << QStringList{"CPDCheckBox", "LVPCheckBox", "WRTCheckBox", "CP0CheckBox",
                                            "TaktRadioGroup", "DATACheckBox"};
     // The earlier families after a later one: nothing of the later ones stays.
     QTest::newRow("16F628") << int(PicType::Pic16F628) << QStringList{} << QString()

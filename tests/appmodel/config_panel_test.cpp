@@ -478,6 +478,32 @@ TEST_F(ConfigPanelTest, BothWordsOfThe16F88xComeBackThroughTheControls)
     }
 }
 
+// Every pair of the 16F737-777's words comes back through the controls: BORV in the
+// brown-out drop-down, BORSEN in the box the 16F88x's BOR4V has, under its own caption.
+TEST_F(ConfigPanelTest, BothWordsOfThe16F7x7ComeBackThroughTheControls)
+{
+    const PicType type = typeSwitchByName("16f777")->type;
+    panel.selectType(type);
+    EXPECT_EQ(panel.controls().BOR4VCheckBox.caption, "BOR über SBOREN");
+    EXPECT_EQ(panel.controls().BORComboBox.items->texts[0], "BOR 4,5 V");
+    int wrong = 0;
+    for (std::uint16_t w = 0; w <= 0x3FFF; w = static_cast<std::uint16_t>(w + 7))
+        for (std::uint16_t w2 : {0x3FFF, 0x3FBC, 0x3FFD, 0x3FBE}) {
+            image.ClearHexImage();
+            image.HexImage[kConfigAddress] = w;
+            image.HexImage[kConfig2Address] = w2;
+            image.HexFileLoaded = true;
+            panel.setConfigCheckBox(true);
+            panel.SetConfiguration();
+            panel.setConfigCheckBox(false);
+            const auto want = static_cast<std::uint16_t>(w | 0x0600);
+            if ((image.ConfigWord.cell() != want || image.ConfigWord2.cell() != w2) && ++wrong <= 3)
+                ADD_FAILURE() << std::hex << w << "/" << w2 << " becomes " << image.ConfigWord.cell() << "/"
+                              << image.ConfigWord2.cell();
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
 // --config2 sets the word by hand: a file read later (the reload before "Brennen") keeps it.
 TEST_F(ConfigPanelTest, GivenSecondWordOutlastsTheFilesWord)
 {
