@@ -120,6 +120,13 @@ constexpr ConfigBitRule k785Bits[] = {
 constexpr ConfigBitRule k88xBits2[] = {
     {&C::BOR4VCheckBox, 0x0100, 0x0100, false},
 };
+// 12F609/615/617, 16F610/616: CP bit 6, MCLRE 5, PWRTE 4, WDTE 3; BOREN1:0 is BORComboBox's,
+// FOSC2:0 OscComboBox's. No CPD. IOSCFS (bit 7) and the 12F617's WRT (11:10) have no box:
+// they stay at 1 (8 MHz, no write protection) unless the file's word is burnt.
+constexpr ConfigBitRule k61xBits[] = {
+    {&C::CP1CheckBox, 0x0040, 0x0040, true},    {&C::RA5CheckBox, 0x0020, 0x0020, false},
+    {&C::PWRTECheckBox, 0x0010, 0x0010, false}, {&C::WDTECheckBox, 0x0008, 0x0008, false},
+};
 // Every family ends with PWRTE and WDTE. No type selected: only those. Unimplemented bits
 // are part of the base (62xA 12:9, 87xA 12, 5, 4).
 constexpr ConfigLayout kLayouts[] = {
@@ -153,6 +160,7 @@ constexpr ConfigLayout kLayouts[] = {
     {.base = 0x2000, .bits = k91xBits, .sixModeOscillator = false, .fosc2Bit = 0x0004, .brownOutModes = true},
     {.base = 0x3000, .bits = k785Bits, .sixModeOscillator = false, .fosc2Bit = 0x0004, .brownOutModes = true},
     {.base = 0x3000, .bits = k785Bits, .sixModeOscillator = false, .fosc2Bit = 0x0004, .brownOutModes = true},
+    {.base = 0x3C80, .bits = k61xBits, .sixModeOscillator = false, .fosc2Bit = 0x0004, .brownOutModes = true},
 };
 static_assert(std::size(kLayouts) == kPicFamilyCount);
 
@@ -231,6 +239,8 @@ constexpr ItemTexts kWrite882Items{
     {"Write Protect 000-3FF", "Write Protect 000-0FF", "10: nicht definiert", "ProgMem Write Enable"}};
 // BOREN1:BOREN0 = item.
 constexpr ItemTexts kBrownOut88xItems{{"BOR OFF", "BOR über SBOREN", "BOR, nicht im Sleep", "Brown out Reset"}};
+// The 12F61x's 01 has no name in its include files.
+constexpr ItemTexts kBrownOut61xItems{{"BOR OFF", "01: nicht definiert", "BOR, nicht im Sleep", "Brown out Reset"}};
 
 // BORV1:BORV0 = item: the brown-out voltage of the 16F737-777.
 constexpr ItemTexts kBrownOut7x7Items{{"BOR 4,5 V", "BOR 4,2 V", "BOR 2,7 V", "BOR 2,0 V"}};
@@ -549,6 +559,25 @@ constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
         .BORComboBox = kOwn,
         .eightModeItems = &kOsc12F6Items,
         .brownOutItems = &kBrownOut88xItems,
+    },
+    {
+        .family = PicFamily::F61x,
+        .TaktRadioGroup = kHide,
+        .TaktRadioGroup1 = kHide,
+        .RA5CheckBox = {V::Show, E::Enable, E::Disable},
+        .RA6CheckBox = kHide,
+        .CP0CheckBox = kWholeMemory,
+        .CPDCheckBox = kHide,
+        .DEBUGCheckBox = kHide,
+        .WRTCheckBox = kHide,
+        .WRTComboBox = kHide,
+        .LVPCheckBox = kHide,
+        .BODENCheckBox = kHide,
+        .DATACheckBox = {V::Hide, E::Keep, E::Keep, T::Clear},
+        .OscComboBox = kOwn,
+        .BORComboBox = kOwn,
+        .eightModeItems = &kOsc12F6Items,
+        .brownOutItems = &kBrownOut61xItems,
     },
 }};
 // Looked up by the family's value: each row stands where its family does.

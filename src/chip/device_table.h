@@ -51,6 +51,8 @@ struct DeviceInfo {
     // The built-in entry whose per-type tables (listing names) a user's entry takes: its
     // parent part's; the entry itself for the built-in ones.
     PicType origin;
+    // The parts' implemented configuration bits: their family's, or their own.
+    std::uint16_t configMask = 0x3FFF;
     int lastProgramAddress() const { return programWords - 1; }
     // The family's facts; the 16F84 entry has two rows, told apart by a detection.
     const FamilyInfo& facts(bool is16F84A = false) const { return familyInfo(family, is16F84A); }

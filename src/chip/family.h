@@ -30,9 +30,10 @@ enum class PicFamily {
     F91x,  // 16F913-946: DEBUG at bit 12, two factory calibration words at 0x2008/0x2009
     F785,  // 16F785: the 12F683's word, two factory calibration words at 0x2008/0x2009
     F683,  // 12F683, 16F684/688, 16F631-690: one factory calibration word at 0x2008
+    F61x,  // 12F609/615/617, 16F610/616: no Begin Programming 0x08, calibration word at 0x2008
 };
 inline constexpr PicFamily kFirstSuccessorFamily = PicFamily::F62xA;
-inline constexpr int kPicFamilyCount = 16;
+inline constexpr int kPicFamilyCount = 17;
 
 // The 6-bit codes by their usual names; bit 5 is a don't-care for some (see the chip's
 // decoder). The host's own list is CommandCode.
@@ -185,9 +186,12 @@ struct PartInfo {
     int eepromBytes;  // 0: none
     std::uint16_t deviceId;  // revision bits clear; 0: the part has none
     int latchWords = 0;  // its own write latch where the family's sources differ; 0: the family's
+    // Its own implemented configuration bits (the 12F617's WRT); 0: the family's.
+    std::uint16_t ownConfigMask = 0;
     std::string_view mclrPin;  // the port pin MCLR shares where it is not RA5 ("GP3"); empty: RA5 or none
     ListingNames listingNames = ListingNames::Pic16F84;
     const FamilyInfo& info() const { return familyInfo(family, is16F84A); }
+    std::uint16_t configMask() const { return ownConfigMask != 0 ? ownConfigMask : info().configMask; }
 };
 
 std::span<const PartInfo> parts();

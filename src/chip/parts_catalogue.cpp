@@ -127,6 +127,7 @@ constexpr Named<PicFamily> kLayouts[] = {
     {"F12F6", PicFamily::F12F6}, {"F88x", PicFamily::F88x},
     {"F716", PicFamily::F716},   {"F7x7", PicFamily::F7x7},   {"F72", PicFamily::F72},
     {"F91x", PicFamily::F91x},   {"F785", PicFamily::F785},   {"F683", PicFamily::F683},
+    {"F61x", PicFamily::F61x},
 };
 static_assert(std::size(kLayouts) == kPicFamilyCount);
 constexpr Named<BeginCycle> kBeginCycles[] = {
@@ -205,7 +206,7 @@ constexpr std::string_view kFamilyFields[] = {
 };
 constexpr std::string_view kPartFields[] = {
     "parent", "family", "program_words", "eeprom_bytes", "device_id", "latch_words", "mclr_pin",
-    "listing_registers",
+    "listing_registers", "config_mask",
 };
 constexpr std::string_view kTypeFields[] = {"text", "parts", "map_label", "extra_ids"};
 
@@ -594,6 +595,7 @@ private:
             p.eepromBytes = static_cast<int>(r.integer("eeprom_bytes", 0, 0, kMaxEepromBytes));
             p.deviceId = r.word("device_id");
             p.latchWords = static_cast<int>(r.integer("latch_words", 0, 0, kMaxLatchWords));
+            p.ownConfigMask = r.word("config_mask");
             p.mclrPin = keep(r.text("mclr_pin").value_or(""));
             p.listingNames = r.choice("listing_registers", kListingNames, f.listingNames);
             if (fault)
@@ -669,7 +671,9 @@ private:
                     t.dataBytes = p.eepromBytes;
                     t.mclrCaption = mclrCaption(p);
                     t.listingNames = p.listingNames;
-                } else if (p.family != t.family || p.programWords != t.programWords || p.eepromBytes != t.dataBytes) {
+                    t.configMask = configMaskOf(p);
+                } else if (p.family != t.family || p.programWords != t.programWords || p.eepromBytes != t.dataBytes
+                           || configMaskOf(p) != t.configMask) {
                     return r.fail(*partsField,
                                   *name + " passt nicht zu " + std::string(c_.parts_[members[0]].name)
                                       + ": die Teile eines Eintrags haben eine Familie und eine Größe",
@@ -713,6 +717,7 @@ private:
             t.family = p.family;
             t.programWords = p.programWords;
             t.dataBytes = p.eepromBytes;
+            t.configMask = configMaskOf(p);
             t.origin = originOf(p, typeOfPart);
             t.mclrCaption = mclrCaption(p);
             t.listingNames = p.listingNames;
@@ -728,6 +733,12 @@ private:
     std::string_view mclrCaption(const PartInfo& p)
     {
         return p.mclrPin.empty() ? std::string_view{} : keep(std::string(p.mclrPin) + " = MCLR");
+    }
+
+    // PartInfo::configMask() asks the catalogue, which is not built yet.
+    std::uint16_t configMaskOf(const PartInfo& p) const
+    {
+        return p.ownConfigMask != 0 ? p.ownConfigMask : c_.family(p.family, p.is16F84A).configMask;
     }
 
     static bool addId(DeviceInfo& t, std::size_t& used, std::uint16_t id)

@@ -254,7 +254,7 @@ void ChipOperations::readBackErasedConfig(const std::function<void(std::string)>
     stepToConfigWord(idLocation(kIdLocations), 0);
     // Unimplemented bits may read 0, and the band-gap bits are the factory's.
     const FamilyInfo& f = facts();
-    const std::uint16_t masks[] = {static_cast<std::uint16_t>(f.configMask & ~f.bandGapMask), f.config2Mask};
+    const std::uint16_t masks[] = {static_cast<std::uint16_t>(configMask() & ~f.bandGapMask), f.config2Mask};
     for (int w = 0; w < f.configWords; ++w) {
         if (w > 0)
             increment();
@@ -370,8 +370,9 @@ CommandStatus ChipOperations::eraseChecked(bool unprotect)
     inProgmode(link_, [&] {
         gauge_.UpdateRunGauge(19, 20);
         if (unprotect && successor()) {
-            // The same erase as "Löschen", EEPROM included: protection may hide it.
-            eraseSuccessor(true);
+            // The same erase as "Löschen", EEPROM included: protection may hide it. A part
+            // without one does not decode its erase (12F61x).
+            eraseSuccessor(chip_.hasEeprom());
             eepromErased_ = chip_.hasEeprom();
         } else if (unprotect) {
             disableCodeProtection();
@@ -571,9 +572,10 @@ bool ChipOperations::configMatches(std::uint16_t got) const
     if (!successor() || !word.present())
         return word.readBackAs(got);
     const FamilyInfo& f = facts();
-    auto want = static_cast<std::uint16_t>(word.cell() | f.configReadsOne());
+    const std::uint16_t mask = configMask();
+    auto want = static_cast<std::uint16_t>(word.cell() | (f.unimplementedReadZero ? 0 : ~mask & 0x3FFF));
     if (f.unimplementedReadZero)
-        want &= f.configMask;
+        want &= mask;
     // The band-gap bits are the factory's, not the file's: they are checked where they
     // are written back.
     const auto compared = static_cast<std::uint16_t>(~f.bandGapMask & 0x3FFF);

@@ -215,6 +215,8 @@ private:
     void code(std::uint8_t c) { link_.Kommando(static_cast<std::uint16_t>(c)); }
     // The family row of the selected type.
     const FamilyInfo& facts() const;
+    // The selected type's implemented configuration bits (a part may have more than its family).
+    std::uint16_t configMask() const;
     // The selected type is a successor (16F62xA, 16F87xA): its sequences come from the
     // family row, in both profiles.
     bool successor() const;

@@ -307,6 +307,8 @@ void ChipOperations::eraseCalibrated(bool withData)
 
 const FamilyInfo& ChipOperations::facts() const { return deviceInfo(chip_.SelectedType).facts(chip_.Is16F84A); }
 
+std::uint16_t ChipOperations::configMask() const { return deviceInfo(chip_.SelectedType).configMask; }
+
 bool ChipOperations::successor() const { return isSuccessorFamily(deviceInfo(chip_.SelectedType).family); }
 
 void ChipOperations::waitFamily(std::int64_t ns)
@@ -320,9 +322,10 @@ void ChipOperations::waitFamily(std::int64_t ns)
 void ChipOperations::successorCycle(std::int64_t ns)
 {
     const FamilyInfo& f = facts();
-    if (f.begin == BeginCycle::RowEraseUntilEnd || f.begin == BeginCycle::ExternalUntilEnd) {
+    if (f.begin == BeginCycle::RowEraseUntilEnd || f.begin == BeginCycle::ExternalUntilEnd
+        || !f.decodes(pic_code::BeginProgramming)) {
         // 87/88, 818/819: Begin Programming would erase as well and is timed by us all the
-        // same: the program-only cycle on words the erase left blank.
+        // same (the 12F61x has none): the program-only cycle on words the erase left blank.
         externalCycle();
         return;
     }

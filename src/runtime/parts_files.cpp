@@ -126,6 +126,7 @@ std::optional<sim::PicModelInfo> simulatedPart(std::string_view name)
         chip.hasDeviceId = part->deviceId != 0;
         chip.deviceId = part->deviceId;
         chip.latchWords = chip.facts->latchWords;
+        chip.configMask = part->configMask();
         return chip;
     }
     return std::nullopt;

@@ -467,6 +467,34 @@ constexpr std::array<PicFamilyFacts, kPicFamilyCount> kFamilies{{
                .thld0 = two(us(2), us(5)),
                .tppdp = kTppdp},
      .vppMaxMv = 13'000},
+    // No 0x08 (PK lists none, no host sends it: modelled as not decoded [U]) and no EEPROM
+    // commands: words and rows by 0x18 ... 0x0A, TPROG 3 ms (PK, EI), TDIS 100 us (PK). The
+    // self-timed bulk erase is 6 ms in PK alone, 10 ms in EI: 10 ms, the safe one. Vpp first:
+    // two hosts enter Vdd first, two Vpp first [U], and Vpp first works in both readings.
+    // VIHH 10-13 V. One CP bit (6), no CPD; bits 13:10 unimplemented (the 12F617's WRT at
+    // 11:10 is its own row's). The calibration word at 0x2008 stays with a bulk erase at
+    // 0x2000 and goes with one at 0x2008. Row Erase 0x11 works on the 616/617 only (PK, [U])
+    // and no host sends it: not decoded here.
+    {.name = "12F61x",
+     .dataSheet = "DS41284",
+     .family = F61x,
+     .commands = cmds({LoadConfiguration, LoadProgram, ReadProgram, IncrementAddress, BeginProgrammingOnly,
+                       EndProgramming12F6, BulkEraseProgram}),
+     .entry = PicEntry::VppFirst,
+     .begin = BeginCycle::ProgramOnly,
+     .bulkErase = BulkErase::SelfTimed,
+     .endProgramming = EndProgramming12F6,
+     .eraseAtConfig = kEraseIds | kEraseConfig,
+     .configMask = 0x03FF,
+     .protectionMask = 0x0040,
+     .calibrationWordAddress = 0x2008,
+     .times = {.programOnly = one(ms(3)),
+               .bulkErase = two(ms(6), ms(10)),
+               .discharge = one(us(100)),
+               .tset0 = kTset0,
+               .thld0 = kThld0,
+               .tppdp = kTppdp},
+     .vppMaxMv = 13'000},
 }};
 
 struct PartRow {
@@ -476,6 +504,7 @@ struct PartRow {
     std::uint16_t eepromBytes;
     std::uint16_t deviceId;  // revision bits clear; 0: none
     int latchWords = 0;  // the part's own latch; 0: the family's
+    std::uint16_t configMask = 0;  // the part's own implemented bits; 0: the family's
 };
 
 // Sizes and IDs from the parts' tables in the reference.
@@ -539,6 +568,12 @@ constexpr std::array<PartRow, kPicModelCount> kParts{{
     {"16F687", F683, 2048, 256, 0x1320},
     {"16F689", F683, 4096, 256, 0x1340},
     {"16F690", F683, 4096, 256, 0x1400},
+    {"12F609", F61x, 1024, 0, 0x2240},
+    {"12F615", F61x, 1024, 0, 0x2180},
+    // WRT1:0 at bits 11:10.
+    {"12F617", F61x, 2048, 0, 0x1360, 4, 0x0FFF},
+    {"16F610", F61x, 1024, 0, 0x2260},
+    {"16F616", F61x, 2048, 0, 0x1240, 4},
 }};
 
 constexpr PicWaits waitsOf(const PicFamilyFacts& f, bool larger)
@@ -588,7 +623,7 @@ const std::array<PicModelInfo, kPicModelCount>& models()
                                 p.deviceId != 0,
                                 p.deviceId,
                                 f.deviceIdMask,
-                                f.configMask,
+                                p.configMask != 0 ? p.configMask : f.configMask,
                                 f.protectionMask,
                                 f.commands,
                                 f.disputedCommands,

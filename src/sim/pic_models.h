@@ -68,8 +68,13 @@ enum class PicModel : std::uint8_t {
     P16F687,
     P16F689,
     P16F690,
+    P12F609,
+    P12F615,
+    P12F617,
+    P16F610,
+    P16F616,
 };
-inline constexpr std::size_t kPicModelCount = 56;
+inline constexpr std::size_t kPicModelCount = 61;
 
 // The programming families, one per programming data sheet (the 16F84 and 16F84A share one
 // sheet but not their commands).
@@ -91,8 +96,9 @@ enum class PicFamily : std::uint8_t {
     F91x,  // DS41244, 16F913/914/916/917/946
     F785,  // DS41237, 16F785
     F683,  // DS41204, 12F683, 16F684/688, 16F631-690
+    F61x,  // DS41284, 12F609/615/617, 16F610/616
 };
-inline constexpr std::size_t kPicFamilyCount = 17;
+inline constexpr std::size_t kPicFamilyCount = 18;
 
 // The six-bit commands of the serial interface.
 namespace pic_cmd {
@@ -106,7 +112,7 @@ inline constexpr std::uint8_t IncrementAddress = 0x06;
 inline constexpr std::uint8_t BulkEraseSetup2 = 0x07;
 inline constexpr std::uint8_t BeginProgramming = 0x08;
 inline constexpr std::uint8_t BulkEraseProgram = 0x09;
-inline constexpr std::uint8_t EndProgramming12F6 = 0x0A;  // 12F629 family, 16F88x
+inline constexpr std::uint8_t EndProgramming12F6 = 0x0A;  // 12F629 family, 16F88x, 12F61x
 inline constexpr std::uint8_t BulkEraseData = 0x0B;
 inline constexpr std::uint8_t EndProgramming = 0x0E;  // 16F7x, 16F716, 16F7x7, 16F72
 inline constexpr std::uint8_t RowErase = 0x11;  // 16F88x

@@ -692,6 +692,10 @@ void VirtualPic::beginProgramming(bool programOnly)
     if (lastLoad_ == LoadKind::Data) {
         startBusy(BusyKind::Timed, waits_->eepromNs, false, "EEPROM-Programmierzyklus");
         writeWord(eepromLoc(pc_), dataLatch_, programOnly && opt_.programOnlyAndsEeprom);
+    } else if (programOnly && info_->facts->endProgramming != 0) {
+        // Externally timed where the family has an End Programming (12F629 family, 12F61x).
+        startBusy(BusyKind::External, waits_->programOnlyNs, false, "Begin Programming Only (bis End Programming)");
+        writeWord(programLoc(pc_), programLatch_[0], true);
     } else if (programOnly) {
         startBusy(BusyKind::Timed, waits_->programOnlyNs, false, "Begin-Programming-Only-Zyklus");
         writeWord(programLoc(pc_), programLatch_[0], true);
@@ -1164,7 +1168,9 @@ void VirtualPic::setIdWord(int index, std::uint16_t value) { configCells_[index 
 std::uint16_t VirtualPic::configWord() const
 {
     const std::uint16_t mask = info_->configMask;
-    const std::uint16_t unimplemented = opt_.unimplementedConfigBitsReadOne ? info_->facts->configReadsOne() : 0;
+    // The part's own mask: the 12F617 has bits its family's others lack.
+    const bool readOne = opt_.unimplementedConfigBitsReadOne && !info_->facts->unimplementedReadZero;
+    const auto unimplemented = static_cast<std::uint16_t>(readOne ? ~mask & 0x3FFF : 0);
     return static_cast<std::uint16_t>((configCells_[7] & mask) | unimplemented);
 }
 

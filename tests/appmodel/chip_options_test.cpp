@@ -49,6 +49,11 @@ const std::map<std::string, std::set<ChipOption>>& expectedOptions()
         {"16F687", {O::DataEeprom, O::CalibrationWord}},
         {"16F689", {O::DataEeprom, O::CalibrationWord}},
         {"16F690", {O::DataEeprom, O::CalibrationWord}},
+        // No EEPROM.
+        {"12F609/615", {O::CalibrationWord}},
+        {"12F617", {O::CalibrationWord}},
+        {"16F610", {O::CalibrationWord}},
+        {"16F616", {O::CalibrationWord}},
         {"16F716", {}},
         {"16F737", {O::ConfigWord2}},
         {"16F747", {O::ConfigWord2}},

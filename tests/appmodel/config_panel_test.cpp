@@ -847,7 +847,9 @@ bool keepsTheControls(PicFamily from, PicFamily to)
     const bool word683 = to == F785 || to == F683;
     return from == to || (from == F87x && to == F84) || (from == F88 && to == F81x)
         || ((from == F88x || from == F91x || from == F785 || from == F683) && word683) || (from == F7x && to == F72)
-        || (from == F72 && to == F7x);
+        || (from == F72 && to == F7x)
+        // The 12F61x's boxes are a part of theirs.
+        || ((from == F88x || from == F91x || from == F785 || from == F683) && to == F61x);
 }
 
 // What a burn writes after the panel shows a file's word on `type`, "Configuration" then

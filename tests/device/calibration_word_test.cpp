@@ -108,12 +108,13 @@ TEST(CalibrationWord, AnErasedWordIsRefusedUntilGivenOrEntered)
     EXPECT_TRUE(b.pic.events().empty()) << events(b.pic);
 }
 
-// The 16F913-946 and 16F785, with two calibration words at 0x2008/0x2009, and the 12F683
-// family with one at 0x2008.
+// The 16F913-946 and 16F785, with two calibration words at 0x2008/0x2009, the 12F683
+// family and the 12F61x (no EEPROM) with one at 0x2008.
 constexpr PicModel kWordsAt0x2008Parts[] = {
     PicModel::P16F913, PicModel::P16F914, PicModel::P16F916, PicModel::P16F917, PicModel::P16F946,
     PicModel::P16F785, PicModel::P12F683, PicModel::P16F684, PicModel::P16F688, PicModel::P16F631,
-    PicModel::P16F677, PicModel::P16F685, PicModel::P16F687, PicModel::P16F689, PicModel::P16F690};
+    PicModel::P16F677, PicModel::P16F685, PicModel::P16F687, PicModel::P16F689, PicModel::P16F690,
+    PicModel::P12F609, PicModel::P12F615, PicModel::P12F617, PicModel::P16F610, PicModel::P16F616};
 
 // Every program word, every EEPROM byte, the IDs, the configuration word and the file's own
 // (different) words at 0x2008/0x2009.
@@ -166,7 +167,10 @@ TEST(CalibrationWords, ThePartsWithWordsFrom0x2008KeepThemThroughEveryOperationI
             ASSERT_EQ(b.ops.removeProtection(), CommandStatus::Done);
             kept("unprotect");
             EXPECT_FALSE(b.pic.codeProtected());
-            EXPECT_EQ(b.pic.eepromByte(3), 0xFF);
+            const bool eeprom = b.chip.hasEeprom();
+            if (eeprom) {
+                EXPECT_EQ(b.pic.eepromByte(3), 0xFF);
+            }
 
             // The whole file, verified and read back.
             fillEverything(b, 0x3FF2);
@@ -187,11 +191,15 @@ TEST(CalibrationWords, ThePartsWithWordsFrom0x2008KeepThemThroughEveryOperationI
             b.ops.setDataEeprom(false);
             ASSERT_EQ(b.ops.erase(), CommandStatus::Done);
             kept("erase without EEPROM");
-            EXPECT_EQ(b.pic.eepromByte(3), 34);
+            if (eeprom) {
+                EXPECT_EQ(b.pic.eepromByte(3), 34);
+            }
             b.ops.setDataEeprom(true);
             ASSERT_EQ(b.ops.erase(), CommandStatus::Done);
             kept("erase with EEPROM");
-            EXPECT_EQ(b.pic.eepromByte(3), 0xFF);
+            if (eeprom) {
+                EXPECT_EQ(b.pic.eepromByte(3), 0xFF);
+            }
             EXPECT_EQ(b.pic.programWord(7), 0x3FFF);
             EXPECT_TRUE(b.pic.events().empty()) << events(b.pic);
         }
@@ -201,7 +209,8 @@ TEST(CalibrationWords, ThePartsWithWordsFrom0x2008KeepThemThroughEveryOperationI
 // the second (--calword2).
 TEST(CalibrationWords, EachLostWordIsAskedForAtItsAddress)
 {
-    for (const auto& [m, lost] : {std::pair{PicModel::P16F917, 8}, {PicModel::P16F917, 9}, {PicModel::P12F683, 8}}) {
+    for (const auto& [m, lost] : {std::pair{PicModel::P16F917, 8}, {PicModel::P16F917, 9}, {PicModel::P12F683, 8},
+                                   {PicModel::P16F616, 8}}) {
         SCOPED_TRACE(std::string(sim::picModelInfo(m).name) + " " + std::to_string(lost));
         DeviceBench b(m, 1, 1, false, sim::strictPicOptions());
         b.quiet();

@@ -79,6 +79,7 @@ std::uint16_t protectedConfig(PicType type)
     case PicFamily::F716:
     case PicFamily::F7x7: return 0x1FF2;
     case PicFamily::F72: return 0x3FEA;
+    case PicFamily::F61x: return 0x3FB4;
     }
     return 0;
 }

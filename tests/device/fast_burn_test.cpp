@@ -43,6 +43,7 @@ std::uint16_t protectedConfig(PicType type)
     case PicFamily::F716:
     case PicFamily::F7x7: return open & ~0x2000;
     case PicFamily::F72: return open & ~0x0010;
+    case PicFamily::F61x: return open & ~0x0040;
     }
     return open;
 }

@@ -156,6 +156,11 @@ TEST(Successors, ParentAndSuccessorAreWrongTypesForEachOther)
                           Case{PicModel::P12F683, PicType::Pic12F629_675},
                           Case{PicModel::P16F676, *listTypeFor(PicModel::P16F684)},
                           Case{PicModel::P16F690, PicType::Pic16F630_676},
+                          // The 12F61x and the 12F629/675 and 12F683 whose algorithms it does not follow.
+                          Case{PicModel::P12F675, *listTypeFor(PicModel::P12F615)},
+                          Case{PicModel::P12F615, PicType::Pic12F629_675},
+                          Case{PicModel::P12F683, *listTypeFor(PicModel::P12F617)},
+                          Case{PicModel::P16F616, *listTypeFor(PicModel::P16F684)},
                           // The 16F7x's kin: their own data sheets, the 16F7x's algorithm differs.
                           Case{PicModel::P16F73, *listTypeFor(PicModel::P16F716)},
                           Case{PicModel::P16F716, PicType::Pic16F73_74},

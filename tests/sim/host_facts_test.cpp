@@ -65,7 +65,7 @@ TEST(HostFacts, SizesIdsAndFamilyRowsAgreeWithTheChips)
         EXPECT_EQ(p.deviceId != 0, chip.hasDeviceId);
         EXPECT_EQ(p.deviceId, chip.hasDeviceId ? chip.deviceId : 0);
         EXPECT_EQ(hf.deviceIdMask, chip.deviceIdMask);
-        EXPECT_EQ(hf.configMask, chip.configMask);
+        EXPECT_EQ(p.configMask(), chip.configMask);
         EXPECT_EQ(hf.unimplementedReadZero, cf.unimplementedReadZero);
         EXPECT_EQ(hf.configWords, cf.configWords);
         EXPECT_EQ(hf.config2Mask, cf.config2Mask);

@@ -1951,5 +1951,101 @@ TEST(Successor683, FourLatchesAndTheBoardsVpp)
     }
 }
 
+// The 12F61x (DS41284): no 0x08 and no EEPROM commands, words by 0x18 ... 0x0A of at least
+// 3 ms, one latch on the 609/615/610 and four on the 616/617, a 10 ms bulk erase (one source
+// 6 ms) that keeps the calibration word at 0x2008 from 0x2000 and takes it at 0x2008, the
+// 12F617's WRT bits, and Vpp above 13 V noted.
+constexpr PicModel kFamily61x[] = {PicModel::P12F609, PicModel::P12F615, PicModel::P12F617, PicModel::P16F610,
+                                   PicModel::P16F616};
+
+TEST(Successor61x, EraseKeepsTheCalibrationWordUnlessTheCounterIsOnIt)
+{
+    for (const PicModel m : kFamily61x)
+        for (int at : {0, 8}) {
+            SCOPED_TRACE(std::string(picModelInfo(m).name) + " at " + std::to_string(at));
+            VirtualPic pic(m, strictPicOptions());
+            pic.setProgramWord(5, 0x0123);
+            pic.setConfigWord(0x3FB4);
+            ASSERT_TRUE(pic.codeProtected());
+            Bench b(pic);
+            b.enter();
+            b.toConfig(at);
+            b.command(BulkEraseProgram);
+            b.waitMs(10.1);
+            EXPECT_EQ(pic.programWord(5), 0x3FFF);
+            EXPECT_FALSE(pic.codeProtected());
+            EXPECT_EQ(pic.calibrationKept(), at < 8);
+            EXPECT_EQ(pic.configSpaceWord(8), at < 8 ? VirtualPic::kFactoryCalibrationWord1 : 0x3FFF);
+            EXPECT_TRUE(pic.events().empty()) << eventList(pic);
+            // 6 ms in one source: a command then comes while the other's erase still runs.
+            VirtualPic hurried(m, strictPicOptions());
+            Bench h(hurried);
+            h.enter();
+            h.toConfig(0);
+            h.command(BulkEraseProgram);
+            h.waitMs(6.1);
+            h.command(ReadProgram);
+            EXPECT_TRUE(hurried.hasEvent(PicEventKind::OutOfSequence)) << eventList(hurried);
+        }
+}
+
+TEST(Successor61x, TheParentFamiliesStepsAreWhatItsDataSheetForbids)
+{
+    for (const PicModel m : kFamily61x) {
+        SCOPED_TRACE(std::string(picModelInfo(m).name));
+        const bool four = m == PicModel::P12F617 || m == PicModel::P16F616;
+        EXPECT_EQ(picModelInfo(m).latchWords, four ? 4 : 1);
+        // 0x08, as the 12F629 and 12F683 hosts write, and the EEPROM commands: not decoded.
+        for (const std::uint8_t code : {BeginProgramming, BulkEraseData, LoadData, ReadData}) {
+            VirtualPic pic(m, strictPicOptions());
+            Bench b(pic);
+            b.enter();
+            b.load(LoadProgram, 0x0055);
+            b.command(code);
+            b.waitMs(3.1);
+            EXPECT_EQ(pic.programWord(0), 0x3FFF) << int(code);
+            EXPECT_TRUE(pic.hasEvent(PicEventKind::UnknownCommand)) << int(code) << eventList(pic);
+        }
+        // Four words in one cycle, as a 12F683 host writes: the single latch keeps the last,
+        // written at the counter.
+        VirtualPic pic(m, strictPicOptions());
+        Bench b(pic);
+        b.enter();
+        for (int i = 0; i < 4; ++i) {
+            b.load(LoadProgram, static_cast<std::uint16_t>(0x100 + i));
+            if (i < 3)
+                b.increment();
+        }
+        b.command(BeginProgrammingOnly);
+        b.waitMs(3.1);
+        b.command(EndProgramming12F6);
+        b.waitMs(0.2);
+        for (std::uint16_t i = 0; i < 4; ++i)
+            EXPECT_EQ(pic.programWord(i), four || i == 3 ? 0x100 + i : 0x3FFF) << i;
+        EXPECT_TRUE(pic.events().empty()) << eventList(pic);
+        // TPROG 3 ms.
+        VirtualPic hurried(m, strictPicOptions());
+        Bench h(hurried);
+        h.enter();
+        h.load(LoadProgram, 0x0055);
+        h.command(BeginProgrammingOnly);
+        h.waitMs(2.6);
+        h.command(EndProgramming12F6);
+        EXPECT_TRUE(hurried.hasEvent(PicEventKind::WaitTooShort)) << eventList(hurried);
+        for (const int mv : {13'000, 13'500}) {
+            PicOptions o = strictPicOptions();
+            o.boardVppMv = mv;
+            VirtualPic noted(m, o);
+            Bench n(noted);
+            n.enter();
+            EXPECT_EQ(noted.eventCount(PicEventKind::VppAboveRange), mv > 13'000 ? 1u : 0u) << mv;
+        }
+        // Bits 11:10 are the 12F617's WRT; the others read them as 1.
+        VirtualPic written(m, strictPicOptions());
+        written.setConfigWord(0x33F4);
+        EXPECT_EQ(written.configWord(), m == PicModel::P12F617 ? 0x33F4 : 0x3FF4);
+    }
+}
+
 }  // namespace
 }  // namespace kolbrix::sim

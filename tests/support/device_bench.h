@@ -39,6 +39,7 @@ inline std::uint16_t unprotectedConfig(PicType type)
     case PicFamily::F716:
     case PicFamily::F7x7: return 0x3FF2;
     case PicFamily::F72: return 0x3FFA;
+    case PicFamily::F61x: return 0x3FF4;
     }
     return 0x3FFF;
 }

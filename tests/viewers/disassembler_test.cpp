@@ -629,8 +629,9 @@ TEST(DisassemblerRegisters, TwelveF675NamesItsPort)
 }
 
 // The registers of one part as gputils' include file for it (p12f675.inc) names them: the
-// first name at each of 0x00-0x0B and 0x80-0x8B (a port's over another), and every name of
-// each INTCON bit.
+// first name at each of 0x00-0x0B and 0x80-0x8B (a port's over another; where a file gives
+// a direction register two, TRISA and TRISIO on the 12F609, the one that goes with GPIO),
+// and every name of each INTCON bit.
 struct IncludeNames {
     std::map<int, std::string> registers;
     std::array<std::vector<std::string>, 8> intconBits;
@@ -659,8 +660,12 @@ std::optional<IncludeNames> includeNames(std::string_view part)
             const int v = std::stoi(value.substr(2), nullptr, 16);
             if (section == Registers && (v & 0x7F) < 12 && v < 0x100) {
                 // The 16F716 gives PORTB and TRISB a second name (DATACCP, TRISCP): the port's counts.
-                const auto port = [](const std::string& n) { return n.starts_with("PORT") || n.starts_with("TRIS"); };
+                const auto port = [](const std::string& n) {
+                    return n.starts_with("PORT") || n.starts_with("TRIS") || n == "GPIO";
+                };
                 if (const auto [at, added] = names.registers.emplace(v, name); !added && !port(at->second) && port(name))
+                    at->second = name;
+                else if (!added && name == "TRISIO")
                     at->second = name;
             } else if (section == Intcon && v < 8)
                 names.intconBits[static_cast<std::size_t>(v)].push_back(name);
