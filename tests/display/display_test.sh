@@ -10,7 +10,7 @@
 #         program-info (kolbrix, kolbrix18);
 #         successor-burn | disassembler-again | calibration-burn | calibration-prompt |
 #         calibration-stop | config2-burn | type-change-config | eeprom-question | checksum |
-#         family683-burn (kolbrix);
+#         family683-burn | family716-burn (kolbrix);
 #         line-switch (kolbrix-tester)
 # Exit 77 (skipped) where Xvfb or xdotool is missing.
 set -uo pipefail
@@ -796,6 +796,30 @@ family683-burn)
   traced "Kalibrierwert 0x3FFF auf dem Chip ungültig, es gilt der eingegebene Wert 0x1F5C"
   expect_word "$state" 0x2008 1F5C
   verify_chip 12F683 "$hex"
+  ;;
+family716-burn)
+  # A 16F716 in the socket, the list at the 16F628: "Autodetect" moves it to the 16F716, the
+  # panel shows its four oscillator modes, BOR 4,0 V and one CP bit and no box for a bit it
+  # lacks, and "Brennen" by click leaves the file, IDs and word on the chip.
+  hex=$examples/blink16f716.hex
+  rm -f "$state" "$work/trace.txt"
+  "$build/tests/app/kolbrix-grab" --layout main /p16f716 >"$work/layout-716" || fail "no layout of the 16F716"
+  for control in TaktRadioGroup BODENCheckBox BOR4VCheckBox PWRTECheckBox WDTECheckBox CP1CheckBox; do
+    grep -q "^$control " "$work/layout-716" || fail "$control is not shown on a 16F716"
+  done
+  for control in OscComboBox LVPCheckBox DEBUGCheckBox WRTCheckBox CP0CheckBox CPDCheckBox DATACheckBox; do
+    grep -q "^$control " "$work/layout-716" && fail "$control is shown on a 16F716"
+  done
+  start --sim-chip=16F716 --sim-state="$state" /p16f628 "/f$hex"
+  click_control DetectBTN
+  sleep 1
+  shot "$main" "$build/display-$program-$case.png"
+  click_control ProgBTN
+  answer_until_stored 120
+  finish
+  grep -q '^M Falscher PIC-Typ' "$work/trace.txt" && fail "Autodetect chose another entry"
+  grep -q '^M .*abgebrochen' "$work/trace.txt" && fail "the burn failed: $(grep '^M ' "$work/trace.txt")"
+  verify_chip 16F716 "$hex"
   ;;
 calibration-prompt)
   # The simulated chip lost its OSCCAL word and its band-gap bits: "Brennen" asks for each in
