@@ -72,7 +72,7 @@ install(FILES examples/blink16f84a.hex examples/blink16f84a.asm examples/blink16
               examples/blink16f877.hex examples/blink16f877.asm examples/blink16f628a.hex examples/blink16f628a.asm
               examples/blink16f877a.hex examples/blink16f877a.asm examples/blink16f917.hex examples/blink16f917.asm
               examples/blink12f683.hex examples/blink12f683.asm examples/blink16f690.hex examples/blink16f690.asm
-              examples/blink16f716.hex examples/blink16f716.asm
+              examples/blink16f716.hex examples/blink16f716.asm examples/blink16f616.hex examples/blink16f616.asm
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
 set(CPACK_GENERATOR DEB)

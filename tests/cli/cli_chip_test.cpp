@@ -323,7 +323,7 @@ TEST_F(ChipTest, ExamplesProgramAndVerifyOnTheirChips)
     for (Case c :
          {Case{"blink16f84a.hex", "16F84A"}, Case{"blink16f628.hex", "16F628"}, Case{"blink16f877.hex", "16F877"},
           Case{"blink16f917.hex", "16F917"}, Case{"blink12f683.hex", "12F683"}, Case{"blink16f690.hex", "16F690"},
-          Case{"blink16f716.hex", "16F716"}}) {
+          Case{"blink16f716.hex", "16F716"}, Case{"blink16f616.hex", "16F616"}}) {
         std::filesystem::remove(state);
         const std::string file = (examples / c.file).string();
         ASSERT_TRUE(std::filesystem::exists(file)) << file;

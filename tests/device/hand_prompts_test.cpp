@@ -76,6 +76,8 @@ TEST(HandSwitch, VppPromptsPerBurn)
         // No EEPROM and no calibration: the type check, erase, program, verify, configuration.
         {PicModel::P16F716, Build::Full, Normal, false, 5},  {PicModel::P16F716, Build::Full, Schnell, false, 5},
         {PicModel::P16F777, Build::Full, Normal, false, 5},  {PicModel::P16F72, Build::Full, Schnell, false, 5},
+        // No EEPROM, the calibration word read first.
+        {PicModel::P12F609, Build::Full, Normal, false, 6},  {PicModel::P16F616, Build::Full, Schnell, false, 6},
     };
     for (const Case& c : cases) {
         const std::string what = std::string(sim::picModelInfo(c.model).name)
