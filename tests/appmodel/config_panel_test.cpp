@@ -702,6 +702,8 @@ TEST_F(ConfigPanelTest, EachTypeShowsTheBoxesOfItsBits)
         {Pic12F629_675, "RA5 WDTE BODEN PWRTE CP1 CPD"},
         {Pic16F630_676, "RA5 WDTE BODEN PWRTE CP1 CPD"},
         {Pic16F882, "RA5 WDTE PWRTE LVP DEBUG CP1 CPD FCMEN IESO BOR4V"},
+        // No EEPROM and no CPD.
+        {typeSwitchByName("16f616")->type, "RA5 WDTE PWRTE CP1"},
     };
     for (auto [type, expect] : cases) {
         panel.selectType(type);
