@@ -10,7 +10,7 @@
 #         program-info (kolbrix, kolbrix18);
 #         successor-burn | disassembler-again | calibration-burn | calibration-prompt |
 #         calibration-stop | config2-burn | type-change-config | eeprom-question | checksum |
-#         family683-burn | family716-burn (kolbrix);
+#         family683-burn | family716-burn | family616-burn (kolbrix);
 #         line-switch (kolbrix-tester)
 # Exit 77 (skipped) where Xvfb or xdotool is missing.
 set -uo pipefail
@@ -820,6 +820,33 @@ family716-burn)
   grep -q '^M Falscher PIC-Typ' "$work/trace.txt" && fail "Autodetect chose another entry"
   grep -q '^M .*abgebrochen' "$work/trace.txt" && fail "the burn failed: $(grep '^M ' "$work/trace.txt")"
   verify_chip 16F716 "$hex"
+  ;;
+family616-burn)
+  # A 16F616 in the socket, the list at the 16F628: "Autodetect" moves it to the 16F616, the
+  # panel shows its eight oscillator modes, brown-out modes and one CP bit and no box for a
+  # bit it lacks (no EEPROM), and "Brennen" by click leaves the file on the chip and its
+  # calibration word at 0x2008.
+  hex=$examples/blink16f616.hex
+  rm -f "$state" "$work/trace.txt"
+  "$build/tests/app/kolbrix-grab" --layout main /p16f616 >"$work/layout-616" || fail "no layout of the 16F616"
+  for control in OscComboBox BORComboBox RA5CheckBox PWRTECheckBox WDTECheckBox CP1CheckBox; do
+    grep -q "^$control " "$work/layout-616" || fail "$control is not shown on a 16F616"
+  done
+  for control in TaktRadioGroup LVPCheckBox DEBUGCheckBox WRTCheckBox CP0CheckBox CPDCheckBox DATACheckBox \
+                 FCMENCheckBox IESOCheckBox BODENCheckBox; do
+    grep -q "^$control " "$work/layout-616" && fail "$control is shown on a 16F616"
+  done
+  start --sim-chip=16F616 --sim-state="$state" /p16f628 "/f$hex"
+  click_control DetectBTN
+  sleep 1
+  shot "$main" "$build/display-$program-$case.png"
+  click_control ProgBTN
+  answer_until_stored 120
+  finish
+  grep -q '^M Falscher PIC-Typ' "$work/trace.txt" && fail "Autodetect chose another entry"
+  grep -q '^M .*abgebrochen' "$work/trace.txt" && fail "the burn failed: $(grep '^M ' "$work/trace.txt")"
+  expect_word "$state" 0x2008 1F5C
+  verify_chip 16F616 "$hex"
   ;;
 calibration-prompt)
   # The simulated chip lost its OSCCAL word and its band-gap bits: "Brennen" asks for each in
