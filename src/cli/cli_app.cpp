@@ -49,7 +49,7 @@ constexpr std::string_view kFooterOptions = R"(
         wird: dieser Wert (0x0001 bis 0x3FFE) wird nach dem Löschen zurückgeschrieben. Ohne ihn wird ein
         solcher PIC nicht gelöscht. Ein Wort auf dem Chip ändert er nicht. Beim 16F913-946
         und 16F785 gilt er dem ersten ihrer zwei Kalibrierwörter (0x2008), beim 12F683,
-        16F684/688 und 16F631-690 ihrem einen (0x2008).
+        16F684/688, 16F631-690, 12F609-617 und 16F610/616 ihrem einen (0x2008).
 --calword2: ebenso das zweite Kalibrierwort (0x2009) eines 16F913-946 oder 16F785.
 --settings: Einstellungsdatei (24 Byte, wie sie der Setup-Dialog schreibt);
         ohne Angabe $XDG_CONFIG_HOME/kolbrix/Kolbrix.ini bzw.
@@ -123,7 +123,7 @@ void addOptions(CommandLine& app, Args& a)
         .check(osccalOptionProblem);
     app.addOption("--bandgap", a.bandGap, "Bandgap-Bits 13:12 (0-2) für einen solchen PIC, dessen eigene gelöscht sind")
         .check(bandGapOptionProblem);
-    app.addOption("--calword", a.calibrationWord, "Kalibrierwort (0x2009, 0x2008) für einen 16F882-887, 12F683, 16F684-690, dessen eigenes fehlt")
+    app.addOption("--calword", a.calibrationWord, "Kalibrierwort (0x2009, 0x2008) für einen 16F882-887, 12F683, 16F684-690, 12F609-617, 16F610/616, dessen eigenes fehlt")
         .check(calibrationWordOptionProblem);
     app.addOption("--calword2", a.calibrationWord2,
                   "zweites Kalibrierwort (0x2009) für einen 16F913-946, 16F785, dessen eigenes fehlt")
