@@ -127,6 +127,8 @@ constexpr ConfigBitRule k61xBits[] = {
     {&C::CP1CheckBox, 0x0040, 0x0040, true},    {&C::RA5CheckBox, 0x0020, 0x0020, false},
     {&C::PWRTECheckBox, 0x0010, 0x0010, false}, {&C::WDTECheckBox, 0x0008, 0x0008, false},
 };
+constexpr ConfigLayout k785Layout{
+    .base = 0x3000, .bits = k785Bits, .sixModeOscillator = false, .fosc2Bit = 0x0004, .brownOutModes = true};
 // Every family ends with PWRTE and WDTE. No type selected: only those. Unimplemented bits
 // are part of the base (62xA 12:9, 87xA 12, 5, 4).
 constexpr ConfigLayout kLayouts[] = {
@@ -158,8 +160,8 @@ constexpr ConfigLayout kLayouts[] = {
      .brownOutShift = 7},
     {0x3FA0, k7xBits, false},
     {.base = 0x2000, .bits = k91xBits, .sixModeOscillator = false, .fosc2Bit = 0x0004, .brownOutModes = true},
-    {.base = 0x3000, .bits = k785Bits, .sixModeOscillator = false, .fosc2Bit = 0x0004, .brownOutModes = true},
-    {.base = 0x3000, .bits = k785Bits, .sixModeOscillator = false, .fosc2Bit = 0x0004, .brownOutModes = true},
+    k785Layout,
+    k785Layout,  // the 12F683 family has the same word
     {.base = 0x3C80, .bits = k61xBits, .sixModeOscillator = false, .fosc2Bit = 0x0004, .brownOutModes = true},
 };
 static_assert(std::size(kLayouts) == kPicFamilyCount);
@@ -269,6 +271,34 @@ constexpr ControlRule kManualOff{V::Show, E::Disable, E::Keep};
 constexpr ControlRule kWholeMemory{V::Hide, E::Disable, E::Disable, T::CopyCP1};
 // A control of the later families only, enabled while set by hand.
 constexpr ControlRule kOwn{V::Show, E::Enable, E::Keep};
+
+// 16F785 and the 12F683 family: one word, one row.
+constexpr TypeChangeRow k785Row{
+    .family = PicFamily::F785,
+    .TaktRadioGroup = kHide,
+    .TaktRadioGroup1 = kHide,
+    .RA5CheckBox = {V::Show, E::Enable, E::Disable},
+    .RA6CheckBox = kHide,
+    .CP0CheckBox = kWholeMemory,
+    .CPDCheckBox = kManualOn,
+    .DEBUGCheckBox = kHide,
+    .WRTCheckBox = kHide,
+    .WRTComboBox = kHide,
+    .LVPCheckBox = kHide,
+    .BODENCheckBox = kHide,
+    .DATACheckBox = kShow,
+    .OscComboBox = kOwn,
+    .FCMENCheckBox = kOwn,
+    .IESOCheckBox = kOwn,
+    .BORComboBox = kOwn,
+    .eightModeItems = &kOsc12F6Items,
+    .brownOutItems = &kBrownOut88xItems,
+};
+constexpr TypeChangeRow withFamily(TypeChangeRow row, PicFamily family)
+{
+    row.family = family;
+    return row;
+}
 
 constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
     {
@@ -518,48 +548,8 @@ constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
         .eightModeItems = &kOsc12F6Items,
         .brownOutItems = &kBrownOut88xItems,
     },
-    {
-        .family = PicFamily::F785,
-        .TaktRadioGroup = kHide,
-        .TaktRadioGroup1 = kHide,
-        .RA5CheckBox = {V::Show, E::Enable, E::Disable},
-        .RA6CheckBox = kHide,
-        .CP0CheckBox = kWholeMemory,
-        .CPDCheckBox = kManualOn,
-        .DEBUGCheckBox = kHide,
-        .WRTCheckBox = kHide,
-        .WRTComboBox = kHide,
-        .LVPCheckBox = kHide,
-        .BODENCheckBox = kHide,
-        .DATACheckBox = kShow,
-        .OscComboBox = kOwn,
-        .FCMENCheckBox = kOwn,
-        .IESOCheckBox = kOwn,
-        .BORComboBox = kOwn,
-        .eightModeItems = &kOsc12F6Items,
-        .brownOutItems = &kBrownOut88xItems,
-    },
-    {
-        .family = PicFamily::F683,
-        .TaktRadioGroup = kHide,
-        .TaktRadioGroup1 = kHide,
-        .RA5CheckBox = {V::Show, E::Enable, E::Disable},
-        .RA6CheckBox = kHide,
-        .CP0CheckBox = kWholeMemory,
-        .CPDCheckBox = kManualOn,
-        .DEBUGCheckBox = kHide,
-        .WRTCheckBox = kHide,
-        .WRTComboBox = kHide,
-        .LVPCheckBox = kHide,
-        .BODENCheckBox = kHide,
-        .DATACheckBox = kShow,
-        .OscComboBox = kOwn,
-        .FCMENCheckBox = kOwn,
-        .IESOCheckBox = kOwn,
-        .BORComboBox = kOwn,
-        .eightModeItems = &kOsc12F6Items,
-        .brownOutItems = &kBrownOut88xItems,
-    },
+    k785Row,
+    withFamily(k785Row, PicFamily::F683),
     {
         .family = PicFamily::F61x,
         .TaktRadioGroup = kHide,
