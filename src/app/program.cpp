@@ -8,6 +8,7 @@
 
 #include "app/main_window.h"
 #include "appmodel/start_switches.h"
+#include "base/text_catalogue.h"
 #include "gui/conversions.h"
 #include "gui/form_look.h"
 #include "link/settings_file.h"
@@ -103,6 +104,7 @@ std::string helpText(const char* program, bool successors)
 
 int runProgrammer(int argc, char** argv, const BuildProfile& build, const char* program)
 {
+    setLanguage(languageFromEnvironment());
     // Before the options: their checks and the type list know the user's parts. The earlier
     // build keeps the list of its time.
     const std::vector<std::string> partsFiles = userPartsFiles(argc, argv);

@@ -14,9 +14,9 @@ std::string boxTextLines(std::string_view text)
 std::string_view promptText(PowerPrompt prompt)
 {
     switch (prompt) {
-    case PowerPrompt::Idle12VOff: return kPromptIdle12V;
-    case PowerPrompt::VppOn: return kPromptVppOn;
-    case PowerPrompt::VppOff: return kPromptVppOff;
+    case PowerPrompt::Idle12VOff: return tx(kPromptIdle12V);
+    case PowerPrompt::VppOn: return tx(kPromptVppOn);
+    case PowerPrompt::VppOff: return tx(kPromptVppOff);
     }
     return {};
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/colour.h"
+#include "base/text_catalogue.h"
 
 namespace kolbrix {
 
@@ -43,9 +44,10 @@ enum class PowerPrompt {
     VppOn,
     VppOff
 };
-inline constexpr std::string_view kPromptIdle12V = "12V ausschalten";
-inline constexpr std::string_view kPromptVppOn = "+12V jetzt einschalten";
-inline constexpr std::string_view kPromptVppOff = "+12V jetzt ausschalten";
+inline constexpr std::string_view kPromptIdle12V = txNoop("12V ausschalten");
+inline constexpr std::string_view kPromptVppOn = txNoop("+12V jetzt einschalten");
+inline constexpr std::string_view kPromptVppOff = txNoop("+12V jetzt ausschalten");
+// In the chosen language.
 std::string_view promptText(PowerPrompt prompt);
 // A box text for a terminal: its '\r' line breaks become '\n'.
 std::string boxTextLines(std::string_view text);

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "base/text_catalogue.h"
 #include "gui/conversions.h"
 #include "gui/form_look.h"
 #include "gui/message_box_frontend.h"
@@ -15,6 +16,7 @@ using namespace kolbrix;
 
 int main(int argc, char** argv)
 {
+    setLanguage(languageFromEnvironment());
     // Before the options: --sim-chip knows the user's parts.
     if (const auto fault = usePartsFiles(userPartsFiles(argc, argv)))
         std::cerr << "kolbrix-tester: " << partsFaultText(*fault) << '\n';
