@@ -9,6 +9,7 @@
 #include "app/main_window.h"
 #include "appmodel/start_switches.h"
 #include "base/text_catalogue.h"
+#include "gui/catalogue_translator.h"
 #include "gui/conversions.h"
 #include "gui/form_look.h"
 #include "link/settings_file.h"
@@ -134,7 +135,7 @@ int runProgrammer(int argc, char** argv, const BuildProfile& build, const char* 
     removeLeftListings(QDir::tempPath().toStdString());
     QCoreApplication::setApplicationName(gui::qs(build.applicationTitle));
     QApplication::setFont(gui::formFont());
-    gui::installGermanQtTexts(app);
+    gui::installTexts(app);
     std::vector<StartSwitch> switches =
         parseStartSwitches(slashSwitches(argc, argv), build.operations().knowsSuccessors);
     if (const auto end = parseAfterQt(cli, argc, argv, program, std::cerr))

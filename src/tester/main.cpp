@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "base/text_catalogue.h"
+#include "gui/catalogue_translator.h"
 #include "gui/conversions.h"
 #include "gui/form_look.h"
 #include "gui/message_box_frontend.h"
@@ -34,7 +35,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);  // takes Qt's options out of argv
     QCoreApplication::setApplicationName(gui::qs(tester::kTesterTitle));
     QApplication::setFont(gui::formFont());
-    gui::installGermanQtTexts(app);
+    gui::installTexts(app);
     if (const auto end = parseAfterQt(cli, argc, argv, "kolbrix-tester", std::cerr))
         return *end;
     applyPortOptions(args);

@@ -1,0 +1,30 @@
+#include "gui/catalogue_translator.h"
+
+#include <QCoreApplication>
+
+#include <string_view>
+
+#include "base/text_catalogue.h"
+#include "gui/conversions.h"
+#include "gui/form_look.h"
+
+namespace kolbrix::gui {
+
+QString CatalogueTranslator::translate(const char*, const char* sourceText, const char*, int) const
+{
+    if (sourceText == nullptr || currentLanguage() == Language::German)
+        return {};
+    const std::string_view german(sourceText);
+    const std::string_view text = tx(german);
+    // A null answer lets Qt ask the next translator, and in the end keep the source.
+    return text == german ? QString() : qs(text);
+}
+
+bool installTexts(QCoreApplication& app)
+{
+    QCoreApplication::installTranslator(new CatalogueTranslator(&app));
+    // Qt's own texts are English already.
+    return currentLanguage() != Language::German || installGermanQtTexts(app);
+}
+
+}  // namespace kolbrix::gui
