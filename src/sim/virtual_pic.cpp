@@ -1,6 +1,7 @@
 #include "sim/virtual_pic.h"
 
 #include "base/hex_text.h"
+#include "base/text_catalogue.h"
 
 #include <algorithm>
 
@@ -58,6 +59,21 @@ enum : unsigned {
     kVppToVdd = 6
 };
 
+// The cycles and erases by the names an objection gives them, translated where it is shown.
+constexpr std::string_view kEepromCycle = txNoop("EEPROM-Programmierzyklus");
+constexpr std::string_view kProgramOnlyUntilEnd = txNoop("Begin Programming Only (bis End Programming)");
+constexpr std::string_view kProgramOnlyCycle = txNoop("Begin-Programming-Only-Zyklus");
+constexpr std::string_view kProgramCycle = txNoop("Begin-Programming-Zyklus");
+constexpr std::string_view kEraseProgramCycle = txNoop("Begin-Erase/Programming-Zyklus");
+constexpr std::string_view kProgramUntilEnd = txNoop("Begin Programming (bis End Programming)");
+constexpr std::string_view kEraseProgramRow = txNoop("Begin Erase/Programming einer Zeile");
+constexpr std::string_view kBulkEraseProgram = txNoop("Bulk Erase Program Memory");
+constexpr std::string_view kBulkEraseData = txNoop("Bulk Erase Data Memory");
+constexpr std::string_view kSetupErase = txNoop("Löschen mit Bulk Erase Setup 1/2");
+constexpr std::string_view kRowErase = txNoop("Row Erase");
+constexpr std::string_view kChipErase = txNoop("Chip Erase");
+constexpr std::string_view kDischarge = txNoop("End-Programming-Entladung");
+
 }  // namespace
 
 PicOptions strictPicOptions()
@@ -83,17 +99,17 @@ PicOptions strictPicOptions()
 std::string_view picEventKindName(PicEventKind kind)
 {
     switch (kind) {
-    case PicEventKind::WaitTooShort: return "Wartezeit zu kurz";
-    case PicEventKind::UnknownCommand: return "unbekannter Befehl";
-    case PicEventKind::ProgramWithoutLoad: return "Programmieren ohne Load";
-    case PicEventKind::DriveContention: return "PGD von beiden Seiten getrieben";
-    case PicEventKind::ModeEntryOrder: return "Einstieg in den Programmiermodus";
-    case PicEventKind::ProtectedWriteIgnored: return "Schreiben in geschützten Speicher";
-    case PicEventKind::ReadOnlyWriteIgnored: return "Schreiben auf nur lesbare Zelle";
-    case PicEventKind::OutOfSequence: return "falsche Befehlsfolge";
-    case PicEventKind::EraseRefused: return "Löschen verweigert";
-    case PicEventKind::TimingViolation: return "Flankenzeit verletzt";
-    case PicEventKind::VppAboveRange: return "Vpp zu hoch";
+    case PicEventKind::WaitTooShort: return tx("Wartezeit zu kurz");
+    case PicEventKind::UnknownCommand: return tx("unbekannter Befehl");
+    case PicEventKind::ProgramWithoutLoad: return tx("Programmieren ohne Load");
+    case PicEventKind::DriveContention: return tx("PGD von beiden Seiten getrieben");
+    case PicEventKind::ModeEntryOrder: return tx("Einstieg in den Programmiermodus");
+    case PicEventKind::ProtectedWriteIgnored: return tx("Schreiben in geschützten Speicher");
+    case PicEventKind::ReadOnlyWriteIgnored: return tx("Schreiben auf nur lesbare Zelle");
+    case PicEventKind::OutOfSequence: return tx("falsche Befehlsfolge");
+    case PicEventKind::EraseRefused: return tx("Löschen verweigert");
+    case PicEventKind::TimingViolation: return tx("Flankenzeit verletzt");
+    case PicEventKind::VppAboveRange: return tx("Vpp zu hoch");
     }
     return "?";
 }
@@ -155,19 +171,19 @@ void VirtualPic::init(const PicContents& contents)
 
 // ---------------------------------------------------------------- events
 
-void VirtualPic::report(PicEventKind kind, std::string text)
+void VirtualPic::report(PicEventKind kind, std::string_view text)
 {
     ++eventCounts_[static_cast<std::size_t>(kind)];
     if (events_.size() < kMaxStoredEvents)
-        events_.push_back(PicEvent{kind, std::move(text), now_});
+        events_.push_back(PicEvent{kind, std::string(text), now_});
 }
 
-void VirtualPic::timingViolation(unsigned which, std::string text)
+void VirtualPic::timingViolation(unsigned which, std::string_view text)
 {
     if (timingReported_ & (1u << which))
         return;
     timingReported_ |= 1u << which;
-    report(PicEventKind::TimingViolation, std::move(text));
+    report(PicEventKind::TimingViolation, text);
 }
 
 void VirtualPic::clearEvents()
@@ -212,29 +228,31 @@ void VirtualPic::update(const PicPins& pins, std::int64_t nowNs)
         if (dataChanged && sampling) {
             // Data moving on the very edge races the latch; the old level wins.
             bit = prev.data;
-            timingViolation(kRace, "PGD wechselte zugleich mit der fallenden PGC-Flanke");
+            timingViolation(kRace, tx("PGD wechselte zugleich mit der fallenden PGC-Flanke"));
         } else if (opt_.checkEdgeTiming && sampling && now_ - lastDataChangeNs_ < 100) {
-            timingViolation(kSetup, "PGD weniger als 100 ns vor der fallenden PGC-Flanke gesetzt (TSET1)");
+            timingViolation(kSetup, tx("PGD weniger als 100 ns vor der fallenden PGC-Flanke gesetzt (TSET1)"));
         }
         fallingEdge(bit);
     } else if (dataChanged && opt_.checkEdgeTiming && lastSampleNs_ >= 0 && now_ - lastSampleNs_ < 100) {
-        timingViolation(kHold, "PGD weniger als 100 ns nach der fallenden PGC-Flanke geändert (THLD1)");
+        timingViolation(kHold, tx("PGD weniger als 100 ns nach der fallenden PGC-Flanke geändert (THLD1)"));
     }
     if (dataChanged)
         lastDataChangeNs_ = now_;
 
     if (driving_ && pins.hostDrivesData && pins.data != driveLevel_ && !contentionSeen_) {
         contentionSeen_ = true;
+        // The two levels differ, so there are only these two cases.
         report(PicEventKind::DriveContention,
-               std::string("Progler treibt PGD auf ") + (pins.data ? "High" : "Low") + ", während der PIC es auf "
-                   + (driveLevel_ ? "High" : "Low") + " treibt");
+               pins.data ? tx("Progler treibt PGD auf High, während der PIC es auf Low treibt")
+                         : tx("Progler treibt PGD auf Low, während der PIC es auf High treibt"));
     }
 }
 
 bool VirtualPic::entryAllowed(const PicPins& prev, const PicPins& now)
 {
     if (opt_.requireLowPinsAtEntry && (now.clock || now.data)) {
-        report(PicEventKind::ModeEntryOrder, "PGC/PGD nicht auf Low, als die Spannungen kamen; kein Programmiermodus");
+        report(PicEventKind::ModeEntryOrder,
+               tx("PGC/PGD nicht auf Low, als die Spannungen kamen; kein Programmiermodus"));
         return false;
     }
     const bool vddFirst = prev.vdd && !prev.vpp;
@@ -245,11 +263,11 @@ bool VirtualPic::entryAllowed(const PicPins& prev, const PicPins& now)
         // The part may already run its own program when Vpp comes this late.
         const bool refuse = opt_.entryOrder == EntryOrderRule::RequireFamilyOrder
             || (opt_.entryOrder == EntryOrderRule::RefuseIfRunning && configLetsChipRun());
-        std::string text = "Vpp kam " + std::to_string((now_ - vddSinceNs_) / 1000) + " µs nach Vdd (höchstens "
-            + std::to_string(within / 1000) + " µs)";
-        if (refuse)
-            text += "; kein Programmiermodus";
-        report(PicEventKind::ModeEntryOrder, std::move(text));
+        const std::string late = std::to_string((now_ - vddSinceNs_) / 1000);
+        const std::string most = std::to_string(within / 1000);
+        report(PicEventKind::ModeEntryOrder,
+               refuse ? tx("Vpp kam %1 µs nach Vdd (höchstens %2 µs); kein Programmiermodus", late, most)
+                      : tx("Vpp kam %1 µs nach Vdd (höchstens %2 µs)", late, most));
         return !refuse;
     }
     if (wantVppFirst ? !vddFirst : !vppFirst)
@@ -257,10 +275,12 @@ bool VirtualPic::entryAllowed(const PicPins& prev, const PicPins& now)
 
     const bool refuse = opt_.entryOrder == EntryOrderRule::RequireFamilyOrder
         || (opt_.entryOrder == EntryOrderRule::RefuseIfRunning && wantVppFirst && configLetsChipRun());
-    std::string text = wantVppFirst ? "Vdd kam vor Vpp" : "Vpp kam vor Vdd";
-    if (refuse)
-        text += "; kein Programmiermodus";
-    report(PicEventKind::ModeEntryOrder, std::move(text));
+    if (wantVppFirst)
+        report(PicEventKind::ModeEntryOrder,
+               refuse ? tx("Vdd kam vor Vpp; kein Programmiermodus") : tx("Vdd kam vor Vpp"));
+    else
+        report(PicEventKind::ModeEntryOrder,
+               refuse ? tx("Vpp kam vor Vdd; kein Programmiermodus") : tx("Vpp kam vor Vdd"));
     return !refuse;
 }
 
@@ -308,25 +328,25 @@ void VirtualPic::enterMode()
         // TSET0 runs up to MCLR reaching Vpp, which comes first on the Vpp-first parts.
         if (vppSinceNs_ - pinsLowSinceNs_ < waits_->tset0Ns)
             timingViolation(kSet0,
-                            "PGC/PGD weniger als " + std::to_string(waits_->tset0Ns) + " ns vor Vpp auf Low (TSET0)");
+                            tx("PGC/PGD weniger als %1 ns vor Vpp auf Low (TSET0)", std::to_string(waits_->tset0Ns)));
         const bool vppFirst = vppSinceNs_ < vddSinceNs_ && vddSinceNs_ == now_;
         if (vppFirst && now_ - vppSinceNs_ < waits_->tppdpNs)
             timingViolation(kVppToVdd,
-                            "Vdd weniger als " + std::to_string(waits_->tppdpNs / 1000) + " µs nach Vpp (TPPDP)");
+                            tx("Vdd weniger als %1 µs nach Vpp (TPPDP)", std::to_string(waits_->tppdpNs / 1000)));
     }
     if (const int most = info_->facts->vppMaxMv; opt_.boardVppMv > 0 && most > 0 && opt_.boardVppMv > most)
         report(PicEventKind::VppAboveRange,
-               "Vpp " + std::to_string(opt_.boardVppMv) + " mV, der PIC verträgt höchstens " + std::to_string(most)
-                   + " mV (VIHH)");
+               tx("Vpp %1 mV, der PIC verträgt höchstens %2 mV (VIHH)", std::to_string(opt_.boardVppMv),
+                  std::to_string(most)));
 }
 
 void VirtualPic::leaveMode()
 {
     if (busy_ != BusyKind::None) {
         if (now_ - busyStart_ < busyMin_) {
-            cutShort("Programmiermodus verlassen");
+            cutShort(CutShortBy::LeavingMode);
         } else if (busy_ == BusyKind::External) {
-            report(PicEventKind::OutOfSequence, "Programmiermodus ohne End Programming verlassen");
+            report(PicEventKind::OutOfSequence, tx("Programmiermodus ohne End Programming verlassen"));
         }
     }
     busy_ = BusyKind::None;
@@ -348,10 +368,10 @@ void VirtualPic::risingEdge()
     if (frameStart && opt_.checkEdgeTiming) {
         if (!firstClockSeen_ && now_ - entryNs_ < waits_->thld0Ns)
             timingViolation(kHold0,
-                            "erste PGC-Flanke weniger als " + std::to_string(waits_->thld0Ns / 1000)
-                                + " µs nach dem Einstieg in den Programmiermodus (THLD0)");
+                            tx("erste PGC-Flanke weniger als %1 µs nach dem Einstieg in den Programmiermodus (THLD0)",
+                               std::to_string(waits_->thld0Ns / 1000)));
         if (lastCommandEndNs_ >= 0 && now_ - lastCommandEndNs_ < 1000)
-            timingViolation(kDelay2, "weniger als 1 µs zwischen einem Befehl und dem nächsten Takt (TDLY2)");
+            timingViolation(kDelay2, tx("weniger als 1 µs zwischen einem Befehl und dem nächsten Takt (TDLY2)"));
     }
     firstClockSeen_ = true;
 
@@ -379,9 +399,9 @@ void VirtualPic::startOfCommand()
     if (now_ - busyStart_ < busyMin_) {
         const bool selfTimed = busyErase_ && busy_ == BusyKind::Timed && busySelfTimed_;
         if (selfTimed && (info_->family != PicFamily::F7x || opt_.f7xEraseFinishesUnderCommands)) {
-            report(PicEventKind::OutOfSequence, "Befehl während des selbst getakteten Löschens ignoriert");
+            report(PicEventKind::OutOfSequence, tx("Befehl während des selbst getakteten Löschens ignoriert"));
         } else {
-            cutShort("nächster Befehl kam zu früh");
+            cutShort(CutShortBy::NextCommand);
         }
         ignoreCurrent_ = true;
     } else if (busy_ == BusyKind::Timed) {
@@ -475,14 +495,14 @@ void VirtualPic::execute(std::uint8_t raw)
             endProgramming();
         } else {
             report(PicEventKind::OutOfSequence,
-                   "Befehl " + hexText(raw, 2) + " während des Programmierens; End Programming erwartet");
+                   tx("Befehl %1 während des Programmierens; End Programming erwartet", hexText(raw, 2)));
             swallowFrame(code);
         }
         return;
     }
     if (!accepted(code)) {
         report(PicEventKind::UnknownCommand,
-               "Befehl " + hexText(raw, 2) + " kennt der " + std::string(info_->name) + " nicht; ignoriert");
+               tx("Befehl %1 kennt der %2 nicht; ignoriert", hexText(raw, 2), info_->name));
         swallowFrame(code);
         return;
     }
@@ -544,7 +564,7 @@ void VirtualPic::run(std::uint8_t code)
     case RowErase: rowErase(); break;
     case EndProgramming:
     case EndProgramming12F6:
-    case EndProgrammingA: report(PicEventKind::OutOfSequence, "End Programming ohne Begin Programming"); break;
+    case EndProgrammingA: report(PicEventKind::OutOfSequence, tx("End Programming ohne Begin Programming")); break;
     default: break;
     }
 }
@@ -560,7 +580,7 @@ bool VirtualPic::trackSetup(std::uint8_t code)
             return true;
         }
         if (code == BulkEraseSetup2) {
-            report(PicEventKind::OutOfSequence, "Bulk Erase Setup 2 ohne Setup 1");
+            report(PicEventKind::OutOfSequence, tx("Bulk Erase Setup 2 ohne Setup 1"));
             return true;
         }
         return false;
@@ -571,7 +591,7 @@ bool VirtualPic::trackSetup(std::uint8_t code)
         }
         if (code == BulkEraseSetup1)
             return true;
-        report(PicEventKind::OutOfSequence, "auf Bulk Erase Setup 1 folgt nicht Setup 2");
+        report(PicEventKind::OutOfSequence, tx("auf Bulk Erase Setup 1 folgt nicht Setup 2"));
         break;
     case SetupState::Armed:
         if (code == BeginProgramming) {
@@ -579,21 +599,21 @@ bool VirtualPic::trackSetup(std::uint8_t code)
             runSetupErase();
             return true;
         }
-        report(PicEventKind::OutOfSequence, "auf Bulk Erase Setup 1/2 folgt nicht Begin Erase/Programming");
+        report(PicEventKind::OutOfSequence, tx("auf Bulk Erase Setup 1/2 folgt nicht Begin Erase/Programming"));
         break;
     case SetupState::Erased:
         if (code == BulkEraseSetup1) {
             setup_ = SetupState::Erased1;
             return true;
         }
-        report(PicEventKind::OutOfSequence, "Setup 1/2 fehlt nach dem Löschen mit Setup 1/2");
+        report(PicEventKind::OutOfSequence, tx("Setup 1/2 fehlt nach dem Löschen mit Setup 1/2"));
         break;
     case SetupState::Erased1:
         if (code == BulkEraseSetup2) {
             setup_ = SetupState::Idle;
             return true;
         }
-        report(PicEventKind::OutOfSequence, "Setup 2 fehlt nach dem Löschen mit Setup 1/2");
+        report(PicEventKind::OutOfSequence, tx("Setup 2 fehlt nach dem Löschen mit Setup 1/2"));
         break;
     }
     setup_ = SetupState::Idle;
@@ -620,7 +640,7 @@ void VirtualPic::finishLoad(std::uint16_t value)
 
 // ---------------------------------------------------------------- cycles
 
-void VirtualPic::startBusy(BusyKind kind, std::int64_t minNs, bool erase, const char* what)
+void VirtualPic::startBusy(BusyKind kind, std::int64_t minNs, bool erase, std::string_view what)
 {
     busy_ = kind;
     busyStart_ = now_;
@@ -634,7 +654,7 @@ void VirtualPic::startBusy(BusyKind kind, std::int64_t minNs, bool erase, const 
     ++(erase ? counters_.eraseCycles : counters_.programCycles);
 }
 
-void VirtualPic::cutShort(const char* why)
+void VirtualPic::cutShort(CutShortBy by)
 {
     // A cycle that did not get its time leaves the cells as they were.
     if (undoSnapshot_) {
@@ -651,10 +671,13 @@ void VirtualPic::cutShort(const char* why)
         --(busyErase_ ? counters_.eraseCycles : counters_.programCycles);
         ++counters_.cutShortCycles;
     }
-    const std::int64_t elapsedUs = (now_ - busyStart_) / 1000;
+    const std::string_view what = tx(busyWhat_);
+    const std::string elapsed = std::to_string((now_ - busyStart_) / 1000);
+    const std::string least = std::to_string(busyMin_ / 1000);
     report(PicEventKind::WaitTooShort,
-           std::string(busyWhat_) + " nach " + std::to_string(elapsedUs) + " µs von " + std::to_string(busyMin_ / 1000)
-               + " µs abgebrochen: " + why);
+           by == CutShortBy::NextCommand
+               ? tx("%1 nach %2 µs von %3 µs abgebrochen: nächster Befehl kam zu früh", what, elapsed, least)
+               : tx("%1 nach %2 µs von %3 µs abgebrochen: Programmiermodus verlassen", what, elapsed, least));
     busy_ = BusyKind::None;
 }
 
@@ -669,7 +692,7 @@ bool VirtualPic::loadedForCycle()
 {
     if (loadFresh_)
         return true;
-    report(PicEventKind::ProgramWithoutLoad, "Begin Programming bei " + hexText(pc_, 4) + " ohne vorheriges Load");
+    report(PicEventKind::ProgramWithoutLoad, tx("Begin Programming bei %1 ohne vorheriges Load", hexText(pc_, 4)));
     return opt_.programWithoutLoadWrites;
 }
 
@@ -684,27 +707,27 @@ void VirtualPic::beginProgramming(bool programOnly)
     if (info_->facts->configNeedsLoadData && lastLoad_ == LoadKind::Program && loadPc_ != pc_) {
         // The word Load Configuration latched belongs to 0x2000; it does not follow the counter.
         report(PicEventKind::ProgramWithoutLoad,
-               "Begin Programming bei " + hexText(pc_, 4) + ": das bei " + hexText(loadPc_, 4)
-                   + " geladene Wort liegt hier nicht im Latch");
+               tx("Begin Programming bei %1: das bei %2 geladene Wort liegt hier nicht im Latch", hexText(pc_, 4),
+                  hexText(loadPc_, 4)));
         finishCycleLatches();
         return;
     }
     if (lastLoad_ == LoadKind::Data) {
-        startBusy(BusyKind::Timed, waits_->eepromNs, false, "EEPROM-Programmierzyklus");
+        startBusy(BusyKind::Timed, waits_->eepromNs, false, kEepromCycle);
         writeWord(eepromLoc(pc_), dataLatch_, programOnly && opt_.programOnlyAndsEeprom);
     } else if (programOnly && info_->facts->endProgramming != 0) {
         // Externally timed where the family has an End Programming (12F629 family, 12F61x).
-        startBusy(BusyKind::External, waits_->programOnlyNs, false, "Begin Programming Only (bis End Programming)");
+        startBusy(BusyKind::External, waits_->programOnlyNs, false, kProgramOnlyUntilEnd);
         writeWord(programLoc(pc_), programLatch_[0], true);
     } else if (programOnly) {
-        startBusy(BusyKind::Timed, waits_->programOnlyNs, false, "Begin-Programming-Only-Zyklus");
+        startBusy(BusyKind::Timed, waits_->programOnlyNs, false, kProgramOnlyCycle);
         writeWord(programLoc(pc_), programLatch_[0], true);
     } else if (info_->facts->begin == BeginCycle::ProgramOnly) {
         // No erase before: a word that was not bulk-erased keeps its cleared bits.
-        startBusy(BusyKind::Timed, waits_->eraseProgramNs, false, "Begin-Programming-Zyklus");
+        startBusy(BusyKind::Timed, waits_->eraseProgramNs, false, kProgramCycle);
         writeWord(programLoc(pc_), programLatch_[0], true);
     } else {
-        startBusy(BusyKind::Timed, waits_->eraseProgramNs, false, "Begin-Erase/Programming-Zyklus");
+        startBusy(BusyKind::Timed, waits_->eraseProgramNs, false, kEraseProgramCycle);
         writeWord(programLoc(pc_), programLatch_[0], false);
     }
     finishCycleLatches();
@@ -715,7 +738,7 @@ void VirtualPic::beginProgramming7x()
     if (!loadedForCycle())
         return;
     // Externally timed and program-only: there is no per-word erase on these parts.
-    startBusy(BusyKind::External, waits_->programOnlyNs, false, "Begin Programming (bis End Programming)");
+    startBusy(BusyKind::External, waits_->programOnlyNs, false, kProgramUntilEnd);
     if (pc_ & kConfigSpace) {
         writeWord(programLoc(pc_), programLatch_[pc_ & 1u], true);
     } else {
@@ -740,18 +763,18 @@ void VirtualPic::beginRow(bool programOnly)
     // Only 0x08 of the 87xA, 87/88 and 818/819 erases before it programs.
     const bool andOnly = programOnly || info_->facts->begin == BeginCycle::ProgramOnly;
     if (lastLoad_ == LoadKind::Data) {
-        startBusy(kind, programOnly ? waits_->programOnlyNs : waits_->eepromNs, false, "EEPROM-Programmierzyklus");
+        startBusy(kind, programOnly ? waits_->programOnlyNs : waits_->eepromNs, false, kEepromCycle);
         writeWord(eepromLoc(pc_), dataLatch_, programOnly && opt_.programOnlyAndsEeprom);
     } else if (pc_ & kConfigSpace) {
         // Configuration space takes one word per cycle.
         startBusy(kind, programOnly ? waits_->programOnlyNs : waits_->eraseProgramNs, false,
-                  programOnly ? "Begin Programming Only (bis End Programming)" : "Begin-Erase/Programming-Zyklus");
+                  programOnly ? kProgramOnlyUntilEnd : kEraseProgramCycle);
         writeWord(programLoc(pc_), programLatch_[pc_ & static_cast<unsigned>(rowWords - 1)], andOnly);
     } else {
         // The row of the counter from all its latches; those not loaded since the last
         // cycle hold 0x3FFF, which erases their word (an erasing 0x08) or leaves it.
         startBusy(kind, programOnly ? waits_->programOnlyNs : waits_->eraseProgramNs, false,
-                  programOnly ? "Begin Programming Only (bis End Programming)" : "Begin Erase/Programming einer Zeile");
+                  programOnly ? kProgramOnlyUntilEnd : kEraseProgramRow);
         const auto base = static_cast<std::uint16_t>(pc_ & 0x1FFF & ~static_cast<unsigned>(rowWords - 1));
         for (std::uint16_t i = 0; i < rowWords; ++i)
             writeWord(programLoc(static_cast<std::uint16_t>(base + i)), programLatch_[i], andOnly);
@@ -762,8 +785,7 @@ void VirtualPic::beginRow(bool programOnly)
 void VirtualPic::bulkEraseSelfTimed(bool program)
 {
     const bool eepromWasProtected = eepromProtected_;
-    startBusy(BusyKind::Timed, waits_->bulkEraseNs, true,
-              program ? "Bulk Erase Program Memory" : "Bulk Erase Data Memory");
+    startBusy(BusyKind::Timed, waits_->bulkEraseNs, true, program ? kBulkEraseProgram : kBulkEraseData);
     busySelfTimed_ = true;
     snapshot();
     if (program) {
@@ -807,7 +829,7 @@ void VirtualPic::eraseCalibrationWords()
 void VirtualPic::rowErase()
 {
     constexpr std::uint16_t kRowWords = 16;
-    startBusy(BusyKind::Timed, waits_->rowEraseNs, true, "Row Erase");
+    startBusy(BusyKind::Timed, waits_->rowEraseNs, true, kRowErase);
     busySelfTimed_ = true;
     snapshot();
     const auto base = static_cast<std::uint16_t>(pc_ & 0x1FFF & ~(kRowWords - 1u));
@@ -816,7 +838,7 @@ void VirtualPic::rowErase()
         if (info_->facts->rowEraseTakesCalibration)
             eraseCalibrationWords();
     } else if (base >= protectedFrom_) {
-        report(PicEventKind::ProtectedWriteIgnored, "Row Erase auf geschütztem Programmwort " + hexText(base, 4));
+        report(PicEventKind::ProtectedWriteIgnored, tx("Row Erase auf geschütztem Programmwort %1", hexText(base, 4)));
     } else {
         for (std::uint16_t i = 0; i < kRowWords; ++i) {
             const Loc loc = programLoc(static_cast<std::uint16_t>(base + i));
@@ -830,7 +852,7 @@ void VirtualPic::rowErase()
 void VirtualPic::chipEraseCommand()
 {
     // Everything, protected or not; the IDs only with the counter in configuration space.
-    startBusy(BusyKind::Timed, waits_->chipEraseNs, true, "Chip Erase");
+    startBusy(BusyKind::Timed, waits_->chipEraseNs, true, kChipErase);
     snapshot();
     eraseProgram();
     eraseEeprom();
@@ -850,7 +872,7 @@ void VirtualPic::endProgramming()
         busyMin_ = waits_->dischargeNs;
         busyErase_ = false;
         busyCounted_ = false;
-        busyWhat_ = "End-Programming-Entladung";
+        busyWhat_ = kDischarge;
         undoCount_ = 0;
         undoSnapshot_ = false;
     }
@@ -864,13 +886,13 @@ void VirtualPic::runArmedBulkErase()
     armedDataErase_ = false;
     finishCycleLatches();
     if (opt_.bulkEraseRefusedWhenProtected && anyProtection()) {
-        report(PicEventKind::EraseRefused, "Bulk Erase ignoriert: der PIC ist geschützt");
+        report(PicEventKind::EraseRefused, tx("Bulk Erase ignoriert: der PIC ist geschützt"));
         return;
     }
     // On the 87/88 and 818/819 the erase runs until End Programming.
     const bool external = info_->facts->begin == BeginCycle::RowEraseUntilEnd;
     startBusy(external ? BusyKind::External : BusyKind::Timed, waits_->bulkEraseNs, true,
-              program ? "Bulk Erase Program Memory" : "Bulk Erase Data Memory");
+              program ? kBulkEraseProgram : kBulkEraseData);
     snapshot();
     if (program) {
         eraseProgram();
@@ -884,7 +906,7 @@ void VirtualPic::runArmedBulkErase()
 void VirtualPic::runSetupErase()
 {
     const bool wasProtected = anyProtection();
-    startBusy(BusyKind::Timed, waits_->chipEraseNs, true, "Löschen mit Bulk Erase Setup 1/2");
+    startBusy(BusyKind::Timed, waits_->chipEraseNs, true, kSetupErase);
     snapshot();
     const Loc at = programLoc(pc_);
     if (lastLoad_ == LoadKind::Data) {
@@ -998,19 +1020,19 @@ void VirtualPic::writeWord(Loc loc, std::uint16_t value, bool andOnly)
     switch (loc.region) {
     case Region::None:
         report(PicEventKind::ReadOnlyWriteIgnored,
-               "Schreiben bei " + hexText(pc_, 4) + " jenseits des vorhandenen Speichers");
+               tx("Schreiben bei %1 jenseits des vorhandenen Speichers", hexText(pc_, 4)));
         return;
     case Region::Program:
         if (loc.index >= protectedFrom_) {
             report(PicEventKind::ProtectedWriteIgnored,
-                   "Schreiben auf geschütztes Programmwort " + hexText(loc.index, 4));
+                   tx("Schreiben auf geschütztes Programmwort %1", hexText(loc.index, 4)));
             return;
         }
         break;
     case Region::Eeprom:
         if (eepromProtected_) {
             report(PicEventKind::ProtectedWriteIgnored,
-                   "Schreiben auf geschütztes EEPROM-Byte " + hexText(loc.index, 2));
+                   tx("Schreiben auf geschütztes EEPROM-Byte %1", hexText(loc.index, 2)));
             return;
         }
         break;
@@ -1018,7 +1040,7 @@ void VirtualPic::writeWord(Loc loc, std::uint16_t value, bool andOnly)
         if (loc.index == 5 || loc.index == 6 || (loc.index == 4 && !info_->facts->debugVector)) {
             if (value != configSpaceWord(loc.index))
                 report(PicEventKind::ReadOnlyWriteIgnored,
-                       "Schreiben auf nur lesbare Zelle " + hexText(hexAddress(loc), 4));
+                       tx("Schreiben auf nur lesbare Zelle %1", hexText(hexAddress(loc), 4)));
             return;
         }
         break;

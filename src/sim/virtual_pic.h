@@ -55,6 +55,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sim/pic_models.h"
@@ -77,11 +78,12 @@ enum class PicEventKind : std::uint8_t {
 };
 inline constexpr std::size_t kPicEventKinds = 11;
 
+// In the chosen language, as the objection's text is.
 std::string_view picEventKindName(PicEventKind kind);
 
 struct PicEvent {
     PicEventKind kind;
-    std::string text;
+    std::string text;  // in the language chosen when the chip objected
     std::int64_t timeNs;
 };
 
@@ -289,8 +291,8 @@ private:
     };
 
     void init(const PicContents& contents);
-    void report(PicEventKind kind, std::string text);
-    void timingViolation(unsigned which, std::string text);
+    void report(PicEventKind kind, std::string_view text);
+    void timingViolation(unsigned which, std::string_view text);
 
     void enterMode();
     void leaveMode();
@@ -327,8 +329,12 @@ private:
     void chipEraseCommand();
     void runArmedBulkErase();
     void runSetupErase();
-    void startBusy(BusyKind kind, std::int64_t minNs, bool erase, const char* what);
-    void cutShort(const char* why);
+    void startBusy(BusyKind kind, std::int64_t minNs, bool erase, std::string_view what);
+    enum class CutShortBy : std::uint8_t {
+        NextCommand,
+        LeavingMode
+    };
+    void cutShort(CutShortBy by);
     // Begin Programming without a Load since the last cycle is reported; true when the
     // cycle writes anyway.
     bool loadedForCycle();
@@ -405,7 +411,7 @@ private:
     bool busyErase_ = false;
     bool busyCounted_ = false;
     bool busySelfTimed_ = false;  // a self-timed erase: commands during it are ignored
-    const char* busyWhat_ = "";
+    std::string_view busyWhat_;  // German: translated where an objection names it
     std::array<UndoCell, 8> undo_{};
     std::uint8_t undoCount_ = 0;
     bool undoSnapshot_ = false;

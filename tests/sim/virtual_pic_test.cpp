@@ -1,5 +1,7 @@
 #include "sim/virtual_pic.h"
 
+#include "base/text_catalogue.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -605,40 +607,91 @@ TEST(VirtualPicAddress, UnimplementedConfigBitsReadAsConfigured)
 
 // ------------------------------------------------------------------ what the chip says
 
-// The objections reach the user as they stand, in the program's language.
-TEST(VirtualPicTexts, ObjectionsAreInGerman)
+// The objections reach the user as they stand, in the program's language: whole sentences
+// whose values a translation may put in another order.
+PicEvent lastEvent(const VirtualPic& pic) { return pic.events().empty() ? PicEvent{} : pic.events().back(); }
+
+PicEvent eepromCycleCutShort()
 {
-    {
-        VirtualPic pic(PicModel::P16F84, strictPicOptions());
-        Bench b(pic);
-        b.enter();
-        b.program(LoadData, 0x42, BeginProgramming, 15);
-        b.increment();
-        ASSERT_EQ(pic.events().size(), 1u) << eventList(pic);
-        EXPECT_EQ(pic.events()[0].text,
-                  "EEPROM-Programmierzyklus nach 15080 µs von 20000 µs abgebrochen: nächster Befehl kam zu früh");
-        EXPECT_EQ(picEventKindName(pic.events()[0].kind), "Wartezeit zu kurz");
+    VirtualPic pic(PicModel::P16F84, strictPicOptions());
+    Bench b(pic);
+    b.enter();
+    b.program(LoadData, 0x42, BeginProgramming, 15);
+    b.increment();
+    EXPECT_EQ(pic.events().size(), 1u) << eventList(pic);
+    return lastEvent(pic);
+}
+
+PicEvent eraseOfProtectedPart()
+{
+    VirtualPic pic(PicModel::P16F84A, filled(PicModel::P16F84A, 0x1234, 0x42, 0x3FFF, 0x000F), strictPicOptions());
+    Bench b(pic);
+    b.enter();
+    b.program(LoadProgram, 0x3FFF, BulkEraseProgram, 0);
+    b.command(BeginProgramming);
+    return lastEvent(pic);
+}
+
+PicEvent hostDrivesAgainstChip()
+{
+    VirtualPic pic(PicModel::P16F877);
+    pic.setProgramWord(0, 0x0000);
+    Bench b(pic);
+    b.enter();
+    b.command(ReadProgram);
+    for (int i = 0; i < 3; ++i)
+        b.bit(true);  // the host keeps driving while the chip puts out bit 0
+    return lastEvent(pic);
+}
+
+PicEvent commandTheOldPartLacks()
+{
+    VirtualPic pic(PicModel::P16F84, strictPicOptions());
+    Bench b(pic);
+    b.enter();
+    b.command(BeginProgrammingOnly);
+    return lastEvent(pic);
+}
+
+TEST(VirtualPicTexts, ObjectionsAreInTheProgramsLanguage)
+{
+    struct Objection {
+        PicEvent (*provoke)();
+        PicEventKind kind;
+        std::string_view german[2];  // kind, text
+        std::string_view english[2];
+    };
+    const Objection objections[] = {
+        {eepromCycleCutShort,
+         PicEventKind::WaitTooShort,
+         {"Wartezeit zu kurz",
+          "EEPROM-Programmierzyklus nach 15080 µs von 20000 µs abgebrochen: nächster Befehl kam zu früh"},
+         {"wait too short",
+          "EEPROM programming cycle cut short after 15080 µs of 20000 µs: the next command came too early"}},
+        {eraseOfProtectedPart,
+         PicEventKind::EraseRefused,
+         {"Löschen verweigert", "Bulk Erase ignoriert: der PIC ist geschützt"},
+         {"erase refused", "Bulk Erase ignored: the PIC is protected"}},
+        {hostDrivesAgainstChip,
+         PicEventKind::DriveContention,
+         {"PGD von beiden Seiten getrieben", "Progler treibt PGD auf High, während der PIC es auf Low treibt"},
+         {"PGD driven from both sides", "the programmer drives PGD high while the PIC drives it low"}},
+        {commandTheOldPartLacks,
+         PicEventKind::UnknownCommand,
+         {"unbekannter Befehl", "Befehl 0x18 kennt der 16F84 nicht; ignoriert"},
+         {"unknown command", "the 16F84 does not know command 0x18; ignored"}},
+    };
+    for (const Language language : {Language::German, Language::English}) {
+        setLanguage(language);
+        for (const Objection& o : objections) {
+            const auto& expected = language == Language::German ? o.german : o.english;
+            const PicEvent e = o.provoke();
+            EXPECT_EQ(e.kind, o.kind) << expected[1];
+            EXPECT_EQ(picEventKindName(e.kind), expected[0]);
+            EXPECT_EQ(e.text, expected[1]);
+        }
     }
-    {
-        VirtualPic pic(PicModel::P16F84A, filled(PicModel::P16F84A, 0x1234, 0x42, 0x3FFF, 0x000F), strictPicOptions());
-        Bench b(pic);
-        b.enter();
-        b.program(LoadProgram, 0x3FFF, BulkEraseProgram, 0);
-        b.command(BeginProgramming);
-        ASSERT_TRUE(pic.hasEvent(PicEventKind::EraseRefused)) << eventList(pic);
-        EXPECT_EQ(pic.events().back().text, "Bulk Erase ignoriert: der PIC ist geschützt");
-    }
-    {
-        VirtualPic pic(PicModel::P16F877);
-        pic.setProgramWord(0, 0x0000);
-        Bench b(pic);
-        b.enter();
-        b.command(ReadProgram);
-        for (int i = 0; i < 3; ++i)
-            b.bit(true);  // the host keeps driving while the chip puts out bit 0
-        ASSERT_TRUE(pic.hasEvent(PicEventKind::DriveContention)) << eventList(pic);
-        EXPECT_EQ(pic.events().back().text, "Progler treibt PGD auf High, während der PIC es auf Low treibt");
-    }
+    setLanguage(Language::German);
 }
 
 // ------------------------------------------------------------------ programming waits
