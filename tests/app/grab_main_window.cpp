@@ -5,7 +5,8 @@
 // With "--layout" instead of a file it prints every named widget of the window as
 // "name x y width height" in window coordinates: where the display test clicks.
 // SWITCHes ("/p16f877a", "/f<file>") replace the start's 16F628 example, so the panel of
-// every type can be compared picture by picture.
+// every type can be compared picture by picture. The language follows the environment, as in
+// the programs.
 #include <QApplication>
 #include <QEvent>
 #include <QPixmap>
@@ -21,6 +22,8 @@
 #include "app/info_window.h"
 #include "app/setup_dialog.h"
 #include "app_bench.h"
+#include "base/text_catalogue.h"
+#include "gui/catalogue_translator.h"
 #include "gui/form_look.h"
 #include "gui/help_window.h"
 #include "tester/setup_dialog.h"
@@ -76,8 +79,10 @@ int grabTester(bool setup, std::string_view to)
 
 int main(int argc, char** argv)
 {
+    setLanguage(languageFromEnvironment());
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName("Kolbrix");
+    gui::installTexts(app);
     const std::map<std::string, std::function<QWidget*(app::TVUVizar&)>> windows{
         {"main", [](app::TVUVizar& w) { return &w; }},
         {"map", [](app::TVUVizar& w) { return activated(w.ToolButton8Click()); }},

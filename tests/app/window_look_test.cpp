@@ -1,5 +1,5 @@
-// What a person sees of the windows: every caption fits its place in the form's face, the
-// toolbar's tools are told apart, Qt's own texts are German, long panel texts stay readable.
+// What a person sees of the windows: every caption fits its place in the form's face, in German
+// and in English, the toolbar's tools are told apart, Qt's own texts are German, long panel texts stay readable.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -13,6 +13,8 @@
 #include "app/id_editor.h"
 #include "app/info_window.h"
 #include "app/setup_dialog.h"
+#include "base/text_catalogue.h"
+#include "gui/catalogue_translator.h"
 #include "gui/form_look.h"
 #include "gui/panel_label.h"
 #include "support/text_fit.h"
@@ -48,24 +50,38 @@ void WindowLookTest::initTestCase()
 
 void WindowLookTest::everyCaptionFits_data()
 {
+    QTest::addColumn<bool>("english");
     QTest::addColumn<bool>("early");
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("type");
-    for (bool early : {false, true})
-        for (const char* w : {"main", "setup", "ids", "map", "hex", "asm", "info"}) {
-            if (early && (QString(w) == "ids" || QString(w) == "info"))
-                continue;  // the earlier build has neither
-            QTest::newRow(qPrintable(QString(early ? "1.8 " : "2.2 ") + w)) << early << QString(w) << "/p16f628";
-        }
-    // The successors' own captions: oscillator names, write ranges, the map's type label.
-    for (const char* type : {"/p16f628a", "/p16f877a", "/p16f874a", "/p16f88", "/p16f818", "/p12f675",
-                             "/p16f882", "/p16f886"})
-        for (const char* w : {"main", "map"})
-            QTest::newRow(qPrintable(QString("2.2 ") + w + " " + (type + 2))) << false << QString(w) << type;
+    for (bool english : {false, true}) {
+        const QString language = english ? "en " : "";
+        for (bool early : {false, true})
+            for (const char* w : {"main", "setup", "ids", "map", "hex", "asm", "info"}) {
+                if (early && (QString(w) == "ids" || QString(w) == "info"))
+                    continue;  // the earlier build has neither
+                QTest::newRow(qPrintable(language + (early ? "1.8 " : "2.2 ") + w))
+                    << english << early << QString(w) << "/p16f628";
+            }
+        // The successors' own captions: oscillator names, write ranges, the map's type label.
+        for (const char* type : {"/p16f628a", "/p16f877a", "/p16f874a", "/p16f88", "/p16f818", "/p12f675",
+                                 "/p16f882", "/p16f886"})
+            for (const char* w : {"main", "map"})
+                QTest::newRow(qPrintable(language + "2.2 " + w + " " + (type + 2)))
+                    << english << false << QString(w) << type;
+    }
 }
 
 void WindowLookTest::everyCaptionFits()
 {
+    QFETCH(bool, english);
+    // The forms' texts as the programs translate them.
+    gui::CatalogueTranslator translator;
+    if (english) {
+        setLanguage(Language::English);
+        QCoreApplication::installTranslator(&translator);
+    }
+    const auto german = qScopeGuard([] { setLanguage(Language::German); });
     QFETCH(bool, early);
     QFETCH(QString, window);
     QFETCH(QString, type);

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -9,6 +10,7 @@
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
 #include <QWidget>
 
 #include <algorithm>
@@ -46,10 +48,23 @@ inline int captionRoom(const QWidget* w)
     return contents == QStyle::SE_PushButtonContents ? r.width() - 2 : r.width() - 1;
 }
 
+// A group box's title runs past the box's right edge: how far, or 0.
+inline int titleOverrun(const QGroupBox* box)
+{
+    QStyleOptionGroupBox option;
+    option.initFrom(box);
+    option.text = box->title();
+    option.textAlignment = box->alignment();
+    option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    option.lineWidth = 1;
+    const QRect title = box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+    return std::max(0, title.right() + 1 - box->width());
+}
+
 }  // namespace detail
 
-// Every shown label, check box, radio button and push button of the window whose caption
-// is wider than the room the layout gives it: "name: text (needs N, has M)".
+// Every shown label, check box, radio button, push button and group box title of the window
+// whose caption is wider than the room the layout gives it: "name: text (needs N, has M)".
 inline QStringList clippedCaptions(const QWidget* window)
 {
     QStringList clipped;
@@ -65,6 +80,10 @@ inline QStringList clippedCaptions(const QWidget* window)
         } else if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w)
                    || qobject_cast<const QPushButton*>(w)) {
             text = static_cast<const QAbstractButton*>(w)->text();
+        } else if (const auto* box = qobject_cast<const QGroupBox*>(w)) {
+            if (const int over = detail::titleOverrun(box); over > 0 && !box->title().isEmpty())
+                clipped << QString("%1: %2 (needs %3 more)").arg(w->objectName(), box->title()).arg(over);
+            continue;
         } else {
             continue;
         }
