@@ -95,9 +95,11 @@ private:
 
 std::span<const HelpTopic> helpTopics() { return kTopics; }
 
-QString helpPageUrl(int topic) { return QString("qrc:/help/%1.html").arg(topic); }
+QString helpPageFolder(Language language) { return language == Language::English ? "qrc:/help/en/" : "qrc:/help/"; }
 
-QString helpContentsUrl() { return "qrc:/help/Inhalt.html"; }
+QString helpPageUrl(int topic) { return helpPageFolder(currentLanguage()) + QString("%1.html").arg(topic); }
+
+QString helpContentsUrl() { return helpPageFolder(currentLanguage()) + "Inhalt.html"; }
 
 THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window), ui_(std::make_unique<Ui::HelpWindow>())
 {

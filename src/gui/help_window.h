@@ -6,6 +6,8 @@
 #include <memory>
 #include <span>
 
+#include "base/text_catalogue.h"
+
 namespace Ui {
 class HelpWindow;
 }
@@ -19,8 +21,11 @@ struct HelpTopic {
 };
 std::span<const HelpTopic> helpTopics();
 
-// The page of a topic inside the program's resources ("qrc:/help/120.html"); the contents
-// page is "qrc:/help/Inhalt.html".
+// The page of a topic inside the program's resources in the chosen language
+// ("qrc:/help/120.html", in English "qrc:/help/en/120.html"); the contents page is
+// "Inhalt.html" in the same folder. Both languages have the same pages by the same names,
+// so links between pages stay in the language they started in.
+QString helpPageFolder(Language language);
 QString helpPageUrl(int topic);
 QString helpContentsUrl();
 

@@ -2,6 +2,7 @@
 // between pages, and F1 on a control or window opening its topic.
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -35,6 +36,26 @@ QString pageHtml(const QString& url)
     return QString::fromUtf8(file.readAll());
 }
 
+// The page's links and anchors, sorted, and how many of each block element it has: a
+// translation keeps them all.
+QStringList skeletonOf(const QString& html)
+{
+    QStringList parts;
+    static const QRegularExpression target("(href|name|id)=\"([^\"]+)\"");
+    for (const QRegularExpressionMatch& m : target.globalMatch(html))
+        parts << m.captured(1) + '=' + m.captured(2);
+    parts.sort();
+    for (const char* tag : {"<h2>", "<h3>", "<p>", "<ul>", "<li>", "<hr>", "<title>"})
+        parts << QString("%1 x%2").arg(tag).arg(html.count(QString::fromLatin1(tag)));
+    return parts;
+}
+
+// The catalogue's language for one test, German again afterwards.
+struct SpeakEnglish {
+    SpeakEnglish() { kolbrix::setLanguage(kolbrix::Language::English); }
+    ~SpeakEnglish() { kolbrix::setLanguage(kolbrix::Language::German); }
+};
+
 QSet<QString> linksOf(const QString& html)
 {
     QSet<QString> links;
@@ -53,6 +74,8 @@ private slots:
     void everyTopicHasAGermanPageWithItsTitle();
     void contentsLinksToEveryTopicAndEveryPageBack();
     void linksBetweenPagesResolve();
+    void everyGermanPageHasAnEnglishPageOfTheSameShape();
+    void inEnglishTheWindowShowsAndFollowsTheEnglishPages();
     void showHelpReusesOneWindowPerMainWindow();
     void anUnknownTopicShowsTheContents();
     void f1OnAControlOpensItsTopic();
@@ -105,6 +128,56 @@ void HelpWindowTest::linksBetweenPagesResolve()
     QVERIFY(window.windowTitle().contains("ID Location Editor"));
     control<QTextBrowser>(window, "HelpBrowser")->backward();
     QCOMPARE(window.topic(), 0);
+}
+
+void HelpWindowTest::everyGermanPageHasAnEnglishPageOfTheSameShape()
+{
+    const QString german = QUrl(helpPageFolder(kolbrix::Language::German)).toString();
+    const QString english = QUrl(helpPageFolder(kolbrix::Language::English)).toString();
+    QCOMPARE_NE(german, english);
+    const QStringList pages = QDir(":/help").entryList({"*.html"}, QDir::Files);
+    QCOMPARE(pages.size(), 15);
+    QCOMPARE(QDir(":/help/en").entryList({"*.html"}, QDir::Files), pages);
+    static const QRegularExpression germanLetters("[äöüÄÖÜß]|&bdquo;");
+    for (const QString& page : pages) {
+        const QString germanHtml = pageHtml(german + page);
+        const QString englishHtml = pageHtml(english + page);
+        QVERIFY2(!englishHtml.isEmpty(), qPrintable(page));
+        QCOMPARE(skeletonOf(englishHtml), skeletonOf(germanHtml));
+        // A copy of the German page left untranslated gives itself away.
+        QVERIFY2(!englishHtml.contains(germanLetters), qPrintable(page));
+        QVERIFY2(englishHtml != germanHtml, qPrintable(page));
+    }
+}
+
+void HelpWindowTest::inEnglishTheWindowShowsAndFollowsTheEnglishPages()
+{
+    const SpeakEnglish english;
+    THelpWindow window;
+    auto* browser = control<QTextBrowser>(window, "HelpBrowser");
+    window.showTopic(114);
+    QCOMPARE(window.topic(), 114);
+    QVERIFY(browser->toPlainText().contains("erases the program memory of the PIC"));
+    QVERIFY2(window.windowTitle().endsWith(" - Erase"), qPrintable(window.windowTitle()));
+
+    // A link followed with the keyboard (the first one on the page is "program") leads to
+    // the English page of its topic.
+    browser->setFocus();
+    QTest::keyClick(browser, Qt::Key_Tab);
+    QTest::keyClick(browser, Qt::Key_Return);
+    QCOMPARE(window.topic(), 112);
+    QCOMPARE(browser->source().toString(), QString("qrc:/help/en/112.html"));
+    QVERIFY(browser->toPlainText().contains("writes the loaded HEX file into the PIC"));
+    window.showContents();
+    QCOMPARE(window.topic(), 0);
+    QVERIFY(browser->toPlainText().contains("Choose a topic"));
+
+    // F1's page of a topic and an unknown topic's contents are English as well.
+    QWidget owner;
+    THelpWindow* help = showHelp(120, &owner);
+    QCOMPARE(control<QTextBrowser>(*help, "HelpBrowser")->source().toString(), QString("qrc:/help/en/120.html"));
+    help->showTopic(100);
+    QCOMPARE(control<QTextBrowser>(*help, "HelpBrowser")->source().toString(), QString("qrc:/help/en/Inhalt.html"));
 }
 
 void HelpWindowTest::showHelpReusesOneWindowPerMainWindow()
