@@ -14,27 +14,40 @@ if(TARGET kolbrix)
   install(FILES resources/kolbrix.png DESTINATION ${CMAKE_INSTALL_DATADIR}/pixmaps)
 endif()
 
-# Manual pages: the sources get the project's version and the parts all pages share, and are
-# compressed as Debian installs them (gzip -n, so the package does not change with the time).
-foreach(part port-options state-options settings-file hardware)
-  set(part_file ${CMAKE_SOURCE_DIR}/resources/man/parts/${part}.roff)
-  file(READ ${part_file} text)
-  string(TOUPPER "MAN_${part}" var)
-  string(REPLACE "-" "_" var ${var})
-  string(STRIP "${text}" ${var})
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${part_file})
-endforeach()
+# Manual pages: English where man looks first, German where a German locale finds it
+# (Debian's layout). The sources get the project's version and the parts all pages of a
+# language share, and are compressed as Debian installs them (gzip -n, so the package does
+# not change with the time).
 set(man_pages)
-foreach(program ${kolbrix_programs})
-  configure_file(resources/man/${program}.1.in ${packaging_dir}/man/${program}.1 @ONLY)
-  set(page ${packaging_dir}/${program}.1.gz)
-  add_custom_command(OUTPUT ${page}
-    COMMAND ${CMAKE_COMMAND} -E copy ${packaging_dir}/man/${program}.1 ${packaging_dir}/${program}.1
-    COMMAND gzip -9nf ${packaging_dir}/${program}.1
-    DEPENDS ${packaging_dir}/man/${program}.1 VERBATIM)
-  list(APPEND man_pages ${page})
+foreach(language en de)
+  if(language STREQUAL "en")
+    set(man_sources resources/man/en)
+    set(man_dir ${CMAKE_INSTALL_MANDIR}/man1)
+  else()
+    set(man_sources resources/man)
+    set(man_dir ${CMAKE_INSTALL_MANDIR}/de/man1)
+  endif()
+  foreach(part port-options state-options settings-file hardware)
+    set(part_file ${CMAKE_SOURCE_DIR}/${man_sources}/parts/${part}.roff)
+    file(READ ${part_file} text)
+    string(TOUPPER "MAN_${part}" var)
+    string(REPLACE "-" "_" var ${var})
+    string(STRIP "${text}" ${var})
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${part_file})
+  endforeach()
+  set(language_pages)
+  foreach(program ${kolbrix_programs})
+    configure_file(${man_sources}/${program}.1.in ${packaging_dir}/man/${language}/${program}.1 @ONLY)
+    set(page ${packaging_dir}/${language}/${program}.1.gz)
+    add_custom_command(OUTPUT ${page}
+      COMMAND ${CMAKE_COMMAND} -E copy ${packaging_dir}/man/${language}/${program}.1 ${packaging_dir}/${language}/${program}.1
+      COMMAND gzip -9nf ${packaging_dir}/${language}/${program}.1
+      DEPENDS ${packaging_dir}/man/${language}/${program}.1 VERBATIM)
+    list(APPEND language_pages ${page})
+  endforeach()
+  install(FILES ${language_pages} DESTINATION ${man_dir})
+  list(APPEND man_pages ${language_pages})
 endforeach()
-install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # AppStream metainfo of the window program, with the project's version as its release.
 set(metainfo ${packaging_dir}/org.example.kolbrix.metainfo.xml)
