@@ -17,6 +17,8 @@
 #include <ctime>
 #include <system_error>
 
+#include "base/text_catalogue.h"
+
 namespace kolbrix {
 
 namespace {
@@ -91,17 +93,18 @@ std::string nameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string kindOf(mode_t mode)
+// Why a name of that kind is no file to save into.
+std::string notAFile(mode_t mode)
 {
     if (S_ISDIR(mode))
-        return "ein Ordner";
+        return std::string(tx("keine normale Datei, sondern ein Ordner"));
     if (S_ISFIFO(mode))
-        return "eine FIFO (Pipe)";
+        return std::string(tx("keine normale Datei, sondern eine FIFO (Pipe)"));
     if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "ein Gerät";
+        return std::string(tx("keine normale Datei, sondern ein Gerät"));
     if (S_ISSOCK(mode))
-        return "ein Socket";
-    return "keine Datei";
+        return std::string(tx("keine normale Datei, sondern ein Socket"));
+    return std::string(tx("keine normale Datei, sondern keine Datei"));
 }
 
 // What a save to a name would meet, decided by stat and access alone.
@@ -150,10 +153,10 @@ Target inspectDescriptor(Target t, int fd, const FileCalls& calls)
     if (flags < 0)
         return refuse(std::move(t), errno, systemErrorText(errno));
     if ((flags & O_ACCMODE) == O_RDONLY)
-        return refuse(std::move(t), EBADF, "der Dateideskriptor " + std::to_string(fd) + " ist nur zum Lesen offen");
+        return refuse(std::move(t), EBADF, tx("der Dateideskriptor %1 ist nur zum Lesen offen", std::to_string(fd)));
     if (S_ISDIR(t.st.st_mode) || S_ISBLK(t.st.st_mode))
         return refuse(std::move(t), S_ISDIR(t.st.st_mode) ? EISDIR : EINVAL,
-                      "keine normale Datei, sondern " + kindOf(t.st.st_mode));
+                      notAFile(t.st.st_mode));
     t.exists = true;
     t.descriptor = fd;
     return t;
@@ -163,7 +166,7 @@ Target inspect(const std::string& fileName, const FileCalls& calls)
 {
     Target t;
     if (fileName.empty())
-        return refuse(std::move(t), ENOENT, "kein Dateiname angegeben");
+        return refuse(std::move(t), ENOENT, std::string(tx("kein Dateiname angegeben")));
     t.path = fileName;
     // Follow links by hand instead of realpath: a link to a file not yet there is saved by
     // creating that file, as a shell redirection does.
@@ -195,24 +198,27 @@ Target inspect(const std::string& fileName, const FileCalls& calls)
             next = folderOf(t.path) + "/" + next;
         t.path = std::move(next);
     }
-    const std::string linked = t.path == fileName ? std::string() : " (Ziel des Links: " + t.path + ")";
+    // A reason about the file a link leads to names that file.
+    const auto linked = [&](std::string reason) {
+        return t.path == fileName ? reason : tx("%1 (Ziel des Links: %2)", reason, t.path);
+    };
 
     if (t.exists) {
         if (S_ISFIFO(t.st.st_mode) || S_ISCHR(t.st.st_mode)) {
             if (calls.access(t.path.c_str(), W_OK) != 0)
-                return refuse(std::move(t), errno, systemErrorText(errno) + linked);
+                return refuse(std::move(t), errno, linked(systemErrorText(errno)));
             t.stream = true;
             return t;
         }
         if (!S_ISREG(t.st.st_mode)) {
             const int error = S_ISDIR(t.st.st_mode) ? EISDIR : EINVAL;
-            return refuse(std::move(t), error, "keine normale Datei, sondern " + kindOf(t.st.st_mode) + linked);
+            return refuse(std::move(t), error, linked(notAFile(t.st.st_mode)));
         }
         if (calls.access(t.path.c_str(), W_OK) != 0)
-            return refuse(std::move(t), errno, systemErrorText(errno) + linked);
+            return refuse(std::move(t), errno, linked(systemErrorText(errno)));
         // Root passes access(); a file nobody may write is still left alone.
         if ((t.st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-            return refuse(std::move(t), EACCES, "die Datei ist schreibgeschützt" + linked);
+            return refuse(std::move(t), EACCES, linked(std::string(tx("die Datei ist schreibgeschützt"))));
         return t;
     }
 
@@ -221,11 +227,11 @@ Target inspect(const std::string& fileName, const FileCalls& calls)
     const std::string folder = folderOf(t.path);
     FileStat dir{};
     if (calls.stat(folder.c_str(), &dir) != 0)
-        return refuse(std::move(t), errno, systemErrorText(errno) + " (Ordner " + folder + ")");
+        return refuse(std::move(t), errno, tx("%1 (Ordner %2)", systemErrorText(errno), folder));
     if (!S_ISDIR(dir.st_mode))
         return refuse(std::move(t), ENOTDIR, systemErrorText(ENOTDIR) + " (" + folder + ")");
     if (calls.access(folder.c_str(), W_OK | X_OK) != 0)
-        return refuse(std::move(t), errno, systemErrorText(errno) + " (Ordner " + folder + ")");
+        return refuse(std::move(t), errno, tx("%1 (Ordner %2)", systemErrorText(errno), folder));
     return t;
 }
 
@@ -309,7 +315,7 @@ SafeSaveResult writeInPlace(const Target& target, std::string_view bytes, const 
     if (!S_ISREG(st.st_mode)) {
         calls.close(fd);
         SafeSaveResult r = failure(SafeSaveStatus::Refused, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
-        r.reason = "keine normale Datei, sondern " + kindOf(st.st_mode);
+        r.reason = notAFile(st.st_mode);
         return r;
     }
     if (calls.truncate(fd, 0) != 0) {
@@ -411,11 +417,7 @@ const FileCalls& systemFileCalls()
 
 std::string SaveRefusedText(std::string_view fileName, std::string_view reason)
 {
-    std::string text = "Datei ";
-    text += fileName;
-    text += " kann nicht gespeichert werden: ";
-    text += reason;
-    return text;
+    return tx("Datei %1 kann nicht gespeichert werden: %2", fileName, reason);
 }
 
 bool savesInto(const std::string& fileName, int fd)

@@ -67,7 +67,7 @@ struct [[nodiscard]] SafeSaveResult {
     // errno of the failed call; a refusal sets EISDIR for a folder, EINVAL for another kind
     // of file that is not regular, EACCES for a read-only file.
     int error = 0;
-    std::string reason;  // why, in words: the system's text or the refusal's German text
+    std::string reason;  // why, in words: the system's text or the refusal's text
     bool inPlace = false;  // the existing file or stream was written in place, not replaced
     bool targetChanged = false;  // a failed in-place write left the target cut short
 
@@ -79,7 +79,7 @@ SafeSaveResult safeSave(const std::string& fileName, std::string_view bytes,
                         const FileCalls& calls = systemFileCalls());
 
 // Why a save to fileName would be refused or could not even start (not a regular file,
-// read-only, missing folder, name too long ...), as a whole German sentence naming the file;
+// read-only, missing folder, name too long ...), as a whole sentence naming the file;
 // nothing when it may go ahead. Creates, opens and changes nothing, so a command can ask
 // before it reads a chip.
 std::optional<std::string> saveTargetProblem(const std::string& fileName, const FileCalls& calls = systemFileCalls());

@@ -6,45 +6,47 @@
 #include <system_error>
 #include <utility>
 
+#include "base/text_catalogue.h"
+
 namespace kolbrix {
 
 std::string systemErrorText(int error)
 {
-    static constexpr std::pair<int, const char*> kTexts[] = {
-        {EPERM, "Vorgang nicht erlaubt"},
-        {ENOENT, "Datei oder Ordner nicht gefunden"},
-        {EINTR, "Systemaufruf unterbrochen"},
-        {EIO, "Ein-/Ausgabefehler"},
-        {ENXIO, "Gerät oder Adresse nicht vorhanden"},
-        {EBADF, "ungültiger Dateideskriptor"},
-        {EAGAIN, "Ressource vorübergehend nicht verfügbar"},
-        {ENOMEM, "nicht genügend Speicher"},
-        {EACCES, "Zugriff verweigert"},
-        {EBUSY, "Gerät oder Ressource belegt"},
-        {EEXIST, "Datei existiert bereits"},
-        {EXDEV, "Verschieben über Dateisystemgrenzen nicht möglich"},
-        {ENODEV, "Gerät nicht vorhanden"},
-        {ENOTDIR, "ist kein Ordner"},
-        {EISDIR, "ist ein Ordner"},
-        {EINVAL, "ungültiges Argument"},
-        {ENFILE, "zu viele offene Dateien im System"},
-        {EMFILE, "zu viele offene Dateien"},
-        {ETXTBSY, "Programmdatei wird gerade benutzt"},
-        {EFBIG, "Datei zu groß"},
-        {ENOSPC, "kein Platz mehr auf dem Gerät"},
-        {ESPIPE, "Positionieren nicht möglich"},
-        {EROFS, "Dateisystem nur lesbar"},
-        {EMLINK, "zu viele Verknüpfungen"},
-        {EPIPE, "Pipe unterbrochen"},
-        {ENAMETOOLONG, "Dateiname zu lang"},
-        {ENOTEMPTY, "Ordner ist nicht leer"},
-        {ELOOP, "zu viele Ebenen symbolischer Verknüpfungen"},
-        {EDQUOT, "Speicherkontingent überschritten"},
-        {ETIMEDOUT, "Zeitüberschreitung"},
+    static constexpr std::pair<int, std::string_view> kTexts[] = {
+        {EPERM, txNoop("Vorgang nicht erlaubt")},
+        {ENOENT, txNoop("Datei oder Ordner nicht gefunden")},
+        {EINTR, txNoop("Systemaufruf unterbrochen")},
+        {EIO, txNoop("Ein-/Ausgabefehler")},
+        {ENXIO, txNoop("Gerät oder Adresse nicht vorhanden")},
+        {EBADF, txNoop("ungültiger Dateideskriptor")},
+        {EAGAIN, txNoop("Ressource vorübergehend nicht verfügbar")},
+        {ENOMEM, txNoop("nicht genügend Speicher")},
+        {EACCES, txNoop("Zugriff verweigert")},
+        {EBUSY, txNoop("Gerät oder Ressource belegt")},
+        {EEXIST, txNoop("Datei existiert bereits")},
+        {EXDEV, txNoop("Verschieben über Dateisystemgrenzen nicht möglich")},
+        {ENODEV, txNoop("Gerät nicht vorhanden")},
+        {ENOTDIR, txNoop("ist kein Ordner")},
+        {EISDIR, txNoop("ist ein Ordner")},
+        {EINVAL, txNoop("ungültiges Argument")},
+        {ENFILE, txNoop("zu viele offene Dateien im System")},
+        {EMFILE, txNoop("zu viele offene Dateien")},
+        {ETXTBSY, txNoop("Programmdatei wird gerade benutzt")},
+        {EFBIG, txNoop("Datei zu groß")},
+        {ENOSPC, txNoop("kein Platz mehr auf dem Gerät")},
+        {ESPIPE, txNoop("Positionieren nicht möglich")},
+        {EROFS, txNoop("Dateisystem nur lesbar")},
+        {EMLINK, txNoop("zu viele Verknüpfungen")},
+        {EPIPE, txNoop("Pipe unterbrochen")},
+        {ENAMETOOLONG, txNoop("Dateiname zu lang")},
+        {ENOTEMPTY, txNoop("Ordner ist nicht leer")},
+        {ELOOP, txNoop("zu viele Ebenen symbolischer Verknüpfungen")},
+        {EDQUOT, txNoop("Speicherkontingent überschritten")},
+        {ETIMEDOUT, txNoop("Zeitüberschreitung")},
     };
     for (const auto& [value, text] : kTexts)
         if (value == error)
-            return text;
+            return std::string(tx(text));
     return std::generic_category().message(error);
 }
 
@@ -53,12 +55,16 @@ std::optional<std::string> notPlainFileProblem(const std::filesystem::path& path
     struct stat st {};
     if (path.empty() || ::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode))
         return std::nullopt;
-    const char* kind = S_ISDIR(st.st_mode)                 ? "ein Ordner"
-        : S_ISFIFO(st.st_mode)                             ? "eine FIFO (benannte Pipe)"
-        : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)       ? "eine Gerätedatei"
-        : S_ISSOCK(st.st_mode)                             ? "ein Socket"
-                                                           : "eine besondere Datei";
-    return path.string() + " ist " + kind + ", keine gewöhnliche Datei";
+    const std::string name = path.string();
+    if (S_ISDIR(st.st_mode))
+        return tx("%1 ist ein Ordner, keine gewöhnliche Datei", name);
+    if (S_ISFIFO(st.st_mode))
+        return tx("%1 ist eine FIFO (benannte Pipe), keine gewöhnliche Datei", name);
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return tx("%1 ist eine Gerätedatei, keine gewöhnliche Datei", name);
+    if (S_ISSOCK(st.st_mode))
+        return tx("%1 ist ein Socket, keine gewöhnliche Datei", name);
+    return tx("%1 ist eine besondere Datei, keine gewöhnliche Datei", name);
 }
 
 }  // namespace kolbrix

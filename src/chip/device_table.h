@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "base/text_catalogue.h"
 #include "chip/addresses.h"
 #include "chip/family.h"
 
@@ -75,8 +76,9 @@ inline constexpr std::uint16_t kDeviceIdMask = 0x3FE0;
 inline constexpr std::uint16_t kRevisionMask = 0x001F;
 inline constexpr std::uint16_t kNoChipId = 0x3FE0;
 // What the user must know about the board before burning such a part (pins, voltage);
-// empty when the part sits in the board's socket like the others. Said once per run.
-inline std::string_view boardNotice(PicType type) { return deviceInfo(type).facts().boardNotice; }
+// empty when the part sits in the board's socket like the others. Said once per run, in the
+// chosen language; a user's own notice without a translation is said as the file gives it.
+inline std::string_view boardNotice(PicType type) { return tx(deviceInfo(type).facts().boardNotice); }
 
 // Masked IDs that mark a 16F84A-class part.
 bool isPic16F84AId(std::uint16_t maskedId);

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "base/hex_text.h"
+#include "base/text_catalogue.h"
 
 // Faults are values here like everywhere else.
 #define TOML_EXCEPTIONS 0
@@ -36,7 +37,7 @@ struct Fault {
 
 std::string faultText(const Fault& f)
 {
-    return *f.file + (f.line != 0 ? ", Zeile " + std::to_string(f.line) : std::string()) + ": " + f.what;
+    return f.line != 0 ? tx("%1, Zeile %2: %3", *f.file, std::to_string(f.line), f.what) : *f.file + ": " + f.what;
 }
 
 // A field as some file gave it, for a family or part that may have taken it from its parent.
@@ -74,7 +75,7 @@ std::optional<std::uint32_t> nonAsciiOutsideComments(std::string_view text)
     return std::nullopt;
 }
 
-std::string quoted(std::string_view s) { return "„" + std::string(s) + "“"; }
+std::string quoted(std::string_view s) { return tx("„%1“", s); }
 
 bool equalsIgnoreCase(std::string_view a, std::string_view b)
 {
@@ -230,11 +231,11 @@ public:
             return fallback;
         const auto v = f->node->value_exact<std::int64_t>();
         if (!v)
-            return fail(*f, std::string(key) + " muss eine ganze Zahl sein"), fallback;
+            return fail(*f, tx("%1 muss eine ganze Zahl sein", key)), fallback;
         if (*v < lowest || *v > highest)
             return fail(*f,
-                        std::string(key) + " = " + std::to_string(*v) + " liegt nicht zwischen "
-                            + std::to_string(lowest) + " und " + std::to_string(highest)),
+                        tx("%1 = %2 liegt nicht zwischen %3 und %4", key, std::to_string(*v), std::to_string(lowest),
+                           std::to_string(highest))),
                    fallback;
         return *v;
     }
@@ -245,7 +246,7 @@ public:
             return fallback;
         const auto v = f->node->value_exact<std::int64_t>();
         if (!v || *v < 0 || *v > 0x3FFF)
-            return fail(*f, std::string(key) + " muss ein 14-Bit-Wort sein (0 bis 0x3FFF)"), fallback;
+            return fail(*f, tx("%1 muss ein 14-Bit-Wort sein (0 bis 0x3FFF)", key)), fallback;
         return static_cast<std::uint16_t>(*v);
     }
     bool flag(std::string_view key)
@@ -255,7 +256,7 @@ public:
             return false;
         const auto v = f->node->value_exact<bool>();
         if (!v)
-            return fail(*f, std::string(key) + " muss true oder false sein"), false;
+            return fail(*f, tx("%1 muss true oder false sein", key)), false;
         return *v;
     }
     std::optional<std::string> text(std::string_view key)
@@ -265,7 +266,7 @@ public:
             return std::nullopt;
         const auto v = f->node->value_exact<std::string>();
         if (!v || v->empty())
-            return fail(*f, std::string(key) + " muss ein Text sein"), std::nullopt;
+            return fail(*f, tx("%1 muss ein Text sein", key)), std::nullopt;
         return *v;
     }
     // A time in ms or us as the key's unit says, in ns; integer or not.
@@ -276,7 +277,7 @@ public:
             return 0;
         const auto v = f->node->value<double>();
         if (!v || !std::isfinite(*v) || *v < 0 || *v > 10'000'000)
-            return fail(*f, std::string(key) + " muss eine Zeit ab 0 sein"), 0;
+            return fail(*f, tx("%1 muss eine Zeit ab 0 sein", key)), 0;
         return std::llround(*v * static_cast<double>(unitNs));
     }
     template <class E, std::size_t N>
@@ -292,7 +293,7 @@ public:
                 return n.value;
             known += (known.empty() ? "" : ", ") + std::string(n.name);
         }
-        fail(*f, std::string(key) + " kennt nur " + known);
+        fail(*f, tx("%1 kennt nur %2", key, known));
         return fallback;
     }
     std::optional<std::uint8_t> command(const Field& f, const toml::node& n)
@@ -301,12 +302,13 @@ public:
             for (const CommandName& c : kCommandNames)
                 if (c.name == *name)
                     return c.code;
-            fail(f, "unbekanntes Kommando " + quoted(*name), lineOf(n));
+            fail(f, tx("unbekanntes Kommando %1", quoted(*name)), lineOf(n));
             return std::nullopt;
         }
         const auto code = n.value_exact<std::int64_t>();
         if (!code || *code < 0 || *code > 0x3F) {
-            fail(f, "ein Kommando ist ein Name wie \"LoadProgram\" oder ein Code von 0 bis 0x3F", lineOf(n));
+            fail(f, std::string(tx("ein Kommando ist ein Name wie \"LoadProgram\" oder ein Code von 0 bis 0x3F")),
+                 lineOf(n));
             return std::nullopt;
         }
         return static_cast<std::uint8_t>(*code);
@@ -318,7 +320,7 @@ public:
             return 0;
         const toml::array* list = f->node->as_array();
         if (!list)
-            return fail(*f, std::string(key) + " muss eine Liste von Kommandos sein"), 0;
+            return fail(*f, tx("%1 muss eine Liste von Kommandos sein", key)), 0;
         std::uint32_t mask = 0;
         for (const toml::node& n : *list)
             if (const auto code = command(*f, n))
@@ -371,16 +373,15 @@ public:
         const std::string* file = files_.back().get();
         if (!builtIn)
             if (const auto line = nonAsciiOutsideComments(source.text))
-                return faultText({file, *line, "Zeichen außerhalb von ASCII stehen nur in Kommentaren"});
+                return faultText({file, *line, std::string(tx("Zeichen außerhalb von ASCII stehen nur in Kommentaren"))});
         // The built-in file is parsed once; its nodes are only read.
         static const toml::parse_result builtInDoc = toml::parse(builtInPartsText(), kBuiltInPartsName);
         toml::parse_result parsed = builtIn ? toml::parse_result{} : toml::parse(source.text, source.name);
         const toml::parse_result& result = builtIn ? builtInDoc : parsed;
         if (!result) {
             const toml::parse_error& e = result.error();
-            return *file + ", Zeile " + std::to_string(e.source().begin.line) + ", Spalte "
-                + std::to_string(e.source().begin.column) + ": kein gültiges TOML (" + std::string(e.description())
-                + ")";
+            return tx("%1, Zeile %2, Spalte %3: kein gültiges TOML (%4)", *file, std::to_string(e.source().begin.line),
+                      std::to_string(e.source().begin.column), e.description());
         }
         if (!builtIn)
             docs_.push_back(std::make_unique<toml::table>(std::move(parsed).table()));
@@ -389,8 +390,8 @@ public:
             const bool allowed = key.str() == "part" || (builtIn && (key.str() == "family" || key.str() == "type"));
             if (!allowed) {
                 const std::string what = builtIn
-                    ? "unbekannter Abschnitt " + quoted(key.str())
-                    : "eine eigene Teiledatei kennt nur [part.NAME], nicht " + quoted(key.str());
+                    ? tx("unbekannter Abschnitt %1", quoted(key.str()))
+                    : tx("eine eigene Teiledatei kennt nur [part.NAME], nicht %1", quoted(key.str()));
                 return faultText({file, lineOf(node), what});
             }
         }
@@ -401,12 +402,12 @@ public:
         if (const toml::node* types = doc.get("type")) {
             const toml::array* list = types->as_array();
             if (!list || !list->is_array_of_tables())
-                return faultText({file, lineOf(*types), "[[type]] muss eine Liste von Tabellen sein"});
+                return faultText({file, lineOf(*types), std::string(tx("[[type]] muss eine Liste von Tabellen sein"))});
             for (const toml::node& n : *list) {
                 Definition d{"type", {}, file, lineOf(n), "[[type]]"};
                 for (auto&& [key, value] : *n.as_table()) {
                     if (std::ranges::find(kTypeFields, key.str()) == std::end(kTypeFields))
-                        return faultText({file, lineOf(value), "[[type]]: unbekanntes Feld " + quoted(key.str())});
+                        return faultText({file, lineOf(value), "[[type]]: " + tx("unbekanntes Feld %1", quoted(key.str()))});
                     d.fields.emplace(std::string(key.str()), Field{&value, file});
                 }
                 typeDefs_.push_back(std::move(d));
@@ -439,7 +440,7 @@ private:
             return std::nullopt;
         const toml::table* table = section->as_table();
         if (!table)
-            return faultText({file, lineOf(*section), "[" + std::string(kind) + ".NAME] muss eine Tabelle sein"});
+            return faultText({file, lineOf(*section), tx("%1 muss eine Tabelle sein", "[" + std::string(kind) + ".NAME]")});
         std::vector<std::pair<const toml::key*, const toml::node*>> inOrder;
         for (auto&& [key, node] : *table)
             inOrder.emplace_back(&key, &node);
@@ -451,7 +452,7 @@ private:
             const std::string where = "[" + std::string(kind) + "." + name + "]";
             const toml::table* own = node->as_table();
             if (!own)
-                return faultText({file, lineOf(*node), where + " muss eine Tabelle sein"});
+                return faultText({file, lineOf(*node), tx("%1 muss eine Tabelle sein", where)});
             Definition d{name, {}, file, key->source().begin.line, where};
             const auto earlier = std::ranges::find_if(into, [&](const Definition& e) { return e.name == name; });
             if (const toml::node* parent = own->get("parent")) {
@@ -460,9 +461,10 @@ private:
                     into, [&](const Definition& e) { return parentName && e.name == *parentName; });
                 if (base == into.end())
                     return faultText({file, lineOf(*parent),
-                                      where + ": parent " + quoted(parentName.value_or("?"))
-                                          + " ist unbekannt (ein parent muss weiter oben oder in einer früheren Datei "
-                                            "stehen)"});
+                                      where + ": "
+                                          + tx("parent %1 ist unbekannt (ein parent muss weiter oben oder in einer "
+                                               "früheren Datei stehen)",
+                                               quoted(parentName.value_or("?")))});
                 d.fields = base->fields;
                 if (kind == "part")
                     parentOf_.insert_or_assign(name, *parentName);
@@ -471,7 +473,7 @@ private:
             }
             for (auto&& [field, value] : *own) {
                 if (std::ranges::find(fields, field.str()) == fields.end())
-                    return faultText({file, lineOf(value), where + ": unbekanntes Feld " + quoted(field.str())});
+                    return faultText({file, lineOf(value), where + ": " + tx("unbekanntes Feld %1", quoted(field.str()))});
                 if (field.str() != "parent")
                     d.fields.insert_or_assign(std::string(field.str()), Field{&value, file});
             }
@@ -496,14 +498,14 @@ private:
             f.name = keep(r.text("name").value_or(d.name));
             f.dataSheet = keep(r.text("data_sheet").value_or(""));
             if (!r.has("layout"))
-                r.failHere("layout fehlt");
+                r.failHere(tx("%1 fehlt", "layout"));
             f.family = r.choice("layout", kLayouts, PicFamily::F84);
             const bool is84A = r.flag("is_16f84a");
             const Entry entry = r.choice("entry", kEntries, Entry::VddFirst);
             f.vppFirst = entry == Entry::VppFirst;
             f.vppWithinNs = entry == Entry::VppWithin ? r.time("vpp_within_us", 1'000) : 0;
             if (entry == Entry::VppWithin && f.vppWithinNs == 0)
-                r.failHere("entry = \"vpp_within\" braucht vpp_within_us");
+                r.failHere(std::string(tx("entry = \"vpp_within\" braucht vpp_within_us")));
             f.commands = r.commands("commands");
             f.disputedCommands = r.commands("disputed_commands");
             f.latchWords = static_cast<int>(r.integer("latch_words", 1, 1, kMaxLatchWords));
@@ -540,31 +542,31 @@ private:
                 return;
             if (!std::has_single_bit(static_cast<unsigned>(f.latchWords))
                 || (f.hostLatchWords != 0 && !std::has_single_bit(static_cast<unsigned>(f.hostLatchWords))))
-                return r.failHere("latch_words und host_latch_words müssen Zweierpotenzen sein");
+                return r.failHere(std::string(tx("latch_words und host_latch_words müssen Zweierpotenzen sein")));
             if (f.protection == ProtectionKind::AnyCpBit && f.cpBits == 0)
-                return r.failHere("protection = \"any_cp_bit\" braucht cp_bits");
+                return r.failHere(std::string(tx("protection = \"any_cp_bit\" braucht cp_bits")));
             if (f.endProgramming != 0 && !f.decodes(f.endProgramming))
-                return r.failHere("end_programming steht nicht unter commands");
+                return r.failHere(std::string(tx("end_programming steht nicht unter commands")));
             if (f.calibrationWordAddress != 0
                 && (f.calibrationWordAddress < kConfigAddress + 1 + (f.configWords - 1)
                     || f.calibrationWordAddress + f.calibrationWords - 1 > kLastCalibrationAddress))
-                return r.failHere("calibration_word_address und calibration_words liegen nicht zwischen dem "
-                                  "letzten Konfigurationswort und 0x2009");
+                return r.failHere(std::string(tx("calibration_word_address und calibration_words liegen nicht zwischen "
+                                                 "dem letzten Konfigurationswort und 0x2009")));
             if (f.family != PicFamily::F84 && is84A)
-                return r.failHere("is_16f84a gehört nur zum layout F84");
+                return r.failHere(std::string(tx("is_16f84a gehört nur zum layout F84")));
             std::size_t& slot = is84A ? index84A : c_.familyIndex_[static_cast<std::size_t>(f.family)];
             if (slot != SIZE_MAX)
-                return r.failHere("eine zweite Familie mit layout "
-                                  + std::string(kLayouts[static_cast<std::size_t>(f.family)].name));
+                return r.failHere(
+                    tx("eine zweite Familie mit layout %1", kLayouts[static_cast<std::size_t>(f.family)].name));
             slot = c_.families_.size();
             familyByKey_.emplace(d.name, slot);
             c_.families_.push_back(f);
         }
         for (std::size_t i = 0; i < c_.familyIndex_.size(); ++i)
             if (c_.familyIndex_[i] == SIZE_MAX && !fault)
-                fault = Fault{files_.front().get(), 0, "keine Familie mit layout " + std::string(kLayouts[i].name)};
+                fault = Fault{files_.front().get(), 0, tx("keine Familie mit layout %1", kLayouts[i].name)};
         if (!fault && index84A == SIZE_MAX)
-            fault = Fault{files_.front().get(), 0, "keine Familie mit is_16f84a = true"};
+            fault = Fault{files_.front().get(), 0, std::string(tx("keine Familie mit is_16f84a = true"))};
         c_.family84A_ = index84A;
     }
 
@@ -579,18 +581,18 @@ private:
                     return std::isalnum(static_cast<unsigned char>(c)) != 0
                         && (static_cast<unsigned char>(c) & 0x80) == 0;
                 }))
-                return r.failHere("ein Teilname besteht aus Buchstaben und Ziffern");
+                return r.failHere(std::string(tx("ein Teilname besteht aus Buchstaben und Ziffern")));
             const std::optional<std::string> family = r.text("family");
             const auto known = family ? familyByKey_.find(*family) : familyByKey_.end();
             if (!family)
-                return r.failHere("family fehlt");
+                return r.failHere(tx("%1 fehlt", "family"));
             if (known == familyByKey_.end())
-                return r.fail(*r.field("family"), "unbekannte Familie " + quoted(*family));
+                return r.fail(*r.field("family"), tx("unbekannte Familie %1", quoted(*family)));
             const FamilyInfo& f = c_.families_[known->second];
             p.family = f.family;
             p.is16F84A = known->second == c_.family84A_;
             if (!r.has("program_words"))
-                return r.failHere("program_words fehlt");
+                return r.failHere(tx("%1 fehlt", "program_words"));
             p.programWords = static_cast<int>(r.integer("program_words", 0, 1, kMaxProgramWords));
             p.eepromBytes = static_cast<int>(r.integer("eeprom_bytes", 0, 0, kMaxEepromBytes));
             p.deviceId = r.word("device_id");
@@ -603,22 +605,22 @@ private:
             const int latch = p.latchWords != 0 ? p.latchWords : f.latchWords;
             if (p.latchWords != 0 && !std::has_single_bit(static_cast<unsigned>(p.latchWords)))
                 return r.fail(*r.field("latch_words"),
-                              "latch_words = " + std::to_string(p.latchWords) + " ist keine Zweierpotenz");
+                              tx("latch_words = %1 ist keine Zweierpotenz", std::to_string(p.latchWords)));
             if (p.programWords % latch != 0 || p.programWords % f.hostRowWords() != 0)
                 return r.fail(*r.field("program_words"),
-                              "program_words = " + std::to_string(p.programWords)
-                                  + " ist kein Vielfaches der Latch-Zeile (" + std::to_string(latch) + " Wörter)");
+                              tx("program_words = %1 ist kein Vielfaches der Latch-Zeile (%2 Wörter)",
+                                 std::to_string(p.programWords), std::to_string(latch)));
             if (p.deviceId != 0 && (p.deviceId & ~f.deviceIdMask) != 0)
                 return r.fail(*r.field("device_id"),
-                              "device_id = " + hexText(p.deviceId, 4) + " hat Revisionsbits gesetzt (Maske "
-                                  + hexText(f.deviceIdMask, 4) + ")");
+                              tx("device_id = %1 hat Revisionsbits gesetzt (Maske %2)", hexText(p.deviceId, 4),
+                                 hexText(f.deviceIdMask, 4)));
             for (const PartInfo& other : c_.parts_)
                 if (p.deviceId != 0 && other.deviceId == p.deviceId)
                     return r.fail(*r.field("device_id"),
-                                  "device_id = " + hexText(p.deviceId, 4) + " hat schon " + std::string(other.name));
+                                  tx("device_id = %1 hat schon %2", hexText(p.deviceId, 4), other.name));
             for (const PartInfo& other : c_.parts_)
                 if (equalsIgnoreCase(other.name, p.name))
-                    return r.failHere("den Namen gibt es schon: " + std::string(other.name));
+                    return r.failHere(tx("den Namen gibt es schon: %1", other.name));
             c_.parts_.push_back(p);
         }
     }
@@ -649,7 +651,7 @@ private:
             const Field* partsField = r.field("parts");
             const toml::array* list = partsField ? partsField->node->as_array() : nullptr;
             if (!text || !list || list->empty())
-                return r.failHere("ein Eintrag braucht text und parts");
+                return r.failHere(std::string(tx("ein Eintrag braucht text und parts")));
             DeviceInfo t{};
             t.type = static_cast<PicType>(c_.types_.size());
             t.origin = t.type;
@@ -661,9 +663,9 @@ private:
                 const auto name = n.value_exact<std::string>();
                 const auto i = name ? partIndex(*name) : std::nullopt;
                 if (!i)
-                    return r.fail(*partsField, "unbekannter Teil " + quoted(name.value_or("?")), lineOf(n));
+                    return r.fail(*partsField, tx("unbekannter Teil %1", quoted(name.value_or("?"))), lineOf(n));
                 if (typeOfPart[*i] >= 0)
-                    return r.fail(*partsField, *name + " steht schon in einem anderen Eintrag", lineOf(n));
+                    return r.fail(*partsField, tx("%1 steht schon in einem anderen Eintrag", *name), lineOf(n));
                 const PartInfo& p = c_.parts_[*i];
                 if (members.empty()) {
                     t.family = p.family;
@@ -675,32 +677,32 @@ private:
                 } else if (p.family != t.family || p.programWords != t.programWords || p.eepromBytes != t.dataBytes
                            || configMaskOf(p) != t.configMask) {
                     return r.fail(*partsField,
-                                  *name + " passt nicht zu " + std::string(c_.parts_[members[0]].name)
-                                      + ": die Teile eines Eintrags haben eine Familie und eine Größe",
+                                  tx("%1 passt nicht zu %2: die Teile eines Eintrags haben eine Familie und eine Größe",
+                                     *name, c_.parts_[members[0]].name),
                                   lineOf(n));
                 }
                 typeOfPart[*i] = static_cast<int>(t.type);
                 members.push_back(*i);
                 if (p.deviceId != 0 && !addId(t, ids, p.deviceId))
-                    return r.fail(*partsField, "höchstens drei Geräte-IDs je Eintrag", lineOf(n));
+                    return r.fail(*partsField, std::string(tx("höchstens drei Geräte-IDs je Eintrag")), lineOf(n));
             }
             if (const Field* extra = r.field("extra_ids")) {
                 const toml::array* more = extra->node->as_array();
                 if (!more)
-                    return r.fail(*extra, "extra_ids muss eine Liste sein");
+                    return r.fail(*extra, std::string(tx("extra_ids muss eine Liste sein")));
                 for (const toml::node& n : *more) {
                     const auto id = n.value_exact<std::int64_t>();
                     if (!id || *id <= 0 || *id > 0x3FE0 || (*id & ~0x3FE0) != 0)
-                        return r.fail(*extra, "eine Geräte-ID hat die Bits 13..5 (0x3FE0)", lineOf(n));
+                        return r.fail(*extra, std::string(tx("eine Geräte-ID hat die Bits 13..5 (0x3FE0)")), lineOf(n));
                     if (!addId(t, ids, static_cast<std::uint16_t>(*id)))
-                        return r.fail(*extra, "höchstens drei Geräte-IDs je Eintrag", lineOf(n));
+                        return r.fail(*extra, std::string(tx("höchstens drei Geräte-IDs je Eintrag")), lineOf(n));
                 }
             }
             addType(t, members);
         }
         builtInTypes_ = c_.types_.size();
         if (c_.types_.size() <= static_cast<std::size_t>(PicType::Pic16F886_887) && !fault)
-            fault = Fault{files_.front().get(), 0, "die Typliste hat weniger als 21 Einträge"};
+            fault = Fault{files_.front().get(), 0, std::string(tx("die Typliste hat weniger als 21 Einträge"))};
         // A part no entry takes gets one of its own, after the others; its tables are those of
         // the entry its parent (or its family's first part) stands in.
         for (std::size_t i = 0; i < c_.parts_.size() && !fault; ++i) {
@@ -820,7 +822,7 @@ const PartsCatalogue& builtInCatalogue()
         auto read = readPartsCatalogue();
         // The built-in file is checked by a test; a build with a broken one cannot go on.
         if (auto* fault = std::get_if<std::string>(&read)) {
-            std::fprintf(stderr, "kolbrix: eingebaute Teileliste: %s\n", fault->c_str());
+            std::fprintf(stderr, "%s\n", tx("kolbrix: eingebaute Teileliste: %1", *fault).c_str());
             std::abort();
         }
         std::lock_guard lock(catalogueMutex);

@@ -1,6 +1,7 @@
 #include "image/device_checksum.h"
 
 #include "base/hex_text.h"
+#include "base/text_catalogue.h"
 
 namespace kolbrix {
 
@@ -46,9 +47,9 @@ ChecksumReport fileChecksum(const ImageCells& hex, PicType type)
     const int beyond = cellsBeyond(hex, ProgramAddress{device.lastProgramAddress()}, kLastImageByte).programWords;
     if (beyond > 0)
         return {std::nullopt,
-                std::string(kNoChecksumText) + ", " + std::to_string(beyond)
-                    + (beyond == 1 ? " Programmwort der Datei liegt" : " Programmwörter der Datei liegen")
-                    + " hinter dem Ende des " + std::string(device.listText)};
+                beyond == 1 ? tx("Prüfsumme: keine, 1 Programmwort der Datei liegt hinter dem Ende des %1", device.listText)
+                            : tx("Prüfsumme: keine, %1 Programmwörter der Datei liegen hinter dem Ende des %2",
+                                 std::to_string(beyond), device.listText)};
     const std::uint16_t sum = deviceChecksum(hex, type);
     return {sum, checksumText(sum)};
 }
@@ -58,11 +59,11 @@ ChecksumReport chipChecksum(const ImageCells& chip, PicType type, bool idsRead)
     const DeviceInfo& device = deviceInfo(type);
     if (!idsRead && unprotectedWords(chip, device) < device.programWords)
         return {std::nullopt,
-                std::string(kNoChecksumText) + ", der PIC ist geschützt und seine IDs wurden nicht gelesen"};
+                std::string(tx("Prüfsumme: keine, der PIC ist geschützt und seine IDs wurden nicht gelesen"))};
     const std::uint16_t sum = deviceChecksum(chip, type);
     return {sum, checksumText(sum)};
 }
 
-std::string checksumText(std::uint16_t checksum) { return "Prüfsumme " + hexText(checksum, 4); }
+std::string checksumText(std::uint16_t checksum) { return tx("Prüfsumme %1", hexText(checksum, 4)); }
 
 }  // namespace kolbrix

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/text_catalogue.h"
 #include "chip/device_table.h"
 #include "image/memory_image.h"
 
@@ -22,7 +23,7 @@ namespace kolbrix {
 std::uint16_t deviceChecksum(const ImageCells& cells, PicType type);
 
 // Said where the status bar has no room for the reason.
-inline constexpr std::string_view kNoChecksumText = "Prüfsumme: keine";
+inline constexpr std::string_view kNoChecksumText = txNoop("Prüfsumme: keine");
 
 // The checksum of a file or chip for a type as a person is told it.
 struct ChecksumReport {
@@ -32,7 +33,7 @@ struct ChecksumReport {
     // "Prüfsumme 0x1234", or "Prüfsumme: keine" and why.
     std::string text;
     // The text where a status panel has room for the number only.
-    std::string_view shortText() const { return value ? std::string_view(text) : kNoChecksumText; }
+    std::string_view shortText() const { return value ? std::string_view(text) : tx(kNoChecksumText); }
 };
 ChecksumReport fileChecksum(const ImageCells& hex, PicType type);
 // The checksum of what a read left of a chip; idsRead: the read took the IDs, which a

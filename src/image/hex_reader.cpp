@@ -1,6 +1,7 @@
 #include "image/hex_reader.h"
 
 #include "base/hex_text.h"
+#include "base/text_catalogue.h"
 
 #include <fcntl.h>
 
@@ -250,25 +251,20 @@ HexLoadResult parseLines(std::streambuf& in, ImageCells& image, const FdBuffer* 
 
 }  // namespace
 
-std::string HexFileNotFoundText(std::string_view fileName)
-{
-    std::string text = "HEX-File  ";
-    text += fileName;
-    text += "  nicht gefunden";
-    return text;
-}
+std::string HexFileNotFoundText(std::string_view fileName) { return tx("HEX-File  %1  nicht gefunden", fileName); }
 
 std::string HexRangeErrorText(int line, long byteAddress)
 {
-    return "Bereichsfehler in Zeile " + std::to_string(line) + " der HEX-Datei:\rAdresse " + hexText(static_cast<unsigned long>(byteAddress), 4)
-        + " liegt außerhalb des PIC-Speichers (0x0000 bis 0x43FF).\rDas Laden wurde abgebrochen.";
+    return tx("Bereichsfehler in Zeile %1 der HEX-Datei:\rAdresse %2 liegt außerhalb des PIC-Speichers (0x0000 bis "
+              "0x43FF).\rDas Laden wurde abgebrochen.",
+              std::to_string(line), hexText(static_cast<unsigned long>(byteAddress), 4));
 }
 
 std::string HexAddressErrorText(int line, long byteAddress)
 {
-    return "Adressfehler in Zeile " + std::to_string(line)
-        + " der HEX-Datei:\rdurch die erweiterte Adresse läge das Datenwort bei " + hexText(static_cast<unsigned long>(byteAddress), 4)
-        + ", außerhalb des PIC-Speichers.\rDas Laden wurde abgebrochen.";
+    return tx("Adressfehler in Zeile %1 der HEX-Datei:\rdurch die erweiterte Adresse läge das Datenwort bei %2, "
+              "außerhalb des PIC-Speichers.\rDas Laden wurde abgebrochen.",
+              std::to_string(line), hexText(static_cast<unsigned long>(byteAddress), 4));
 }
 
 std::string HexReadErrorText(int line, int column, char found)
@@ -279,46 +275,44 @@ std::string HexReadErrorText(int line, int column, char found)
         shown = std::string("'") + found + "'";
     else
         shown = hexText(u, 2);
-    return "Lesefehler in Zeile " + std::to_string(line) + ", Spalte " + std::to_string(column)
-        + " der HEX-Datei:\rungültiges Zeichen " + shown + " statt einer Hex-Ziffer.\rDas Laden wurde abgebrochen.";
+    return tx("Lesefehler in Zeile %1, Spalte %2 der HEX-Datei:\rungültiges Zeichen %3 statt einer Hex-Ziffer.\rDas "
+              "Laden wurde abgebrochen.",
+              std::to_string(line), std::to_string(column), shown);
 }
 
 std::string HexShortLineText(int line)
 {
-    return "Lesefehler in Zeile " + std::to_string(line)
-        + " der HEX-Datei:\rder Datensatz ist unvollständig.\rDas Laden wurde abgebrochen.";
+    return tx("Lesefehler in Zeile %1 der HEX-Datei:\rder Datensatz ist unvollständig.\rDas Laden wurde abgebrochen.",
+              std::to_string(line));
 }
 
 std::string HexFileUnreadableText(std::string_view fileName, std::string_view reason)
 {
-    std::string text = "HEX-File  ";
-    text += fileName;
-    text += "  kann nicht gelesen werden: ";
-    text += reason;
-    return text;
+    return tx("HEX-File  %1  kann nicht gelesen werden: %2", fileName, reason);
 }
 
 std::string HexStreamErrorText(int line)
 {
-    return "Lesefehler in der HEX-Datei nach Zeile " + std::to_string(line) + ".\rDas Laden wurde abgebrochen.";
+    return tx("Lesefehler in der HEX-Datei nach Zeile %1.\rDas Laden wurde abgebrochen.", std::to_string(line));
 }
 
 std::string HexStreamErrorText(int line, std::string_view reason)
 {
-    return "Lesefehler in der HEX-Datei nach Zeile " + std::to_string(line) + ": " + std::string(reason)
-        + ".\rDas Laden wurde abgebrochen.";
+    return tx("Lesefehler in der HEX-Datei nach Zeile %1: %2.\rDas Laden wurde abgebrochen.", std::to_string(line),
+              reason);
 }
 
 std::string HexLineTooLongText(int line)
 {
-    return "Lesefehler in Zeile " + std::to_string(line) + " der HEX-Datei:\rdie Zeile ist länger als "
-        + std::to_string(kMaxHexLineLength) + " Zeichen.\rDas Laden wurde abgebrochen.";
+    return tx("Lesefehler in Zeile %1 der HEX-Datei:\rdie Zeile ist länger als %2 Zeichen.\rDas Laden wurde "
+              "abgebrochen.",
+              std::to_string(line), std::to_string(kMaxHexLineLength));
 }
 
 std::string ChecksumWarningText(const ChecksumWarning& warning)
 {
-    return "Prüfsummenfehler in Zeile " + std::to_string(warning.line) + ": erwartet " + byteText(warning.expected)
-        + ", gefunden " + byteText(warning.found);
+    return tx("Prüfsummenfehler in Zeile %1: erwartet %2, gefunden %3", std::to_string(warning.line),
+              byteText(warning.expected), byteText(warning.found));
 }
 
 std::string ChecksumReportText(const std::vector<ChecksumWarning>& warnings)
@@ -326,13 +320,12 @@ std::string ChecksumReportText(const std::vector<ChecksumWarning>& warnings)
     if (warnings.empty())
         return {};
     std::string text = warnings.size() == 1
-        ? std::string("Ein Datensatz der HEX-Datei hat eine falsche Prüfsumme")
-        : "Datensätze der HEX-Datei mit falscher Prüfsumme: " + std::to_string(warnings.size());
-    text += " (trotzdem geladen).";
+        ? std::string(tx("Ein Datensatz der HEX-Datei hat eine falsche Prüfsumme (trotzdem geladen)."))
+        : tx("Datensätze der HEX-Datei mit falscher Prüfsumme: %1 (trotzdem geladen).", std::to_string(warnings.size()));
     for (std::size_t i = 0; i < warnings.size() && i < kChecksumsSpelledOut; ++i)
         text += "\r" + ChecksumWarningText(warnings[i]);
     if (warnings.size() > kChecksumsSpelledOut)
-        text += "\r... und " + std::to_string(warnings.size() - kChecksumsSpelledOut) + " weitere";
+        text += "\r" + tx("... und %1 weitere", std::to_string(warnings.size() - kChecksumsSpelledOut));
     return text;
 }
 

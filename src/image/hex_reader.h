@@ -12,12 +12,13 @@
 
 #include "image/memory_image.h"
 #include "base/safe_save.h"
+#include "base/text_catalogue.h"
 
 namespace kolbrix {
 
 // Texts of the load command, word for word as the window shows them.
-inline constexpr std::string_view kFileLoadErrorText = "!! file load ERROR !!";
-inline constexpr std::string_view kHexLoadDialogTitle = "HEX-Datei laden";
+inline constexpr std::string_view kFileLoadErrorText = txNoop("!! file load ERROR !!");
+inline constexpr std::string_view kHexLoadDialogTitle = txNoop("HEX-Datei laden");
 inline constexpr std::string_view kHexFileFilter = "*.hex";
 
 // The longest line the reader takes. The longest record is 521 characters (":", then 1 + 2 +

@@ -87,20 +87,14 @@ void writeHexImage(std::ostream& out, const ImageCells& image, ProgramAddress la
 
 std::string HexWriteErrorText(std::string_view fileName)
 {
-    std::string text = "Schreibfehler beim Speichern der HEX-Datei ";
-    text += fileName;
-    text += ".\rDie Datei wurde nicht verändert.";
-    return text;
+    return tx("Schreibfehler beim Speichern der HEX-Datei %1.\rDie Datei wurde nicht verändert.", fileName);
 }
 
 std::string HexWriteErrorText(std::string_view fileName, std::string_view reason, bool fileChanged)
 {
-    std::string text = "Schreibfehler beim Speichern der HEX-Datei ";
-    text += fileName;
-    text += ": ";
-    text += reason;
-    text += fileChanged ? ".\rDie Datei ist unvollständig." : ".\rDie Datei wurde nicht verändert.";
-    return text;
+    return fileChanged ? tx("Schreibfehler beim Speichern der HEX-Datei %1: %2.\rDie Datei ist unvollständig.", fileName, reason)
+                       : tx("Schreibfehler beim Speichern der HEX-Datei %1: %2.\rDie Datei wurde nicht verändert.",
+                            fileName, reason);
 }
 
 HexSaveResult saveHexFile(const std::string& fileName, const ImageCells& image, ProgramAddress lastProgramAddress,

@@ -9,12 +9,13 @@
 
 #include "image/memory_image.h"
 #include "base/safe_save.h"
+#include "base/text_catalogue.h"
 
 namespace kolbrix {
 
 // Texts of the save command, word for word as the window shows them.
-inline constexpr std::string_view kFileSaveErrorText = "!! file save ERROR !!";
-inline constexpr std::string_view kHexSaveDialogTitle = "HEX-Datei speichern";
+inline constexpr std::string_view kFileSaveErrorText = txNoop("!! file save ERROR !!");
+inline constexpr std::string_view kHexSaveDialogTitle = txNoop("HEX-Datei speichern");
 inline constexpr std::string_view kHexEndRecord = ":00000001FF";
 
 // Two upper-case hex characters, high nibble first (value 0-255).
