@@ -10,163 +10,20 @@ using C = ConfigControls;
 
 constexpr std::uint16_t kErasedConfigWord = 0x3FFF;
 
-// The boxes of each family, in the order the read-back sets them. Type 0 has ten CP bits
-// that all follow "oberer Bereich"; its "unterer Bereich" is shown but never written.
-constexpr ConfigBitRule k84Bits[] = {
-    {&C::CP1CheckBox, 0x3FF0, 0x2020, true},
-    {&C::CP0CheckBox, 0x0000, 0x1010, true},
-    {&C::PWRTECheckBox, 0x0008, 0x0008, false},
-    {&C::WDTECheckBox, 0x0004, 0x0004, false},
+// The panel's controls by their place in PanelControl: the choices first, then the boxes.
+constexpr RadioGroupState C::*kChoices[] = {
+    &C::TaktRadioGroup, &C::TaktRadioGroup1, &C::WRTComboBox, &C::OscComboBox, &C::BORComboBox,
 };
-constexpr ConfigBitRule k87xBits[] = {
-    {&C::CP1CheckBox, 0x2020, 0x2020, true},    {&C::CP0CheckBox, 0x1010, 0x1010, true},
-    {&C::DEBUGCheckBox, 0x0800, 0x0800, false}, {&C::WRTCheckBox, 0x0200, 0x0200, false},
-    {&C::CPDCheckBox, 0x0100, 0x0100, true},    {&C::LVPCheckBox, 0x0080, 0x0080, false},
-    {&C::BODENCheckBox, 0x0040, 0x0040, false}, {&C::PWRTECheckBox, 0x0008, 0x0008, false},
-    {&C::WDTECheckBox, 0x0004, 0x0004, false},
+constexpr CheckBoxState C::*kBoxes[] = {
+    &C::BOR4VCheckBox, &C::CCPMXCheckBox, &C::FCMENCheckBox, &C::IESOCheckBox,  &C::RA5CheckBox, &C::RA6CheckBox,
+    &C::CP0CheckBox,   &C::CPDCheckBox,   &C::DEBUGCheckBox, &C::WRTCheckBox,   &C::LVPCheckBox, &C::BODENCheckBox,
+    &C::DATACheckBox,  &C::CP1CheckBox,   &C::WDTECheckBox,  &C::PWRTECheckBox,
 };
-// One CP bit protects the whole memory; "oberer Bereich" stands for it.
-constexpr ConfigBitRule k7xBits[] = {
-    {&C::BODENCheckBox, 0x0040, 0x0040, false},
-    {&C::CP1CheckBox, 0x0010, 0x0010, true},
-    {&C::PWRTECheckBox, 0x0008, 0x0008, false},
-    {&C::WDTECheckBox, 0x0004, 0x0004, false},
-};
-constexpr ConfigBitRule k62xBits[] = {
-    {&C::CP1CheckBox, 0x2800, 0x2800, true},    {&C::CP0CheckBox, 0x1400, 0x1400, true},
-    {&C::CPDCheckBox, 0x0100, 0x0100, true},    {&C::LVPCheckBox, 0x0080, 0x0080, false},
-    {&C::BODENCheckBox, 0x0040, 0x0040, false}, {&C::RA5CheckBox, 0x0020, 0x0020, false},
-    {&C::PWRTECheckBox, 0x0008, 0x0008, false}, {&C::WDTECheckBox, 0x0004, 0x0004, false},
-};
-// The successors have one CP bit (13) for the whole memory; "oberer Bereich" stands for it.
-constexpr ConfigBitRule k62xABits[] = {
-    {&C::CP1CheckBox, 0x2000, 0x2000, true},   {&C::CPDCheckBox, 0x0100, 0x0100, true},
-    {&C::LVPCheckBox, 0x0080, 0x0080, false},  {&C::BODENCheckBox, 0x0040, 0x0040, false},
-    {&C::RA5CheckBox, 0x0020, 0x0020, false},  {&C::PWRTECheckBox, 0x0008, 0x0008, false},
-    {&C::WDTECheckBox, 0x0004, 0x0004, false},
-};
-// WRT1:WRT0 is a choice of four ranges, WRTComboBox's; the box of the 16F87x has no bit here.
-constexpr ConfigBitRule k87xABits[] = {
-    {&C::CP1CheckBox, 0x2000, 0x2000, true},    {&C::DEBUGCheckBox, 0x0800, 0x0800, false},
-    {&C::CPDCheckBox, 0x0100, 0x0100, true},    {&C::LVPCheckBox, 0x0080, 0x0080, false},
-    {&C::BODENCheckBox, 0x0040, 0x0040, false}, {&C::PWRTECheckBox, 0x0008, 0x0008, false},
-    {&C::WDTECheckBox, 0x0004, 0x0004, false},
-};
-// 16F87/88 and 16F818/819 (CONFIG1): every bit is implemented; WRT1:WRT0 is WRTComboBox's,
-// FOSC2:0 OscComboBox's. CCPMX clear moves CCP1 to RB3, so its box reads like a protection.
-constexpr ConfigBitRule k88Bits[] = {
-    {&C::CP1CheckBox, 0x2000, 0x2000, true},    {&C::CCPMXCheckBox, 0x1000, 0x1000, true},
-    {&C::DEBUGCheckBox, 0x0800, 0x0800, false}, {&C::CPDCheckBox, 0x0100, 0x0100, true},
-    {&C::LVPCheckBox, 0x0080, 0x0080, false},   {&C::BODENCheckBox, 0x0040, 0x0040, false},
-    {&C::RA5CheckBox, 0x0020, 0x0020, false},   {&C::PWRTECheckBox, 0x0008, 0x0008, false},
-    {&C::WDTECheckBox, 0x0004, 0x0004, false},
-};
-// The 16F87/88's second word: the rest of it is unimplemented and reads 1.
-constexpr ConfigBitRule k88Bits2[] = {
-    {&C::IESOCheckBox, 0x0002, 0x0002, false},
-    {&C::FCMENCheckBox, 0x0001, 0x0001, false},
-};
-// 12F629/675, 16F630/676: CP is bit 7, CPD bit 8, MCLRE bit 5, PWRTE bit 4, WDTE bit 3,
-// FOSC2:0 bits 2:0. Bits 13:12 belong to the factory: no control sets them, they stay at 11,
-// which the burn replaces by the chip's own.
-constexpr ConfigBitRule k12F6Bits[] = {
-    {&C::CP1CheckBox, 0x0080, 0x0080, true},    {&C::CPDCheckBox, 0x0100, 0x0100, true},
-    {&C::BODENCheckBox, 0x0040, 0x0040, false}, {&C::RA5CheckBox, 0x0020, 0x0020, false},
-    {&C::PWRTECheckBox, 0x0010, 0x0010, false}, {&C::WDTECheckBox, 0x0008, 0x0008, false},
-};
-// 16F882-887 (CONFIG1): every bit is implemented; BOREN1:0 is BORComboBox's, FOSC2:0
-// OscComboBox's.
-constexpr ConfigBitRule k88xBits[] = {
-    {&C::DEBUGCheckBox, 0x2000, 0x2000, false}, {&C::LVPCheckBox, 0x1000, 0x1000, false},
-    {&C::FCMENCheckBox, 0x0800, 0x0800, false}, {&C::IESOCheckBox, 0x0400, 0x0400, false},
-    {&C::CPDCheckBox, 0x0080, 0x0080, true},    {&C::CP1CheckBox, 0x0040, 0x0040, true},
-    {&C::RA5CheckBox, 0x0020, 0x0020, false},   {&C::PWRTECheckBox, 0x0010, 0x0010, false},
-    {&C::WDTECheckBox, 0x0008, 0x0008, false},
-};
-// 16F716: CP is bit 13, BODENV (4,0 V) bit 7, BOREN bit 6; FOSC1:0 from TaktRadioGroup.
-constexpr ConfigBitRule k716Bits[] = {
-    {&C::CP1CheckBox, 0x2000, 0x2000, true},    {&C::BOR4VCheckBox, 0x0080, 0x0080, false},
-    {&C::BODENCheckBox, 0x0040, 0x0040, false}, {&C::PWRTECheckBox, 0x0008, 0x0008, false},
-    {&C::WDTECheckBox, 0x0004, 0x0004, false},
-};
-// 16F737-777 (CONFIG1): CP 13, CCP2MX 12, DEBUG 11, BOREN 6, MCLRE 5, FOSC2 4.
-constexpr ConfigBitRule k7x7Bits[] = {
-    {&C::CP1CheckBox, 0x2000, 0x2000, true},    {&C::CCPMXCheckBox, 0x1000, 0x1000, false},
-    {&C::DEBUGCheckBox, 0x0800, 0x0800, false}, {&C::BODENCheckBox, 0x0040, 0x0040, false},
-    {&C::RA5CheckBox, 0x0020, 0x0020, false},   {&C::PWRTECheckBox, 0x0008, 0x0008, false},
-    {&C::WDTECheckBox, 0x0004, 0x0004, false},
-};
-// Their CONFIG2: BORSEN bit 6 (in the box of the 16F88x's BOR4V), IESO bit 1, FCMEN bit 0.
-constexpr ConfigBitRule k7x7Bits2[] = {
-    {&C::BOR4VCheckBox, 0x0040, 0x0040, false},
-    {&C::IESOCheckBox, 0x0002, 0x0002, false},
-    {&C::FCMENCheckBox, 0x0001, 0x0001, false},
-};
-// 16F913-946: the 16F88x's first word without LVP, DEBUG at bit 12; bit 13 reads 1.
-constexpr ConfigBitRule k91xBits[] = {
-    {&C::DEBUGCheckBox, 0x1000, 0x1000, false}, {&C::FCMENCheckBox, 0x0800, 0x0800, false},
-    {&C::IESOCheckBox, 0x0400, 0x0400, false},  {&C::CPDCheckBox, 0x0080, 0x0080, true},
-    {&C::CP1CheckBox, 0x0040, 0x0040, true},    {&C::RA5CheckBox, 0x0020, 0x0020, false},
-    {&C::PWRTECheckBox, 0x0010, 0x0010, false}, {&C::WDTECheckBox, 0x0008, 0x0008, false},
-};
-// 16F785, 12F683 family: the same without DEBUG; bits 13:12 read 1.
-constexpr ConfigBitRule k785Bits[] = {
-    {&C::FCMENCheckBox, 0x0800, 0x0800, false}, {&C::IESOCheckBox, 0x0400, 0x0400, false},
-    {&C::CPDCheckBox, 0x0080, 0x0080, true},    {&C::CP1CheckBox, 0x0040, 0x0040, true},
-    {&C::RA5CheckBox, 0x0020, 0x0020, false},   {&C::PWRTECheckBox, 0x0010, 0x0010, false},
-    {&C::WDTECheckBox, 0x0008, 0x0008, false},
-};
-// Their second word: BOR4V and WRT1:WRT0 (WRTComboBox); the rest reads 1.
-constexpr ConfigBitRule k88xBits2[] = {
-    {&C::BOR4VCheckBox, 0x0100, 0x0100, false},
-};
-// 12F609/615/617, 16F610/616: CP bit 6, MCLRE 5, PWRTE 4, WDTE 3; BOREN1:0 is BORComboBox's,
-// FOSC2:0 OscComboBox's. No CPD. IOSCFS (bit 7) and the 12F617's WRT (11:10) have no box:
-// they stay at 1 (8 MHz, no write protection) unless the file's word is burnt.
-constexpr ConfigBitRule k61xBits[] = {
-    {&C::CP1CheckBox, 0x0040, 0x0040, true},    {&C::RA5CheckBox, 0x0020, 0x0020, false},
-    {&C::PWRTECheckBox, 0x0010, 0x0010, false}, {&C::WDTECheckBox, 0x0008, 0x0008, false},
-};
-constexpr ConfigLayout k785Layout{
-    .base = 0x3000, .bits = k785Bits, .sixModeOscillator = false, .fosc2Bit = 0x0004, .brownOutModes = true};
-// Every family ends with PWRTE and WDTE. No type selected: only those. Unimplemented bits
-// are part of the base (62xA 12:9, 87xA 12, 5, 4).
-constexpr ConfigLayout kLayouts[] = {
-    {0x0000, k84Bits, false},
-    {0x0400, k87xBits, false},
-    {0x3FA0, k7xBits, false},
-    {0x0200, k62xBits, true},
-    {0x1E00, k62xABits, true},
-    {0x1030, k87xABits, false, true},
-    {0x0000, k88Bits, false, true, 0x0010, 0x3FFC, k88Bits2},
-    {0x0000, k88Bits, false, true, 0x0010},
-    {0x3000, k12F6Bits, false, false, 0x0004},
-    {.base = 0x0000,
-     .bits = k88xBits,
-     .sixModeOscillator = false,
-     .fosc2Bit = 0x0004,
-     .base2 = 0x38FF,
-     .bits2 = k88xBits2,
-     .writeRanges2 = true,
-     .brownOutModes = true},
-    {0x1F30, k716Bits, false},
-    {.base = 0x0600,
-     .bits = k7x7Bits,
-     .sixModeOscillator = false,
-     .fosc2Bit = 0x0010,
-     .base2 = 0x3FBC,
-     .bits2 = k7x7Bits2,
-     .brownOutModes = true,
-     .brownOutShift = 7},
-    {0x3FA0, k7xBits, false},
-    {.base = 0x2000, .bits = k91xBits, .sixModeOscillator = false, .fosc2Bit = 0x0004, .brownOutModes = true},
-    k785Layout,
-    k785Layout,  // the 12F683 family has the same word
-    {.base = 0x3C80, .bits = k61xBits, .sixModeOscillator = false, .fosc2Bit = 0x0004, .brownOutModes = true},
-};
-static_assert(std::size(kLayouts) == kPicFamilyCount);
+static_assert(std::size(kChoices) + std::size(kBoxes) == kPanelControlCount);
+constexpr std::size_t kFirstBox = static_cast<std::size_t>(PanelControl::BOR4VCheckBox);
+static_assert(kFirstBox == std::size(kChoices));
 
-const ConfigLayout& layoutOf(PicType type) { return configLayout(deviceInfo(type).family); }
+CheckBoxState C::*boxOf(PanelControl c) { return kBoxes[static_cast<std::size_t>(c) - kFirstBox]; }
 
 // Where a control finds its bits in a layout: the word (1 or 2) and the rule; nothing where
 // the layout has no bits for it.
@@ -176,12 +33,12 @@ struct BoxReading {
     bool activeLow;
     bool operator==(const BoxReading&) const = default;
 };
-std::optional<BoxReading> readingOf(const ConfigLayout& layout, CheckBoxState ConfigControls::*box)
+std::optional<BoxReading> readingOf(const PanelLayout& layout, PanelControl box)
 {
-    for (const ConfigBitRule& bit : layout.bits)
+    for (const PanelBit& bit : layout.bits)
         if (bit.box == box)
             return BoxReading{1, bit.readMask, bit.activeLow};
-    for (const ConfigBitRule& bit : layout.bits2)
+    for (const PanelBit& bit : layout.bits2)
         if (bit.box == box)
             return BoxReading{2, bit.readMask, bit.activeLow};
     return std::nullopt;
@@ -196,18 +53,18 @@ struct ChoiceReadings {
     int writeRanges;
     int brownOutModes;
 };
-ChoiceReadings choicesOf(const ConfigLayout& l)
+ChoiceReadings choicesOf(const PanelLayout& l)
 {
-    return {l.fosc2Bit == 0 && !l.sixModeOscillator ? 1 : 0, l.sixModeOscillator ? 1 : 0, l.fosc2Bit,
-            l.writeRanges ? 1 : (l.writeRanges2 ? 2 : 0), l.brownOutModes ? l.brownOutShift : 0};
+    return {l.oscillator == OscillatorModes::Four ? 1 : 0, l.oscillator == OscillatorModes::Six ? 1 : 0, l.fosc2Bit,
+            l.writeRangeWord, l.brownOutShift};
 }
 
 // Controls that read a word in layout `was` show the same word in layout `now` when every
 // control `now` reads was read from the same bits: nothing left over from another type.
-bool readsTheSame(const ConfigLayout& was, const ConfigLayout& now)
+bool readsTheSame(const PanelLayout& was, const PanelLayout& now)
 {
-    for (const std::span<const ConfigBitRule> rules : {now.bits, now.bits2})
-        for (const ConfigBitRule& bit : rules)
+    for (const std::vector<PanelBit>* rules : {&now.bits, &now.bits2})
+        for (const PanelBit& bit : *rules)
             if (readingOf(was, bit.box) != readingOf(now, bit.box))
                 return false;
     const ChoiceReadings x = choicesOf(was);
@@ -222,361 +79,9 @@ constexpr std::uint16_t kOsc62x[6][2] = {
     {0x00, 0x00}, {0x01, 0x01}, {0x02, 0x02}, {0x03, 0x03}, {0x10, 0x11}, {0x12, 0x13},
 };
 
-// The 16F62xA names its modes INTOSC and RC where the 16F62x has INTRC and ER.
-constexpr ItemTexts kOsc62xAItems{
-    {"LP (min ..200kHz)", "XT (0,1 .. 4MHz)", "HS (4MHz ...max)", "EC (->RA7)", "INTOSC (4MHz)", "RC (..4MHz)"}};
-// WRT1:WRT0 = item: the lowest range the program may not write, then none.
-constexpr ItemTexts kWrite4kItems{
-    {"Write Protect 000-7FF", "Write Protect 000-3FF", "Write Protect 000-0FF", "ProgMem Write Enable"}};
-constexpr ItemTexts kWrite8kItems{
-    {"Write Protect 000-FFF", "Write Protect 000-7FF", "Write Protect 000-0FF", "ProgMem Write Enable"}};
-// The 16F87/88 protect the same ranges of their 4 K words as the 16F87xA of 8 K.
-constexpr const ItemTexts& kWrite88Items = kWrite8kItems;
-constexpr ItemTexts kWrite819Items{
-    {"Write Protect 000-5FF", "Write Protect 000-3FF", "Write Protect 000-1FF", "ProgMem Write Enable"}};
-// The 16F818 defines no range for 00, the 16F882 none for 10.
-constexpr ItemTexts kWrite818Items{
-    {"00: nicht definiert", "Write Protect 000-3FF", "Write Protect 000-1FF", "ProgMem Write Enable"}};
-constexpr ItemTexts kWrite882Items{
-    {"Write Protect 000-3FF", "Write Protect 000-0FF", "10: nicht definiert", "ProgMem Write Enable"}};
-// BOREN1:BOREN0 = item.
-constexpr ItemTexts kBrownOut88xItems{{"BOR OFF", "BOR über SBOREN", "BOR, nicht im Sleep", "Brown out Reset"}};
-// The 12F61x's 01 has no name in its include files.
-constexpr ItemTexts kBrownOut61xItems{{"BOR OFF", "01: nicht definiert", "BOR, nicht im Sleep", "Brown out Reset"}};
-
-// BORV1:BORV0 = item: the brown-out voltage of the 16F737-777.
-constexpr ItemTexts kBrownOut7x7Items{{"BOR 4,5 V", "BOR 4,2 V", "BOR 2,7 V", "BOR 2,0 V"}};
-
-// FOSC2:0 = item, as the data sheets name the modes.
-constexpr ItemTexts kOsc88Items{{"LP", "XT", "HS", "EC", "INTRC-IO", "INTRC-CLKOUT", "EXTRC-IO", "EXTRC-CLKOUT"}};
-constexpr ItemTexts kOsc12F6Items{{"LP", "XT", "HS", "EC", "INTOSC/IO", "INTOSC/CLKOUT", "RC/IO", "RC/CLKOUT"}};
-
-constexpr WriteRangeTexts kWriteRanges[] = {{4096, &kWrite4kItems}, {8192, &kWrite8kItems}};
-constexpr WriteRangeTexts kWriteRanges88[] = {{8192, &kWrite88Items}};
-constexpr WriteRangeTexts kWriteRanges81x[] = {{1024, &kWrite818Items}, {8192, &kWrite819Items}};
-constexpr WriteRangeTexts kWriteRanges88x[] = {{2048, &kWrite882Items}, {4096, &kWrite4kItems}, {8192, &kWrite8kItems}};
-
 using V = Visibility;
 using E = Enabling;
 using T = Ticking;
-
-constexpr ControlRule kShow{V::Show};
-constexpr ControlRule kHide{V::Hide};
-// A later family hides the boxes of bits its parts do not have, or gives their place to a
-// drop-down: every row that has the bit shows its box again.
-constexpr ControlRule kOff{V::Show, E::Disable, E::Disable};  // disabled whatever the source
-constexpr ControlRule kManualOn{V::Show, E::Enable, E::Keep};  // enabled while set by hand
-constexpr ControlRule kManualOff{V::Show, E::Disable, E::Keep};
-// One CP bit for the whole memory: "unterer Bereich" follows "oberer Bereich", which says so.
-constexpr ControlRule kWholeMemory{V::Hide, E::Disable, E::Disable, T::CopyCP1};
-// A control of the later families only, enabled while set by hand.
-constexpr ControlRule kOwn{V::Show, E::Enable, E::Keep};
-
-// 16F785 and the 12F683 family: one word, one row.
-constexpr TypeChangeRow k785Row{
-    .family = PicFamily::F785,
-    .TaktRadioGroup = kHide,
-    .TaktRadioGroup1 = kHide,
-    .RA5CheckBox = {V::Show, E::Enable, E::Disable},
-    .RA6CheckBox = kHide,
-    .CP0CheckBox = kWholeMemory,
-    .CPDCheckBox = kManualOn,
-    .DEBUGCheckBox = kHide,
-    .WRTCheckBox = kHide,
-    .WRTComboBox = kHide,
-    .LVPCheckBox = kHide,
-    .BODENCheckBox = kHide,
-    .DATACheckBox = kShow,
-    .OscComboBox = kOwn,
-    .FCMENCheckBox = kOwn,
-    .IESOCheckBox = kOwn,
-    .BORComboBox = kOwn,
-    .eightModeItems = &kOsc12F6Items,
-    .brownOutItems = &kBrownOut88xItems,
-};
-constexpr TypeChangeRow withFamily(TypeChangeRow row, PicFamily family)
-{
-    row.family = family;
-    return row;
-}
-
-constexpr std::array<TypeChangeRow, kPicFamilyCount> kTypeChange{{
-    {
-        .family = PicFamily::F84,
-        .TaktRadioGroup = kShow,
-        .TaktRadioGroup1 = kHide,
-        .RA5CheckBox = kHide,
-        .RA6CheckBox = kHide,
-        .CP0CheckBox = {V::Show, E::Disable, E::Disable, T::CopyCP1},
-        .CPDCheckBox = kOff,
-        .DEBUGCheckBox = kOff,
-        .WRTCheckBox = kOff,
-        .WRTComboBox = kHide,
-        .LVPCheckBox = kOff,
-        .BODENCheckBox = kOff,
-        .DATACheckBox = kShow,
-    },
-    {
-        .family = PicFamily::F87x,
-        .TaktRadioGroup = kShow,
-        .TaktRadioGroup1 = kHide,
-        .RA5CheckBox = kHide,
-        .RA6CheckBox = kHide,
-        .CP0CheckBox = kManualOn,
-        .CPDCheckBox = kManualOn,
-        .DEBUGCheckBox = kManualOn,
-        .WRTCheckBox = kManualOn,
-        .WRTComboBox = kHide,
-        .LVPCheckBox = kManualOn,
-        .BODENCheckBox = kManualOn,
-        .DATACheckBox = kShow,
-    },
-    {
-        .family = PicFamily::F7x,
-        .TaktRadioGroup = kShow,
-        .TaktRadioGroup1 = kHide,
-        .RA5CheckBox = kHide,
-        .RA6CheckBox = kHide,
-        .CP0CheckBox = {V::Show, E::Disable, E::Keep, T::CopyCP1},
-        .CPDCheckBox = kManualOff,
-        .DEBUGCheckBox = kManualOff,
-        .WRTCheckBox = kManualOff,
-        .WRTComboBox = kHide,
-        .LVPCheckBox = kManualOff,
-        .BODENCheckBox = kManualOn,
-        .DATACheckBox = {V::Hide, E::Keep, E::Keep, T::Clear},
-    },
-    {
-        .family = PicFamily::F62x,
-        .TaktRadioGroup = kHide,
-        .TaktRadioGroup1 = kShow,
-        .RA5CheckBox = {V::Show, E::Enable, E::Disable},
-        .RA6CheckBox = {V::Show, E::EnableForIntOsc, E::Disable},
-        .CP0CheckBox = kManualOn,
-        .CPDCheckBox = kManualOff,
-        .DEBUGCheckBox = kManualOff,
-        .WRTCheckBox = kManualOff,
-        .WRTComboBox = kHide,
-        .LVPCheckBox = kManualOn,
-        .BODENCheckBox = kManualOn,
-        .DATACheckBox = kShow,
-    },
-    {
-        .family = PicFamily::F62xA,
-        .TaktRadioGroup = kHide,
-        .TaktRadioGroup1 = kShow,
-        .RA5CheckBox = {V::Show, E::Enable, E::Disable},
-        .RA6CheckBox = {V::Show, E::EnableForIntOsc, E::Disable},
-        .CP0CheckBox = kWholeMemory,
-        .CPDCheckBox = kManualOn,
-        .DEBUGCheckBox = kHide,
-        .WRTCheckBox = kHide,
-        .WRTComboBox = kHide,
-        .LVPCheckBox = kManualOn,
-        .BODENCheckBox = kManualOn,
-        .DATACheckBox = kShow,
-        .oscillatorItems = &kOsc62xAItems,
-    },
-    {
-        .family = PicFamily::F87xA,
-        .TaktRadioGroup = kShow,
-        .TaktRadioGroup1 = kHide,
-        .RA5CheckBox = kHide,
-        .RA6CheckBox = kHide,
-        .CP0CheckBox = kWholeMemory,
-        .CPDCheckBox = kManualOn,
-        .DEBUGCheckBox = kManualOn,
-        .WRTCheckBox = kHide,
-        .WRTComboBox = {V::Show, E::Enable, E::Keep},
-        .LVPCheckBox = kManualOn,
-        .BODENCheckBox = kManualOn,
-        .DATACheckBox = kShow,
-    },
-    {
-        .family = PicFamily::F88,
-        .TaktRadioGroup = kHide,
-        .TaktRadioGroup1 = kHide,
-        .RA5CheckBox = {V::Show, E::Enable, E::Disable},
-        .RA6CheckBox = kHide,
-        .CP0CheckBox = kWholeMemory,
-        .CPDCheckBox = kManualOn,
-        .DEBUGCheckBox = kManualOn,
-        .WRTCheckBox = kHide,
-        .WRTComboBox = kOwn,
-        .LVPCheckBox = kManualOn,
-        .BODENCheckBox = kManualOn,
-        .DATACheckBox = kShow,
-        .OscComboBox = kOwn,
-        .CCPMXCheckBox = kOwn,
-        .FCMENCheckBox = kOwn,
-        .IESOCheckBox = kOwn,
-        .eightModeItems = &kOsc88Items,
-        .writeRanges = kWriteRanges88,
-    },
-    {
-        .family = PicFamily::F81x,
-        .TaktRadioGroup = kHide,
-        .TaktRadioGroup1 = kHide,
-        .RA5CheckBox = {V::Show, E::Enable, E::Disable},
-        .RA6CheckBox = kHide,
-        .CP0CheckBox = kWholeMemory,
-        .CPDCheckBox = kManualOn,
-        .DEBUGCheckBox = kManualOn,
-        .WRTCheckBox = kHide,
-        .WRTComboBox = kOwn,
-        .LVPCheckBox = kManualOn,
-        .BODENCheckBox = kManualOn,
-        .DATACheckBox = kShow,
-        .OscComboBox = kOwn,
-        .CCPMXCheckBox = kOwn,
-        .eightModeItems = &kOsc88Items,
-        .writeRanges = kWriteRanges81x,
-    },
-    {
-        .family = PicFamily::F12F6,
-        .TaktRadioGroup = kHide,
-        .TaktRadioGroup1 = kHide,
-        .RA5CheckBox = {V::Show, E::Enable, E::Disable},
-        .RA6CheckBox = kHide,
-        .CP0CheckBox = kWholeMemory,
-        .CPDCheckBox = kManualOn,
-        .DEBUGCheckBox = kHide,
-        .WRTCheckBox = kHide,
-        .WRTComboBox = kHide,
-        .LVPCheckBox = kHide,
-        .BODENCheckBox = kManualOn,
-        .DATACheckBox = kShow,
-        .OscComboBox = kOwn,
-        .eightModeItems = &kOsc12F6Items,
-    },
-    {
-        .family = PicFamily::F88x,
-        .TaktRadioGroup = kHide,
-        .TaktRadioGroup1 = kHide,
-        .RA5CheckBox = {V::Show, E::Enable, E::Disable},
-        .RA6CheckBox = kHide,
-        .CP0CheckBox = kWholeMemory,
-        .CPDCheckBox = kManualOn,
-        .DEBUGCheckBox = kManualOn,
-        .WRTCheckBox = kHide,
-        .WRTComboBox = kOwn,
-        .LVPCheckBox = kManualOn,
-        .BODENCheckBox = kHide,
-        .DATACheckBox = kShow,
-        .OscComboBox = kOwn,
-        .FCMENCheckBox = kOwn,
-        .IESOCheckBox = kOwn,
-        .BORComboBox = kOwn,
-        .BOR4VCheckBox = kOwn,
-        .eightModeItems = &kOsc12F6Items,
-        .brownOutItems = &kBrownOut88xItems,
-        .writeRanges = kWriteRanges88x,
-    },
-    {
-        .family = PicFamily::F716,
-        .TaktRadioGroup = kShow,
-        .TaktRadioGroup1 = kHide,
-        .RA5CheckBox = kHide,
-        .RA6CheckBox = kHide,
-        .CP0CheckBox = kWholeMemory,
-        .CPDCheckBox = kHide,
-        .DEBUGCheckBox = kHide,
-        .WRTCheckBox = kHide,
-        .WRTComboBox = kHide,
-        .LVPCheckBox = kHide,
-        .BODENCheckBox = kManualOn,
-        .DATACheckBox = {V::Hide, E::Keep, E::Keep, T::Clear},
-        .BOR4VCheckBox = kOwn,
-    },
-    {
-        .family = PicFamily::F7x7,
-        .TaktRadioGroup = kHide,
-        .TaktRadioGroup1 = kHide,
-        .RA5CheckBox = {V::Show, E::Enable, E::Disable},
-        .RA6CheckBox = kHide,
-        .CP0CheckBox = kWholeMemory,
-        .CPDCheckBox = kHide,
-        .DEBUGCheckBox = kManualOn,
-        .WRTCheckBox = kHide,
-        .WRTComboBox = kHide,
-        .LVPCheckBox = kHide,
-        .BODENCheckBox = kManualOn,
-        .DATACheckBox = {V::Hide, E::Keep, E::Keep, T::Clear},
-        .OscComboBox = kOwn,
-        .CCPMXCheckBox = kOwn,
-        .FCMENCheckBox = kOwn,
-        .IESOCheckBox = kOwn,
-        .BORComboBox = kOwn,
-        .BOR4VCheckBox = kOwn,
-        .eightModeItems = &kOsc88Items,
-        .brownOutItems = &kBrownOut7x7Items,
-        .bor4vCaption = "BOR über SBOREN",
-    },
-    {
-        .family = PicFamily::F72,
-        .TaktRadioGroup = kShow,
-        .TaktRadioGroup1 = kHide,
-        .RA5CheckBox = kHide,
-        .RA6CheckBox = kHide,
-        .CP0CheckBox = kWholeMemory,
-        .CPDCheckBox = kHide,
-        .DEBUGCheckBox = kHide,
-        .WRTCheckBox = kHide,
-        .WRTComboBox = kHide,
-        .LVPCheckBox = kHide,
-        .BODENCheckBox = kManualOn,
-        .DATACheckBox = {V::Hide, E::Keep, E::Keep, T::Clear},
-    },
-    {
-        .family = PicFamily::F91x,
-        .TaktRadioGroup = kHide,
-        .TaktRadioGroup1 = kHide,
-        .RA5CheckBox = {V::Show, E::Enable, E::Disable},
-        .RA6CheckBox = kHide,
-        .CP0CheckBox = kWholeMemory,
-        .CPDCheckBox = kManualOn,
-        .DEBUGCheckBox = kManualOn,
-        .WRTCheckBox = kHide,
-        .WRTComboBox = kHide,
-        .LVPCheckBox = kHide,
-        .BODENCheckBox = kHide,
-        .DATACheckBox = kShow,
-        .OscComboBox = kOwn,
-        .FCMENCheckBox = kOwn,
-        .IESOCheckBox = kOwn,
-        .BORComboBox = kOwn,
-        .eightModeItems = &kOsc12F6Items,
-        .brownOutItems = &kBrownOut88xItems,
-    },
-    k785Row,
-    withFamily(k785Row, PicFamily::F683),
-    {
-        .family = PicFamily::F61x,
-        .TaktRadioGroup = kHide,
-        .TaktRadioGroup1 = kHide,
-        .RA5CheckBox = {V::Show, E::Enable, E::Disable},
-        .RA6CheckBox = kHide,
-        .CP0CheckBox = kWholeMemory,
-        .CPDCheckBox = kHide,
-        .DEBUGCheckBox = kHide,
-        .WRTCheckBox = kHide,
-        .WRTComboBox = kHide,
-        .LVPCheckBox = kHide,
-        .BODENCheckBox = kHide,
-        .DATACheckBox = {V::Hide, E::Keep, E::Keep, T::Clear},
-        .OscComboBox = kOwn,
-        .BORComboBox = kOwn,
-        .eightModeItems = &kOsc12F6Items,
-        .brownOutItems = &kBrownOut61xItems,
-    },
-}};
-// Looked up by the family's value: each row stands where its family does.
-static_assert([] {
-    for (std::size_t i = 0; i < kTypeChange.size(); ++i)
-        if (kTypeChange[i].family != static_cast<PicFamily>(i))
-            return false;
-    return true;
-}());
 
 bool intOscSelected(const ConfigControls& c) { return c.TaktRadioGroup1.itemIndex > 3; }
 
@@ -585,11 +90,11 @@ std::uint16_t writeRangeBits(const ConfigControls& c)
     return c.WRTComboBox.itemIndex < 0 ? 0 : static_cast<std::uint16_t>((c.WRTComboBox.itemIndex & 3) << 9);
 }
 
-std::uint16_t boxBits(std::span<const ConfigBitRule> bits, const ConfigControls& c)
+std::uint16_t boxBits(const std::vector<PanelBit>& bits, const ConfigControls& c)
 {
     std::uint16_t word = 0;
-    for (const ConfigBitRule& bit : bits)
-        if ((c.*bit.box).checked != bit.activeLow)
+    for (const PanelBit& bit : bits)
+        if ((c.*boxOf(bit.box)).checked != bit.activeLow)
             word |= bit.setMask;
     return word;
 }
@@ -618,25 +123,18 @@ void applyTick(const ControlRule& rule, CheckBoxState& box, const ConfigControls
 
 }  // namespace
 
-const ConfigLayout& configLayout(PicFamily family) { return kLayouts[static_cast<std::size_t>(family)]; }
+const PanelLayout& configLayout(PicType type) { return *deviceInfo(type).facts().panel; }
 
-const ItemTexts* OscillatorItems(PicType type) { return typeChangeRow(deviceInfo(type).family).oscillatorItems; }
+const ItemTexts* OscillatorItems(PicType type) { return configLayout(type).oscillatorItems; }
 
-const ItemTexts* EightModeItems(PicType type) { return typeChangeRow(deviceInfo(type).family).eightModeItems; }
+const ItemTexts* EightModeItems(PicType type) { return configLayout(type).eightModeItems; }
 
 const ItemTexts* WriteRangeItems(PicType type)
 {
-    const DeviceInfo& info = deviceInfo(type);
-    std::span<const WriteRangeTexts> ranges = typeChangeRow(info.family).writeRanges;
-    if (ranges.empty())
-        ranges = kWriteRanges;
-    for (const WriteRangeTexts& r : ranges)
-        if (info.programWords <= r.words)
-            return r.items;
-    return ranges.back().items;
+    return configLayout(type).writeRangeItems(deviceInfo(type).programWords);
 }
 
-const ItemTexts* BrownOutItems(PicType type) { return typeChangeRow(deviceInfo(type).family).brownOutItems; }
+const ItemTexts* BrownOutItems(PicType type) { return configLayout(type).brownOutItems; }
 
 std::string_view MclrCaption(PicType type) { return deviceInfo(type).mclrCaption; }
 
@@ -669,54 +167,44 @@ int OscillatorItem8(std::uint16_t word, std::uint16_t fosc2Bit)
 
 ConfigBits BuildConfigWord(PicType type, const ConfigControls& controls)
 {
-    const ConfigLayout& layout = layoutOf(type);
+    const PanelLayout& layout = configLayout(type);
     std::uint16_t word = layout.base | boxBits(layout.bits, controls);
-    if (layout.writeRanges)
+    if (layout.writeRangeWord == 1)
         word |= writeRangeBits(controls);
-    if (layout.brownOutModes && controls.BORComboBox.itemIndex >= 0)
+    if (layout.brownOutShift != 0 && controls.BORComboBox.itemIndex >= 0)
         word |= static_cast<std::uint16_t>((controls.BORComboBox.itemIndex & 3) << layout.brownOutShift);
-    if (layout.fosc2Bit != 0) {
-        word |= OscillatorBits8(controls.OscComboBox.itemIndex, layout.fosc2Bit);
-    } else if (layout.sixModeOscillator) {
+    switch (layout.oscillator) {
+    case OscillatorModes::Eight: word |= OscillatorBits8(controls.OscComboBox.itemIndex, layout.fosc2Bit); break;
+    case OscillatorModes::Six:
         word |= OscillatorBits62x(controls.TaktRadioGroup1.itemIndex, controls.RA6CheckBox.checked);
-    } else if (controls.TaktRadioGroup.itemIndex >= 0) {
-        word |= static_cast<std::uint16_t>(controls.TaktRadioGroup.itemIndex & 3);
+        break;
+    case OscillatorModes::Four:
+        if (controls.TaktRadioGroup.itemIndex >= 0)
+            word |= static_cast<std::uint16_t>(controls.TaktRadioGroup.itemIndex & 3);
+        break;
     }
     return ConfigBits(word);
 }
 
 std::optional<ConfigBits> BuildConfigWord2(PicType type, const ConfigControls& controls)
 {
-    const ConfigLayout& layout = layoutOf(type);
-    if (layout.bits2.empty())
+    const PanelLayout& layout = configLayout(type);
+    if (!layout.hasSecondWord())
         return std::nullopt;
     std::uint16_t word = layout.base2 | boxBits(layout.bits2, controls);
-    if (layout.writeRanges2)
+    if (layout.writeRangeWord == 2)
         word |= writeRangeBits(controls);
     return ConfigBits(word);
 }
 
-const TypeChangeRow& typeChangeRow(PicFamily family) { return kTypeChange[static_cast<std::size_t>(family)]; }
-
-void ApplyTypeChangeRow(const TypeChangeRow& row, ConfigControls& c)
+void ApplyTypeChange(const PanelLayout& layout, ConfigControls& c)
 {
-    applyRule(row.TaktRadioGroup, c.TaktRadioGroup, c);
-    applyRule(row.TaktRadioGroup1, c.TaktRadioGroup1, c);
-    applyRule(row.WRTComboBox, c.WRTComboBox, c);
-    applyRule(row.OscComboBox, c.OscComboBox, c);
-    applyRule(row.BORComboBox, c.BORComboBox, c);
-    const std::pair<const ControlRule*, CheckBoxState*> boxes[] = {
-        {&row.BOR4VCheckBox, &c.BOR4VCheckBox}, {&row.CCPMXCheckBox, &c.CCPMXCheckBox},
-        {&row.FCMENCheckBox, &c.FCMENCheckBox}, {&row.IESOCheckBox, &c.IESOCheckBox},
-        {&row.RA5CheckBox, &c.RA5CheckBox},     {&row.RA6CheckBox, &c.RA6CheckBox},
-        {&row.CP0CheckBox, &c.CP0CheckBox},     {&row.CPDCheckBox, &c.CPDCheckBox},
-        {&row.DEBUGCheckBox, &c.DEBUGCheckBox}, {&row.WRTCheckBox, &c.WRTCheckBox},
-        {&row.LVPCheckBox, &c.LVPCheckBox},     {&row.BODENCheckBox, &c.BODENCheckBox},
-        {&row.DATACheckBox, &c.DATACheckBox},
-    };
-    for (auto [rule, box] : boxes) {
-        applyRule(*rule, *box, c);
-        applyTick(*rule, *box, c);
+    for (std::size_t i = 0; i < std::size(kChoices); ++i)
+        applyRule(layout.rules[i], c.*kChoices[i], c);
+    for (std::size_t i = kFirstBox; i < static_cast<std::size_t>(kFirstUntouchedControl); ++i) {
+        CheckBoxState& box = c.*kBoxes[i - kFirstBox];
+        applyRule(layout.rules[i], box, c);
+        applyTick(layout.rules[i], box, c);
     }
 }
 
@@ -776,7 +264,7 @@ ConfigEffects ConfigPanel::ConfigCheckBoxClick()
 void ConfigPanel::CP1CheckBoxClick()
 {
     // As the type change has it: where "unterer Bereich" copies "oberer Bereich", it follows.
-    if (typeChangeRow(deviceInfo(type_).family).CP0CheckBox.tick == Ticking::CopyCP1)
+    if (configLayout(type_).rule(PanelControl::CP0CheckBox).tick == Ticking::CopyCP1)
         controls_.CP0CheckBox.checked = controls_.CP1CheckBox.checked;
 }
 
@@ -802,12 +290,12 @@ void ConfigPanel::setConfigWord2(ConfigBits word)
 
 void ConfigPanel::readWord2(std::uint16_t w)
 {
-    const ConfigLayout& layout = layoutOf(type_);
-    for (const ConfigBitRule& bit : layout.bits2) {
+    const PanelLayout& layout = configLayout(type_);
+    for (const PanelBit& bit : layout.bits2) {
         const bool bitsSet = (w & bit.readMask) != 0;
-        (controls_.*bit.box).checked = bit.activeLow ? !bitsSet : bitsSet;
+        (controls_.*boxOf(bit.box)).checked = bit.activeLow ? !bitsSet : bitsSet;
     }
-    if (layout.writeRanges2)
+    if (layout.writeRangeWord == 2)
         controls_.WRTComboBox.itemIndex = (w >> 9) & 3;
 }
 
@@ -846,17 +334,18 @@ void ConfigPanel::typeChange(ConfigEffects& fx)
     // Controls read from a word in another layout would stand for other bits here: the
     // panel shows the file's word in this type's layout, or the erased word, and a burn
     // writes what it shows. Ticks set by hand mean what their captions say on any type.
-    if (readInFamily_ && !readsTheSame(configLayout(*readInFamily_), layoutOf(type_)))
+    if (readInPanel_ && !readsTheSame(*readInPanel_, configLayout(type_)))
         readWord(IsPresent(image_.HexImage, kConfigAddress) ? image_.HexImage[kConfigAddress] : kErasedConfigWord);
-    ApplyTypeChangeRow(typeChangeRow(deviceInfo(type_).family), controls_);
+    const PanelLayout& layout = configLayout(type_);
+    ApplyTypeChange(layout, controls_);
     controls_.TaktRadioGroup1.items = OscillatorItems(type_);
     controls_.WRTComboBox.items = WriteRangeItems(type_);
     controls_.OscComboBox.items = EightModeItems(type_);
     controls_.BORComboBox.items = BrownOutItems(type_);
     controls_.RA5CheckBox.caption = MclrCaption(type_);
-    controls_.BOR4VCheckBox.caption = typeChangeRow(deviceInfo(type_).family).bor4vCaption;
+    controls_.BOR4VCheckBox.caption = layout.bor4vCaption;
     // Where "unterer Bereich" is hidden, one bit protects all of the program memory.
-    const bool wholeMemory = typeChangeRow(deviceInfo(type_).family).CP0CheckBox.visible == Visibility::Hide;
+    const bool wholeMemory = layout.rule(PanelControl::CP0CheckBox).visible == Visibility::Hide;
     controls_.CP1CheckBox.caption = wholeMemory ? "Programmspeicher" : "";
     controls_.CP1CheckBox.hint = wholeMemory ? "den ganzen Programmspeicher schützen" : "";
     FlashLabel_ = FlashLabelText(chip_.LastProgramAddress);
@@ -895,16 +384,16 @@ void ConfigPanel::updateConfigButtons(ConfigEffects& fx)
 
 void ConfigPanel::readWord(std::uint16_t w)
 {
-    readInFamily_ = deviceInfo(type_).family;
-    const ConfigLayout& layout = layoutOf(type_);
-    for (const ConfigBitRule& bit : layout.bits) {
+    const PanelLayout& layout = configLayout(type_);
+    readInPanel_ = &layout;
+    for (const PanelBit& bit : layout.bits) {
         const bool bitsSet = (w & bit.readMask) != 0;
-        setBox(bit.box, bit.activeLow ? !bitsSet : bitsSet);
+        setBox(boxOf(bit.box), bit.activeLow ? !bitsSet : bitsSet);
     }
 
-    if (layout.writeRanges)
+    if (layout.writeRangeWord == 1)
         controls_.WRTComboBox.itemIndex = (w >> 9) & 3;
-    if (layout.brownOutModes)
+    if (layout.brownOutShift != 0)
         controls_.BORComboBox.itemIndex = (w >> layout.brownOutShift) & 3;
     // The second word: a given one, else the file's, else the erased word a burn leaves.
     if (givenWord2_)
@@ -913,9 +402,9 @@ void ConfigPanel::readWord(std::uint16_t w)
         readWord2(IsPresent(image_.HexImage, kConfig2Address) ? image_.HexImage[kConfig2Address] : kErasedConfigWord);
 
     int v;
-    if (layout.fosc2Bit != 0)
+    if (layout.oscillator == OscillatorModes::Eight)
         controls_.OscComboBox.itemIndex = OscillatorItem8(w, layout.fosc2Bit);
-    if (layout.sixModeOscillator) {
+    if (layout.oscillator == OscillatorModes::Six) {
         v = w & 0x13;
         setTaktRadioGroup1(OscillatorItem62x(w));
     } else {

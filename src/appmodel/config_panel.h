@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "chip/device_table.h"
+#include "chip/panel_layout.h"
 #include "image/memory_image.h"
 
 namespace kolbrix {
@@ -23,11 +24,6 @@ struct CheckBoxState {
     std::string_view caption{};  // empty: the form's
     std::string_view hint{};  // the tooltip; empty: the form's
     bool operator==(const CheckBoxState&) const = default;
-};
-
-// Captions a family gives a choice in place of the form's; unused places stay empty.
-struct ItemTexts {
-    std::array<std::string_view, 8> texts;
 };
 
 struct RadioGroupState {
@@ -78,30 +74,8 @@ inline constexpr std::string_view kNoHexFileText = "kein HEX-File geladen";
 
 // ---- Bit layout ------------------------------------------------------------------------
 
-// One check box's share of the word.
-struct ConfigBitRule {
-    CheckBoxState ConfigControls::*box;
-    std::uint16_t setMask;  // ORed in by SetConfiguration; 0: the box is only read back
-    std::uint16_t readMask;  // the bits UpdateConfigButtons reads the box from
-    bool activeLow;  // ticked = bits clear (the protection bits)
-};
-
-struct ConfigLayout {
-    std::uint16_t base;  // bits that are always 1
-    std::span<const ConfigBitRule> bits;  // in the order UpdateConfigButtons sets the boxes
-    bool sixModeOscillator;  // TaktRadioGroup1 + RA6CheckBox instead of TaktRadioGroup
-    bool writeRanges = false;  // WRT1:WRT0 (bits 10:9) from WRTComboBox
-    // Eight oscillator modes from OscComboBox: FOSC1:0 in bits 1:0 and FOSC2 here (0: none).
-    std::uint16_t fosc2Bit = 0;
-    // The second word (0x2008) and its boxes; no second word without them.
-    std::uint16_t base2 = 0;
-    std::span<const ConfigBitRule> bits2 = {};
-    bool writeRanges2 = false;  // WRT1:WRT0 (bits 10:9) of the second word from WRTComboBox
-    bool brownOutModes = false;  // BOREN1:BOREN0 (bits 9:8) from BORComboBox
-    int brownOutShift = 8;  // where its two bits lie: 7 for the 16F737-777's BORV1:BORV0
-};
-
-const ConfigLayout& configLayout(PicFamily family);
+// The panel of a type's family, from the parts file.
+const PanelLayout& configLayout(PicType type);
 
 // Oscillator of the 16F62x (the bits of w AND 0x13). An item outside 0-5 gives 0.
 std::uint16_t OscillatorBits62x(int item, bool ra6ClkOut);
@@ -127,75 +101,8 @@ std::optional<ConfigBits> BuildConfigWord2(PicType type, const ConfigControls& c
 
 // ---- Type change -----------------------------------------------------------------------
 
-enum class Visibility : std::uint8_t {
-    Keep,
-    Show,
-    Hide
-};
-enum class Enabling : std::uint8_t {
-    Keep,
-    Enable,
-    Disable,
-    EnableForIntOsc,  // enabled exactly while TaktRadioGroup1 is at INTRC or ER (item > 3)
-};
-enum class Ticking : std::uint8_t {
-    Keep,
-    Clear,
-    CopyCP1
-};
-
-// What the type change does to one control. `manual` applies while "Configuration" is clear,
-// `fromFile` while it is ticked.
-struct ControlRule {
-    Visibility visible = Visibility::Keep;
-    Enabling manual = Enabling::Keep;
-    Enabling fromFile = Enabling::Keep;
-    Ticking tick = Ticking::Keep;
-};
-
-// The write ranges that parts of up to `words` program words name.
-struct WriteRangeTexts {
-    int words;
-    const ItemTexts* items;
-};
-
-// One row per family. CP1CheckBox, WDTECheckBox and PWRTECheckBox are never touched.
-struct TypeChangeRow {
-    PicFamily family;
-    ControlRule TaktRadioGroup;
-    ControlRule TaktRadioGroup1;
-    ControlRule RA5CheckBox;
-    ControlRule RA6CheckBox;
-    ControlRule CP0CheckBox;
-    ControlRule CPDCheckBox;
-    ControlRule DEBUGCheckBox;
-    ControlRule WRTCheckBox;
-    ControlRule WRTComboBox;
-    ControlRule LVPCheckBox;
-    ControlRule BODENCheckBox;
-    ControlRule DATACheckBox;
-    // Controls of the later families; a row that does not name them hides them.
-    ControlRule OscComboBox{Visibility::Hide};
-    ControlRule CCPMXCheckBox{Visibility::Hide};
-    ControlRule FCMENCheckBox{Visibility::Hide};
-    ControlRule IESOCheckBox{Visibility::Hide};
-    ControlRule BORComboBox{Visibility::Hide};
-    ControlRule BOR4VCheckBox{Visibility::Hide};
-    // The captions the family gives TaktRadioGroup1, OscComboBox and BORComboBox; nullptr:
-    // the form's.
-    const ItemTexts* oscillatorItems = nullptr;
-    const ItemTexts* eightModeItems = nullptr;
-    const ItemTexts* brownOutItems = nullptr;
-    // WRTComboBox's ranges: the first row whose size holds the part's program words; none:
-    // the ranges of 4 K and 8 K words.
-    std::span<const WriteRangeTexts> writeRanges = {};
-    // The caption of BOR4VCheckBox where the box holds another bit; empty: the form's.
-    std::string_view bor4vCaption = {};
-};
-
-const TypeChangeRow& typeChangeRow(PicFamily family);
-// Applies a family's row to the controls, as the type change does.
-void ApplyTypeChangeRow(const TypeChangeRow& row, ConfigControls& controls);
+// Applies a panel's rules to the controls, as the type change does.
+void ApplyTypeChange(const PanelLayout& layout, ConfigControls& controls);
 
 // "Flash-ROM:8 k", "EEPROM:256 Byte"
 std::string FlashLabelText(ProgramAddress lastProgramAddress);
@@ -271,9 +178,9 @@ private:
     bool verdictsInBoxes_;
     ConfigControls controls_;
     PicType type_ = PicType::Pic16F84;
-    // The family in whose layout the controls last read a word; nothing while they hold
-    // only the form's state and the user's ticks.
-    std::optional<PicFamily> readInFamily_;
+    // The layout in which the controls last read a word; nothing while they hold only the
+    // form's state and the user's ticks.
+    const PanelLayout* readInPanel_ = nullptr;
     std::optional<ConfigBits> givenWord2_;
     std::string FlashLabel_ = "Flash-ROM";
     std::string EEPROMLabel_ = "EEPROM";

@@ -9,6 +9,8 @@
 #include <span>
 #include <string_view>
 
+#include "chip/panel_layout.h"
+
 namespace kolbrix {
 
 // One value per configuration layout; the 16F84 and 16F84A share one (their commands differ).
@@ -155,6 +157,8 @@ struct FamilyInfo {
     // The earlier build (1.8) lists its parts; it knows none of the later families.
     bool earlyBuild = false;
     ListingNames listingNames = ListingNames::Pic16F84;  // its parts' unless they name their own
+    // The group "PIC-Setup" for its word.
+    const PanelLayout* panel = nullptr;
 
     bool decodes(std::uint8_t code) const { return (commands & commandBit(code)) != 0; }
     std::uint16_t revisionMask() const { return static_cast<std::uint16_t>(~deviceIdMask & 0x3FFF); }

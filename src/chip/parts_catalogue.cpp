@@ -204,6 +204,40 @@ constexpr std::string_view kFamilyFields[] = {
     "board_notice",
     "early_build",
     "listing_registers",
+    "panel",
+};
+constexpr std::string_view kPanelFields[] = {
+    "parent",          "base",         "bits",          "oscillator", "fosc2_bit",        "write_range_word",
+    "brown_out_shift", "base2",        "bits2",         "controls",   "oscillator_items", "eight_mode_items",
+    "brown_out_items", "write_ranges", "bor4v_caption",
+};
+constexpr Named<PanelControl> kPanelControls[] = {
+    {"TaktRadioGroup", PanelControl::TaktRadioGroup}, {"TaktRadioGroup1", PanelControl::TaktRadioGroup1},
+    {"WRTComboBox", PanelControl::WRTComboBox},       {"OscComboBox", PanelControl::OscComboBox},
+    {"BORComboBox", PanelControl::BORComboBox},       {"BOR4VCheckBox", PanelControl::BOR4VCheckBox},
+    {"CCPMXCheckBox", PanelControl::CCPMXCheckBox},   {"FCMENCheckBox", PanelControl::FCMENCheckBox},
+    {"IESOCheckBox", PanelControl::IESOCheckBox},     {"RA5CheckBox", PanelControl::RA5CheckBox},
+    {"RA6CheckBox", PanelControl::RA6CheckBox},       {"CP0CheckBox", PanelControl::CP0CheckBox},
+    {"CPDCheckBox", PanelControl::CPDCheckBox},       {"DEBUGCheckBox", PanelControl::DEBUGCheckBox},
+    {"WRTCheckBox", PanelControl::WRTCheckBox},       {"LVPCheckBox", PanelControl::LVPCheckBox},
+    {"BODENCheckBox", PanelControl::BODENCheckBox},   {"DATACheckBox", PanelControl::DATACheckBox},
+    {"CP1CheckBox", PanelControl::CP1CheckBox},       {"WDTECheckBox", PanelControl::WDTECheckBox},
+    {"PWRTECheckBox", PanelControl::PWRTECheckBox},
+};
+static_assert(std::size(kPanelControls) == kPanelControlCount);
+constexpr Named<OscillatorModes> kOscillatorModes[] = {
+    {"four", OscillatorModes::Four},
+    {"six", OscillatorModes::Six},
+    {"eight", OscillatorModes::Eight},
+};
+constexpr Named<Enabling> kEnablings[] = {
+    {"enable", Enabling::Enable},
+    {"disable", Enabling::Disable},
+    {"int_osc", Enabling::EnableForIntOsc},
+};
+constexpr Named<Ticking> kTickings[] = {
+    {"clear", Ticking::Clear},
+    {"copy_cp1", Ticking::CopyCP1},
 };
 constexpr std::string_view kPartFields[] = {
     "parent", "family", "program_words", "eeprom_bytes", "device_id", "latch_words", "mclr_pin",
@@ -296,6 +330,34 @@ public:
         fail(*f, tx("%1 kennt nur %2", key, known));
         return fallback;
     }
+    // A name out of `names` in a node inside the field (a list entry, a table's value).
+    template <class E, std::size_t N>
+    std::optional<E> choiceIn(const Field& f, const std::optional<std::string>& v, std::uint32_t line,
+                              std::string_view what, const Named<E> (&names)[N])
+    {
+        std::string known;
+        for (const auto& name : names) {
+            if (v && *v == name.name)
+                return name.value;
+            known += (known.empty() ? "" : ", ") + std::string(name.name);
+        }
+        fail(f, std::string(what) + " kennt nur " + known, line);
+        return std::nullopt;
+    }
+    template <class E, std::size_t N>
+    std::optional<E> choiceIn(const Field& f, const toml::node& n, std::string_view what, const Named<E> (&names)[N])
+    {
+        return choiceIn(f, n.value_exact<std::string>(), lineOf(n), what, names);
+    }
+    std::optional<std::uint16_t> wordIn(const Field& f, const toml::node& n, std::string_view what)
+    {
+        const auto v = n.value_exact<std::int64_t>();
+        if (!v || *v < 0 || *v > 0x3FFF) {
+            fail(f, std::string(what) + " muss ein 14-Bit-Wort sein (0 bis 0x3FFF)", lineOf(n));
+            return std::nullopt;
+        }
+        return static_cast<std::uint16_t>(*v);
+    }
     std::optional<std::uint8_t> command(const Field& f, const toml::node& n)
     {
         if (const auto name = n.value_exact<std::string>()) {
@@ -387,7 +449,8 @@ public:
             docs_.push_back(std::make_unique<toml::table>(std::move(parsed).table()));
         const toml::table& doc = builtIn ? result.table() : *docs_.back();
         for (auto&& [key, node] : doc) {
-            const bool allowed = key.str() == "part" || (builtIn && (key.str() == "family" || key.str() == "type"));
+            const bool allowed = key.str() == "part"
+                || (builtIn && (key.str() == "family" || key.str() == "type" || key.str() == "panel"));
             if (!allowed) {
                 const std::string what = builtIn
                     ? tx("unbekannter Abschnitt %1", quoted(key.str()))
@@ -395,6 +458,8 @@ public:
                 return faultText({file, lineOf(node), what});
             }
         }
+        if (auto fault = collect(doc, "panel", file, kPanelFields, panels_))
+            return fault;
         if (auto fault = collect(doc, "family", file, kFamilyFields, families_))
             return fault;
         if (auto fault = collect(doc, "part", file, kPartFields, parts_))
@@ -419,7 +484,9 @@ public:
     std::optional<std::string> build()
     {
         std::optional<Fault> fault;
-        buildFamilies(fault);
+        buildPanels(fault);
+        if (!fault)
+            buildFamilies(fault);
         if (!fault)
             buildParts(fault);
         if (!fault)
@@ -488,6 +555,160 @@ private:
 
     std::string_view keep(std::string s) { return c_.texts_.emplace_back(std::move(s)); }
 
+    // One copy of each list of captions, so that panels with the same texts share them.
+    const ItemTexts* items(FieldReader& r, const Field& f, const toml::node& n, std::size_t count)
+    {
+        const toml::array* list = n.as_array();
+        if (!list || list->size() != count) {
+            r.fail(f, "eine Liste von " + std::to_string(count) + " Texten", lineOf(n));
+            return nullptr;
+        }
+        ItemTexts texts{};
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto t = (*list)[i].value_exact<std::string>();
+            if (!t || t->empty()) {
+                r.fail(f, "eine Liste von " + std::to_string(count) + " Texten", lineOf((*list)[i]));
+                return nullptr;
+            }
+            texts.texts[i] = keep(*t);
+        }
+        for (const ItemTexts& known : c_.itemTexts_)
+            if (known.texts == texts.texts)
+                return &known;
+        return &c_.itemTexts_.emplace_back(texts);
+    }
+    const ItemTexts* items(FieldReader& r, std::string_view key, std::size_t count)
+    {
+        const Field* f = r.field(key);
+        return f ? items(r, *f, *f->node, count) : nullptr;
+    }
+
+    std::vector<PanelBit> panelBits(FieldReader& r, std::string_view key)
+    {
+        std::vector<PanelBit> bits;
+        const Field* f = r.field(key);
+        if (!f)
+            return bits;
+        const toml::array* list = f->node->as_array();
+        if (!list)
+            return r.fail(*f, std::string(key) + " muss eine Liste sein"), bits;
+        for (const toml::node& n : *list) {
+            const toml::table* t = n.as_table();
+            const toml::node* box = t ? t->get("box") : nullptr;
+            const toml::node* read = t ? t->get("bits") : nullptr;
+            if (!box || !read)
+                return r.fail(*f, "ein Eintrag von " + std::string(key) + " braucht box und bits", lineOf(n)), bits;
+            for (auto&& [name, value] : *t)
+                if (name.str() != "box" && name.str() != "bits" && name.str() != "set" && name.str() != "active_low")
+                    return r.fail(*f, "unbekanntes Feld " + quoted(name.str()), lineOf(value)), bits;
+            const auto control = r.choiceIn(*f, *box, "box", kPanelControls);
+            const auto readMask = r.wordIn(*f, *read, "bits");
+            const toml::node* set = t->get("set");
+            const auto setMask = set ? r.wordIn(*f, *set, "set") : readMask;
+            const toml::node* low = t->get("active_low");
+            const auto activeLow = low ? low->value_exact<bool>() : std::optional<bool>(false);
+            if (!activeLow)
+                return r.fail(*f, "active_low muss true oder false sein", lineOf(*low)), bits;
+            if (!control || !readMask || !setMask)
+                return bits;
+            if (*control == PanelControl::RA6CheckBox || *control == PanelControl::DATACheckBox)
+                return r.fail(*f, std::string(box->value_or(std::string_view{})) + " steht für kein Bit", lineOf(*box)),
+                       bits;
+            bits.push_back({*control, *setMask, *readMask, *activeLow});
+        }
+        return bits;
+    }
+
+    std::optional<ControlRule> controlRule(FieldReader& r, const Field& f, const toml::node& n)
+    {
+        const toml::table* t = n.as_table();
+        if (!t) {
+            r.fail(f, "eine Regel ist eine Tabelle wie { by_hand = \"enable\" }", lineOf(n));
+            return std::nullopt;
+        }
+        ControlRule rule{Visibility::Show};
+        for (auto&& [key, value] : *t) {
+            if (key.str() == "shown") {
+                const auto shown = value.value_exact<bool>();
+                if (!shown)
+                    return r.fail(f, "shown muss true oder false sein", lineOf(value)), std::nullopt;
+                rule.visible = *shown ? Visibility::Show : Visibility::Hide;
+            } else if (key.str() == "by_hand" || key.str() == "from_file") {
+                const auto e = r.choiceIn(f, value, key.str(), kEnablings);
+                if (!e)
+                    return std::nullopt;
+                (key.str() == "by_hand" ? rule.manual : rule.fromFile) = *e;
+            } else if (key.str() == "tick") {
+                const auto tick = r.choiceIn(f, value, "tick", kTickings);
+                if (!tick)
+                    return std::nullopt;
+                rule.tick = *tick;
+            } else {
+                return r.fail(f, "unbekanntes Feld " + quoted(key.str()), lineOf(value)), std::nullopt;
+            }
+        }
+        return rule;
+    }
+
+    void buildPanels(std::optional<Fault>& fault)
+    {
+        for (const Definition& d : panels_) {
+            FieldReader r(d.fields, d, fault);
+            PanelLayout p;
+            p.name = keep(d.name);
+            p.base = r.word("base");
+            p.bits = panelBits(r, "bits");
+            p.oscillator = r.choice("oscillator", kOscillatorModes, OscillatorModes::Four);
+            p.fosc2Bit = r.word("fosc2_bit");
+            p.writeRangeWord = static_cast<int>(r.integer("write_range_word", 0, 1, 2));
+            p.brownOutShift = static_cast<int>(r.integer("brown_out_shift", 0, 1, 12));
+            p.base2 = r.word("base2");
+            p.bits2 = panelBits(r, "bits2");
+            if (const Field* controls = r.field("controls")) {
+                const toml::table* t = controls->node->as_table();
+                if (!t)
+                    return r.fail(*controls, "controls muss eine Tabelle sein");
+                for (auto&& [key, value] : *t) {
+                    const auto control = r.choiceIn(*controls, std::string(key.str()), key.source().begin.line,
+                                                    "controls", kPanelControls);
+                    const auto rule = control ? controlRule(r, *controls, value) : std::nullopt;
+                    if (!rule)
+                        return;
+                    if (*control >= kFirstUntouchedControl)
+                        return r.fail(*controls, std::string(key.str()) + " ändert der Typwechsel nie",
+                                      key.source().begin.line);
+                    p.rules[static_cast<std::size_t>(*control)] = *rule;
+                }
+            }
+            p.oscillatorItems = items(r, "oscillator_items", 6);
+            p.eightModeItems = items(r, "eight_mode_items", 8);
+            p.brownOutItems = items(r, "brown_out_items", 4);
+            if (const Field* ranges = r.field("write_ranges")) {
+                const toml::array* list = ranges->node->as_array();
+                if (!list)
+                    return r.fail(*ranges, "write_ranges muss eine Liste sein");
+                for (const toml::node& n : *list) {
+                    const toml::table* t = n.as_table();
+                    const auto upTo = t ? (*t)["up_to"].value_exact<std::int64_t>() : std::nullopt;
+                    const toml::node* texts = t ? t->get("items") : nullptr;
+                    if (!upTo || *upTo < 1 || *upTo > kMaxProgramWords || !texts || t->size() != 2)
+                        return r.fail(*ranges, "ein Bereich ist { up_to = WÖRTER, items = [...] }", lineOf(n));
+                    if (const ItemTexts* i = items(r, *ranges, *texts, 4))
+                        p.writeRanges.push_back({static_cast<int>(*upTo), i});
+                }
+            }
+            if (const auto caption = r.text("bor4v_caption"))
+                p.bor4vCaption = keep(*caption);
+            if (fault)
+                return;
+            if ((p.oscillator == OscillatorModes::Eight) != (p.fosc2Bit != 0))
+                return r.failHere("oscillator = \"eight\" und fosc2_bit gehören zusammen");
+            if (p.writeRangeWord == 2 && p.bits2.empty())
+                return r.failHere("write_range_word = 2 braucht bits2");
+            panelByName_[d.name] = &c_.panels_.emplace_back(std::move(p));
+        }
+    }
+
     void buildFamilies(std::optional<Fault>& fault)
     {
         c_.familyIndex_.assign(kPicFamilyCount, SIZE_MAX);
@@ -538,6 +759,14 @@ private:
             f.boardNotice = keep(r.text("board_notice").value_or(""));
             f.earlyBuild = r.flag("early_build");
             f.listingNames = r.choice("listing_registers", kListingNames, ListingNames::Pic16F84);
+            if (const std::optional<std::string> panel = r.text("panel")) {
+                const auto known = panelByName_.find(*panel);
+                if (known == panelByName_.end())
+                    return r.fail(*r.field("panel"), "unbekanntes panel " + quoted(*panel));
+                f.panel = known->second;
+            } else {
+                r.failHere("panel fehlt");
+            }
             if (fault)
                 return;
             if (!std::has_single_bit(static_cast<unsigned>(f.latchWords))
@@ -780,10 +1009,12 @@ private:
     PartsCatalogue& c_;
     std::vector<std::unique_ptr<std::string>> files_;
     std::vector<std::unique_ptr<toml::table>> docs_;
+    std::vector<Definition> panels_;
     std::vector<Definition> families_;
     std::vector<Definition> parts_;
     std::vector<Definition> typeDefs_;
     std::map<std::string, std::size_t, std::less<>> familyByKey_;
+    std::map<std::string, const PanelLayout*, std::less<>> panelByName_;
     std::map<std::string, std::string> parentOf_;
     std::size_t builtInTypes_ = SIZE_MAX;
 };

@@ -36,6 +36,8 @@ private:
     std::vector<PartInfo> parts_;
     std::vector<DeviceInfo> types_;
     std::vector<TypeSwitch> switches_;
+    std::deque<PanelLayout> panels_;
+    std::deque<ItemTexts> itemTexts_;
     // Per PicFamily: the family row, and the 16F84A's row of the 16F84 layout.
     std::vector<std::size_t> familyIndex_;
     std::size_t family84A_ = 0;

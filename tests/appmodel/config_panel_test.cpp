@@ -17,8 +17,8 @@ namespace {
 using enum PicType;
 
 // The 16F62x pick their oscillator from six modes, the 16F87/88 and later from eight.
-bool sixModes(PicType type) { return configLayout(deviceInfo(type).family).sixModeOscillator; }
-bool eightModes(PicType type) { return configLayout(deviceInfo(type).family).fosc2Bit != 0; }
+bool sixModes(PicType type) { return configLayout(type).oscillator == OscillatorModes::Six; }
+bool eightModes(PicType type) { return configLayout(type).oscillator == OscillatorModes::Eight; }
 
 std::string name(PicType type) { return std::string(deviceInfo(type).listText); }
 
@@ -36,7 +36,7 @@ std::string ticks(const ConfigControls& c, PicType type)
     for (auto [name, box] : boxes)
         if (box->checked)
             s += std::string(name) + " ";
-    if (configLayout(deviceInfo(type).family).writeRanges)
+    if (configLayout(type).writeRangeWord == 1)
         s += "wrt" + std::to_string(c.WRTComboBox.itemIndex) + " ";
     const int osc = eightModes(type) ? c.OscComboBox.itemIndex
         : sixModes(type)             ? c.TaktRadioGroup1.itemIndex
