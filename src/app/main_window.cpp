@@ -249,7 +249,7 @@ private:
         std::vector<RunFile> files;
         for (const auto& [role, path] : w_.options_.runFiles)
             files.push_back({role, path});
-        files.push_back({"die HEX-Datei", *chosen});
+        files.push_back({kHexFileRole, *chosen});
         if (const auto conflict = sameFileConflict(files)) {
             ForwardingFrontend::showMessage(*conflict, {});
             return std::nullopt;

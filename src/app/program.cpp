@@ -85,11 +85,9 @@ int runWindow(QApplication& app, PortEnvironment& env, DialogFrontend& person, W
 // The description of --help: the "/" switches, every type switch the build takes.
 std::string helpText(const char* program, bool successors)
 {
-    std::string text = std::string(program)
-        + ": PIC16F-Programmer am Druckerport\n"
-          "Schalter: /f<HEX-Datei>  /p<Typ>  /reass\n"
-          "Typen:";
-    std::size_t line = 6;
+    std::string text =
+        tx("%1: PIC16F-Programmer am Druckerport\nSchalter: /f<HEX-Datei>  /p<Typ>  /reass\nTypen:", program);
+    std::size_t line = text.size() - text.rfind('\n') - 1;
     for (const TypeSwitch& s : knownTypeSwitches(successors)) {
         if (line + 3 + s.name.size() > 80) {
             text += "\n      ";
@@ -120,14 +118,14 @@ int runProgrammer(int argc, char** argv, const BuildProfile& build, const char* 
     std::string simState;
     cli.addStandardOptions(program);
     addPortOptions(cli, args);
-    cli.addOption("--settings", settingsFile, "Einstellungsdatei des Proglers (24 Byte)");
-    cli.addOption("--sim-state", simState, "HEX-Datei mit dem Inhalt des simulierten PIC");
+    cli.addOption("--settings", settingsFile, tx("Einstellungsdatei des Proglers (24 Byte)"));
+    cli.addOption("--sim-state", simState, tx("HEX-Datei mit dem Inhalt des simulierten PIC"));
     cli.refuseEmptyValues();
     const auto usage = [program](const std::string& text) { return usageError(std::cerr, program, text); };
     if (const auto end = parseBeforeQt(cli, argc, argv, program, std::cout, std::cerr))
         return *end;
     if (!simState.empty() && args.port.port != "sim")
-        return usage("--sim-state gilt nur mit --port=sim");
+        return usage(tx("%1 gilt nur mit --port=sim", "--sim-state"));
     if (const auto conflict = portOptionConflict(args))
         return usage(*conflict);
 
@@ -147,7 +145,7 @@ int runProgrammer(int argc, char** argv, const BuildProfile& build, const char* 
     options.settingsFile = settingsFile.empty() ? defaultSettingsPath() : std::filesystem::path(settingsFile);
     options.runFiles = {{"--trace", args.port.traceFile},
                         {"--sim-state", simState},
-                        {"die Einstellungsdatei", options.settingsFile.string()}};
+                        {std::string(kSettingsFileRole), options.settingsFile.string()}};
     const RunFileRoles roles{args.port.traceFile, simState, options.settingsFile, !settingsFile.empty(),
                              startFile(switches)};
     if (const auto problem = runFilesProblem(roles))

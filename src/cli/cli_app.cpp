@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/text_catalogue.h"
 #include "chip/calibration_value.h"
 #include "cli/cli_session.h"
 #include "cli/cli_setup.h"
@@ -23,64 +24,73 @@ namespace kolbrix {
 
 namespace {
 
-constexpr std::string_view kFooter = R"(Ablauf wie beim Start des Programms: Geschwindigkeit messen, Voreinstellungen,
-Einstellungsdatei, Progler suchen (LPT2, dann LPT1), dann der Befehl. Ohne --type
-wird der PIC erkannt und sein Typ gewählt ("Autodetect"). Jeder Chip-Befehl prüft
-vorher den PIC-Typ.
-
-)";
+// The help below the options, a paragraph a text.
+constexpr std::string_view kFooterIntro = txNoop(
+    "Ablauf wie beim Start des Programms: Geschwindigkeit messen, Voreinstellungen,\n"
+    "Einstellungsdatei, Progler suchen (LPT2, dann LPT1), dann der Befehl. Ohne --type\n"
+    "wird der PIC erkannt und sein Typ gewählt (\"Autodetect\"). Jeder Chip-Befehl prüft\n"
+    "vorher den PIC-Typ.");
 // After the --type names, which come from the type list.
-constexpr std::string_view kFooterOptions = R"(
---eeprom: ohne Angabe wie "incl. DataEEProm" nach dem Laden: an, wenn die Datei
-        EEPROM-Daten für den Typ enthält (erase ohne Datei und blank: aus).
---config: "file" nimmt das Wort der Datei wie "Configuration" (ohne Wort: die
-        Grundeinstellung der Schalter); 0xNNNN wird wie ein Wort der Datei über die
-        Schalter des Typs gelesen und neu gebildet.
---config2: das zweite Wort (0x2008) der PICs, die eins haben (16F87/88, 16F882-887):
-        "file" nimmt die Zelle 0x2008 der Datei (fehlt sie, bleibt das Wort
-        gelöscht); 0xNNNN wird so gebrannt und geprüft.
---osccal: nur für 12F629/675 und 16F630/676, deren Kalibrierwert (0x3FF) nicht mehr
-        auf dem Chip steht: dieser Wert wird nach dem Löschen zurückgeschrieben. Ohne ihn
-        wird ein solcher PIC nicht gelöscht. Einen Wert auf dem Chip ändert er nicht.
---bandgap: ebenso die Bandgap-Bits 13:12 (0-2), wenn sie gelöscht (3) gelesen werden,
-        etwa nach einem Abbruch zwischen Löschen und Zurückschreiben. Ohne sie wird
-        ein solcher PIC nicht gelöscht. Bits auf dem Chip ändert es nicht.
---calword: nur für 16F882-887, deren Kalibrierwort (0x2009) gelöscht (0x3FFF) gelesen
-        wird: dieser Wert (0x0001 bis 0x3FFE) wird nach dem Löschen zurückgeschrieben. Ohne ihn wird ein
-        solcher PIC nicht gelöscht. Ein Wort auf dem Chip ändert er nicht. Beim 16F913-946
-        und 16F785 gilt er dem ersten ihrer zwei Kalibrierwörter (0x2008), beim 12F683,
-        16F684/688, 16F631-690, 12F609-617 und 16F610/616 ihrem einen (0x2008).
---calword2: ebenso das zweite Kalibrierwort (0x2009) eines 16F913-946 oder 16F785.
---settings: Einstellungsdatei (24 Byte, wie sie der Setup-Dialog schreibt);
-        ohne Angabe $XDG_CONFIG_HOME/kolbrix/Kolbrix.ini bzw.
-        ~/.config/kolbrix/Kolbrix.ini; fehlt sie, gelten die Voreinstellungen.
---fast, --normal: das Zeitprofil dieses Aufrufs; ohne Angabe gilt das gespeicherte
-        (setup --fast oder --normal; Voreinstellung Normal). Schnell brennt mit den
-        Mindestzeiten der PICs plus 25 %; Normal mit den erprobten langen Wartezeiten.
---sim-strict: der simulierte PIC prüft jede Wartezeit und Flanke; was er bemängelt,
-        steht nach dem Befehl auf stderr, und der Befehl endet mit 5.
---sim-state: Inhalt des simulierten PIC (Programm, EEPROM, IDs, Config, Kalibrierwerte) als
-        HEX-Datei mit jeder Zelle, auch den gelöschten, vor jedem Befehl gelesen und danach
-        geschrieben; fehlt sie (oder eine Zelle), ist der PIC (die Zelle) wie neu.
+constexpr std::string_view kFooterOptions[] = {
+    txNoop("--eeprom: ohne Angabe wie \"incl. DataEEProm\" nach dem Laden: an, wenn die Datei\n"
+           "        EEPROM-Daten für den Typ enthält (erase ohne Datei und blank: aus)."),
+    txNoop("--config: \"file\" nimmt das Wort der Datei wie \"Configuration\" (ohne Wort: die\n"
+           "        Grundeinstellung der Schalter); 0xNNNN wird wie ein Wort der Datei über die\n"
+           "        Schalter des Typs gelesen und neu gebildet."),
+    txNoop("--config2: das zweite Wort (0x2008) der PICs, die eins haben (16F87/88, 16F882-887):\n"
+           "        \"file\" nimmt die Zelle 0x2008 der Datei (fehlt sie, bleibt das Wort\n"
+           "        gelöscht); 0xNNNN wird so gebrannt und geprüft."),
+    txNoop("--osccal: nur für 12F629/675 und 16F630/676, deren Kalibrierwert (0x3FF) nicht mehr\n"
+           "        auf dem Chip steht: dieser Wert wird nach dem Löschen zurückgeschrieben. Ohne ihn\n"
+           "        wird ein solcher PIC nicht gelöscht. Einen Wert auf dem Chip ändert er nicht."),
+    txNoop("--bandgap: ebenso die Bandgap-Bits 13:12 (0-2), wenn sie gelöscht (3) gelesen werden,\n"
+           "        etwa nach einem Abbruch zwischen Löschen und Zurückschreiben. Ohne sie wird\n"
+           "        ein solcher PIC nicht gelöscht. Bits auf dem Chip ändert es nicht."),
+    txNoop("--calword: nur für 16F882-887, deren Kalibrierwort (0x2009) gelöscht (0x3FFF) gelesen\n"
+           "        wird: dieser Wert (0x0001 bis 0x3FFE) wird nach dem Löschen zurückgeschrieben. Ohne ihn wird ein\n"
+           "        solcher PIC nicht gelöscht. Ein Wort auf dem Chip ändert er nicht. Beim 16F913-946\n"
+           "        und 16F785 gilt er dem ersten ihrer zwei Kalibrierwörter (0x2008), beim 12F683,\n"
+           "        16F684/688, 16F631-690, 12F609-617 und 16F610/616 ihrem einen (0x2008)."),
+    txNoop("--calword2: ebenso das zweite Kalibrierwort (0x2009) eines 16F913-946 oder 16F785."),
+    txNoop("--settings: Einstellungsdatei (24 Byte, wie sie der Setup-Dialog schreibt);\n"
+           "        ohne Angabe $XDG_CONFIG_HOME/kolbrix/Kolbrix.ini bzw.\n"
+           "        ~/.config/kolbrix/Kolbrix.ini; fehlt sie, gelten die Voreinstellungen."),
+    txNoop("--fast, --normal: das Zeitprofil dieses Aufrufs; ohne Angabe gilt das gespeicherte\n"
+           "        (setup --fast oder --normal; Voreinstellung Normal). Schnell brennt mit den\n"
+           "        Mindestzeiten der PICs plus 25 %; Normal mit den erprobten langen Wartezeiten."),
+    txNoop("--sim-strict: der simulierte PIC prüft jede Wartezeit und Flanke; was er bemängelt,\n"
+           "        steht nach dem Befehl auf stderr, und der Befehl endet mit 5."),
+    txNoop("--sim-state: Inhalt des simulierten PIC (Programm, EEPROM, IDs, Config, Kalibrierwerte) als\n"
+           "        HEX-Datei mit jeder Zelle, auch den gelöschten, vor jedem Befehl gelesen und danach\n"
+           "        geschrieben; fehlt sie (oder eine Zelle), ist der PIC (die Zelle) wie neu."),
+};
+constexpr std::string_view kFooterExits = txNoop(
+    "Rückgabewerte:\n"
+    "  0  Erfolg\n"
+    "  1  Fehler gezählt (Fehlerstatistik nicht 0); erase, unprotect und blank: der PIC\n"
+    "     ist nicht leer oder nicht ungeschützt\n"
+    "  2  Aufruf- oder Dateifehler (HEX-Datei nicht ladbar oder nicht speicherbar,\n"
+    "     Eingabe zu Ende an einer +12V-Aufforderung); checksum: die Datei reicht über\n"
+    "     das Ende des Typs\n"
+    "  3  kein Progler gefunden oder Porttreiber nicht nutzbar\n"
+    "  4  der Befehl lief nicht, am PIC wurde nichts geändert: falscher PIC-Typ (die\n"
+    "     Typprüfung hat ihn beendet) oder ein PIC, den die Liste nicht kennt; ein\n"
+    "     fehlender Kalibrierwert ohne --osccal, --bandgap oder --calword; \"n\" auf die\n"
+    "     Frage nach der Reihenfolge von Vdd und Vpp; ein Löschen ohne --eeprom, das\n"
+    "     das Daten-EEPROM nicht behalten kann\n"
+    "  5  der simulierte PIC hat bemängelt, was der Befehl schickte (--sim-strict)\n"
+    "  128+N  Signal N (Strg+C, SIGTERM, SIGHUP) hat den Befehl beendet, der PIC ist\n"
+    "     abgeschaltet");
+constexpr std::string_view kFooterStreams =
+    txNoop("Meldungen erscheinen auf stdout, der Fortschrittsbalken auf stderr (nur am Terminal).");
 
-Rückgabewerte:
-  0  Erfolg
-  1  Fehler gezählt (Fehlerstatistik nicht 0); erase, unprotect und blank: der PIC
-     ist nicht leer oder nicht ungeschützt
-  2  Aufruf- oder Dateifehler (HEX-Datei nicht ladbar oder nicht speicherbar,
-     Eingabe zu Ende an einer +12V-Aufforderung); checksum: die Datei reicht über
-     das Ende des Typs
-  3  kein Progler gefunden oder Porttreiber nicht nutzbar
-  4  der Befehl lief nicht, am PIC wurde nichts geändert: falscher PIC-Typ (die
-     Typprüfung hat ihn beendet) oder ein PIC, den die Liste nicht kennt; ein
-     fehlender Kalibrierwert ohne --osccal, --bandgap oder --calword; "n" auf die
-     Frage nach der Reihenfolge von Vdd und Vpp; ein Löschen ohne --eeprom, das
-     das Daten-EEPROM nicht behalten kann
-  5  der simulierte PIC hat bemängelt, was der Befehl schickte (--sim-strict)
-  128+N  Signal N (Strg+C, SIGTERM, SIGHUP) hat den Befehl beendet, der PIC ist
-     abgeschaltet
-
-Meldungen erscheinen auf stdout, der Fortschrittsbalken auf stderr (nur am Terminal).)";
+std::string footerText()
+{
+    std::string text = std::string(tx(kFooterIntro)) + "\n\n" + typeNamesHelp() + '\n';
+    for (const std::string_view option : kFooterOptions)
+        text += std::string(tx(option)) + '\n';
+    return text + '\n' + std::string(tx(kFooterExits)) + "\n\n" + std::string(tx(kFooterStreams));
+}
 
 struct Args {
     PortOptionArgs port;
@@ -107,34 +117,36 @@ using Subcommands = std::vector<std::pair<CommandLine*, CliCommand>>;
 void addOptions(CommandLine& app, Args& a)
 {
     app.requireSubcommand();
-    app.footer(std::string(kFooter) + typeNamesHelp() + std::string(kFooterOptions));
+    app.footer(footerText());
     app.addStandardOptions("kolbrix-cli");
     addPortOptions(app, a.port);
-    app.addOption("--type", a.type, "PIC-Typ wie die /p-Schalter, z.B. 16f628 oder 16f84a; ohne: erkennen")
+    app.addOption("--type", a.type, tx("PIC-Typ wie die /p-Schalter, z.B. 16f628 oder 16f84a; ohne: erkennen"))
         .check(typeOptionProblem);
-    CommandOption eeOn = app.addFlag("--eeprom", a.eepromOn, "Daten-EEPROM einbeziehen (\"incl. DataEEProm\")");
-    CommandOption eeOff = app.addFlag("--no-eeprom", a.eepromOff, "Daten-EEPROM nicht einbeziehen");
+    CommandOption eeOn = app.addFlag("--eeprom", a.eepromOn, tx("Daten-EEPROM einbeziehen (\"incl. DataEEProm\")"));
+    CommandOption eeOff = app.addFlag("--no-eeprom", a.eepromOff, tx("Daten-EEPROM nicht einbeziehen"));
     eeOn.excludes(eeOff);
-    app.addOption("--config", a.config, "Configuration-Wort: file oder 0xNNNN").check(configOptionProblem).showDefault();
-    app.addOption("--config2", a.config2, "zweites Configuration-Wort (0x2008, 16F87/88, 16F882-887): file oder 0xNNNN")
+    app.addOption("--config", a.config, tx("Configuration-Wort: file oder 0xNNNN")).check(configOptionProblem).showDefault();
+    app.addOption("--config2", a.config2, tx("zweites Configuration-Wort (0x2008, 16F87/88, 16F882-887): file oder 0xNNNN"))
         .check(configOptionProblem)
         .showDefault();
-    app.addOption("--osccal", a.osccal, "Kalibrierwert 0x34xx für einen 12F629/675, 16F630/676, dessen eigener fehlt")
+    app.addOption("--osccal", a.osccal, tx("Kalibrierwert 0x34xx für einen 12F629/675, 16F630/676, dessen eigener fehlt"))
         .check(osccalOptionProblem);
-    app.addOption("--bandgap", a.bandGap, "Bandgap-Bits 13:12 (0-2) für einen solchen PIC, dessen eigene gelöscht sind")
+    app.addOption("--bandgap", a.bandGap, tx("Bandgap-Bits 13:12 (0-2) für einen solchen PIC, dessen eigene gelöscht sind"))
         .check(bandGapOptionProblem);
-    app.addOption("--calword", a.calibrationWord, "Kalibrierwort (0x2009, 0x2008) für einen 16F882-887, 12F683, 16F684-690, 12F609-617, 16F610/616, dessen eigenes fehlt")
+    app.addOption("--calword", a.calibrationWord,
+                  tx("Kalibrierwort (0x2009, 0x2008) für einen 16F882-887, 12F683, 16F684-690, 12F609-617, 16F610/616, "
+                     "dessen eigenes fehlt"))
         .check(calibrationWordOptionProblem);
     app.addOption("--calword2", a.calibrationWord2,
-                  "zweites Kalibrierwort (0x2009) für einen 16F913-946, 16F785, dessen eigenes fehlt")
+                  tx("zweites Kalibrierwort (0x2009) für einen 16F913-946, 16F785, dessen eigenes fehlt"))
         .check(calibrationWordOptionProblem);
-    app.addOption("--settings", a.settings, "Einstellungsdatei des Proglers (24 Byte)");
-    app.addOption("--sim-state", a.simState, "HEX-Datei mit dem Inhalt des simulierten PIC");
-    app.addFlag("--yes", a.yes, "Aufforderungen ohne Warten bestätigen");
+    app.addOption("--settings", a.settings, tx("Einstellungsdatei des Proglers (24 Byte)"));
+    app.addOption("--sim-state", a.simState, tx("HEX-Datei mit dem Inhalt des simulierten PIC"));
+    app.addFlag("--yes", a.yes, tx("Aufforderungen ohne Warten bestätigen"));
     CommandOption fast = app.addFlag("--fast", a.fast,
-                                     "für diesen Aufruf \"Schnell (Datenblattzeiten)\": Brennen mit den "
-                                     "Mindestzeiten der PICs");
-    CommandOption normal = app.addFlag("--normal", a.normal, "für diesen Aufruf das Zeitprofil \"Normal\"");
+                                     tx("für diesen Aufruf \"Schnell (Datenblattzeiten)\": Brennen mit den "
+                                        "Mindestzeiten der PICs"));
+    CommandOption normal = app.addFlag("--normal", a.normal, tx("für diesen Aufruf das Zeitprofil \"Normal\""));
     fast.excludes(normal);
 }
 
@@ -144,37 +156,42 @@ Subcommands addSubcommands(CommandLine& app, Args& a)
     struct Sub {
         CliCommand command;
         const char* name;
-        const char* help;
+        std::string_view help;
         FileArg file;
     };
     static constexpr Sub kSubs[] = {
-        {CliCommand::Search, "search", "Progler an LPT2, dann LPT1 suchen", FileArg::None},
-        {CliCommand::Detect, "detect", "PIC erkennen: Typ, Revision, Codeprotection (\"Autodetect\")", FileArg::None},
-        {CliCommand::Erase, "erase",
-         "PIC löschen (\"Löschen\"); mit FILE auch das Daten-EEPROM, wenn die Datei welches belegt", FileArg::Optional},
-        {CliCommand::Program, "program", "HEX-Datei in den PIC brennen (\"Brennen\")", FileArg::Required},
-        {CliCommand::Read, "read", "PIC auslesen und als HEX-Datei speichern (\"Lesen\")", FileArg::Required},
-        {CliCommand::Verify, "verify", "PIC mit HEX-Datei vergleichen (\"Vergleichen\")", FileArg::Required},
-        {CliCommand::Unprotect, "unprotect", "Codeprotection entfernen (\"CP entfernen\")", FileArg::None},
-        {CliCommand::Blank, "blank", "prüfen, ob der PIC leer ist (auch IDs und Configuration), ohne zu löschen; mit --eeprom auch das Daten-EEPROM",
+        {CliCommand::Search, "search", txNoop("Progler an LPT2, dann LPT1 suchen"), FileArg::None},
+        {CliCommand::Detect, "detect", txNoop("PIC erkennen: Typ, Revision, Codeprotection (\"Autodetect\")"),
          FileArg::None},
-        {CliCommand::Types, "types", "die Einträge der Typliste zeigen", FileArg::None},
-        {CliCommand::Setup, "setup", "Hardwareeinstellung ohne Fenster: zeigen oder ändern und speichern",
+        {CliCommand::Erase, "erase",
+         txNoop("PIC löschen (\"Löschen\"); mit FILE auch das Daten-EEPROM, wenn die Datei welches belegt"),
+         FileArg::Optional},
+        {CliCommand::Program, "program", txNoop("HEX-Datei in den PIC brennen (\"Brennen\")"), FileArg::Required},
+        {CliCommand::Read, "read", txNoop("PIC auslesen und als HEX-Datei speichern (\"Lesen\")"), FileArg::Required},
+        {CliCommand::Verify, "verify", txNoop("PIC mit HEX-Datei vergleichen (\"Vergleichen\")"), FileArg::Required},
+        {CliCommand::Unprotect, "unprotect", txNoop("Codeprotection entfernen (\"CP entfernen\")"), FileArg::None},
+        {CliCommand::Blank, "blank",
+         txNoop("prüfen, ob der PIC leer ist (auch IDs und Configuration), ohne zu löschen; mit --eeprom auch das "
+                "Daten-EEPROM"),
+         FileArg::None},
+        {CliCommand::Types, "types", txNoop("die Einträge der Typliste zeigen"), FileArg::None},
+        {CliCommand::Setup, "setup", txNoop("Hardwareeinstellung ohne Fenster: zeigen oder ändern und speichern"),
          FileArg::None},
         {CliCommand::Disasm, "disasm",
-         "Assembler-Listing der HEX-Datei wie im Fenster, Zeilen mit CR LF; ohne --type bis 0x3FF; ohne Progler",
+         txNoop("Assembler-Listing der HEX-Datei wie im Fenster, Zeilen mit CR LF; ohne --type bis 0x3FF; ohne Progler"),
          FileArg::Required},
         {CliCommand::Checksum, "checksum",
-         "Prüfsumme der HEX-Datei für den PIC-Typ, wie MPLAB und PICkit sie zeigen; ohne --type 16F84; ohne Progler",
+         txNoop("Prüfsumme der HEX-Datei für den PIC-Typ, wie MPLAB und PICkit sie zeigen; ohne --type 16F84; ohne "
+                "Progler"),
          FileArg::Required},
     };
     Subcommands subcommands;
     for (const Sub& s : kSubs) {
-        CommandLine& sub = app.addSubcommand(s.name, s.help);
+        CommandLine& sub = app.addSubcommand(s.name, tx(s.help));
         if (s.file == FileArg::Required)
-            sub.addOption("FILE", a.file, "HEX-Datei").required();
+            sub.addOption("FILE", a.file, tx("HEX-Datei")).required();
         else if (s.file == FileArg::Optional)
-            sub.addOption("FILE", a.file, "HEX-Datei");
+            sub.addOption("FILE", a.file, tx("HEX-Datei"));
         if (s.command == CliCommand::Setup)
             addSetupOptions(sub, a.setup);
         subcommands.emplace_back(&sub, s.command);
@@ -187,10 +204,8 @@ Subcommands addSubcommands(CommandLine& app, Args& a)
 std::optional<int> parseCommandLine(CommandLine& app, int argc, char** argv, std::ostream& out, std::ostream& err)
 {
     app.refuseEmptyValues();
-    if (const auto empty = emptyValueProblem(argc, argv)) {
-        err << "kolbrix-cli: " << *empty << "\nHilfe: kolbrix-cli --help\n";
-        return ExitUsage;
-    }
+    if (const auto empty = emptyValueProblem(argc, argv))
+        return usageError(err, "kolbrix-cli", *empty);
     const CommandLine::Outcome parsed = app.parse(argc, argv);
     switch (parsed.kind) {
     case CommandLine::Outcome::Help:
@@ -200,9 +215,7 @@ std::optional<int> parseCommandLine(CommandLine& app, int argc, char** argv, std
         out << parsed.text << '\n';
         return ExitOk;
     case CommandLine::Outcome::Error:
-        err << "kolbrix-cli: " << parsed.text << "\n"
-            << "Hilfe: kolbrix-cli --help\n";
-        return ExitUsage;
+        return usageError(err, "kolbrix-cli", parsed.text);
     case CommandLine::Outcome::Parsed:
         break;
     }
@@ -254,7 +267,7 @@ std::optional<int> runWithoutBoard(CliCommand command, Args& a, std::ostream& ou
         a.setup.fast = a.setup.fast || a.fast;
         a.setup.normal = a.setup.normal || a.normal;
         if (a.setup.fast && a.setup.normal)
-            return reportUsage(err, "--fast und --normal schließen sich aus");
+            return reportUsage(err, tx("%1 und %2 schließen sich aus", "--fast", "--normal"));
         return runSetupCommand(a.setup, a.settings.empty() ? std::nullopt : std::optional(a.settings), out, err);
     default:
         return std::nullopt;
@@ -298,7 +311,7 @@ CliRequest requestFrom(CliCommand command, const Args& a, bool progressBar)
 std::optional<std::string> requestProblem(const Args& a, const CliRequest& req)
 {
     if (!a.simState.empty() && a.port.port.port != "sim")
-        return "--sim-state gilt nur mit --port=sim";
+        return tx("%1 gilt nur mit --port=sim", "--sim-state");
     if (auto conflict = portOptionConflict(a.port))
         return conflict;
     const RunFileRoles roles{req.port.traceFile, req.simState,
@@ -308,7 +321,7 @@ std::optional<std::string> requestProblem(const Args& a, const CliRequest& req)
         return problem;
     if (!req.settingsFile)
         if (const auto odd = notPlainFileProblem(roles.settings))
-            return "Einstellungsdatei " + *odd;
+            return tx("Einstellungsdatei %1", *odd);
     return std::nullopt;
 }
 
@@ -317,7 +330,7 @@ void announceSimulation(const CliRequest& req, std::ostream& out, std::ostream& 
 {
     if (req.port.port != "sim")
         return;
-    const std::string notice = "simulierter Progler mit virtuellem PIC " + req.port.simChip + " (--port=sim)";
+    const std::string notice = tx("simulierter Progler mit virtuellem PIC %1 (--port=sim)", req.port.simChip);
     out << notice << '\n';
     err << "kolbrix-cli: " << notice << '\n';
 }
@@ -329,7 +342,7 @@ int runCli(int argc, char** argv, std::ostream& out, std::ostream& err, std::ist
     // Before the options: their checks, the help and the type list know the user's parts.
     if (const auto fault = usePartsFiles(userPartsFiles(argc, argv)))
         err << "kolbrix-cli: " << partsFaultText(*fault) << '\n';
-    CommandLine app{"kolbrix-cli: PIC16F-Programmer am Druckerport, ohne Fenster", "kolbrix-cli"};
+    CommandLine app{tx("kolbrix-cli: PIC16F-Programmer am Druckerport, ohne Fenster"), "kolbrix-cli"};
     Args a;
     addOptions(app, a);
     const Subcommands subcommands = addSubcommands(app, a);

@@ -10,6 +10,7 @@
 #include "cli/cli_app.h"
 #include "base/hex_text.h"
 #include "base/safe_save.h"
+#include "base/text_catalogue.h"
 #include "link/settings_file.h"
 #include "runtime/run_checks.h"
 #include "runtime/signals.h"
@@ -41,7 +42,7 @@ int exitOf(CommandStatus status)
     return ExitUsage;
 }
 
-constexpr std::string_view kQdNoRead = "Lesen  und Vergleichen mit dem Quick and Dirty Progler nicht möglich";
+constexpr std::string_view kQdNoRead = txNoop("Lesen  und Vergleichen mit dem Quick and Dirty Progler nicht möglich");
 
 }  // namespace
 
@@ -96,11 +97,13 @@ int CliSession::stopped(int signal)
     if (env_)
         static_cast<void>(env_->flushTrace());  // as much trace as there is, before the stop is told
     if (signal == 0) {
-        err_ << "kolbrix-cli: Eingabe zu Ende an einer +12V-Aufforderung, Befehl abgebrochen "
-                "(--yes bestätigt die Aufforderungen ohne Eingabe)\n";
+        err_ << "kolbrix-cli: "
+             << tx("Eingabe zu Ende an einer +12V-Aufforderung, Befehl abgebrochen "
+                   "(--yes bestätigt die Aufforderungen ohne Eingabe)")
+             << '\n';
         return ExitUsage;
     }
-    err_ << "kolbrix-cli: durch " << SignalGuard::name(signal) << " unterbrochen, der PIC ist abgeschaltet\n";
+    err_ << "kolbrix-cli: " << tx("durch %1 unterbrochen, der PIC ist abgeschaltet", SignalGuard::name(signal)) << '\n';
     return 128 + signal;
 }
 
@@ -186,7 +189,7 @@ void CliSession::settingsChanged(const HardwareSettings& settings)
     env_->followSettings(settings);
     // Used as stored, as the window does; but the user should know why nothing works.
     if (const auto conflict = wiringConflict(settings))
-        err_ << "kolbrix-cli: Warnung: " << *conflict << '\n';
+        err_ << "kolbrix-cli: " << tx("Warnung: %1", *conflict) << '\n';
 }
 
 // ---- the HEX file ------------------------------------------------------------------------
@@ -209,17 +212,19 @@ void CliSession::hexFileLoaded(bool reload)
     if (reload)
         return;
     const MemoryGauges& g = app_->memoryGauges();
-    out_ << "HEX-File " << app_->image().HexFileName << ": Programmspeicher " << g.programPercent << " %";
-    if (g.dataVisible)
-        out_ << ", Daten-EEPROM " << g.dataPercent << " %";
-    out_ << '\n';
+    const std::string& name = app_->image().HexFileName;
+    const std::string program = std::to_string(g.programPercent);
+    out_ << (g.dataVisible ? tx("HEX-File %1: Programmspeicher %2 %, Daten-EEPROM %3 %", name, program,
+                                std::to_string(g.dataPercent))
+                           : tx("HEX-File %1: Programmspeicher %2 %", name, program))
+         << '\n';
 }
 
 void CliSession::configurationSet()
 {
-    out_ << "Configuration: " << hexText(app_->image().ConfigWord.cell(), 4) << '\n';
+    out_ << tx("Configuration: %1", hexText(app_->image().ConfigWord.cell(), 4)) << '\n';
     if (const auto word2 = app_->configWord2())
-        out_ << "Configuration 2: " << hexText(*word2, 4) << '\n';
+        out_ << tx("Configuration 2: %1", hexText(*word2, 4)) << '\n';
     const std::string& ids = app_->ids().IDLabel;
     out_ << ids.substr(0, ids.find_last_not_of(' ') + 1) << '\n';
 }
@@ -231,7 +236,7 @@ void CliSession::boardNotice()
     if (boardNoticeGiven_ || notice.empty())
         return;
     boardNoticeGiven_ = true;
-    err_ << "kolbrix-cli: Hinweis: der " << deviceInfo(type).listText << ' ' << notice << '\n';
+    err_ << "kolbrix-cli: " << tx("Hinweis: der %1 %2", deviceInfo(type).listText, notice) << '\n';
 }
 
 void CliSession::applyOptions()
@@ -245,7 +250,7 @@ void CliSession::applyOptions()
     const auto taken = [this](ChipOption option, bool given, std::string_view name) {
         const auto missing = optionNotTaken(app_->chip().SelectedType, option);
         if (missing && given)
-            err_ << "kolbrix-cli: " << *missing << ", " << name << " bleibt ohne Wirkung\n";
+            err_ << "kolbrix-cli: " << tx("%1, %2 bleibt ohne Wirkung", *missing, name) << '\n';
         return !missing;
     };
     taken(ChipOption::Osccal, req_.osccal.has_value(), "--osccal");
@@ -268,15 +273,15 @@ int CliSession::command()
     if (!app_->boardReads()
         && (cmd == CliCommand::Read || cmd == CliCommand::Verify || cmd == CliCommand::Detect
             || cmd == CliCommand::Blank)) {
-        err_ << "kolbrix-cli: " << kQdNoRead << '\n';
+        err_ << "kolbrix-cli: " << tx(kQdNoRead) << '\n';
         return ExitUsage;
     }
     if (cmd == CliCommand::Detect)
         return runDetect();
     if (!req_.type) {
         if (!app_->boardReads()) {
-            err_ << "kolbrix-cli: der Quick-and-Dirty-Progler kann den PIC-Typ nicht ermitteln, "
-                    "bitte --type angeben\n";
+            err_ << "kolbrix-cli: "
+                 << tx("der Quick-and-Dirty-Progler kann den PIC-Typ nicht ermitteln, bitte --type angeben") << '\n';
             return ExitUsage;
         }
         // "Autodetect": the detected type becomes the selected one. A part the list does not
@@ -285,13 +290,13 @@ int CliSession::command()
             err_ << "kolbrix-cli: " << *unknown << '\n';
             return ExitWrongChip;
         }
-        out_ << "PIC-Typ: " << deviceInfo(app_->chip().SelectedType).listText << " (erkannt)\n";
+        out_ << tx("PIC-Typ: %1 (erkannt)", deviceInfo(app_->chip().SelectedType).listText) << '\n';
     }
     if (needsLoadedFile(req_) && !loadCommand())
         return ExitUsage;
     applyOptions();
     if (app_->fastTiming())
-        out_ << "Zeitprofil: " << kSchnellName << '\n';
+        out_ << tx("Zeitprofil: %1", tx(kSchnellName)) << '\n';
     switch (cmd) {
     case CliCommand::Erase: return runErase(false);
     case CliCommand::Unprotect: return runErase(true);
@@ -309,15 +314,16 @@ int CliSession::runDetect()
     boardNotice();
     const ChipState& chip = app_->chip();
     const DeviceInfo& info = deviceInfo(chip.SelectedType);
-    out_ << "PIC-Typ: " << info.listText;
+    const std::string id = hexText(d.deviceId, 4);
     // The entry that stands for two families names the one found.
-    if (chip.facts().name != info.facts().name)
-        out_ << " (" << chip.facts().name << ')';
-    out_ << ", Device-ID " << hexText(d.deviceId, 4) << '\n';
-    out_ << "Chip-Revision: " << d.revision << '\n';
-    out_ << "Flash: " << (d.flashProtected ? "codeprotected" : "nicht geschützt") << '\n';
+    out_ << (chip.facts().name != info.facts().name ? tx("PIC-Typ: %1 (%2), Device-ID %3", info.listText, chip.facts().name, id)
+                                                     : tx("PIC-Typ: %1, Device-ID %2", info.listText, id))
+         << '\n';
+    out_ << tx("Chip-Revision: %1", d.revision) << '\n';
+    const auto protection = [](bool on) { return on ? tx("codeprotected") : tx("nicht geschützt"); };
+    out_ << tx("Flash: %1", protection(d.flashProtected)) << '\n';
     if (info.dataBytes > 0)
-        out_ << "EEPROM: " << (d.eepromProtected ? "codeprotected" : "nicht geschützt") << '\n';
+        out_ << tx("EEPROM: %1", protection(d.eepromProtected)) << '\n';
     return ExitOk;
 }
 
@@ -329,12 +335,13 @@ int CliSession::runErase(bool unprotect)
     const bool checked = app_->boardReads();
     if (checked && app_->errors().total() != 0)
         return notBlank();
-    out_ << (unprotect ? "\"CP entfernen\" ausgeführt" : "\"Löschen\" ausgeführt");
-    if (!unprotect)
-        out_ << (app_->eepromErased() ? " (mit Daten-EEPROM)" : " (ohne Daten-EEPROM)");
-    if (!checked)
-        out_ << ", nicht geprüft: der Quick-and-Dirty-Progler kann nicht zurücklesen";
-    out_ << '\n';
+    const std::string_view done = unprotect ? tx("\"CP entfernen\" ausgeführt")
+        : app_->eepromErased()              ? tx("\"Löschen\" ausgeführt (mit Daten-EEPROM)")
+                                            : tx("\"Löschen\" ausgeführt (ohne Daten-EEPROM)");
+    if (checked)
+        out_ << done << '\n';
+    else
+        out_ << tx("%1, nicht geprüft: der Quick-and-Dirty-Progler kann nicht zurücklesen", done) << '\n';
     return ExitOk;
 }
 
@@ -344,7 +351,7 @@ int CliSession::runBlank()
         return notRun(s);
     if (app_->errors().total() != 0)
         return notBlank();
-    out_ << "PIC leer" << (app_->dataEepromUsed() ? " (mit Daten-EEPROM)" : " (ohne Daten-EEPROM)") << '\n';
+    out_ << (app_->dataEepromUsed() ? tx("PIC leer (mit Daten-EEPROM)") : tx("PIC leer (ohne Daten-EEPROM)")) << '\n';
     return ExitOk;
 }
 
@@ -353,11 +360,13 @@ int CliSession::notRun(CommandStatus status)
     // A "no" at the supply-order question stops the type check without a mismatch; the
     // answer alone would leave the user guessing.
     if (status == CommandStatus::WrongType && !app_->chip().TypeMismatch)
-        err_ << "kolbrix-cli: " << kSupplyOrderDeclined << '\n';
+        err_ << "kolbrix-cli: " << tx(kSupplyOrderDeclined) << '\n';
     if (status == CommandStatus::EepromNotKept) {
         const bool burn = req_.command == CliCommand::Program;
-        err_ << "kolbrix-cli: " << app_->eepromLoss(burn).value_or("") << " Der PIC wird nicht "
-             << (burn ? "gebrannt" : "gelöscht") << "; mit --eeprom wird das Daten-EEPROM mitgelöscht.\n";
+        err_ << "kolbrix-cli: " << app_->eepromLoss(burn).value_or("") << ' '
+             << (burn ? tx("Der PIC wird nicht gebrannt; mit --eeprom wird das Daten-EEPROM mitgelöscht.")
+                      : tx("Der PIC wird nicht gelöscht; mit --eeprom wird das Daten-EEPROM mitgelöscht."))
+             << '\n';
     }
     return exitOf(status);
 }
@@ -392,7 +401,7 @@ int CliSession::runRead()
         err_ << "kolbrix-cli: " << kFileSaveErrorText << ' ' << req_.file << ": " << saved.reason << '\n';
         return ExitUsage;
     }
-    out_ << "gespeichert: " << req_.file << '\n';
+    out_ << tx("gespeichert: %1", req_.file) << '\n';
     return rc;
 }
 

@@ -5,6 +5,7 @@
 
 #include "base/frontend.h"
 #include "base/system_error.h"
+#include "base/text_catalogue.h"
 #include "chip/device_table.h"
 #include "chip/type_switches.h"
 #include "image/hex_reader.h"
@@ -39,7 +40,7 @@ std::string typeNamesHelp()
         text += ' ' + std::string(s.name);
         line += 1 + s.name.size();
     }
-    return text + "\n        (Liste: kolbrix-cli types)";
+    return text + "\n        " + std::string(tx("(Liste: kolbrix-cli types)"));
 }
 
 namespace {
@@ -92,10 +93,9 @@ FileListing listHexFile(const std::string& fileName, std::string_view typeName)
     ChipState chip;
     chip.applyType(offlineType(typeName));
     if (const int beyond = fileBeyondChip(*cells, chip, false).programWords; beyond > 0)
-        result.notes.push_back("Hinweis: " + std::to_string(beyond)
-                               + " Programmwörter der Datei liegen hinter dem Ende des "
-                               + std::string(deviceInfo(chip.SelectedType).listText)
-                               + " und fehlen im Listing (--type wählt einen größeren PIC)");
+        result.notes.push_back(tx("Hinweis: %1 Programmwörter der Datei liegen hinter dem Ende des %2 und fehlen im "
+                                  "Listing (--type wählt einen größeren PIC)",
+                                  std::to_string(beyond), deviceInfo(chip.SelectedType).listText));
     result.text = listing(*cells, chip.LastProgramAddress.value(), fileName, {.type = chip.SelectedType});
     return result;
 }
@@ -108,7 +108,7 @@ FileChecksum checksumOfHexFile(const std::string& fileName, std::string_view typ
         return result;
     const PicType type = offlineType(typeName);
     if (typeName.empty())
-        result.notes.push_back("Hinweis: ohne --type gilt der " + std::string(deviceInfo(type).listText));
+        result.notes.push_back(tx("Hinweis: ohne --type gilt der %1", deviceInfo(type).listText));
     result.report = fileChecksum(*cells, type);
     return result;
 }

@@ -21,7 +21,7 @@ struct FileListing {
     // The listing exactly as the window's listing file holds it (CR LF line ends); nothing
     // when the file could not be loaded.
     std::optional<std::string> text;
-    // For the user, one entry each, in German: why the file could not be loaded, checksum
+    // For the user, one entry each: why the file could not be loaded, checksum
     // warnings, program words beyond the listed range.
     std::vector<std::string> notes;
 };

@@ -1,5 +1,6 @@
 #include "cli/option_checks.h"
 
+#include "base/text_catalogue.h"
 #include "chip/calibration_value.h"
 #include "chip/family.h"
 #include "chip/type_switches.h"
@@ -9,12 +10,13 @@ namespace kolbrix {
 
 std::string typeOptionProblem(const std::string& value)
 {
-    return typeSwitchByName(value) ? std::string() : "unbekannter PIC-Typ (Liste: kolbrix-cli types)";
+    return typeSwitchByName(value) ? std::string() : std::string(tx("unbekannter PIC-Typ (Liste: kolbrix-cli types)"));
 }
 
 std::string configOptionProblem(const std::string& value)
 {
-    return value == "file" || parseConfigWord(value) ? std::string() : "erwartet file oder ein Wort 0x0000 bis 0x3FFF";
+    return value == "file" || parseConfigWord(value) ? std::string()
+                                                     : std::string(tx("erwartet file oder ein Wort 0x0000 bis 0x3FFF"));
 }
 
 std::string osccalOptionProblem(const std::string& value)

@@ -1,6 +1,6 @@
 #pragma once
 // Checks of option values as the option parser calls them: an empty text when the value is
-// good, else why not, in German.
+// good, else why not, in the chosen language.
 
 #include <cstdint>
 #include <optional>

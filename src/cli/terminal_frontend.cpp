@@ -5,12 +5,22 @@
 #include <ostream>
 
 #include "base/frontend.h"
+#include "base/text_catalogue.h"
 #include "link/programmer_link.h"
 #include "runtime/signals.h"
 
 namespace kolbrix {
 
 std::string TerminalFrontend::toLines(std::string_view text) { return boxTextLines(text); }
+
+bool TerminalFrontend::isYes(std::string_view answer)
+{
+    // A script that answers "j" keeps working in English, one that answers "y" in German.
+    static constexpr std::string_view kYes[] = {"j", "J", "ja", "y", "Y"};
+    static constexpr std::string_view kEnglishYes[] = {"yes", "Yes", "YES"};
+    const auto in = [answer](const auto& words) { return std::ranges::find(words, answer) != std::end(words); };
+    return in(kYes) || (currentLanguage() == Language::English && in(kEnglishYes));
+}
 
 std::string TerminalFrontend::progressLine(const RunGaugeState& state, long address)
 {
@@ -21,7 +31,7 @@ std::string TerminalFrontend::progressLine(const RunGaugeState& state, long addr
     line += "] ";
     line += std::to_string(filled * 100 / RunGaugeState::kMax) + " %";
     if (address >= 0)
-        line += "  Adresse " + std::to_string(address);
+        line += "  " + tx("Adresse %1", std::to_string(address));
     return line;
 }
 
@@ -74,7 +84,7 @@ void TerminalFrontend::powerPrompt(PowerPrompt prompt)
     message(promptText(prompt));
     if (!waitForPrompts_ || inputEnded_)
         return;
-    out_ << "(Enter drücken, wenn erledigt)" << std::flush;
+    out_ << tx("(Enter drücken, wenn erledigt)") << std::flush;
     std::string ignored;
     if (std::getline(in_, ignored))
         return;
@@ -83,25 +93,25 @@ void TerminalFrontend::powerPrompt(PowerPrompt prompt)
     inputEnded_ = true;
     out_ << '\n' << std::flush;
     if (const int signal = SignalGuard::pending())
-        throw CommandStopped(signal, "Befehl unterbrochen");
-    throw CommandStopped(0, "Eingabe zu Ende an einer Aufforderung");
+        throw CommandStopped(signal, std::string(tx("Befehl unterbrochen")));
+    throw CommandStopped(0, std::string(tx("Eingabe zu Ende an einer Aufforderung")));
 }
 
 bool TerminalFrontend::confirm(std::string_view text)
 {
     message(text);
     if (assumeYes_) {
-        out_ << "(--yes: weiter)\n" << std::flush;
+        out_ << tx("(--yes: weiter)") << '\n' << std::flush;
         return true;
     }
-    out_ << "Weitermachen? [j/N] " << std::flush;
+    out_ << tx("Weitermachen? [j/N] ") << std::flush;
     std::string answer;
     if (inputEnded_ || !std::getline(in_, answer)) {
         inputEnded_ = true;
-        out_ << "\nnein (keine Eingabe; --yes nimmt das in Kauf)\n" << std::flush;
+        out_ << '\n' << tx("nein (keine Eingabe; --yes nimmt das in Kauf)") << '\n' << std::flush;
         return false;
     }
-    return answer == "j" || answer == "J" || answer == "y" || answer == "Y" || answer == "ja";
+    return isYes(answer);
 }
 
 void TerminalFrontend::calibrationAtRisk(std::string_view advice)
@@ -137,7 +147,7 @@ void TerminalFrontend::printStatistics()
 {
     clearBar();
     static constexpr std::string_view kRows[3] = {"Program", "Data", "Config/ID"};
-    out_ << "Fehlerstatistik\n";
+    out_ << tx("Fehlerstatistik") << '\n';
     for (std::size_t i = 0; i < 3; ++i) {
         std::string row(kRows[i]);
         row.resize(11, ' ');

@@ -27,7 +27,7 @@ public:
     void runGauge(const RunGaugeState& state) override;
     void errorStatistics(const ErrorDisplay& display) override { statistics_ = display; }
     void okBlink() override { okShown_ = true; }
-    // Asks on the input for "j"; without an answer the risk is not taken.
+    // Asks on the input for "j" ("y" in English); without an answer the risk is not taken.
     bool confirm(std::string_view text) override;
     // On the error stream as well: the output may go to a pipe nobody keeps.
     void calibrationAtRisk(std::string_view advice) override;
@@ -36,6 +36,8 @@ public:
     // The three rows of "Fehlerstatistik" as ShowFehler left them, then "O.K." when it blinked.
     void printStatistics();
 
+    // Whether an answer to confirm() says yes: j or y in either language, yes in English.
+    static bool isYes(std::string_view answer);
     // '\r' line breaks of a box as terminal lines.
     static std::string toLines(std::string_view text);
     // One frame of the bar: 20 steps like the gauge, the address being handled beside it.

@@ -5,13 +5,30 @@
 #include <cctype>
 #include <utility>
 
+#include "base/text_catalogue.h"
 #include "runtime/version.h"
 
 namespace kolbrix {
 
+namespace {
+
+// Marks the reason of a check of our own: it is already in the chosen language, and an
+// English one must not be taken for one of the parser's sentences.
+constexpr char kOwnReason = '\x1f';
+
+std::function<std::string(const std::string&)> ownCheck(std::function<std::string(const std::string&)> check)
+{
+    return [check = std::move(check)](const std::string& value) {
+        std::string reason = check(value);
+        return reason.empty() ? reason : kOwnReason + reason;
+    };
+}
+
+}  // namespace
+
 CommandOption& CommandOption::check(std::function<std::string(const std::string&)> check)
 {
-    option_->check(std::move(check));
+    option_->check(ownCheck(std::move(check)));
     return *this;
 }
 
@@ -46,8 +63,8 @@ std::size_t CommandOption::count() const { return option_->count(); }
 
 std::string CommandOption::name() const { return option_->get_name(); }
 
-CommandLine::CommandLine(const std::string& description, const std::string& program)
-    : owned_(std::make_unique<CLI::App>(description, program)), app_(owned_.get())
+CommandLine::CommandLine(std::string_view description, const std::string& program)
+    : owned_(std::make_unique<CLI::App>(std::string(description), program)), app_(owned_.get())
 {
 }
 
@@ -55,28 +72,28 @@ CommandLine::CommandLine(CLI::App* subcommand) : app_(subcommand) {}
 
 CommandLine::~CommandLine() = default;
 
-CommandOption CommandLine::addOption(const std::string& name, std::string& value, const std::string& help)
+CommandOption CommandLine::addOption(const std::string& name, std::string& value, std::string_view help)
 {
-    return CommandOption(app_->add_option(name, value, help));
+    return CommandOption(app_->add_option(name, value, std::string(help)));
 }
 
-CommandOption CommandLine::addOption(const std::string& name, std::vector<std::string>& values, const std::string& help)
+CommandOption CommandLine::addOption(const std::string& name, std::vector<std::string>& values, std::string_view help)
 {
     // One value per occurrence: a following file is not taken for a second value.
-    return CommandOption(app_->add_option(name, values, help)
+    return CommandOption(app_->add_option(name, values, std::string(help))
                              ->expected(1)
                              ->allow_extra_args(false)
                              ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll));
 }
 
-CommandOption CommandLine::addFlag(const std::string& name, bool& value, const std::string& help)
+CommandOption CommandLine::addFlag(const std::string& name, bool& value, std::string_view help)
 {
-    return CommandOption(app_->add_flag(name, value, help));
+    return CommandOption(app_->add_flag(name, value, std::string(help)));
 }
 
-CommandLine& CommandLine::addSubcommand(const std::string& name, const std::string& help)
+CommandLine& CommandLine::addSubcommand(const std::string& name, std::string_view help)
 {
-    CLI::App* sub = app_->add_subcommand(name, help);
+    CLI::App* sub = app_->add_subcommand(name, std::string(help));
     sub->fallthrough();
     subcommands_.push_back(std::unique_ptr<CommandLine>(new CommandLine(sub)));
     return *subcommands_.back();
@@ -86,20 +103,20 @@ void CommandLine::requireSubcommand() { app_->require_subcommand(1); }
 
 bool CommandLine::parsed() const { return app_->parsed(); }
 
-void CommandLine::footer(const std::string& text) { app_->footer(text); }
+void CommandLine::footer(std::string_view text) { app_->footer(std::string(text)); }
 
 void CommandLine::addStandardOptions(std::string_view program)
 {
-    app_->set_help_flag("-h,--help", "Hilfe zeigen und beenden");
+    app_->set_help_flag("-h,--help", std::string(tx("Hilfe zeigen und beenden")));
     app_->set_version_flag("--version", std::string(program) + ' ' + std::string(projectVersion()),
-                           "Version zeigen und beenden");
+                           std::string(tx("Version zeigen und beenden")));
 }
 
 void CommandLine::refuseEmptyValues()
 {
     for (CLI::Option* o : app_->get_options())
         if (o->get_type_size() > 0 && !o->get_positional())
-            o->check([](const std::string& v) { return v.empty() ? std::string("leerer Wert") : std::string(); });
+            o->check(ownCheck([](const std::string& v) { return v.empty() ? std::string(tx("leerer Wert")) : std::string(); }));
 }
 
 void CommandLine::allowExtras(bool allow) { app_->allow_extras(allow); }
@@ -117,43 +134,43 @@ CommandLine::Outcome CommandLine::parse(int argc, char** argv)
     } catch (const CLI::CallForVersion& e) {
         return {Outcome::Version, e.what()};
     } catch (const CLI::ParseError& e) {
-        return {Outcome::Error, germanParseError(e.what())};
+        return {Outcome::Error, parseErrorText(e.what())};
     }
     return {};
 }
 
 std::string CommandLine::unexpectedArguments(const std::vector<std::string>& arguments)
 {
-    return germanParseError(CLI::ExtrasError(arguments).what());
+    return parseErrorText(CLI::ExtrasError(arguments).what());
 }
 
 namespace {
 
 // The parser's sentences as patterns: '*' stands for any text within the line, '#' for
-// digits; both are taken as long as the rest still fits, and "$n" in the German text is
-// the n-th of them.
+// digits; both are taken as long as the rest still fits, and %n in our text is the n-th of
+// them.
 struct Sentence {
     std::string_view english;
-    std::string_view german;
+    std::string_view ours;
 };
 
 constexpr Sentence kSentences[] = {
-    {"A subcommand is required", "ein Befehl fehlt (kolbrix-cli --help zeigt sie)"},
-    {"The following argument was not expected: *", "unerwartetes Argument: $1"},
-    {"The following arguments were not expected: *", "unerwartetes Argument: $1"},
-    {"* is required", "$1 fehlt"},
-    {"* excludes *", "$1 und $2 schließen sich aus"},
-    {"*: # required * missing", "$1 braucht einen Wert"},
-    {"*: At Most # required but received #", "$1 ist $3-mal angegeben, erlaubt ist $2-mal"},
-    {"*: At least # required but received #", "$1 ist $3-mal angegeben, nötig ist mindestens $2-mal"},
-    {"Expected exactly # argument to *, got #", "$2 braucht $1 Werte, angegeben sind $3"},
-    {"Expected exactly # arguments to *, got #", "$2 braucht $1 Werte, angegeben sind $3"},
-    {"Expected at least # argument to *, got #", "$2 braucht $1 Werte, angegeben sind $3"},
-    {"Expected at least # arguments to *, got #", "$2 braucht $1 Werte, angegeben sind $3"},
-    {"* was given a disallowed flag override", "$1 nimmt keinen Wert"},
-    {"*: * not in *", "$1: $2 ist nicht erlaubt, erlaubt sind $3"},
-    {"Could not convert: *", "ungültiger Wert: $1"},
-    {"* requires *", "$1 verlangt $2"},
+    {"A subcommand is required", txNoop("ein Befehl fehlt (kolbrix-cli --help zeigt sie)")},
+    {"The following argument was not expected: *", txNoop("unerwartetes Argument: %1")},
+    {"The following arguments were not expected: *", txNoop("unerwartetes Argument: %1")},
+    {"* is required", txNoop("%1 fehlt")},
+    {"* excludes *", txNoop("%1 und %2 schließen sich aus")},
+    {"*: # required * missing", txNoop("%1 braucht einen Wert")},
+    {"*: At Most # required but received #", txNoop("%1 ist %3-mal angegeben, erlaubt ist %2-mal")},
+    {"*: At least # required but received #", txNoop("%1 ist %3-mal angegeben, nötig ist mindestens %2-mal")},
+    {"Expected exactly # argument to *, got #", txNoop("%2 braucht %1 Werte, angegeben sind %3")},
+    {"Expected exactly # arguments to *, got #", txNoop("%2 braucht %1 Werte, angegeben sind %3")},
+    {"Expected at least # argument to *, got #", txNoop("%2 braucht %1 Werte, angegeben sind %3")},
+    {"Expected at least # arguments to *, got #", txNoop("%2 braucht %1 Werte, angegeben sind %3")},
+    {"* was given a disallowed flag override", txNoop("%1 nimmt keinen Wert")},
+    {"*: * not in *", txNoop("%1: %2 ist nicht erlaubt, erlaubt sind %3")},
+    {"Could not convert: *", txNoop("ungültiger Wert: %1")},
+    {"* requires *", txNoop("%1 verlangt %2")},
 };
 
 bool fitsWildcard(char pattern, char c)
@@ -184,30 +201,18 @@ bool matches(std::string_view pattern, std::string_view text, std::vector<std::s
     return false;
 }
 
-std::string filledIn(std::string_view german, const std::vector<std::string_view>& parts)
-{
-    std::string out;
-    for (std::size_t i = 0; i < german.size(); ++i) {
-        const bool part = german[i] == '$' && i + 1 < german.size() && german[i + 1] >= '1' && german[i + 1] <= '9';
-        if (!part) {
-            out += german[i];
-            continue;
-        }
-        const auto n = static_cast<std::size_t>(german[++i] - '1');
-        if (n < parts.size())
-            out += parts[n];
-    }
-    return out;
-}
-
 }  // namespace
 
-std::string germanParseError(const std::string& english)
+std::string parseErrorText(const std::string& english)
 {
+    if (const auto own = english.find(kOwnReason); own != std::string::npos)
+        return english.substr(0, own) + english.substr(own + 1);
     for (const Sentence& s : kSentences) {
         std::vector<std::string_view> parts;
-        if (matches(s.english, english, parts))
-            return filledIn(s.german, parts);
+        if (!matches(s.english, english, parts))
+            continue;
+        parts.resize(3);  // no pattern has more wildcards
+        return tx(s.ours, parts[0], parts[1], parts[2]);
     }
     return english;
 }

@@ -20,7 +20,8 @@ namespace kolbrix {
 // An option as registered: for its checks, and afterwards to ask whether it was given.
 class CommandOption {
 public:
-    // A value for which check returns a text is refused with that text (German, the reason).
+    // A value for which check returns a text is refused with that text (the reason, in the
+    // chosen language).
     CommandOption& check(std::function<std::string(const std::string&)> check);
     // Only one of values, with ignoreCase in any case.
     CommandOption& oneOf(std::vector<std::string> values, bool ignoreCase = false);
@@ -42,26 +43,26 @@ private:
 // A program's command line, or one subcommand of it.
 class CommandLine {
 public:
-    CommandLine(const std::string& description, const std::string& program);
+    CommandLine(std::string_view description, const std::string& program);
     ~CommandLine();
     CommandLine(const CommandLine&) = delete;
     CommandLine& operator=(const CommandLine&) = delete;
 
-    CommandOption addOption(const std::string& name, std::string& value, const std::string& help);
+    CommandOption addOption(const std::string& name, std::string& value, std::string_view help);
     // An option that may be given more than once.
-    CommandOption addOption(const std::string& name, std::vector<std::string>& values, const std::string& help);
-    CommandOption addFlag(const std::string& name, bool& value, const std::string& help);
+    CommandOption addOption(const std::string& name, std::vector<std::string>& values, std::string_view help);
+    CommandOption addFlag(const std::string& name, bool& value, std::string_view help);
     // A subcommand, which lives as long as this command line. The options given before it
     // may also stand after it.
-    CommandLine& addSubcommand(const std::string& name, const std::string& help);
+    CommandLine& addSubcommand(const std::string& name, std::string_view help);
     // Exactly one subcommand must be given.
     void requireSubcommand();
     // A subcommand: whether it was given.
     bool parsed() const;
     // Text below the options in the help.
-    void footer(const std::string& text);
-    // -h/--help in German and --version ("<program> <version>"); before any subcommand is
-    // added, so the subcommands' help is German too.
+    void footer(std::string_view text);
+    // -h/--help and --version ("<program> <version>") in the chosen language; before any
+    // subcommand is added, so the subcommands' help has them too.
     void addStandardOptions(std::string_view program);
     // Every option that takes a value refuses an empty one (--trace "").
     void refuseEmptyValues();
@@ -73,11 +74,11 @@ public:
     struct Outcome {
         enum Kind { Parsed, Help, Version, Error };
         Kind kind = Parsed;
-        std::string text;  // the help, the version line or the error in German
+        std::string text;  // the help, the version line or the error
     };
     Outcome parse(int argc, char** argv);
 
-    // The error for arguments the program does not know, in German.
+    // The error for arguments the program does not know.
     static std::string unexpectedArguments(const std::vector<std::string>& arguments);
 
 private:
@@ -88,8 +89,8 @@ private:
     std::vector<std::unique_ptr<CommandLine>> subcommands_;
 };
 
-// The parser's English error as every program shows it, in German; checks of our own
-// already answer in German and pass through.
-std::string germanParseError(const std::string& english);
+// The parser's English error as every program shows it, in the chosen language; checks of
+// our own already answer in it and pass through.
+std::string parseErrorText(const std::string& english);
 
 }  // namespace kolbrix

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "base/system_error.h"
+#include "base/text_catalogue.h"
 #include "chip/parts_catalogue.h"
 #include "link/settings_file.h"
 #include "runtime/command_line.h"
@@ -26,19 +27,19 @@ std::optional<std::string> readPartsFile(const std::string& path, std::string& t
     // A FIFO or pipe is read like a file (--parts=<(...)); a folder is not.
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
-        return path + ": ist ein Ordner";
+        return tx("%1: ist ein Ordner", path);
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        return path + ": kann nicht gelesen werden (" + systemErrorText(errno) + ")";
+        return tx("%1: kann nicht gelesen werden (%2)", path, systemErrorText(errno));
     text.clear();
     char buffer[4096];
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
         text.append(buffer, static_cast<std::size_t>(in.gcount()));
         if (text.size() > kMaxPartsFileBytes)
-            return path + ": größer als 1 MiB, keine Teiledatei";
+            return tx("%1: größer als 1 MiB, keine Teiledatei", path);
     }
     if (in.bad())
-        return path + ": Lesefehler";
+        return tx("%1: Lesefehler", path);
     return std::nullopt;
 }
 
@@ -99,14 +100,15 @@ std::optional<std::string> usePartsFiles(const std::vector<std::string>& files)
 
 std::string partsFaultText(const std::string& fault, std::string_view lineBreak)
 {
-    return "Teiledatei nicht geladen: " + fault + std::string(lineBreak) + "Es gilt die eingebaute Typliste.";
+    return tx("Teiledatei nicht geladen: %1", fault) + std::string(lineBreak)
+        + std::string(tx("Es gilt die eingebaute Typliste."));
 }
 
 void addPartsOption(CommandLine& app, std::vector<std::string>& files)
 {
     app.addOption(std::string(kOption), files,
-                  "eigene Teiledatei (TOML) zur eingebauten Typliste, mehrfach; dazu jede *.toml in "
-                  "~/.config/kolbrix/parts.d/");
+                  tx("eigene Teiledatei (TOML) zur eingebauten Typliste, mehrfach; dazu jede *.toml in "
+                     "~/.config/kolbrix/parts.d/"));
 }
 
 std::optional<sim::PicModelInfo> simulatedPart(std::string_view name)

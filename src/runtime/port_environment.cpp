@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/frontend.h"
+#include "base/text_catalogue.h"
 #include "link/clock.h"
 #include "link/hardware_settings.h"
 #include "link/trace.h"
@@ -34,7 +35,7 @@ std::optional<int> simLptBase(std::string_view text)
 
 std::string simulationCaption(std::string_view chip)
 {
-    return " — simuliert: kein echter Progler, virtueller PIC " + std::string(chip);
+    return tx(" — simuliert: kein echter Progler, virtueller PIC %1", chip);
 }
 
 PortEnvironment::~PortEnvironment() { static_cast<void>(flushTrace()); }
@@ -43,7 +44,8 @@ std::optional<std::string> backendProblem(const std::optional<std::string>& open
 {
     if (!openProblem)
         return std::nullopt;
-    return *openProblem + "\nOhne Hardware ausprobieren: mit --port=sim arbeitet das Programm an einem simulierten Progler";
+    return *openProblem + "\n"
+        + std::string(tx("Ohne Hardware ausprobieren: mit --port=sim arbeitet das Programm an einem simulierten Progler"));
 }
 
 std::optional<std::string> PortEnvironment::buildSimulated(PortEnvironment& env, const PortOptions& options,
@@ -51,7 +53,7 @@ std::optional<std::string> PortEnvironment::buildSimulated(PortEnvironment& env,
 {
     const auto part = simulatedPart(options.simChip);
     if (!part)
-        return "unbekannter simulierter PIC: " + options.simChip;
+        return tx("unbekannter simulierter PIC: %1", options.simChip);
     std::unique_ptr<Clock> clock;
     if (options.realTimeSimulation)
         clock = std::make_unique<RealClock>();
@@ -88,10 +90,10 @@ std::optional<std::string> PortEnvironment::buildDirect(PortEnvironment& env, co
 std::span<const PortBackend> portBackends()
 {
     static const std::vector<PortBackend> backends = [] {
-        std::vector<PortBackend> b{{"ppdev", "Linux ppdev (/dev/parportN), Gruppe lp", &PortEnvironment::buildPpdev}};
+        std::vector<PortBackend> b{{"ppdev", txNoop("Linux ppdev (/dev/parportN), Gruppe lp"), &PortEnvironment::buildPpdev}};
         if (directPortSupported())
-            b.push_back({"direct", "direkter Portzugriff mit ioperm (nur root, x86)", &PortEnvironment::buildDirect});
-        b.push_back({"sim", "simulierter Progler mit virtuellem PIC", &PortEnvironment::buildSimulated});
+            b.push_back({"direct", txNoop("direkter Portzugriff mit ioperm (nur root, x86)"), &PortEnvironment::buildDirect});
+        b.push_back({"sim", txNoop("simulierter Progler mit virtuellem PIC"), &PortEnvironment::buildSimulated});
         return b;
     }();
     return backends;
@@ -121,14 +123,14 @@ std::optional<std::string> PortEnvironment::open(const PortOptions& options, con
 {
     const PortBackend* backend = portBackendByName(options.port);
     if (!backend)
-        return "unbekannter Portzugriff: " + options.port;
+        return tx("unbekannter Portzugriff: %1", options.port);
     if (auto problem = backend->build(*this, options, settings, user))
         return problem;
     if (!options.traceFile.empty()) {
         traceFile_ = std::make_unique<std::ofstream>(options.traceFile, std::ios::out | std::ios::trunc);
         traceName_ = options.traceFile;
         if (!*traceFile_)
-            return "Trace-Datei kann nicht geschrieben werden: " + options.traceFile;
+            return tx("Trace-Datei kann nicht geschrieben werden: %1", options.traceFile);
         trace_ = std::make_unique<TraceLog>(*traceFile_);
         tracedPort_ = std::make_unique<TracingPort>(*io_, *trace_);
         tracedClock_ = std::make_unique<TracingClock>(*clock_, *trace_);
@@ -149,9 +151,10 @@ std::vector<std::string> PortEnvironment::chipComplaints() const
         const auto& events = pic_->events();
         const auto first =
             std::find_if(events.begin(), events.end(), [kind](const sim::PicEvent& e) { return e.kind == kind; });
-        lines.push_back("simulierter PIC bemängelt " + std::to_string(pic_->eventCount(kind)) + "x "
-                        + std::string(sim::picEventKindName(kind))
-                        + (first != events.end() ? ", zuerst: " + first->text : std::string()));
+        const std::string count = std::to_string(pic_->eventCount(kind));
+        const std::string_view name = sim::picEventKindName(kind);
+        lines.push_back(first != events.end() ? tx("simulierter PIC bemängelt %1x %2, zuerst: %3", count, name, first->text)
+                                              : tx("simulierter PIC bemängelt %1x %2", count, name));
     }
     return lines;
 }
@@ -169,7 +172,7 @@ std::optional<std::string> PortEnvironment::flushTrace()
     trace_->flush();
     if (traceFile_->good())
         return std::nullopt;
-    return "--trace " + traceName_ + ": Schreibfehler";
+    return tx("--trace %1: Schreibfehler", traceName_);
 }
 
 }  // namespace kolbrix

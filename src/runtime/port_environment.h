@@ -87,8 +87,7 @@ public:
     sim::VirtualBoard* board() { return board_.get(); }
     // The chip in the simulated socket; nothing on a real port.
     sim::VirtualPic* pic() { return pic_.get(); }
-    // What the simulated chip objected to, one German line a kind with its count and first
-    // text; the supply order, which the board decides, left out. Empty on a real port.
+    // What the simulated chip objected to, one line a kind with its count and first text; the supply order, which the board decides, left out. Empty on a real port.
     std::vector<std::string> chipComplaints() const;
     // Keeps the simulated board wired as the settings describe it.
     void followSettings(const HardwareSettings& settings);

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "base/text_catalogue.h"
 #include "runtime/parts_files.h"
 
 namespace kolbrix {
@@ -11,34 +12,34 @@ void addPortOptions(CommandLine& app, PortOptionArgs& args)
     std::vector<std::string> names;
     for (const PortBackend& b : portBackends())
         names.emplace_back(b.name);
-    app.addOption("--port", args.port.port, "Portzugriff: ppdev, direct (root, x86) oder sim")
+    app.addOption("--port", args.port.port, tx("Portzugriff: ppdev, direct (root, x86) oder sim"))
         .oneOf(names)
         .showDefault();
     addPartsOption(app, args.partsFiles);
-    args.simOptions.push_back(app.addOption("--sim-chip", args.port.simChip, "PIC im simulierten Sockel, z.B. 16F84A")
+    args.simOptions.push_back(app.addOption("--sim-chip", args.port.simChip, tx("PIC im simulierten Sockel, z.B. 16F84A"))
                                   .oneOf(simulatedPartNames(), true)
                                   .showDefault());
     args.simOptions.push_back(
-        app.addOption("--sim-lpt", args.simLpt, "wo der simulierte Progler antwortet: 1, 2 oder none")
+        app.addOption("--sim-lpt", args.simLpt, tx("wo der simulierte Progler antwortet: 1, 2 oder none"))
             .oneOf({"1", "2", "none"})
             .showDefault());
     args.simOptions.push_back(
         app.addOption("--sim-clock", args.simClock,
-                      "Zeit des simulierten Proglers: virtual (sofort) oder real (wartet wie ein echter)")
+                      tx("Zeit des simulierten Proglers: virtual (sofort) oder real (wartet wie ein echter)"))
             .oneOf({"virtual", "real"})
             .showDefault());
     args.simOptions.push_back(
         app.addFlag("--sim-strict", args.port.simStrict,
-                    "simulierter PIC in seiner strengen Einstellung: prüft jede Wartezeit und Flanke"));
+                    tx("simulierter PIC in seiner strengen Einstellung: prüft jede Wartezeit und Flanke")));
     args.parportOption = app.addOption("--parport", args.parports,
-                                       "Gerätedatei für LPT1/LPT2, z.B. --parport=0x378=/dev/parport2 (mehrfach)")
+                                       tx("Gerätedatei für LPT1/LPT2, z.B. --parport=0x378=/dev/parport2 (mehrfach)"))
                              .check([](const std::string& v) {
                                  return parseParportMapping(v)
                                      ? std::string()
-                                     : "erwartet ADDR=NODE mit ADDR 0x378, 0x278, LPT1 oder LPT2";
+                                     : std::string(tx("erwartet ADDR=NODE mit ADDR 0x378, 0x278, LPT1 oder LPT2"));
                              });
     app.addOption("--trace", args.port.traceFile,
-                  "jeden Portzugriff, Delay, Wartezeit und Meldung in FILE protokollieren");
+                  tx("jeden Portzugriff, Delay, Wartezeit und Meldung in FILE protokollieren"));
 }
 
 void applyPortOptions(PortOptionArgs& args)
@@ -56,9 +57,9 @@ std::optional<std::string> portOptionConflict(const PortOptionArgs& args)
     if (args.port.port != "sim")
         for (const CommandOption& o : args.simOptions)
             if (o.count() > 0)
-                return o.name() + " gilt nur mit --port=sim";
+                return tx("%1 gilt nur mit --port=sim", o.name());
     if (args.port.port != "ppdev" && args.parportOption && args.parportOption->count() > 0)
-        return "--parport gilt nur mit --port=ppdev";
+        return std::string(tx("--parport gilt nur mit --port=ppdev"));
     return std::nullopt;
 }
 
@@ -69,14 +70,14 @@ std::optional<std::string> emptyValueProblem(int argc, const char* const* argv)
         if (arg == "--")
             break;
         if (arg.starts_with("--") && arg.size() > 3 && arg.back() == '=')
-            return std::string(arg.substr(0, arg.size() - 1)) + ": leerer Wert";
+            return tx("%1: leerer Wert", arg.substr(0, arg.size() - 1));
     }
     return std::nullopt;
 }
 
 int usageError(std::ostream& err, std::string_view program, const std::string& text)
 {
-    err << program << ": " << text << "\nHilfe: " << program << " --help\n";
+    err << program << ": " << text << '\n' << tx("Hilfe: %1 --help", program) << '\n';
     return kExitUsage;
 }
 

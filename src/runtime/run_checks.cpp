@@ -9,6 +9,7 @@
 
 #include "link/settings_file.h"
 #include "base/system_error.h"
+#include "base/text_catalogue.h"
 
 namespace kolbrix {
 
@@ -42,16 +43,18 @@ bool same(const FileIdentity& a, const FileIdentity& b)
     return a.normal == b.normal;
 }
 
+// Why the file cannot be used, %1 its name.
 std::string_view settingsStatusText(SettingsReadStatus status)
 {
     switch (status) {
-    case SettingsReadStatus::ReadFailed: return "kann nicht gelesen werden";
-    case SettingsReadStatus::TooShort: return "ist kürzer als 24 Byte";
-    case SettingsReadStatus::WrongMarker: return "hat nicht die Formatkennung 5";
-    case SettingsReadStatus::TreiberOutOfRange: return "nennt einen unbekannten Treiber";
-    case SettingsReadStatus::SchalterOutOfRange: return "nennt einen unbekannten Schalter";
-    case SettingsReadStatus::SpeedOutOfRange: return "nennt eine Geschwindigkeit außerhalb 0 bis 1000";
-    default: return "ist nicht verwendbar";
+    case SettingsReadStatus::ReadFailed: return txNoop("Einstellungsdatei %1 kann nicht gelesen werden");
+    case SettingsReadStatus::TooShort: return txNoop("Einstellungsdatei %1 ist kürzer als 24 Byte");
+    case SettingsReadStatus::WrongMarker: return txNoop("Einstellungsdatei %1 hat nicht die Formatkennung 5");
+    case SettingsReadStatus::TreiberOutOfRange: return txNoop("Einstellungsdatei %1 nennt einen unbekannten Treiber");
+    case SettingsReadStatus::SchalterOutOfRange: return txNoop("Einstellungsdatei %1 nennt einen unbekannten Schalter");
+    case SettingsReadStatus::SpeedOutOfRange:
+        return txNoop("Einstellungsdatei %1 nennt eine Geschwindigkeit außerhalb 0 bis 1000");
+    default: return txNoop("Einstellungsdatei %1 ist nicht verwendbar");
     }
 }
 
@@ -66,7 +69,7 @@ std::optional<std::string> sameFileConflict(std::span<const RunFile> files)
         FileIdentity id = identify(f.path);
         for (const auto& [other, otherId] : seen)
             if (same(id, otherId))
-                return std::string(other->role) + " und " + std::string(f.role) + " nennen dieselbe Datei: " + f.path;
+                return tx("%1 und %2 nennen dieselbe Datei: %3", tx(other->role), tx(f.role), f.path);
         seen.emplace_back(&f, std::move(id));
     }
     return std::nullopt;
@@ -76,8 +79,8 @@ std::optional<std::string> runFilesProblem(const RunFileRoles& roles)
 {
     const RunFile files[] = {{"--trace", roles.trace},
                              {"--sim-state", roles.simState},
-                             {"die Einstellungsdatei", roles.settings.string()},
-                             {"die HEX-Datei", roles.hexFile}};
+                             {kSettingsFileRole, roles.settings.string()},
+                             {kHexFileRole, roles.hexFile}};
     if (auto same = sameFileConflict(files))
         return same;
     // Read before each command: a FIFO there would stop the run for good.
@@ -89,16 +92,15 @@ std::optional<std::string> runFilesProblem(const RunFileRoles& roles)
 std::optional<std::string> settingsFileProblem(const std::filesystem::path& path)
 {
     if (auto odd = notPlainFileProblem(path))
-        return "Einstellungsdatei " + *odd;
+        return tx("Einstellungsdatei %1", *odd);
     HardwareSettings scratch;
     SettingsFile file(path);
     const SettingsReadStatus status = file.read(scratch);
     if (status == SettingsReadStatus::Applied || status == SettingsReadStatus::Missing)
         return std::nullopt;
-    std::string text = "Einstellungsdatei " + path.string() + " " + std::string(settingsStatusText(status));
     if (status == SettingsReadStatus::ReadFailed && errno != 0)
-        text += std::string(": ") + systemErrorText(errno);
-    return text;
+        return tx("Einstellungsdatei %1 kann nicht gelesen werden: %2", path.string(), systemErrorText(errno));
+    return tx(settingsStatusText(status), path.string());
 }
 
 int readInputOnce(const std::string& path, std::string& content)

@@ -8,17 +8,22 @@
 #include <string>
 #include <string_view>
 
+#include "base/text_catalogue.h"
+
 namespace kolbrix {
 
-// One file a run uses, by its role ("--trace", "HEX-Datei", ...).
+// One file a run uses, by its role: an option name or a text marked with txNoop.
 struct RunFile {
     std::string_view role;
     std::string path;
 };
 
+inline constexpr std::string_view kSettingsFileRole = txNoop("die Einstellungsdatei");
+inline constexpr std::string_view kHexFileRole = txNoop("die HEX-Datei");
+
 // The first two roles that name the same file (same device and inode where the file
-// exists, else the same normalised absolute path), as a German text; nothing when all
-// differ. Empty paths are skipped.
+// exists, else the same normalised absolute path), said in the chosen language; nothing when
+// all differ. Empty paths are skipped.
 std::optional<std::string> sameFileConflict(std::span<const RunFile> files);
 
 // The files of one run by their roles. The checks a run makes before it opens anything: no
@@ -33,7 +38,7 @@ struct RunFileRoles {
 };
 std::optional<std::string> runFilesProblem(const RunFileRoles& roles);
 
-// Why an explicitly named settings file cannot be used, in German; nothing when it is
+// Why an explicitly named settings file cannot be used; nothing when it is
 // usable or missing (a missing file means the defaults).
 std::optional<std::string> settingsFileProblem(const std::filesystem::path& path);
 

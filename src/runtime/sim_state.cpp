@@ -13,6 +13,7 @@
 #include "image/hex_reader.h"
 #include "image/hex_writer.h"
 #include "base/system_error.h"
+#include "base/text_catalogue.h"
 #include "runtime/signals.h"
 
 namespace kolbrix {
@@ -76,8 +77,8 @@ std::optional<std::string> loadSimState(const std::string& fileName, sim::Virtua
     if (!r.ok())
         return r.message;
     if (const int beyond = simStateCellsBeyond(cells, pic); beyond > 0)
-        return fileName + " hält " + std::to_string(beyond) + " Zellen mehr, als der simulierte PIC "
-            + std::string(pic.info().name) + " fasst";
+        return tx("%1 hält %2 Zellen mehr, als der simulierte PIC %3 fasst", fileName, std::to_string(beyond),
+                  pic.info().name);
     applySimStateImage(cells, pic);
     return std::nullopt;
 }
@@ -145,8 +146,7 @@ std::optional<std::string> SimStateFile::load(sim::VirtualPic& pic)
     lockFd_ = lockNamedFile(lockName);
     if (lockFd_ < 0) {
         if (errno == EINTR)
-            return lockName + ": beim Warten durch " + std::string(SignalGuard::name(SignalGuard::pending()))
-                + " unterbrochen";
+            return tx("%1: beim Warten durch %2 unterbrochen", lockName, SignalGuard::name(SignalGuard::pending()));
         return lockName + ": " + systemErrorText(errno);
     }
     if (auto problem = loadSimState(fileName_, pic))

@@ -107,7 +107,7 @@ TEST(CommandLine, GermanParseErrorTranslatesEverySentence)
         {"", ""},
     };
     for (const auto& [english, german] : cases)
-        EXPECT_EQ(germanParseError(english), german) << english;
+        EXPECT_EQ(parseErrorText(english), german) << english;
 }
 
 }  // namespace
