@@ -10,7 +10,7 @@
 #         program-info (kolbrix, kolbrix18);
 #         successor-burn | disassembler-again | calibration-burn | calibration-prompt |
 #         calibration-stop | config2-burn | type-change-config | eeprom-question | checksum |
-#         family683-burn | family716-burn | family616-burn (kolbrix);
+#         family683-burn | family716-burn | family616-burn | help | help-english (kolbrix);
 #         line-switch (kolbrix-tester)
 # Exit 77 (skipped) where Xvfb or xdotool is missing.
 set -uo pipefail
@@ -69,6 +69,12 @@ export XDG_CONFIG_HOME=$work/config
 settings=$work/Kolbrix.ini
 state=$work/chip.hex
 
+# A case named "...-english" runs the programs in English, as a locale other than German asks.
+if [[ $case == *-english ]]; then
+  unset LC_ALL LC_MESSAGES LANGUAGE
+  export LANG=en_US.UTF-8
+fi
+
 # "name x y width height" of every widget of the window, as the program lays it out.
 case $program in
   kolbrix) window=main binary=$build/src/app/kolbrix ;;
@@ -89,7 +95,7 @@ start() {  # start ARGS...: the program on the simulated board, its trace in the
   local until=$((SECONDS + 20)) id
   main=""
   while [ -z "$main" ] && [ $SECONDS -lt $until ]; do
-    main=$(xdotool search --onlyvisible --name 'simuliert' 2>/dev/null | head -n 1)
+    main=$(xdotool search --onlyvisible --name "${main_title:-simuliert}" 2>/dev/null | head -n 1)
     id=$(box 0)
     [ -n "$id" ] && [ -z "$main" ] && answer_with_return "$id"
   done
@@ -1016,6 +1022,48 @@ eeprom-question)
   finish
   "$cli" --port=sim --sim-chip=16F877A --sim-state="$state" --type=16f877a --eeprom blank >"$work/blank" 2>&1 ||
     fail "not blank after Ja: $(cat "$work/blank")"
+  ;;
+help|help-english)
+  # The toolbar's Help opens the contents, a link followed with Tab and Return leads to its
+  # page, Back and Close work by click, and F1 opens the window again: every page in the
+  # program's language.
+  if [ "$case" = help-english ]; then
+    main_title='ParallelportProgler|simulated|simuliert' contents='Contents' page='The main window'
+  else
+    contents='Inhalt' page='Das Hauptfenster'
+  fi
+  "$build/tests/app/kolbrix-grab" --layout help >"$work/help-layout" || fail "no layout of the help window"
+  start --sim-chip=16F628
+  shown_help() {  # shown_help TITLE: the help window with the page of that title
+    local until=$((SECONDS + 10)) id
+    while [ $SECONDS -lt "$until" ]; do
+      id=$(xdotool search --onlyvisible --name " - $1\$" 2>/dev/null | head -n 1)
+      [ -n "$id" ] && { echo "$id"; return; }
+      sleep 0.2
+    done
+  }
+  click_control ToolButton13
+  help=$(shown_help "$contents") && [ -n "$help" ] || fail "Help did not open the contents \"$contents\""
+  sleep 0.5
+  shot "$help" "$build/display-$program-$case.png"  # to look at
+  # A click on the page's empty foot gives it the keys; Tab then picks its first link.
+  read -r _ x y w h < <(grep '^HelpBrowser ' "$work/help-layout")
+  read -r wx wy _ _ < <(geometry "$help")
+  pointer_click $((wx + x + 20)) $((wy + y + h - 20))
+  sleep 0.2
+  xdotool key Tab Return
+  [ -n "$(shown_help "$page")" ] || fail "the first link did not lead to \"$page\""
+  click_control BackButton "$help" "$work/help-layout"
+  [ -n "$(shown_help "$contents")" ] || fail "Back did not return to the contents"
+  click_control CloseButton "$help" "$work/help-layout"
+  sleep 1
+  xdotool search --onlyvisible --name " - $contents\$" >/dev/null 2>&1 && fail "Close left the help window open"
+  xdotool windowfocus --sync "$main" 2>/dev/null || true
+  sleep 0.2
+  xdotool key F1
+  again=$(shown_help '.*') && [ -n "$again" ] || fail "F1 opened no help window"
+  click_control CloseButton "$again" "$work/help-layout"
+  finish
   ;;
 *) echo "unknown case $case"; exit 2 ;;
 esac
