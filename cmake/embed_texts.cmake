@@ -1,7 +1,7 @@
 # Builds the English catalogue (every po/en/*.po, in name order) into a source file, so the
 # programs carry their translations and need no locale installed to speak English.
-# Called with -DDIR=po/en -DOUT=file.cpp.
-file(GLOB files ${DIR}/*.po)
+# Called with -DFILES=a.po|b.po -DOUT=file.cpp.
+string(REPLACE "|" ";" files "${FILES}")
 list(SORT files)
 set(text "")
 foreach(f ${files})
@@ -11,7 +11,7 @@ endforeach()
 set(delimiter "kolbrix_texts")
 string(FIND "${text}" ")${delimiter}\"" clash)
 if(NOT clash EQUAL -1)
-  message(FATAL_ERROR "${DIR} contains the raw string's delimiter")
+  message(FATAL_ERROR "po/en contains the raw string's delimiter")
 endif()
 file(WRITE ${OUT}.tmp
   "// Generated from po/en/*.po by cmake/embed_texts.cmake; edit those files.\n"
