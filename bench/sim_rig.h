@@ -41,7 +41,7 @@ struct Rig {
     MemoryImage image;
     ChipState chip;
     ErrorStatistics errors;
-    RunGauge gauge;
+    RunProgress gauge;
     ChipOperations ops;
 };
 

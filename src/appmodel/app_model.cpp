@@ -87,7 +87,7 @@ AppModel::AppModel(const BuildProfile& profile, PortIo& io, Clock& clock, Fronte
       link_(std::make_unique<ProgrammerLink>(*driver_, clock, frontend, settings_, profile.lines())),
       setup_(std::make_unique<HardwareSetup>(settings_, link_.get(), [this] { settingsStored(); }, &session_,
                                             [this](const std::string& reason) { frontend_.message(reason); })),
-      gauge_(std::make_unique<RunGauge>(clock, frontend)),
+      gauge_(std::make_unique<RunProgress>(clock, frontend)),
       ops_(std::make_unique<ChipOperations>(*link_, image_, chip_, errors_, *gauge_, profile.operations()))
 {
     Workflow::Hooks hooks;

@@ -18,6 +18,7 @@
 #include "appmodel/config_panel.h"
 #include "appmodel/hardware_setup.h"
 #include "appmodel/id_panel.h"
+#include "appmodel/memory_gauges.h"
 #include "appmodel/start_switches.h"
 #include "chip/device_table.h"
 #include "device/chip_operations.h"
@@ -242,7 +243,7 @@ private:
     std::unique_ptr<PortDriver> driver_;
     std::unique_ptr<ProgrammerLink> link_;
     std::unique_ptr<HardwareSetup> setup_;
-    std::unique_ptr<RunGauge> gauge_;
+    std::unique_ptr<RunProgress> gauge_;
     std::unique_ptr<ChipOperations> ops_;
     std::unique_ptr<Workflow> workflow_;
     std::optional<std::string> hexFileContent_;

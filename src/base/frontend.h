@@ -7,30 +7,10 @@
 #include <string_view>
 
 #include "base/colour.h"
+#include "base/run_report.h"
 #include "base/text_catalogue.h"
 
 namespace kolbrix {
-
-// What the run gauge shows: 0..20 steps.
-struct RunGaugeState {
-    static constexpr int kMax = 20;
-    bool visible = false;
-    int progress = 0;
-    Rgb colour = kGreen;
-    bool operator==(const RunGaugeState&) const = default;
-};
-
-// The three value labels of the error statistics box.
-struct ErrorLabel {
-    std::string text = "?";
-    // Nothing: only the text changes and the label keeps the colour it had (ClearFehler).
-    std::optional<Rgb> colour = kBlack;
-    bool operator==(const ErrorLabel&) const = default;
-};
-struct ErrorDisplay {
-    std::array<ErrorLabel, 3> labels;  // Program, Data, Config/ID
-    bool operator==(const ErrorDisplay&) const = default;
-};
 
 // The two panels of the main window's status bar.
 enum class StatusPanel {
@@ -59,13 +39,8 @@ struct FileDialog {
     std::string_view initialName;
 };
 
-// The kinds of factory calibration a person may give back: a 12F629/675, 16F630/676's OSCCAL
-// word and band-gap bits, a 16F88x's word at 0x2009 (their forms: chip/calibration_value.h).
-enum class CalibrationKind {
-    Osccal,
-    BandGap,
-    Word
-};
+// The factory calibration a person may give back (the kinds: run_report.h; their forms:
+// chip/calibration_value.h).
 // A factory calibration value a chip no longer holds, asked for before an erase would lose
 // it for good. It names the value and its place, so one question serves every part.
 struct CalibrationQuestion {
@@ -126,11 +101,46 @@ public:
     // stderr, and in the window a box once the chip is off.
     virtual void calibrationAtRisk(std::string_view advice) { note(advice); }
 
+    // What an operation reports about its run, as values. The defaults show it through the
+    // calls above (run_report.h has the texts and the gauge's rules), so every program and
+    // the trace show one wording; a program may show an event its own way instead.
+    // How far the running pass is: done of total.
+    virtual void progress(std::int32_t done, std::int32_t total) { runGauge(gauge_.progress(done, total)); }
+    // The pass is over: the gauge goes.
+    virtual void progressEnded() { runGauge(gauge_.ended()); }
+    virtual void passOutcome(PassOutcome outcome) { runGauge(gauge_.outcome(outcome)); }
+    // The error statistics: cleared before a run, the counts after it, "O.K." when none.
+    virtual void errorsCleared() { errorStatistics(clearedErrorDisplay()); }
+    virtual void runErrors(const RunErrors& errors)
+    {
+        errorStatistics(errorDisplayFor(errors));
+        if (errors.none())
+            okBlink();
+    }
+    virtual void verdict(Verdict v) { status(StatusPanel::Verdict, verdictText(v)); }
+    // A word read back that differs: a box.
+    virtual void mismatch(const Mismatch& m) { message(mismatchText(m)); }
+    virtual void chipDetected(const ChipDetection& d)
+    {
+        if (!d.found && d.noChipInBox)
+            message(verdictText(Verdict::NoChip));
+        else if (!d.found)
+            verdict(Verdict::NoChip);
+        status(StatusPanel::File, revisionText(d));
+    }
+    // The factory calibration read before an erase.
+    virtual void calibrationValues(const CalibrationReading& reading) { calibrationRead(calibrationReadText(reading)); }
+
 protected:
     virtual void showMessage(std::string_view text, std::string_view caption) = 0;
+
+private:
+    RunGaugeRules gauge_;
 };
 
-// Passes everything to another frontend; decorators override what they add.
+// Passes everything to another frontend; decorators override what they add. The run's
+// events are not passed on: they are shown here, so the inner frontends see the texts and
+// the gauge as the person does.
 class ForwardingFrontend : public Frontend {
 public:
     explicit ForwardingFrontend(Frontend& inner) : inner_(inner) {}

@@ -63,16 +63,16 @@ std::string socketText(const Detection& d, const OperationRules& rules)
     return "im Sockel: " + std::string(deviceInfo(d.type).listText);
 }
 
-constexpr MismatchMessage kProgramFailed7x{"Programmbrennen wegen eines Fehlers abgebrochen!", true};
-constexpr MismatchMessage kIdFailed{"Brennen der ID fehlgeschlagen!  ", true};
 }  // namespace
 
-void ChipOperations::report(const MismatchMessage& message, int address, long expected, long got)
+void ChipOperations::report(MemoryRegion region, int address, long expected, long got, MismatchWording wording)
 {
-    std::string m(message.text);
-    if (message.withValues)
-        m += std::to_string(address) + ": " + std::to_string(expected) + " -> " + std::to_string(got);
-    link_.frontend().message(m);
+    link_.frontend().mismatch({.region = region, .address = address, .expected = expected, .read = got, .wording = wording});
+}
+
+void ChipOperations::report(MemoryRegion region, int address, long expected, long got)
+{
+    report(region, address, expected, got, rules_->mismatchWording);
 }
 
 void ChipOperations::sleepNormal(int ms, std::int64_t leastNs) { sleep(std::max(ms, wholeMs(leastNs))); }
@@ -177,14 +177,12 @@ void ChipOperations::ErasePIC()
 void ChipOperations::ClearFehler()
 {
     errors_ = ErrorStatistics{};
-    link_.frontend().errorStatistics(clearedErrorDisplay());
+    link_.frontend().errorsCleared();
 }
 
 void ChipOperations::ShowFehler(bool dataChecked)
 {
-    link_.frontend().errorStatistics(errorDisplayFor(errors_, quickAndDirty(), dataChecked));
-    if (okBlinks(errors_))
-        link_.frontend().okBlink();
+    link_.frontend().runErrors(runErrors(errors_, quickAndDirty(), dataChecked));
 }
 
 void ChipOperations::readBackBlank(bool eeprom, ConfigCheck config)
@@ -368,7 +366,7 @@ CommandStatus ChipOperations::eraseChecked(bool unprotect)
     if (check)
         ClearFehler();
     inProgmode(link_, [&] {
-        gauge_.UpdateRunGauge(19, 20);
+        gauge_.report(19, 20);
         if (unprotect && successor()) {
             // The same erase as "Löschen", EEPROM included: protection may hide it. A part
             // without one does not decode its erase (12F61x).
@@ -389,7 +387,7 @@ CommandStatus ChipOperations::eraseChecked(bool unprotect)
     const bool eeprom = (unprotect && successor() ? true : !unprotect && eepromErased_) && chip_.hasEeprom();
     if (check)
         readBackBlank(eeprom, unprotect || lift || is7x() ? ConfigCheck::Unprotected : ConfigCheck::None);
-    gauge_.UpdateRunGauge(20, 20);
+    gauge_.report(20, 20);
     if (check)
         ShowFehler(eeprom);
     return CommandStatus::Done;
@@ -425,7 +423,7 @@ ProgramAddress ChipOperations::lastFileWord() const
 void ChipOperations::WriteProgram()
 {
     const bool qd = quickAndDirty();
-    gauge_.setColour(kGreen);
+    gauge_.passStarts();
     const ProgramAddress last = lastFileWord();
     auto& hex = image_.HexImage;
     auto& chipImage = image_.ChipImage;
@@ -441,11 +439,11 @@ void ChipOperations::WriteProgram()
                 if (!qd)
                     chipImage[a] = read(ReadDataProgram);
             }
-            gauge_.UpdateRunGauge(at.value(), last.value());
+            gauge_.report(at.value(), last.value());
             if (!qd && chipImage[a] != hex[a]) {
                 ++errors_.ProgramErrors;
-                gauge_.setColour(kRed);
-                report(rules_->programMismatch, a, hex[a], chipImage[a]);
+                gauge_.passFailed();
+                report(MemoryRegion::Program, a, hex[a], chipImage[a]);
                 return;
             }
             showAddress(at);
@@ -474,14 +472,14 @@ void ChipOperations::writePairs(ProgramAddress last, const std::function<void()>
         cycle();
         increment();
         ++at;
-        gauge_.UpdateRunGauge(qd ? at.value() : at.value() / 2, last.value());
+        gauge_.report(qd ? at.value() : at.value() / 2, last.value());
         showAddress(at);
     }
 }
 
 void ChipOperations::WriteProgram7x()
 {
-    gauge_.setColour(kGreen);
+    gauge_.passStarts();
     const ProgramAddress last = burnLast();
     command(BulkEraseProgram);
     sleepNormal(kBulkEraseMs, facts().times.bulkEraseNs);
@@ -505,11 +503,13 @@ void ChipOperations::verifyProgram(ProgramAddress last, bool pairs)
         }
         image_.ChipImage[a] = read(ReadDataProgram);
         const double n = std::nearbyint(at.value() / 2.0 + last.value() / 2.0);
-        gauge_.UpdateRunGauge(static_cast<std::int32_t>(n), last.value());
+        gauge_.report(static_cast<std::int32_t>(n), last.value());
         if (image_.ChipImage[a] != (pairs ? hex[a] & 0x3FFF : hex[a])) {
             ++errors_.ProgramErrors;
-            gauge_.setColour(kRed);
-            report(pairs ? kProgramFailed7x : rules_->programMismatch, a, hex[a], image_.ChipImage[a]);
+            gauge_.passFailed();
+            // The 16F7x's own box is worded the earlier build's way in both builds.
+            report(MemoryRegion::Program, a, hex[a], image_.ChipImage[a],
+                   pairs ? MismatchWording::Short : rules_->mismatchWording);
             return;
         }
         increment();
@@ -542,7 +542,7 @@ bool ChipOperations::checkDataByte(DataAddress at)
     if (image_.ChipImage[a] == (cell & 0xFF))
         return true;
     ++errors_.DataErrors;
-    report(rules_->eepromMismatch, a, cell, image_.ChipImage[a]);
+    report(MemoryRegion::Eeprom, a, cell, image_.ChipImage[a]);
     return false;
 }
 
@@ -558,11 +558,12 @@ void ChipOperations::checkId(int i, std::uint16_t got)
     const int cell = cellOf(idLocation(i));
     image_.ChipImage[cell] = got & 0x0F;
     if ((got & 0x0F) == (id & 0x0F)) {
-        link_.frontend().status(StatusPanel::Verdict, "");
+        link_.frontend().verdict(Verdict::None);
     } else {
-        link_.frontend().status(StatusPanel::Verdict, kIdNotOk);
+        link_.frontend().verdict(Verdict::IdNotOk);
         ++errors_.ConfigIdErrors;
-        report(kIdFailed, cell, id, got & 0x0F);
+        // Only the full build writes IDs: its wording.
+        report(MemoryRegion::Id, cell, id, got & 0x0F, MismatchWording::Full);
     }
 }
 
@@ -586,11 +587,11 @@ void ChipOperations::checkConfig()
 {
     image_.ChipImage[kConfigAddress] = read(ReadDataProgram);
     if (configMatches(image_.ChipImage[kConfigAddress])) {
-        link_.frontend().status(StatusPanel::Verdict, "");
+        link_.frontend().verdict(Verdict::None);
     } else {
-        link_.frontend().status(StatusPanel::Verdict, kConfigNotOk);
+        link_.frontend().verdict(Verdict::ConfigNotOk);
         ++errors_.ConfigIdErrors;
-        report(rules_->configMismatch, kConfigAddress, image_.ConfigWord.cell(), image_.ChipImage[kConfigAddress]);
+        report(MemoryRegion::Configuration, kConfigAddress, image_.ConfigWord.cell(), image_.ChipImage[kConfigAddress]);
     }
 }
 
@@ -662,7 +663,7 @@ void ChipOperations::ReadProgram(ProgramReach reach)
     for (ProgramAddress at : programWordsUpTo(last)) {
         image_.ChipImage[cellOf(at)] = read(ReadDataProgram);
         increment();
-        gauge_.UpdateRunGauge(at.value(), last.value());
+        gauge_.report(at.value(), last.value());
         showAddress(at);
     }
 }
@@ -795,27 +796,26 @@ Detection ChipOperations::Autodetect()
     readDeviceId(d);
 
     const std::uint16_t masked = d.deviceId & kDeviceIdMask;
-    d.revision = std::to_string(d.deviceId & kRevisionMask);
     chip_.Is16F84A = isPic16F84AId(masked);
-    if (rules_->detectionClearsVerdict)
-        link_.frontend().status(StatusPanel::Verdict, "");
-    if (masked == kNoChipId) {
-        if (rules_->noChipInMessageBox)
-            link_.frontend().message(kNoChipDetected);
-        else
-            link_.frontend().status(StatusPanel::Verdict, kNoChipDetected);
+    ChipDetection shown;
+    shown.found = masked != kNoChipId;
+    shown.noChipInBox = rules_->noChipInMessageBox;
+    if (!shown.found) {
         d.type = PicType::Pic16F84;
-        d.revision = "?";
     } else if (const auto t = listedTypeOf(d.deviceId, *rules_)) {
         d.type = *t;
         // The 16F87xA count their revision in four bits.
-        d.revision = std::to_string(d.deviceId & deviceInfo(*t).facts().revisionMask());
+        shown.revision = d.deviceId & deviceInfo(*t).facts().revisionMask();
+        shown.type = deviceInfo(*t).listText;
     } else {
         d.type = PicType::Pic16F84;
-        d.revision = std::to_string(masked);
+        shown.revision = masked;
     }
+    d.revision = shown.revision ? std::to_string(*shown.revision) : "?";
     chip_.DetectedType = d.type;
-    link_.frontend().status(StatusPanel::File, "Chip-Revision: " + d.revision);
+    if (rules_->detectionClearsVerdict)
+        link_.frontend().verdict(Verdict::None);
+    link_.frontend().chipDetected(shown);
     if (!d.configRead)
         return d;
     const FamilyInfo& f = deviceInfo(d.type).facts();

@@ -17,9 +17,6 @@
 namespace kolbrix {
 
 inline constexpr std::string_view kWrongType = "Falscher PIC-Typ ausgewählt";
-inline constexpr std::string_view kNoChipDetected = "kein PIC erkannt, wähle PIC16F84";
-inline constexpr std::string_view kIdNotOk = "ID nicht OK";
-inline constexpr std::string_view kConfigNotOk = "Configuration nicht OK";
 inline constexpr std::string_view kVddBeforeVpp =
     "Dieser Progler schaltet Vdd nicht selbst (\"von Hand\", \"AN589 / FA\"): Vdd liegt vor Vpp an, "
     "dieser PIC will Vpp zuerst.\rEin PIC, dessen MCLR abgeschaltet ist und der mit dem internen Oszillator "
@@ -76,7 +73,7 @@ inline constexpr std::string_view kProtectedErase = "PIC codeprotected: gelösch
 
 class ChipOperations {
 public:
-    ChipOperations(ProgrammerLink& link, MemoryImage& image, ChipState& chip, ErrorStatistics& errors, RunGauge& gauge,
+    ChipOperations(ProgrammerLink& link, MemoryImage& image, ChipState& chip, ErrorStatistics& errors, RunProgress& gauge,
                    const OperationRules& rules = fullBuildOperations())
         : link_(link), image_(image), chip_(chip), errors_(errors), gauge_(gauge), rules_(&rules)
     {
@@ -244,7 +241,8 @@ private:
     std::string calibrationRemedy(const CalibrationQuestion& question, std::string_view when) const;
     // burn: a notice for each calibration cell of the file that the chip's own value overrides.
     void noticeFileCalibration(const Calibration& c);
-    // What checkCalibration read, in the trace's and status line's words.
+    // What checkCalibration read, cell by cell, and in the trace's and status line's words.
+    CalibrationReading calibrationReading(const Calibration& c) const;
     std::string calibrationText(const Calibration& c) const;
     // How it is given back: the options, and the form where the frontend asks.
     std::string restoreHint(const Calibration& c) const;
@@ -289,7 +287,8 @@ private:
     // Status panel 0 shows the image cell of the address.
     void showAddress(ProgramAddress at) { link_.frontend().address(cellOf(at)); }
     void showAddress(DataAddress at) { link_.frontend().address(cellOf(at)); }
-    void report(const MismatchMessage& message, int address, long expected, long got);
+    void report(MemoryRegion region, int address, long expected, long got, MismatchWording wording);
+    void report(MemoryRegion region, int address, long expected, long got);
     bool quickAndDirty() const { return link_.settings().QD; }
     bool is7x() const { return is7xFamily(chip_.SelectedType); }
     void WriteIDs();
@@ -335,7 +334,7 @@ private:
     MemoryImage& image_;
     ChipState& chip_;
     ErrorStatistics& errors_;
-    RunGauge& gauge_;
+    RunProgress& gauge_;
     const OperationRules* rules_;
     bool dataEeprom_ = false;
     bool orderNoticeGiven_ = false;

@@ -45,7 +45,7 @@ void ChipOperations::eraseForBurn()
 
 void ChipOperations::writeProgramFast()
 {
-    gauge_.setColour(kGreen);
+    gauge_.passStarts();
     const ProgramAddress last = burnLast();
     if (is7x()) {
         writePairs(last, [this] { fastCycle(); });
@@ -66,7 +66,7 @@ void ChipOperations::writeProgramFast()
         }
         increment();
         if (IsPresent(hex, a)) {
-            gauge_.UpdateRunGauge(quickAndDirty() ? at.value() : at.value() / 2, last.value());
+            gauge_.report(quickAndDirty() ? at.value() : at.value() / 2, last.value());
             showAddress(at);
         }
     }

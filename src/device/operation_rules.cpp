@@ -7,9 +7,7 @@ namespace {
 constexpr OperationRules kFullBuild{
     .idLocations = true,
     .configLoadBeforeCycle = true,
-    .programMismatch = {"Programmbrennen wegen eines Fehlers abgebrochen!  ", true},
-    .eepromMismatch = {"EEPROM-Brennen wegen eines Fehlers abgebrochen!  ", true},
-    .configMismatch = {"Brennen der Configuration fehlgeschlagen!  ", true},
+    .mismatchWording = MismatchWording::Full,
     .readTakesEepromAlways = true,
     .detectionReadsConfig = true,
     .detectionClearsVerdict = true,
@@ -20,9 +18,7 @@ constexpr OperationRules kFullBuild{
 constexpr OperationRules kEarlyBuild{
     .idLocations = false,
     .configLoadBeforeCycle = false,
-    .programMismatch = {"Programmbrennen wegen eines Fehlers abgebrochen!", true},
-    .eepromMismatch = {"EEPROM-Brennen wegen eines Fehlers abgebrochen", false},
-    .configMismatch = {"Brennen der Configuration fehlgeschlagen!", false},
+    .mismatchWording = MismatchWording::Short,
     .readTakesEepromAlways = false,
     .detectionReadsConfig = false,
     .detectionClearsVerdict = false,

@@ -4,15 +4,10 @@
 
 #include <string_view>
 
+#include "base/run_report.h"
 #include "chip/device_table.h"
 
 namespace kolbrix {
-
-// A verification message: its text, and whether address ": " expected " -> " read follow.
-struct MismatchMessage {
-    std::string_view text;
-    bool withValues;
-};
 
 struct OperationRules {
     // The ID locations 0x2000-0x2003 are written, read and compared. Without them writing
@@ -22,9 +17,9 @@ struct OperationRules {
     // Load Data for Program Memory latches ConfigWord again; without it the cycle programs
     // the word that Load Configuration latched.
     bool configLoadBeforeCycle;
-    MismatchMessage programMismatch;  // WriteProgram; WriteProgram7x has its own in both builds
-    MismatchMessage eepromMismatch;
-    MismatchMessage configMismatch;
+    // How a failed read-back's box is worded (the 16F7x's program words have the short one
+    // in both builds, the IDs the full one).
+    MismatchWording mismatchWording;
     // "Lesen" reads the data EEPROM also while "incl. DataEEProm" is clear.
     bool readTakesEepromAlways;
     // Detection reads the configuration word after the device ID and shows the code

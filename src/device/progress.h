@@ -2,10 +2,8 @@
 
 #include <cstdint>
 
-#include "chip/device_table.h"
-#include "image/memory_image.h"
-#include "link/clock.h"
 #include "base/frontend.h"
+#include "link/clock.h"
 
 namespace kolbrix {
 
@@ -17,12 +15,9 @@ struct ErrorStatistics {
     std::int32_t total() const { return ProgramErrors + DataErrors + ConfigIdErrors; }
 };
 
-// Labels after ClearFehler: all "?", each in the colour it had.
-ErrorDisplay clearedErrorDisplay();
-// Labels of ShowFehler: the counters, red where not 0, "?" where the row means nothing.
-ErrorDisplay errorDisplayFor(const ErrorStatistics& s, bool quickAndDirty, bool dataChecked);
-// ShowFehler's decision whether "O.K." blinks.
-inline bool okBlinks(const ErrorStatistics& s) { return s.total() == 0; }
+// The counters as the error statistics show them: quickAndDirty checked nothing, and the
+// EEPROM row means something only where dataChecked.
+RunErrors runErrors(const ErrorStatistics& s, bool quickAndDirty, bool dataChecked);
 
 // The blinking "O.K.": three flashes, driven by a 400 ms timer.
 class OkBlink {
@@ -54,37 +49,32 @@ private:
     bool visible_ = false;
 };
 
-// How long a finished run shows the full gauge.
+// How long the full gauge stays at the end of a pass, before the next step goes to the chip.
 inline constexpr int kGaugeFullMs = 200;
 
-// Progress of the running operation; never moves back, full for 200 ms at the end.
-class RunGauge {
+// The running pass's progress, reported to the frontend as it goes.
+class RunProgress {
 public:
-    RunGauge(Clock& clock, Frontend& frontend) : clock_(clock), frontend_(frontend) {}
-    void UpdateRunGauge(std::int32_t position, std::int32_t end);
-    // A failed word turns it red until the next reset.
-    void setColour(Rgb colour);
-    // The end of a command: a gauge still shown in green is completed as its last position
-    // would have done it (a pass may skip that position, as the verify skips the calibration
-    // word); a red one stays and shows where the command failed.
+    RunProgress(Clock& clock, Frontend& frontend) : clock_(clock), frontend_(frontend) {}
+    // done of total: partway, all done (shown for kGaugeFullMs, then the pass is over), or
+    // anything else (nothing done, beyond the end), which ends the pass at once.
+    void report(std::int32_t done, std::int32_t total);
+    // A write pass starts well; a word that fails its read-back fails it until it ends.
+    void passStarts();
+    void passFailed();
+    // The end of a command: a pass still partway and not failed is completed as its last
+    // position would have done it (a pass may skip that position, as the verify skips the
+    // calibration word); a failed one stays and shows where the command failed.
     void finish();
-    const RunGaugeState& state() const { return state_; }
+    bool failed() const { return failed_; }
 
 private:
+    void end();
+
     Clock& clock_;
     Frontend& frontend_;
-    RunGaugeState state_;
+    bool partway_ = false;
+    bool failed_ = false;
 };
-
-// The two memory-use gauges: how much of the selected chip the loaded file fills.
-struct MemoryGauges {
-    int programPercent = 0;
-    Rgb programColour = kBlue;
-    bool dataVisible = false;
-    int dataPercent = 0;
-    Rgb dataColour = kBlue;
-    bool operator==(const MemoryGauges&) const = default;
-};
-MemoryGauges UpdateGauge(const MemoryImage& image, const ChipState& chip);
 
 }  // namespace kolbrix

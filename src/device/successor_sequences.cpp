@@ -47,13 +47,21 @@ private:
 };
 }  // namespace
 
+CalibrationReading ChipOperations::calibrationReading(const Calibration& c) const
+{
+    const FamilyInfo& f = facts();
+    if (f.osccalAddress != 0)
+        return {{CalibrationKind::Osccal, f.osccalAddress, c.osccal},
+                {CalibrationKind::BandGap, kConfigAddress, static_cast<std::uint16_t>((c.bandGap >> 12) & 3u)}};
+    CalibrationReading words;
+    for (int i = 0; i < f.calibrationWords; ++i)
+        words.push_back({CalibrationKind::Word, f.calibrationWordAddress + i, c.words(i)});
+    return words;
+}
+
 std::string ChipOperations::calibrationText(const Calibration& c) const
 {
-    if (facts().osccalAddress == 0 && facts().calibrationWords > 1)
-        return "Kalibrierwörter " + hexText(c.word, 4) + ", " + hexText(c.word2, 4);
-    if (facts().osccalAddress == 0)
-        return "Kalibrierwort " + hexText(c.word, 4);
-    return "OSCCAL " + hexText(c.osccal, 4) + ", Bandgap " + std::to_string((c.bandGap >> 12) & 3u);
+    return calibrationValuesText(calibrationReading(c));
 }
 
 std::string ChipOperations::restoreHint(const Calibration& c) const
@@ -204,7 +212,7 @@ CommandStatus ChipOperations::checkCalibration(bool burn)
             fe.note(name + " bleibt ohne Wirkung: der Chip hat sein Kalibrierwort " + hexText(c.words(i), 4));
         }
     }
-    fe.calibrationRead("Kalibrierwert vor dem Löschen: " + calibrationText(c));
+    fe.calibrationValues(calibrationReading(c));
     if (burn)
         noticeFileCalibration(c);
     calibration_ = c;
@@ -367,9 +375,9 @@ void ChipOperations::checkConfig2()
     const auto unimplemented = static_cast<std::uint16_t>(~facts().config2Mask & 0x3FFF);
     if (got == (word.cell() | unimplemented))
         return;
-    link_.frontend().status(StatusPanel::Verdict, kConfigNotOk);
+    link_.frontend().verdict(Verdict::ConfigNotOk);
     ++errors_.ConfigIdErrors;
-    report(rules_->configMismatch, kConfig2Address, word.cell(), got);
+    report(MemoryRegion::Configuration, kConfig2Address, word.cell(), got);
 }
 
 void ChipOperations::eraseSuccessor(bool withData)
@@ -415,7 +423,7 @@ void ChipOperations::writeRows(ProgramAddress last)
             externalCycle();
         increment();
         const ProgramAddress end{row + words - 1};
-        gauge_.UpdateRunGauge(quickAndDirty() ? end.value() : end.value() / 2, last.value());
+        gauge_.report(quickAndDirty() ? end.value() : end.value() / 2, last.value());
         showAddress(end < last ? end : last);
     }
 }

@@ -250,7 +250,7 @@ TEST(FastBurn, FaultsEndAsInNormal)
                 const bool ran = b.program();
                 EXPECT_FALSE(b.pic.inProgrammingMode()) << what;
                 EXPECT_FALSE(b.board.pins().vdd || b.board.pins().vpp) << what;
-                return Outcome{ran, b.errors, b.recorder.messages, b.gauge.state().colour};
+                return Outcome{ran, b.errors, b.recorder.messages, b.recorder.gauge.colour};
             };
             const Outcome normal = run(TimingProfile::Normal);
             const Outcome fast = run(TimingProfile::Schnell);

@@ -62,7 +62,7 @@ TEST(Faults, EveryFaultEndsWithCountsAndMessagesNeverOk)
         DeviceBench b(PicModel::P16F628);
         Verdicts v;
         ProgrammerLink link(b.driver, b.tracedClock, v, b.settings);
-        RunGauge gauge(b.tracedClock, v);
+        RunProgress gauge(b.tracedClock, v);
         ChipOperations ops(link, b.image, b.chip, b.errors, gauge);
         ops.setDataEeprom(true);
         ordinaryImage(b);
@@ -81,7 +81,7 @@ TEST(Faults, EveryFaultEndsWithCountsAndMessagesNeverOk)
         EXPECT_EQ(static_cast<int>(v.messages.size()), b.errors.total()) << c.name << ": one box per count";
         EXPECT_EQ(v.oks, 0) << c.name;
         // A failed program word leaves the hidden gauge red until the next run resets it.
-        EXPECT_EQ(gauge.state().colour, b.errors.ProgramErrors ? kRed : kGreen) << c.name;
+        EXPECT_EQ(v.gauge.colour, b.errors.ProgramErrors ? kRed : kGreen) << c.name;
         v.oks = 0;
         ASSERT_EQ(wf.compare(), CommandStatus::Done) << c.name;
         if (c.compareFinds) {

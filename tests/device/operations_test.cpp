@@ -296,7 +296,7 @@ TEST(Autodetect, CodeProtectionMarkersByFamily)
         DeviceBench b(c.model);
         Marker marker;
         ProgrammerLink link(b.driver, b.tracedClock, marker, b.settings);
-        RunGauge gauge(b.tracedClock, marker);
+        RunProgress gauge(b.tracedClock, marker);
         ChipOperations ops(link, b.image, b.chip, b.errors, gauge);
         b.pic.setConfigWord(c.config);
         const Detection d = ops.Autodetect();

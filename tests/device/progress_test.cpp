@@ -1,4 +1,4 @@
-// Error statistics, the run gauge, the memory-use gauges and the "O.K." blink.
+// Error statistics, the run gauge and the "O.K." blink.
 #include <gtest/gtest.h>
 
 #include "device/progress.h"
@@ -24,12 +24,13 @@ TEST(ShowFehler, LabelsColoursAndQuestionMarks)
         {{3, 2, 0}, false, false, {"3", "?", "0"}, {true, true, false}, false},
     };
     for (const Case& c : cases) {
-        const ErrorDisplay d = errorDisplayFor(c.s, c.qd, c.data);
+        const RunErrors errors = runErrors(c.s, c.qd, c.data);
+        const ErrorDisplay d = errorDisplayFor(errors);
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(d.labels[i].text, c.texts[i]);
             EXPECT_EQ(d.labels[i].colour, c.red[i] ? kRed : kBlack);
         }
-        EXPECT_EQ(okBlinks(c.s), c.ok);
+        EXPECT_EQ(errors.none(), c.ok);
     }
 }
 
@@ -70,61 +71,53 @@ struct GaugeRecorder : RecordingFrontend {
     std::vector<RunGaugeState> states;
 };
 
-TEST(RunGauge, NeverMovesBackAndIsFullFor200msAtTheEnd)
+TEST(RunProgress, NeverMovesBackAndIsFullFor200msAtTheEnd)
 {
     SimClock clock;
     GaugeRecorder fe;
-    RunGauge g(clock, fe);
-    g.UpdateRunGauge(10, 20);
-    EXPECT_EQ(g.state(), (RunGaugeState{true, 10, kGreen}));
-    g.UpdateRunGauge(5, 20);
-    EXPECT_EQ(g.state().progress, 10) << "never back";
-    g.setColour(kRed);
-    g.UpdateRunGauge(19, 20);
-    EXPECT_EQ(g.state(), (RunGaugeState{true, 19, kRed}));
+    RunProgress g(clock, fe);
+    g.report(10, 20);
+    EXPECT_EQ(fe.states.back(), (RunGaugeState{true, 10, kGreen}));
+    g.report(5, 20);
+    EXPECT_EQ(fe.states.back().progress, 10) << "never back";
+    g.passFailed();
+    g.report(19, 20);
+    EXPECT_EQ(fe.states.back(), (RunGaugeState{true, 19, kRed}));
     const std::int64_t before = clock.nowNs();
-    g.UpdateRunGauge(20, 20);
+    g.report(20, 20);
     EXPECT_EQ(clock.nowNs() - before, 200'000'000);
     ASSERT_GE(fe.states.size(), 2u);
     EXPECT_EQ(fe.states[fe.states.size() - 2], (RunGaugeState{true, 20, kRed}));
-    EXPECT_EQ(g.state(), RunGaugeState{}) << "hidden, empty, green again";
+    EXPECT_EQ(fe.states.back(), RunGaugeState{}) << "hidden, empty, green again";
 }
 
-TEST(RunGauge, PositionZeroResetsWithoutWaiting)
+TEST(RunProgress, PositionZeroResetsWithoutWaiting)
 {
     SimClock clock;
     GaugeRecorder fe;
-    RunGauge g(clock, fe);
-    g.UpdateRunGauge(7, 8);
-    g.UpdateRunGauge(0, 8);
-    EXPECT_EQ(g.state(), RunGaugeState{});
+    RunProgress g(clock, fe);
+    g.report(7, 8);
+    g.report(0, 8);
+    EXPECT_EQ(fe.states.back(), RunGaugeState{});
     EXPECT_EQ(clock.nowNs(), 0);
-    g.UpdateRunGauge(9, 8);
+    g.report(9, 8);
     EXPECT_EQ(clock.nowNs(), 0) << "beyond the end: hidden without the full display";
 }
 
-TEST(UpdateGauge, PercentagesAndColours)
+// The end of a command completes a pass left partway, and leaves a failed one as it stands.
+TEST(RunProgress, FinishCompletesAGoodPassOnly)
 {
-    struct Case {
-        int type;
-        int lastWord;  // -1: none
-        int lastByte;  // -1: none
-        MemoryGauges expected;
-    };
-    const Case cases[] = {
-        {0, 0x3FF, -1, {100, kYellow, true, 0, kBlue}},    {0, 0x400, -1, {100, kRed, true, 0, kBlue}},
-        {0, 0x1FF, 0x3F, {49, kBlue, true, 100, kYellow}}, {1, 0x1FFF, 0x80, {100, kYellow, true, 50, kBlue}},
-        {4, 0x10, 0x10, {0, kBlue, false, 0, kBlue}},      {0, -1, -1, {0, kBlue, true, 0, kBlue}},
-    };
-    for (const Case& c : cases) {
-        MemoryImage image;
-        ChipState chip;
-        chip.applyType(static_cast<PicType>(c.type));
-        if (c.lastWord >= 0)
-            image.HexImage[c.lastWord] = 0;
-        if (c.lastByte >= 0)
-            image.HexImage[kEepromAddress + c.lastByte] = 0;
-        EXPECT_EQ(UpdateGauge(image, chip), c.expected) << c.type << " " << c.lastWord;
+    for (const bool failed : {false, true}) {
+        SimClock clock;
+        GaugeRecorder fe;
+        RunProgress g(clock, fe);
+        g.passStarts();
+        g.report(3, 8);
+        if (failed)
+            g.passFailed();
+        g.finish();
+        EXPECT_EQ(clock.nowNs(), failed ? 0 : 200'000'000) << failed;
+        EXPECT_EQ(fe.states.back(), failed ? (RunGaugeState{true, 7, kRed}) : RunGaugeState{}) << failed;
     }
 }
 

@@ -86,7 +86,7 @@ struct DeviceBench : LinkBench {
     MemoryImage image;
     ChipState chip;
     ErrorStatistics errors;
-    RunGauge gauge{tracedClock, frontend};
+    RunProgress gauge{tracedClock, frontend};
     ChipOperations ops{link, image, chip, errors, gauge};
 };
 
