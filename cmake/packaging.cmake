@@ -94,14 +94,15 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_DEBIAN_PACKAGE_RELEASE ${debian_revision})
 set(CPACK_PACKAGE_CONTACT "Kolbrix <kolbrix@example.org>")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://kolbrix.example.org")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "PIC16F-Programmer am Druckerport (ppdev)")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "PIC16F programmer at the printer port (ppdev)")
 # Lines of the long description stay within 80 columns with the space the control file adds.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Brennt, liest, vergleicht und löscht PIC16F84/84A, 16F87x, 16F7x und
-16F627/628 an einfachen Proglern am Druckerport (ppdev, Gruppe lp): mit
-Fenster (kolbrix, kolbrix18), auf der Kommandozeile (kolbrix-cli) und mit
-einem Leitungstester (kolbrix-tester). Ohne Hardware arbeitet jedes
-Programm mit einem simulierten Progler.")
+    "Burns, reads, verifies and erases PIC16F84/84A, 16F87x, 16F7x, 16F627/628
+and many later 12F6xx and 16F types on simple programmer boards at the
+printer port (ppdev, group lp): in a window (kolbrix, kolbrix18), on the
+command line (kolbrix-cli) and with a line tester (kolbrix-tester). Without
+hardware every program works with a simulated board. The programs speak
+English, and German in a German locale.")
 # Beyond the libraries: Qt's platform plugins, the face the windows are laid out for and
 # Qt's German texts of its own dialogs.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation, fonts-liberation2, qt6-translations-l10n")
