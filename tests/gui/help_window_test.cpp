@@ -148,6 +148,16 @@ void HelpWindowTest::everyGermanPageHasAnEnglishPageOfTheSameShape()
         QVERIFY2(!englishHtml.contains(germanLetters), qPrintable(page));
         QVERIFY2(englishHtml != germanHtml, qPrintable(page));
     }
+    // The English contents name each page by its title, as the German contents do.
+    const QString contents = pageHtml(english + "Inhalt.html");
+    static const QRegularExpression entry("<a href=\"([0-9]+\\.html)\">([^<]+)</a>");
+    int entries = 0;
+    for (const QRegularExpressionMatch& m : entry.globalMatch(contents)) {
+        QVERIFY2(pageHtml(english + m.captured(1)).contains("<title>" + m.captured(2) + "</title>"),
+                 qPrintable(m.captured(0)));
+        ++entries;
+    }
+    QCOMPARE(entries, int(helpTopics().size()));
 }
 
 void HelpWindowTest::inEnglishTheWindowShowsAndFollowsTheEnglishPages()
