@@ -3,6 +3,12 @@
 # checks its commands, options and values against the program's own --help, so the two
 # cannot drift apart. Usage: check_completion.sh <completion file> <kolbrix-cli>
 set -uo pipefail
+# The help it is held against in both languages: German (C) and English.
+if [[ $# -eq 2 ]]; then
+    env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=C bash "$0" "$@" German &&
+        env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=en_US.UTF-8 bash "$0" "$@" English
+    exit
+fi
 completion=$1 cli=$2
 source "$completion"
 failures=0
@@ -66,5 +72,5 @@ expect "kolbrix-cli read $dir/bl" "$dir/bl-sub $dir/blink.asm $dir/blink.hex"
 expect "kolbrix-cli --trace=$dir/blink." "$dir/blink.asm $dir/blink.hex"
 expect "kolbrix-cli --sim-state $dir/blink" "$dir/blink.hex"
 
-[[ $failures -eq 0 ]] && echo "completion: all prefixes as expected"
+[[ $failures -eq 0 ]] && echo "completion: all prefixes as expected ($3)"
 exit $((failures > 0))

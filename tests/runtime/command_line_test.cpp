@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text_catalogue.h"
 #include "runtime/command_line.h"
 
 namespace kolbrix {
@@ -108,6 +109,47 @@ TEST(CommandLine, GermanParseErrorTranslatesEverySentence)
     };
     for (const auto& [english, german] : cases)
         EXPECT_EQ(parseErrorText(english), german) << english;
+}
+
+// In English the parser's sentences read as ours do, and a reason of our own passes as it
+// stands even where it sounds like one of the parser's.
+TEST(CommandLine, ParseErrorsInEnglish)
+{
+    setLanguage(Language::English);
+    using K = CommandLine::Outcome::Kind;
+    const ParseCase cases[] = {
+        {{}, K::Error, "a command is missing (kolbrix-cli --help lists them)"},
+        {{"program"}, K::Error, "FILE is missing"},
+        {{"--fast", "--normal", "program", "a.hex"}, K::Error, "--fast and --normal exclude each other"},
+        {{"--sim-lpt=3", "program", "a.hex"}, K::Error, "--sim-lpt: 3 is not allowed, allowed are {1,2,none}"},
+        {{"--trace", "", "program", "a.hex"}, K::Error, "--trace: empty value"},
+        {{"--word=7", "program", "a.hex"}, K::Error, "--word: 7 not in 0x3400 to 0x34FF, which --osccal requires"},
+    };
+    for (const ParseCase& c : cases) {
+        CommandLine app{"test", "prog"};
+        app.addStandardOptions("prog");
+        std::string trace, lpt, word, file;
+        bool fast = false, normal = false;
+        app.addOption("--trace", trace, "trace");
+        app.addOption("--sim-lpt", lpt, "lpt").oneOf({"1", "2", "none"});
+        app.addOption("--word", word, "word").check([](const std::string& v) {
+            return v + " not in 0x3400 to 0x34FF, which --osccal requires";
+        });
+        app.addFlag("--fast", fast, "fast").excludes(app.addFlag("--normal", normal, "normal"));
+        app.addSubcommand("program", "burn").addOption("FILE", file, "HEX").required();
+        app.requireSubcommand();
+        app.refuseEmptyValues();
+        std::vector<std::string> owned{"prog"};
+        owned.insert(owned.end(), c.args.begin(), c.args.end());
+        std::vector<char*> argv;
+        for (std::string& a : owned)
+            argv.push_back(a.data());
+        const CommandLine::Outcome out = app.parse(static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(out.kind, c.kind) << out.text;
+        EXPECT_EQ(out.text, c.text);
+    }
+    EXPECT_NE(parseWith({"--help"}).text.find("Show this help and exit"), std::string::npos);
+    setLanguage(Language::German);
 }
 
 }  // namespace
