@@ -125,13 +125,18 @@ void addOptions(CommandLine& app, Args& a)
     CommandOption eeOn = app.addFlag("--eeprom", a.eepromOn, tx("Daten-EEPROM einbeziehen (\"incl. DataEEProm\")"));
     CommandOption eeOff = app.addFlag("--no-eeprom", a.eepromOff, tx("Daten-EEPROM nicht einbeziehen"));
     eeOn.excludes(eeOff);
-    app.addOption("--config", a.config, tx("Configuration-Wort: file oder 0xNNNN")).check(configOptionProblem).showDefault();
-    app.addOption("--config2", a.config2, tx("zweites Configuration-Wort (0x2008, 16F87/88, 16F882-887): file oder 0xNNNN"))
+    app.addOption("--config", a.config, tx("Configuration-Wort: file oder 0xNNNN"))
         .check(configOptionProblem)
         .showDefault();
-    app.addOption("--osccal", a.osccal, tx("Kalibrierwert 0x34xx für einen 12F629/675, 16F630/676, dessen eigener fehlt"))
+    app.addOption("--config2", a.config2,
+                  tx("zweites Configuration-Wort (0x2008, 16F87/88, 16F882-887): file oder 0xNNNN"))
+        .check(configOptionProblem)
+        .showDefault();
+    app.addOption("--osccal", a.osccal,
+                  tx("Kalibrierwert 0x34xx für einen 12F629/675, 16F630/676, dessen eigener fehlt"))
         .check(osccalOptionProblem);
-    app.addOption("--bandgap", a.bandGap, tx("Bandgap-Bits 13:12 (0-2) für einen solchen PIC, dessen eigene gelöscht sind"))
+    app.addOption("--bandgap", a.bandGap,
+                  tx("Bandgap-Bits 13:12 (0-2) für einen solchen PIC, dessen eigene gelöscht sind"))
         .check(bandGapOptionProblem);
     app.addOption("--calword", a.calibrationWord,
                   tx("Kalibrierwort (0x2009, 0x2008) für einen 16F882-887, 12F683, 16F684-690, 12F609-617, 16F610/616, "
@@ -178,7 +183,8 @@ Subcommands addSubcommands(CommandLine& app, Args& a)
         {CliCommand::Setup, "setup", txNoop("Hardwareeinstellung ohne Fenster: zeigen oder ändern und speichern"),
          FileArg::None},
         {CliCommand::Disasm, "disasm",
-         txNoop("Assembler-Listing der HEX-Datei wie im Fenster, Zeilen mit CR LF; ohne --type bis 0x3FF; ohne Progler"),
+         txNoop(
+             "Assembler-Listing der HEX-Datei wie im Fenster, Zeilen mit CR LF; ohne --type bis 0x3FF; ohne Progler"),
          FileArg::Required},
         {CliCommand::Checksum, "checksum",
          txNoop("Prüfsumme der HEX-Datei für den PIC-Typ, wie MPLAB und PICkit sie zeigen; ohne --type 16F84; ohne "

@@ -316,8 +316,9 @@ int CliSession::runDetect()
     const DeviceInfo& info = deviceInfo(chip.SelectedType);
     const std::string id = hexText(d.deviceId, 4);
     // The entry that stands for two families names the one found.
-    out_ << (chip.facts().name != info.facts().name ? tx("PIC-Typ: %1 (%2), Device-ID %3", info.listText, chip.facts().name, id)
-                                                     : tx("PIC-Typ: %1, Device-ID %2", info.listText, id))
+    out_ << (chip.facts().name != info.facts().name
+                 ? tx("PIC-Typ: %1 (%2), Device-ID %3", info.listText, chip.facts().name, id)
+                 : tx("PIC-Typ: %1, Device-ID %2", info.listText, id))
          << '\n';
     out_ << tx("Chip-Revision: %1", d.revision) << '\n';
     const auto protection = [](bool on) { return on ? tx("codeprotected") : tx("nicht geschützt"); };

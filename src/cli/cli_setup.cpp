@@ -37,8 +37,8 @@ int runSetupCommand(const SetupArgs& args, const std::optional<std::string>& set
 {
     const std::filesystem::path path = settingsFile ? std::filesystem::path(*settingsFile) : defaultSettingsPath();
     if (path.empty()) {
-        err << "kolbrix-cli: " << tx("kein Ort für die Einstellungsdatei (HOME nicht gesetzt), bitte --settings angeben")
-            << '\n';
+        err << "kolbrix-cli: "
+            << tx("kein Ort für die Einstellungsdatei (HOME nicht gesetzt), bitte --settings angeben") << '\n';
         return ExitUsage;
     }
     if (const auto odd = notPlainFileProblem(path)) {

@@ -116,7 +116,8 @@ void CommandLine::refuseEmptyValues()
 {
     for (CLI::Option* o : app_->get_options())
         if (o->get_type_size() > 0 && !o->get_positional())
-            o->check(ownCheck([](const std::string& v) { return v.empty() ? std::string(tx("leerer Wert")) : std::string(); }));
+            o->check(ownCheck(
+                [](const std::string& v) { return v.empty() ? std::string(tx("leerer Wert")) : std::string(); }));
 }
 
 void CommandLine::allowExtras(bool allow) { app_->allow_extras(allow); }

@@ -45,7 +45,8 @@ std::optional<std::string> backendProblem(const std::optional<std::string>& open
     if (!openProblem)
         return std::nullopt;
     return *openProblem + "\n"
-        + std::string(tx("Ohne Hardware ausprobieren: mit --port=sim arbeitet das Programm an einem simulierten Progler"));
+        + std::string(
+            tx("Ohne Hardware ausprobieren: mit --port=sim arbeitet das Programm an einem simulierten Progler"));
 }
 
 std::optional<std::string> PortEnvironment::buildSimulated(PortEnvironment& env, const PortOptions& options,
@@ -90,9 +91,11 @@ std::optional<std::string> PortEnvironment::buildDirect(PortEnvironment& env, co
 std::span<const PortBackend> portBackends()
 {
     static const std::vector<PortBackend> backends = [] {
-        std::vector<PortBackend> b{{"ppdev", txNoop("Linux ppdev (/dev/parportN), Gruppe lp"), &PortEnvironment::buildPpdev}};
+        std::vector<PortBackend> b{
+            {"ppdev", txNoop("Linux ppdev (/dev/parportN), Gruppe lp"), &PortEnvironment::buildPpdev}};
         if (directPortSupported())
-            b.push_back({"direct", txNoop("direkter Portzugriff mit ioperm (nur root, x86)"), &PortEnvironment::buildDirect});
+            b.push_back(
+                {"direct", txNoop("direkter Portzugriff mit ioperm (nur root, x86)"), &PortEnvironment::buildDirect});
         b.push_back({"sim", txNoop("simulierter Progler mit virtuellem PIC"), &PortEnvironment::buildSimulated});
         return b;
     }();
@@ -153,8 +156,9 @@ std::vector<std::string> PortEnvironment::chipComplaints() const
             std::find_if(events.begin(), events.end(), [kind](const sim::PicEvent& e) { return e.kind == kind; });
         const std::string count = std::to_string(pic_->eventCount(kind));
         const std::string_view name = sim::picEventKindName(kind);
-        lines.push_back(first != events.end() ? tx("simulierter PIC bemängelt %1x %2, zuerst: %3", count, name, first->text)
-                                              : tx("simulierter PIC bemängelt %1x %2", count, name));
+        lines.push_back(first != events.end()
+                            ? tx("simulierter PIC bemängelt %1x %2, zuerst: %3", count, name, first->text)
+                            : tx("simulierter PIC bemängelt %1x %2", count, name));
     }
     return lines;
 }

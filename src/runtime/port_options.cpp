@@ -16,9 +16,10 @@ void addPortOptions(CommandLine& app, PortOptionArgs& args)
         .oneOf(names)
         .showDefault();
     addPartsOption(app, args.partsFiles);
-    args.simOptions.push_back(app.addOption("--sim-chip", args.port.simChip, tx("PIC im simulierten Sockel, z.B. 16F84A"))
-                                  .oneOf(simulatedPartNames(), true)
-                                  .showDefault());
+    args.simOptions.push_back(
+        app.addOption("--sim-chip", args.port.simChip, tx("PIC im simulierten Sockel, z.B. 16F84A"))
+            .oneOf(simulatedPartNames(), true)
+            .showDefault());
     args.simOptions.push_back(
         app.addOption("--sim-lpt", args.simLpt, tx("wo der simulierte Progler antwortet: 1, 2 oder none"))
             .oneOf({"1", "2", "none"})

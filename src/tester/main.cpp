@@ -21,7 +21,8 @@ int main(int argc, char** argv)
     // Before the options: --sim-chip knows the user's parts.
     if (const auto fault = usePartsFiles(userPartsFiles(argc, argv)))
         std::cerr << "kolbrix-tester: " << partsFaultText(*fault) << '\n';
-    CommandLine cli{tx("kolbrix-tester: einzelne Leitungen des Proglers schalten und das Feedback zeigen"), "kolbrix-tester"};
+    CommandLine cli{tx("kolbrix-tester: einzelne Leitungen des Proglers schalten und das Feedback zeigen"),
+                    "kolbrix-tester"};
     PortOptionArgs args;
     cli.addStandardOptions("kolbrix-tester");
     addPortOptions(cli, args);
