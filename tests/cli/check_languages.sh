@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# A few everyday runs on the simulated board, each in German (LANG=C) and in English
-# (LANG=en_US.UTF-8): the exit code and what a script reads (the chip's contents, a read
-# HEX file, the type list, the error counters, the checksum) are the same in both, and the
-# English run shows no German.
+# A few everyday runs on the simulated board and the help, each in German (LANG=C) and in
+# English (LANG=en_US.UTF-8): the exit code and what a script reads (the chip's contents, a
+# read HEX file, the type list, the error counters, the checksum) are the same in both, and
+# the English run shows no German.
 # Usage: check_languages.sh <kolbrix-cli> <examples folder>
 set -uo pipefail
 cli=$(realpath "$1") examples=$(realpath "$2")
@@ -40,6 +40,7 @@ machine()
     [[ -f $dir/read.hex ]] && cat "$dir/read.hex"
     case $1 in
     types) cat "$dir/out" ;;
+    help) ;;
     *) grep -E '^  (Program|Data|Config/ID) |^O\.K\.$' "$dir/out"
        grep -oE '0x[0-9A-F]{4}$' "$dir/out" ;;
     esac
@@ -84,6 +85,7 @@ check refused-type 4 --type=16f84 program "$examples/blink16f628.hex"
 check usage-error 2 --config=0x9999 program "$examples/blink16f628.hex"
 check unknown-command 2 bogus
 check types 0 types
+check help 0 --help
 check checksum 0 checksum --type=16f628 "$examples/blink16f628.hex"
 
 [[ $failures -eq 0 ]] && echo "languages: exit codes and machine output alike, English without German"
