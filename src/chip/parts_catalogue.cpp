@@ -341,7 +341,7 @@ public:
                 return name.value;
             known += (known.empty() ? "" : ", ") + std::string(name.name);
         }
-        fail(f, std::string(what) + " kennt nur " + known, line);
+        fail(f, tx("%1 kennt nur %2", what, known), line);
         return std::nullopt;
     }
     template <class E, std::size_t N>
@@ -353,7 +353,7 @@ public:
     {
         const auto v = n.value_exact<std::int64_t>();
         if (!v || *v < 0 || *v > 0x3FFF) {
-            fail(f, std::string(what) + " muss ein 14-Bit-Wort sein (0 bis 0x3FFF)", lineOf(n));
+            fail(f, tx("%1 muss ein 14-Bit-Wort sein (0 bis 0x3FFF)", what), lineOf(n));
             return std::nullopt;
         }
         return static_cast<std::uint16_t>(*v);
@@ -560,14 +560,14 @@ private:
     {
         const toml::array* list = n.as_array();
         if (!list || list->size() != count) {
-            r.fail(f, "eine Liste von " + std::to_string(count) + " Texten", lineOf(n));
+            r.fail(f, tx("eine Liste von %1 Texten", std::to_string(count)), lineOf(n));
             return nullptr;
         }
         ItemTexts texts{};
         for (std::size_t i = 0; i < count; ++i) {
             const auto t = (*list)[i].value_exact<std::string>();
             if (!t || t->empty()) {
-                r.fail(f, "eine Liste von " + std::to_string(count) + " Texten", lineOf((*list)[i]));
+                r.fail(f, tx("eine Liste von %1 Texten", std::to_string(count)), lineOf((*list)[i]));
                 return nullptr;
             }
             texts.texts[i] = keep(*t);
@@ -591,16 +591,16 @@ private:
             return bits;
         const toml::array* list = f->node->as_array();
         if (!list)
-            return r.fail(*f, std::string(key) + " muss eine Liste sein"), bits;
+            return r.fail(*f, tx("%1 muss eine Liste sein", key)), bits;
         for (const toml::node& n : *list) {
             const toml::table* t = n.as_table();
             const toml::node* box = t ? t->get("box") : nullptr;
             const toml::node* read = t ? t->get("bits") : nullptr;
             if (!box || !read)
-                return r.fail(*f, "ein Eintrag von " + std::string(key) + " braucht box und bits", lineOf(n)), bits;
+                return r.fail(*f, tx("ein Eintrag von %1 braucht box und bits", key), lineOf(n)), bits;
             for (auto&& [name, value] : *t)
                 if (name.str() != "box" && name.str() != "bits" && name.str() != "set" && name.str() != "active_low")
-                    return r.fail(*f, "unbekanntes Feld " + quoted(name.str()), lineOf(value)), bits;
+                    return r.fail(*f, tx("unbekanntes Feld %1", quoted(name.str())), lineOf(value)), bits;
             const auto control = r.choiceIn(*f, *box, "box", kPanelControls);
             const auto readMask = r.wordIn(*f, *read, "bits");
             const toml::node* set = t->get("set");
@@ -608,11 +608,11 @@ private:
             const toml::node* low = t->get("active_low");
             const auto activeLow = low ? low->value_exact<bool>() : std::optional<bool>(false);
             if (!activeLow)
-                return r.fail(*f, "active_low muss true oder false sein", lineOf(*low)), bits;
+                return r.fail(*f, tx("%1 muss true oder false sein", "active_low"), lineOf(*low)), bits;
             if (!control || !readMask || !setMask)
                 return bits;
             if (*control == PanelControl::RA6CheckBox || *control == PanelControl::DATACheckBox)
-                return r.fail(*f, std::string(box->value_or(std::string_view{})) + " steht für kein Bit", lineOf(*box)),
+                return r.fail(*f, tx("%1 steht für kein Bit", box->value_or(std::string_view{})), lineOf(*box)),
                        bits;
             bits.push_back({*control, *setMask, *readMask, *activeLow});
         }
@@ -623,7 +623,7 @@ private:
     {
         const toml::table* t = n.as_table();
         if (!t) {
-            r.fail(f, "eine Regel ist eine Tabelle wie { by_hand = \"enable\" }", lineOf(n));
+            r.fail(f, std::string(tx("eine Regel ist eine Tabelle wie { by_hand = \"enable\" }")), lineOf(n));
             return std::nullopt;
         }
         ControlRule rule{Visibility::Show};
@@ -631,7 +631,7 @@ private:
             if (key.str() == "shown") {
                 const auto shown = value.value_exact<bool>();
                 if (!shown)
-                    return r.fail(f, "shown muss true oder false sein", lineOf(value)), std::nullopt;
+                    return r.fail(f, tx("%1 muss true oder false sein", "shown"), lineOf(value)), std::nullopt;
                 rule.visible = *shown ? Visibility::Show : Visibility::Hide;
             } else if (key.str() == "by_hand" || key.str() == "from_file") {
                 const auto e = r.choiceIn(f, value, key.str(), kEnablings);
@@ -644,7 +644,7 @@ private:
                     return std::nullopt;
                 rule.tick = *tick;
             } else {
-                return r.fail(f, "unbekanntes Feld " + quoted(key.str()), lineOf(value)), std::nullopt;
+                return r.fail(f, tx("unbekanntes Feld %1", quoted(key.str())), lineOf(value)), std::nullopt;
             }
         }
         return rule;
@@ -667,7 +667,7 @@ private:
             if (const Field* controls = r.field("controls")) {
                 const toml::table* t = controls->node->as_table();
                 if (!t)
-                    return r.fail(*controls, "controls muss eine Tabelle sein");
+                    return r.fail(*controls, tx("%1 muss eine Tabelle sein", "controls"));
                 for (auto&& [key, value] : *t) {
                     const auto control = r.choiceIn(*controls, std::string(key.str()), key.source().begin.line,
                                                     "controls", kPanelControls);
@@ -675,7 +675,7 @@ private:
                     if (!rule)
                         return;
                     if (*control >= kFirstUntouchedControl)
-                        return r.fail(*controls, std::string(key.str()) + " ändert der Typwechsel nie",
+                        return r.fail(*controls, tx("%1 ändert der Typwechsel nie", key.str()),
                                       key.source().begin.line);
                     p.rules[static_cast<std::size_t>(*control)] = *rule;
                 }
@@ -686,13 +686,13 @@ private:
             if (const Field* ranges = r.field("write_ranges")) {
                 const toml::array* list = ranges->node->as_array();
                 if (!list)
-                    return r.fail(*ranges, "write_ranges muss eine Liste sein");
+                    return r.fail(*ranges, tx("%1 muss eine Liste sein", "write_ranges"));
                 for (const toml::node& n : *list) {
                     const toml::table* t = n.as_table();
                     const auto upTo = t ? (*t)["up_to"].value_exact<std::int64_t>() : std::nullopt;
                     const toml::node* texts = t ? t->get("items") : nullptr;
                     if (!upTo || *upTo < 1 || *upTo > kMaxProgramWords || !texts || t->size() != 2)
-                        return r.fail(*ranges, "ein Bereich ist { up_to = WÖRTER, items = [...] }", lineOf(n));
+                        return r.fail(*ranges, std::string(tx("ein Bereich ist { up_to = WÖRTER, items = [...] }")), lineOf(n));
                     if (const ItemTexts* i = items(r, *ranges, *texts, 4))
                         p.writeRanges.push_back({static_cast<int>(*upTo), i});
                 }
@@ -702,9 +702,9 @@ private:
             if (fault)
                 return;
             if ((p.oscillator == OscillatorModes::Eight) != (p.fosc2Bit != 0))
-                return r.failHere("oscillator = \"eight\" und fosc2_bit gehören zusammen");
+                return r.failHere(std::string(tx("oscillator = \"eight\" und fosc2_bit gehören zusammen")));
             if (p.writeRangeWord == 2 && p.bits2.empty())
-                return r.failHere("write_range_word = 2 braucht bits2");
+                return r.failHere(tx("%1 = %2 braucht %3", "write_range_word", "2", "bits2"));
             panelByName_[d.name] = &c_.panels_.emplace_back(std::move(p));
         }
     }
@@ -762,10 +762,10 @@ private:
             if (const std::optional<std::string> panel = r.text("panel")) {
                 const auto known = panelByName_.find(*panel);
                 if (known == panelByName_.end())
-                    return r.fail(*r.field("panel"), "unbekanntes panel " + quoted(*panel));
+                    return r.fail(*r.field("panel"), tx("unbekanntes panel %1", quoted(*panel)));
                 f.panel = known->second;
             } else {
-                r.failHere("panel fehlt");
+                r.failHere(tx("%1 fehlt", "panel"));
             }
             if (fault)
                 return;
