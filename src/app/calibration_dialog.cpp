@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "base/text_catalogue.h"
 #include "chip/calibration_value.h"
 #include "gui/conversions.h"
 #include "ui_calibration_dialog.h"
@@ -44,9 +45,9 @@ void TCalibrationEdit::check()
     const CalibrationEntry entry = readCalibration(question_.kind, ui_->ValueEdit->text().toStdString());
     ui_->OKButton->setEnabled(entry.value.has_value());
     if (ui_->ValueEdit->text().trimmed().isEmpty())
-        ui_->FormLabel->setText("erwartet: " + gui::qs(calibrationForm(question_.kind)));
+        ui_->FormLabel->setText(gui::qs(tx("erwartet: %1", calibrationForm(question_.kind))));
     else if (entry.value)
-        ui_->FormLabel->setText("passt zur Form " + gui::qs(calibrationForm(question_.kind)));
+        ui_->FormLabel->setText(gui::qs(tx("passt zur Form %1", calibrationForm(question_.kind))));
     else
         ui_->FormLabel->setText(gui::qs(entry.problem));
 }

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "base/frontend.h"
+#include "base/text_catalogue.h"
 #include "gui/conversions.h"
 #include "gui/form_look.h"
 #include "runtime/version.h"
@@ -55,7 +56,7 @@ TStartForm::TStartForm(QWidget* mainWindow, bool& FirstInfoShow, Frontend& user)
     // Hiding it before the main window is up must not end the program.
     setAttribute(Qt::WA_QuitOnClose, false);
     // The version is the project's, so the window, --version and the package agree.
-    ui_->StaticText2->setText("Version " + qs(projectVersion()) + " (24.05.02)");
+    ui_->StaticText2->setText(qs(tx("Version %1 (24.05.02)", projectVersion())));
     ui_->StaticText3->setText(qs(kWebAddress));
     setFaces();
     ui_->StaticText3->installEventFilter(this);

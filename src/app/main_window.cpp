@@ -36,6 +36,7 @@
 #include "app/main_toolbar.h"
 #include "app/setup_dialog.h"
 #include "app/viewer_windows.h"
+#include "base/text_catalogue.h"
 #include "chip/device_table.h"
 #include "gui/control_state.h"
 #include "gui/conversions.h"
@@ -59,8 +60,8 @@ constexpr int kToolTipDelayMs = 100;
 constexpr int kToolTipShownMs = 10000;
 constexpr int kSignalPollMs = 100;
 
-constexpr std::string_view kCodeProtected = "codeprotected";
-constexpr std::string_view kChipBlank = "PIC leer";
+constexpr std::string_view kCodeProtected = txNoop("codeprotected");
+constexpr std::string_view kChipBlank = txNoop("PIC leer");
 
 // Help topics of the main window and its controls.
 enum HelpTopicNumber {
@@ -165,7 +166,7 @@ public:
         ForwardingFrontend::okBlink();
         show([this] {
             w_.blink_.OK();
-            w_.ui_->OKLabel->setText("O.K.");
+            w_.ui_->OKLabel->setText(qs(tx("O.K.")));
             setTextColour(w_.ui_->OKLabel, gui::qColour(kGreen));
             w_.Timer1->start();
         });
@@ -175,8 +176,8 @@ public:
         ForwardingFrontend::codeProtection(flash, eeprom);
         show([this, flash, eeprom] {
             if (w_.ui_->FCPLabel) {
-                w_.ui_->FCPLabel->setText(flash ? qs(kCodeProtected) : QString());
-                w_.ui_->ECPLabel->setText(eeprom ? qs(kCodeProtected) : QString());
+                w_.ui_->FCPLabel->setText(flash ? qs(tx(kCodeProtected)) : QString());
+                w_.ui_->ECPLabel->setText(eeprom ? qs(tx(kCodeProtected)) : QString());
             }
         });
     }
@@ -315,8 +316,8 @@ void TVUVizar::buildControls()
     // Without IDs the group holds the one box, and the two swap their captions.
     const bool ids = build().idLocations();
     if (!ids) {
-        ui_->GroupBox3->setTitle("Configuration");
-        ui_->ConfigCheckBox->setText("aus HEX-File lesen");
+        ui_->GroupBox3->setTitle(qs(tx("Configuration")));
+        ui_->ConfigCheckBox->setText(qs(tx("aus HEX-File lesen")));
     }
     ui_->GroupBox6->setVisible(ids);
     ui_->Label3->setText(qs(build().configErrorCaption));
@@ -361,7 +362,7 @@ void TVUVizar::buildStatusBar()
     ui_->StatusBar1->addPermanentWidget(ChecksumPanel);
     // A panel's whole text can be copied: the calibration values read are kept that way.
     for (gui::PanelLabel* panel : {StatusPanel0, StatusPanel1}) {
-        auto* copy = new QAction(QStringLiteral("Kopieren"), panel);
+        auto* copy = new QAction(qs(tx("Kopieren")), panel);
         connect(copy, &QAction::triggered, panel, [panel] { QGuiApplication::clipboard()->setText(panel->text()); });
         panel->addAction(copy);
         panel->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -492,7 +493,7 @@ void TVUVizar::redraw()
         title += simulationSuffix(*options_.simulatedChip);
     // Which timing burns the chip must never be a guess.
     if (model_.fastTiming())
-        title += qs(std::string(" – ").append(kSchnellName));
+        title += qs(std::string(" – ").append(tx(kSchnellName)));
     setWindowTitle(title);
 
     const bool on = model_.deviceCommandsEnabled();
@@ -544,7 +545,7 @@ void TVUVizar::showBoardNotice()
     const auto notice = model_.takeBoardNotice();
     if (!notice)
         return;
-    gui::showNotice(this, QStringLiteral("Hinweis"), *notice, QStringLiteral("BoardNotice"));
+    gui::showNotice(this, qs(tx("Hinweis")), *notice, QStringLiteral("BoardNotice"));
 }
 
 void TVUVizar::adaptToBoard()
@@ -704,7 +705,7 @@ void TVUVizar::ToolButton14Click()
         const CommandStatus status = model_.checkBlank();
         sayNotRun(status);
         if (status == CommandStatus::Done && model_.errors().total() == 0)
-            display_->note(kChipBlank);
+            display_->note(tx(kChipBlank));
     });
 }
 

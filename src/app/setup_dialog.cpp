@@ -15,6 +15,7 @@
 #include "appmodel/build_profile.h"
 #include "appmodel/hardware_setup.h"
 #include "base/frontend.h"
+#include "base/text_catalogue.h"
 #include "gui/conversions.h"
 #include "gui/help_window.h"
 #include "gui/radio_group.h"
@@ -44,7 +45,7 @@ TSetupDialog::TSetupDialog(HardwareSetup& setup, const BuildProfile& build, Fron
         // Without FA the AN589 item, the last of each group, is missing.
         ui_->TreiberRadioGroup->setItems(ui_->TreiberRadioGroup->items().mid(0, presets_.treiberItemCount()));
         ui_->SchalterRadioGroup->setItems(ui_->SchalterRadioGroup->items().mid(0, presets_.schalterItemCount()));
-        ui_->B1CheckBox->setToolTip("Tavrik-Progler1 oder 3 ");
+        ui_->B1CheckBox->setToolTip(gui::qs(tx("Tavrik-Progler1 oder 3 ")));
         delete std::exchange(ui_->FACheckBox, nullptr);
     }
     if (!build.lines().fastTiming)

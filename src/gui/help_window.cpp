@@ -7,6 +7,8 @@
 
 #include <array>
 
+#include "base/text_catalogue.h"
+#include "gui/conversions.h"
 #include "ui_help_window.h"
 
 // The pages live in a static library, whose resource initialiser the linker may drop.
@@ -17,20 +19,20 @@ namespace kolbrix::gui {
 namespace {
 
 constexpr std::array<HelpTopic, 14> kTopics{{
-    {99, "Das Hauptfenster"},
-    {107, "Hardwareeinstellung"},
-    {108, "PIC-Typ und Autodetect"},
-    {110, "Konfiguration"},
-    {111, "ID-Locations"},
-    {112, "Brennen"},
-    {113, "Vergleichen"},
-    {114, "Löschen"},
-    {115, "Lesen"},
-    {116, "CP entfernen"},
-    {117, "Grafische Speicherdarstellung"},
-    {118, "HEX-Datei anzeigen"},
-    {119, "Assembler-Betrachter"},
-    {120, "ID Location Editor"},
+    {99, txNoop("Das Hauptfenster").data()},
+    {107, txNoop("Hardwareeinstellung").data()},
+    {108, txNoop("PIC-Typ und Autodetect").data()},
+    {110, txNoop("Konfiguration").data()},
+    {111, txNoop("ID-Locations").data()},
+    {112, txNoop("Brennen").data()},
+    {113, txNoop("Vergleichen").data()},
+    {114, txNoop("Löschen").data()},
+    {115, txNoop("Lesen").data()},
+    {116, txNoop("CP entfernen").data()},
+    {117, txNoop("Grafische Speicherdarstellung").data()},
+    {118, txNoop("HEX-Datei anzeigen").data()},
+    {119, txNoop("Assembler-Betrachter").data()},
+    {120, txNoop("ID Location Editor").data()},
 }};
 
 bool isTopic(int topic)
@@ -116,7 +118,7 @@ THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window), ui_(std
     connect(ui_->CloseButton, &QPushButton::clicked, this, &QWidget::close);
     connect(browser, &QTextBrowser::sourceChanged, this, [this, browser] {
         const QString title = browser->documentTitle();
-        setWindowTitle(title.isEmpty() ? QString("Kolbrix-Hilfe") : "Kolbrix-Hilfe - " + title);
+        setWindowTitle(title.isEmpty() ? qs(tx("Kolbrix-Hilfe")) : qs(tx("Kolbrix-Hilfe - %1", title.toStdString())));
     });
 }
 

@@ -17,7 +17,7 @@ namespace kolbrix::gui {
 // The help topics by number, as F1 and the windows ask for them.
 struct HelpTopic {
     int number;
-    const char* title;  // German, as the contents page lists it
+    const char* title;  // German, as the contents page lists it; tx() gives the reader's
 };
 std::span<const HelpTopic> helpTopics();
 

@@ -9,8 +9,8 @@ namespace kolbrix {
 
 std::string hexViewerTooLargeText(std::string_view fileName, long long size)
 {
-    return "Datei " + std::string(fileName) + " ist mit " + std::to_string(size)
-        + " Byte zu groß für den Betrachter (höchstens " + std::to_string(kHexViewerLimit / (1024 * 1024)) + " MiB)";
+    return tx("Datei %1 ist mit %2 Byte zu groß für den Betrachter (höchstens %3 MiB)", fileName, std::to_string(size),
+              std::to_string(kHexViewerLimit / (1024 * 1024)));
 }
 
 THexdatei::THexdatei(const MemoryImage& image, const BuildProfile& build, Frontend& display, QWidget* parent,
@@ -26,13 +26,13 @@ THexdatei::~THexdatei() = default;
 void THexdatei::FormActivate()
 {
     const std::string& fileName = image_.HexFileName;
-    if (fill(gui::qs(kHexViewerCaption), fileName, viewerText(fileName, kHexViewerLimit, true, calls_)))
+    if (fill(gui::qs(tx(kHexViewerCaption)), fileName, viewerText(fileName, kHexViewerLimit, true, calls_)))
         return;
     // The main window loads what this viewer will not show: the user must learn why.
     FileStat st{};
     const bool tooLarge =
         calls_.stat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > kHexViewerLimit;
-    message(tooLarge ? hexViewerTooLargeText(fileName, st.st_size) : std::string(kHexViewerLoadError), "Problem");
+    message(tooLarge ? hexViewerTooLargeText(fileName, st.st_size) : std::string(tx(kHexViewerLoadError)), tx("Problem"));
 }
 
 }  // namespace kolbrix

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "base/safe_save.h"
+#include "base/text_catalogue.h"
 #include "viewer_windows/text_window.h"
 
 namespace Ui {
@@ -17,8 +18,8 @@ struct BuildProfile;
 class Frontend;
 struct MemoryImage;
 
-inline constexpr std::string_view kHexViewerCaption = "Hexdatei-Betrachter";
-inline constexpr std::string_view kHexViewerLoadError = "Datei nicht geladen oder fehlerhaft";
+inline constexpr std::string_view kHexViewerCaption = txNoop("Hexdatei-Betrachter");
+inline constexpr std::string_view kHexViewerLoadError = txNoop("Datei nicht geladen oder fehlerhaft");
 // Far beyond any HEX file of the supported chips; a larger file is refused, not shown.
 inline constexpr qint64 kHexViewerLimit = 16 * 1024 * 1024;
 // The box for a file over kHexViewerLimit.

@@ -9,6 +9,7 @@
 #include <array>
 
 #include "appmodel/build_profile.h"
+#include "base/text_catalogue.h"
 #include "chip/device_table.h"
 #include "gui/conversions.h"
 #include "gui/help_window.h"
@@ -62,9 +63,8 @@ TMem::TMem(const MemoryImage& image, const ChipState& chip, const BuildProfile& 
         setPlain(pages[page]);
         const auto first = static_cast<unsigned>(page * kMapPageWords);
         if (build.memoryMapHints)
-            pages[page]->setToolTip(QString("Programm von %1 bis %2")
-                                        .arg(qs(word_to_hex(first)))
-                                        .arg(qs(word_to_hex(first + kMapPageWords - 1))));
+            pages[page]->setToolTip(
+                qs(tx("Programm von %1 bis %2", word_to_hex(first), word_to_hex(first + kMapPageWords - 1))));
     }
     connect(ui_->Button1, &QPushButton::clicked, this, &QWidget::close);
 }
@@ -82,7 +82,7 @@ void TMem::FormActivate()
 {
     const ImageCells& image = image_.HexImage;
     const DeviceInfo& type = deviceInfo(chip_.SelectedType);
-    setWindowTitle("Speicher-Belegung  -  " + qs(image_.HexFileName));
+    setWindowTitle(qs(tx("Speicher-Belegung  -  %1", image_.HexFileName)));
 
     std::array<QImage, kMapPages> pages;
     std::array<QPainter, kMapPages> painters;

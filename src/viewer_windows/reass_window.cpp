@@ -15,6 +15,7 @@
 #include "base/frontend.h"
 #include "chip/device_table.h"
 #include "gui/conversions.h"
+#include "image/hex_writer.h"
 #include "image/memory_image.h"
 #include "ui_reass_window.h"
 #include "viewers/disassembler.h"
@@ -41,7 +42,7 @@ int writeAll(int fd, std::string_view bytes, const FileCalls& calls)
 
 std::string writeErrorText(const std::string& fileName, int error)
 {
-    return "Fehler beim Schreiben der Datei " + fileName + ": " + systemErrorText(error);
+    return tx("Fehler beim Schreiben der Datei %1: %2", fileName, systemErrorText(error));
 }
 
 constexpr int kLeftListingSeconds = 60;
@@ -91,8 +92,8 @@ void TReass::FormActivate()
 {
     if (!Reassembler())
         return;
-    if (!fill(qs(kReassCaption), image_.HexFileName, viewerText(listingFile_, kListingLimit, false, calls_))) {
-        message(build_.listingLoadError, "Problem");
+    if (!fill(qs(tx(kReassCaption)), image_.HexFileName, viewerText(listingFile_, kListingLimit, false, calls_))) {
+        message(tx(build_.listingLoadError), tx("Problem"));
         return;
     }
     memo().moveCursor(QTextCursor::Start);
@@ -114,8 +115,8 @@ bool TReass::Reassembler()
         }
     }
     if (fd < 0) {
-        display().status(StatusPanel::File, kListingSaveError);
-        message(kListingNotSaved, "Problem");
+        display().status(StatusPanel::File, tx(kFileSaveErrorText));
+        message(tx(kListingNotSaved), tx("Problem"));
         return true;
     }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "base/safe_save.h"
+#include "base/text_catalogue.h"
 #include "viewer_windows/text_window.h"
 
 namespace Ui {
@@ -18,9 +19,8 @@ struct ChipState;
 struct MemoryImage;
 class Frontend;
 
-inline constexpr std::string_view kReassCaption = "Assembler-Betrachter";
-inline constexpr std::string_view kListingSaveError = "!! file save ERROR !!";
-inline constexpr std::string_view kListingNotSaved = "Datei nicht zwischengespeichert werden";
+inline constexpr std::string_view kReassCaption = txNoop("Assembler-Betrachter");
+inline constexpr std::string_view kListingNotSaved = txNoop("Datei nicht zwischengespeichert werden");
 // A listing of 8192 words stays far below; anything larger in the file is not ours.
 inline constexpr qint64 kListingLimit = 8 * 1024 * 1024;
 
