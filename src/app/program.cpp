@@ -111,7 +111,7 @@ int runProgrammer(int argc, char** argv, const BuildProfile& build, const char* 
     if (build.operations().knowsSuccessors)
         partsFault = usePartsFiles(partsFiles);
     else if (static_cast<void>(usePartsFiles({})); partsFiles.size() > userPartsFiles(1, argv).size())
-        std::cerr << program << ": kennt nur die Typen seiner Zeit, --parts bleibt ohne Wirkung\n";
+        std::cerr << tx("%1: kennt nur die Typen seiner Zeit, --parts bleibt ohne Wirkung", program) << '\n';
     CommandLine cli{helpText(program, build.operations().knowsSuccessors), program};
     PortOptionArgs args;
     std::string settingsFile;
@@ -159,7 +159,7 @@ int runProgrammer(int argc, char** argv, const BuildProfile& build, const char* 
     // (the read never opens it).
     if (settingsFile.empty())
         if (const auto odd = notPlainFileProblem(options.settingsFile))
-            person.message("Einstellungsdatei " + *odd + "\rEs gelten die Voreinstellungen.");
+            person.message(tx("Einstellungsdatei %1\rEs gelten die Voreinstellungen.", *odd));
     if (partsFault) {
         std::cerr << program << ": " << partsFaultText(*partsFault) << '\n';
         person.message(partsFaultText(*partsFault, "\r"));
