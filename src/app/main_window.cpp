@@ -632,7 +632,7 @@ void TVUVizar::chipCommand(Status (AppModel::*click)())
 void TVUVizar::sayNotRun(CommandStatus status)
 {
     if (status == CommandStatus::WrongType && !model_.chip().TypeMismatch)
-        display_->note(kSupplyOrderDeclined);
+        display_->note(tx(kSupplyOrderDeclined));
 }
 
 void TVUVizar::commandEnded(std::exception_ptr failure)

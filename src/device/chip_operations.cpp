@@ -24,9 +24,6 @@ constexpr std::uint16_t kBlank = 0x3FFF;
 constexpr std::uint16_t kDisableWord = 0x3FF0;
 constexpr std::uint16_t kIdFill = 0x3F80;
 
-constexpr std::string_view kNotBlank = "PIC nicht leer: ";
-constexpr std::string_view kStillProtected = "Codeprotection nicht entfernt: Configuration ";
-
 // The configuration word's code-protection bits, all 1 when nothing is protected.
 std::uint16_t unprotectedBits(PicType type) { return deviceInfo(type).facts().protectionMask; }
 
@@ -52,15 +49,15 @@ std::optional<PicType> listedTypeOf(std::uint16_t deviceId, const OperationRules
 std::string socketText(const Detection& d, const OperationRules& rules)
 {
     if ((d.deviceId & kDeviceIdMask) == kNoChipId)
-        return "im Sockel: kein PIC erkannt";
+        return std::string(tx("im Sockel: kein PIC erkannt"));
     const auto part = partByDeviceId(d.deviceId);
     if (!listedTypeOf(d.deviceId, rules))
-        return part ? "im Sockel: " + std::string(part->name) + ", den diese Typliste nicht kennt"
-                    : "im Sockel: unbekannte Device-ID " + hexText(d.deviceId, 4);
+        return part ? tx("im Sockel: %1, den diese Typliste nicht kennt", part->name)
+                    : tx("im Sockel: unbekannte Device-ID %1", hexText(d.deviceId, 4));
     // The older entries list IDs of later parts (0x0720 under the 16F628): then the entry says it.
     if (part && part->family == deviceInfo(d.type).family)
-        return "im Sockel: " + std::string(part->name);
-    return "im Sockel: " + std::string(deviceInfo(d.type).listText);
+        return tx("im Sockel: %1", part->name);
+    return tx("im Sockel: %1", deviceInfo(d.type).listText);
 }
 
 }  // namespace
@@ -199,11 +196,11 @@ void ChipOperations::readBackBlank(bool eeprom, ConfigCheck config)
             if (const std::uint16_t got = read(ReadDataProgram); calibrationWord ? !isRetlw(got) : got != kBlank) {
                 ++errors_.ProgramErrors;
                 if (calibrationWord)
-                    note(std::string(kCalibrationMissing) + ": gelesen " + hexText(got, 4) + ", kein RETLW-Befehl.\r"
-                         + calibrationRemedy(calibrationQuestion(CalibrationKind::Osccal),
-                                             "beim nächsten Brennen oder Löschen"));
+                    note(tx("Kalibrierwert (OSCCAL an 0x3FF) fehlt: gelesen %1, kein RETLW-Befehl.", hexText(got, 4))
+                         + "\r"
+                         + calibrationRemedy(calibrationQuestion(CalibrationKind::Osccal), RemedyAt::NextBurnOrErase));
                 else
-                    note(std::string(kNotBlank) + "Programmwort " + hexText(at.value(), 4) + " ist " + hexText(got, 4));
+                    note(tx("PIC nicht leer: Programmwort %1 ist %2", hexText(at.value(), 4), hexText(got, 4)));
             }
             increment();
             showAddress(at);
@@ -215,7 +212,7 @@ void ChipOperations::readBackBlank(bool eeprom, ConfigCheck config)
             const std::uint16_t off = unprotectedBits(chip_.SelectedType);
             if ((word & off) != off) {
                 ++errors_.ConfigIdErrors;
-                note(std::string(kStillProtected) + hexText(word, 4));
+                note(tx("Codeprotection nicht entfernt: Configuration %1", hexText(word, 4)));
             }
         }
     });
@@ -224,7 +221,7 @@ void ChipOperations::readBackBlank(bool eeprom, ConfigCheck config)
             for (DataAddress at : chip_.eepromBytes()) {
                 if (const std::uint16_t got = read(ReadDataData) & 0xFF; got != 0xFF) {
                     ++errors_.DataErrors;
-                    note(std::string(kNotBlank) + "EEPROM-Byte " + hexText(at.value(), 2) + " ist " + hexText(got, 2));
+                    note(tx("PIC nicht leer: EEPROM-Byte %1 ist %2", hexText(at.value(), 2), hexText(got, 2)));
                 }
                 increment();
                 showAddress(at);
@@ -245,7 +242,7 @@ void ChipOperations::readBackErasedConfig(const std::function<void(std::string)>
     for (int i = 0; i < kIdLocations; ++i) {
         if (const std::uint16_t got = read(ReadDataProgram); got != kBlank) {
             ++errors_.ConfigIdErrors;
-            note(std::string(kNotBlank) + "ID-Location " + hexText(cellOf(idLocation(i)), 4) + " ist " + hexText(got, 4));
+            note(tx("PIC nicht leer: ID-Location %1 ist %2", hexText(cellOf(idLocation(i)), 4), hexText(got, 4)));
         }
         increment();
     }
@@ -260,13 +257,13 @@ void ChipOperations::readBackErasedConfig(const std::function<void(std::string)>
         const std::uint16_t got = read(ReadDataProgram);
         if ((got & mask) != mask) {
             ++errors_.ConfigIdErrors;
-            note(std::string(kNotBlank) + "Configuration " + hexText(kConfigAddress + w, 4) + " ist " + hexText(got, 4));
+            note(tx("PIC nicht leer: Configuration %1 ist %2", hexText(kConfigAddress + w, 4), hexText(got, 4)));
         }
         // Erased band-gap bits are as lost as an erased OSCCAL word.
         if (w == 0 && keepsCalibration() && f.bandGapMask != 0 && (got & f.bandGapMask) == f.bandGapMask) {
             ++errors_.ConfigIdErrors;
-            note(std::string(kBandGapMissing) + ": gelesen 3 (gelöscht).\r"
-                 + calibrationRemedy(calibrationQuestion(CalibrationKind::BandGap), "beim nächsten Brennen oder Löschen"));
+            note(std::string(tx("Kalibrierwert (Bandgap-Bits 13:12 an 0x2007) fehlt: gelesen 3 (gelöscht).")) + "\r"
+                 + calibrationRemedy(calibrationQuestion(CalibrationKind::BandGap), RemedyAt::NextBurnOrErase));
         }
     }
 }
@@ -296,13 +293,21 @@ std::optional<std::string> ChipOperations::eepromLoss(bool burn) const
 {
     if (dataEeprom_ || !eraseTakesEeprom())
         return std::nullopt;
-    const std::string type(deviceInfo(chip_.SelectedType).listText);
-    const std::string erased = burn ? "Das Brennen des " + type + " löscht vorher auch das Daten-EEPROM"
-                                    : "Das Löschen des " + type + " löscht auch das Daten-EEPROM";
+    const std::string_view type = deviceInfo(chip_.SelectedType).listText;
     if (quickAndDirty())
-        return erased + ", und der Quick-and-Dirty-Progler kann es vorher nicht lesen.";
+        return burn ? tx("Das Brennen des %1 löscht vorher auch das Daten-EEPROM, und der Quick-and-Dirty-Progler "
+                         "kann es vorher nicht lesen.",
+                         type)
+                    : tx("Das Löschen des %1 löscht auch das Daten-EEPROM, und der Quick-and-Dirty-Progler kann es "
+                         "vorher nicht lesen.",
+                         type);
     if (marked_.eeprom)
-        return erased + ", und CPD verbirgt seine Bytes: sie lassen sich vorher nicht lesen.";
+        return burn ? tx("Das Brennen des %1 löscht vorher auch das Daten-EEPROM, und CPD verbirgt seine Bytes: sie "
+                         "lassen sich vorher nicht lesen.",
+                         type)
+                    : tx("Das Löschen des %1 löscht auch das Daten-EEPROM, und CPD verbirgt seine Bytes: sie lassen "
+                         "sich vorher nicht lesen.",
+                         type);
     return std::nullopt;
 }
 
@@ -312,8 +317,8 @@ bool ChipOperations::eepromLossAccepted(bool burn)
     if (!loss)
         return true;
     return askEepromLoss_
-        && link_.frontend().confirm(*loss + "\r\"Ja\" löscht es mit, \"Nein\" lässt den PIC, wie er ist.\r\rTrotzdem "
-                                    + (burn ? "brennen?" : "löschen?"));
+        && link_.frontend().confirm(*loss + "\r" + std::string(tx("\"Ja\" löscht es mit, \"Nein\" lässt den PIC, wie er ist."))
+                                    + "\r\r" + std::string(burn ? tx("Trotzdem brennen?") : tx("Trotzdem löschen?")));
 }
 
 void ChipOperations::keepingEeprom(const std::function<void()>& erase)
@@ -344,7 +349,7 @@ void ChipOperations::keepingEeprom(const std::function<void()>& erase)
 
 void ChipOperations::liftProtectionForBurn()
 {
-    link_.frontend().note(kProtectedErase);
+    link_.frontend().note(tx(kProtectedErase));
     keepingEeprom([this] { chipErase(link_.fast()); });
 }
 
@@ -359,7 +364,7 @@ CommandStatus ChipOperations::eraseChecked(bool unprotect)
     if (!unprotect && !eepromLossAccepted(false))
         return CommandStatus::EepromNotKept;
     if (lift)
-        link_.frontend().note(kProtectedErase);
+        link_.frontend().note(tx(kProtectedErase));
     // The Quick-and-Dirty board cannot read back: its erase stays unchecked and the
     // statistics are left alone, so no "O.K." claims what nobody saw.
     const bool check = !quickAndDirty();
@@ -752,9 +757,11 @@ bool ChipOperations::supplyOrderAccepted()
     if (orderNoticeGiven_)
         return true;
     if (link_.vppFirst() && !link_.switchesVdd())
-        orderNoticeGiven_ = link_.frontend().confirm(std::string(kVddBeforeVpp) + "\r\rTrotzdem weitermachen?");
+        orderNoticeGiven_ = link_.frontend().confirm(std::string(tx(kVddBeforeVpp)) + "\r\r"
+                                                     + std::string(tx("Trotzdem weitermachen?")));
     else if (link_.vppSoonAfterVdd() && !link_.switchesVddAtOnce())
-        orderNoticeGiven_ = link_.frontend().confirm(std::string(kVppNotSoonAfterVdd) + "\r\rTrotzdem weitermachen?");
+        orderNoticeGiven_ = link_.frontend().confirm(std::string(tx(kVppNotSoonAfterVdd)) + "\r\r"
+                                                     + std::string(tx("Trotzdem weitermachen?")));
     else
         return true;
     return orderNoticeGiven_;
@@ -768,11 +775,11 @@ bool ChipOperations::retryVppFirst()
         return false;
     if (!link_.switchesVdd()) {
         if (!orderNoticeGiven_)
-            link_.frontend().message(kVddBeforeVpp);
+            link_.frontend().message(tx(kVddBeforeVpp));
         orderNoticeGiven_ = true;
         return false;
     }
-    link_.frontend().note(kRetryVppFirst);
+    link_.frontend().note(tx(kRetryVppFirst));
     link_.setVppFirst(true);
     return true;
 }
@@ -862,7 +869,7 @@ bool ChipOperations::Autodetect3()
     typeCheck_ = false;
     chip_.TypeMismatch = chip_.SelectedType != chip_.DetectedType;
     if (chip_.TypeMismatch)
-        link_.frontend().message(std::string(kWrongType) + "\r" + socketText(d, *rules_));
+        link_.frontend().message(std::string(tx(kWrongType)) + "\r" + socketText(d, *rules_));
     return !chip_.TypeMismatch;
 }
 

@@ -16,15 +16,15 @@
 
 namespace kolbrix {
 
-inline constexpr std::string_view kWrongType = "Falscher PIC-Typ ausgewählt";
-inline constexpr std::string_view kVddBeforeVpp =
+inline constexpr std::string_view kWrongType = txNoop("Falscher PIC-Typ ausgewählt");
+inline constexpr std::string_view kVddBeforeVpp = txNoop(
     "Dieser Progler schaltet Vdd nicht selbst (\"von Hand\", \"AN589 / FA\"): Vdd liegt vor Vpp an, "
     "dieser PIC will Vpp zuerst.\rEin PIC, dessen MCLR abgeschaltet ist und der mit dem internen Oszillator "
-    "läuft, kommt so womöglich nicht in den Programmiermodus.";
-inline constexpr std::string_view kVppNotSoonAfterVdd =
+    "läuft, kommt so womöglich nicht in den Programmiermodus.");
+inline constexpr std::string_view kVppNotSoonAfterVdd = txNoop(
     "Dieser Progler schaltet Vdd nicht selbst (\"von Hand\", \"AN589 / FA\"): Vdd liegt lange vor Vpp an, "
     "dieser PIC will Vpp spätestens 250 µs nach Vdd.\rEin PIC, dessen MCLR abgeschaltet ist und der mit dem internen "
-    "Oszillator läuft, kommt so womöglich nicht in den Programmiermodus.";
+    "Oszillator läuft, kommt so womöglich nicht in den Programmiermodus.");
 // The factory's oscillator calibration as read before an erase: a 12F629/675, 16F630/676's
 // OSCCAL word and band-gap bits, a 16F88x's word at 0x2009, a 16F91x's or 16F785's two at
 // 0x2008/0x2009.
@@ -36,12 +36,10 @@ struct Calibration {
     std::uint16_t& words(int i) { return i == 0 ? word : word2; }
     std::uint16_t words(int i) const { return i == 0 ? word : word2; }
 };
-inline constexpr std::string_view kCalibrationMissing = "Kalibrierwert (OSCCAL an 0x3FF) fehlt";
-inline constexpr std::string_view kBandGapMissing = "Kalibrierwert (Bandgap-Bits 13:12 an 0x2007) fehlt";
 // Said after a "no" to the supply-order question, which stops the type check without a mismatch.
 inline constexpr std::string_view kSupplyOrderDeclined =
-    "Befehl nicht ausgeführt (Vdd vor Vpp abgelehnt): nichts eingeschaltet, der PIC ist unverändert";
-inline constexpr std::string_view kRetryVppFirst = "kein PIC erkannt: neuer Versuch mit Vpp vor Vdd";
+    txNoop("Befehl nicht ausgeführt (Vdd vor Vpp abgelehnt): nichts eingeschaltet, der PIC ist unverändert");
+inline constexpr std::string_view kRetryVppFirst = txNoop("kein PIC erkannt: neuer Versuch mit Vpp vor Vdd");
 
 // What one detection found.
 struct Detection {
@@ -69,7 +67,7 @@ enum class [[nodiscard]] CommandStatus {
 };
 
 // Said in the status line when a protected chip is erased the way "CP entfernen" does it.
-inline constexpr std::string_view kProtectedErase = "PIC codeprotected: gelöscht wie mit \"CP entfernen\"";
+inline constexpr std::string_view kProtectedErase = txNoop("PIC codeprotected: gelöscht wie mit \"CP entfernen\"");
 
 class ChipOperations {
 public:
@@ -236,16 +234,22 @@ private:
     std::string optionOf(const CalibrationQuestion& question) const;
     // word: which calibration word (0, or 1 for the second of two).
     CalibrationQuestion calibrationQuestion(CalibrationKind kind, int word = 0) const;
-    // How a person gives a lost value back `when`: in the window's form where the frontend
+    // How a person gives a lost value back, and when: in the window's form where the frontend
     // asks, else by the command line's option.
-    std::string calibrationRemedy(const CalibrationQuestion& question, std::string_view when) const;
+    enum class RemedyAt { NextBurnOrErase, NextCommand };
+    std::string calibrationRemedy(const CalibrationQuestion& question, RemedyAt when) const;
     // burn: a notice for each calibration cell of the file that the chip's own value overrides.
     void noticeFileCalibration(const Calibration& c);
     // What checkCalibration read, cell by cell, and in the trace's and status line's words.
     CalibrationReading calibrationReading(const Calibration& c) const;
     std::string calibrationText(const Calibration& c) const;
-    // How it is given back: the options, and the form where the frontend asks.
-    std::string restoreHint(const Calibration& c) const;
+    // The command line's options that give it back.
+    std::string restoreOptions(const Calibration& c) const;
+    // Why the calibration is off the chip, what it was and how it is given back: the options,
+    // and the form where the frontend asks. address: the cell that read back wrong; -1: a
+    // command stopped after the erase.
+    std::string calibrationLostText(const Calibration& c, int address = -1, std::uint16_t got = 0,
+                                    std::uint16_t expected = 0) const;
     // Reads back a calibration cell just written; a difference is counted and told with
     // the value to give with --osccal.
     void checkCalibrationCell(int address, std::uint16_t expected, std::uint16_t mask);

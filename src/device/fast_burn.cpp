@@ -34,7 +34,7 @@ void ChipOperations::fastCycle()
 void ChipOperations::eraseForBurn()
 {
     if (chipProtected())
-        link_.frontend().note(kProtectedErase);
+        link_.frontend().note(tx(kProtectedErase));
     keepingEeprom([this] {
         if (successor())
             eraseSuccessor(dataEeprom_ && chip_.hasEeprom());

@@ -21,10 +21,7 @@ constexpr std::uint16_t kBlank = 0x3FFF;
 // person what was on the chip.
 class CalibrationAtRisk {
 public:
-    CalibrationAtRisk(Frontend& frontend, std::string what, std::string hint)
-        : frontend_(frontend), what_(std::move(what)), hint_(std::move(hint))
-    {
-    }
+    CalibrationAtRisk(Frontend& frontend, std::string advice) : frontend_(frontend), advice_(std::move(advice)) {}
     CalibrationAtRisk(const CalibrationAtRisk&) = delete;
     CalibrationAtRisk& operator=(const CalibrationAtRisk&) = delete;
     ~CalibrationAtRisk()
@@ -32,8 +29,7 @@ public:
         if (std::uncaught_exceptions() <= exceptions_)
             return;
         try {
-            frontend_.calibrationAtRisk("Abbruch nach dem Löschen: Kalibrierwert womöglich verloren (" + what_ + "), "
-                                        + hint_);
+            frontend_.calibrationAtRisk(advice_);
         } catch (...) {
             // Already leaving on an exception: the note is all we could add.
         }
@@ -41,8 +37,7 @@ public:
 
 private:
     Frontend& frontend_;
-    std::string what_;
-    std::string hint_;
+    std::string advice_;
     int exceptions_ = std::uncaught_exceptions();
 };
 }  // namespace
@@ -64,24 +59,49 @@ std::string ChipOperations::calibrationText(const Calibration& c) const
     return calibrationValuesText(calibrationReading(c));
 }
 
-std::string ChipOperations::restoreHint(const Calibration& c) const
+std::string ChipOperations::restoreOptions(const Calibration& c) const
 {
-    const std::string options = facts().osccalAddress == 0
+    return facts().osccalAddress == 0
         ? "--calword=" + hexText(c.word, 4) + (facts().calibrationWords > 1 ? " --calword2=" + hexText(c.word2, 4) : "")
         : "--osccal=" + hexText(c.osccal, 4) + " --bandgap=" + std::to_string((c.bandGap >> 12) & 3u);
-    if (link_.frontend().asksCalibration())
-        return "beim nächsten Befehl im Fenster \"Kalibrierwert\" eingeben oder mit kolbrix-cli " + options
-            + " wiederherstellen";
-    return "mit " + options + " wiederherstellen";
 }
 
-std::string ChipOperations::calibrationRemedy(const CalibrationQuestion& question, std::string_view when) const
+std::string ChipOperations::calibrationLostText(const Calibration& c, int address, std::uint16_t got,
+                                                std::uint16_t expected) const
 {
-    std::string out = "Den Wert, der auf dem Chip stand, " + std::string(when);
+    const std::string values = calibrationText(c);
+    const std::string options = restoreOptions(c);
+    const bool asks = link_.frontend().asksCalibration();
+    if (address < 0)
+        return asks ? tx("Abbruch nach dem Löschen: Kalibrierwert womöglich verloren (%1), beim nächsten Befehl im "
+                         "Fenster \"Kalibrierwert\" eingeben oder mit kolbrix-cli %2 wiederherstellen",
+                         values, options)
+                    : tx("Abbruch nach dem Löschen: Kalibrierwert womöglich verloren (%1), mit %2 wiederherstellen",
+                         values, options);
+    const std::string cell = hexText(static_cast<unsigned>(address), 4);
+    return asks ? tx("Kalibrierwert nicht zurückgeschrieben: %1 ist %2 statt %3.\rVor dem Löschen: %4, beim nächsten "
+                     "Befehl im Fenster \"Kalibrierwert\" eingeben oder mit kolbrix-cli %5 wiederherstellen.",
+                     cell, hexText(got, 4), hexText(expected, 4), values, options)
+                : tx("Kalibrierwert nicht zurückgeschrieben: %1 ist %2 statt %3.\rVor dem Löschen: %4, mit %5 "
+                     "wiederherstellen.",
+                     cell, hexText(got, 4), hexText(expected, 4), values, options);
+}
+
+std::string ChipOperations::calibrationRemedy(const CalibrationQuestion& question, RemedyAt when) const
+{
+    const std::string_view form = calibrationForm(question.kind);
+    const std::string option = optionOf(question);
+    const bool burnOrErase = when == RemedyAt::NextBurnOrErase;
     if (link_.frontend().asksCalibration())
-        return out + " im Fenster \"Kalibrierwert\" eingeben (" + std::string(calibrationForm(question.kind)) + ").";
-    return out + " mit " + optionOf(question) + "="
-        + std::string(calibrationForm(question.kind)) + " angeben.";
+        return burnOrErase ? tx("Den Wert, der auf dem Chip stand, beim nächsten Brennen oder Löschen im Fenster "
+                                "\"Kalibrierwert\" eingeben (%1).",
+                                form)
+                           : tx("Den Wert, der auf dem Chip stand, beim nächsten Befehl im Fenster \"Kalibrierwert\" "
+                                "eingeben (%1).",
+                                form);
+    return burnOrErase
+        ? tx("Den Wert, der auf dem Chip stand, beim nächsten Brennen oder Löschen mit %1=%2 angeben.", option, form)
+        : tx("Den Wert, der auf dem Chip stand, beim nächsten Befehl mit %1=%2 angeben.", option, form);
 }
 
 std::string ChipOperations::optionOf(const CalibrationQuestion& question) const
@@ -99,9 +119,12 @@ CalibrationQuestion ChipOperations::calibrationQuestion(CalibrationKind kind, in
     switch (kind) {
     case CalibrationKind::Osccal: return {.text = {}, .name = "OSCCAL", .address = f.osccalAddress, .kind = kind};
     case CalibrationKind::BandGap:
-        return {.text = {}, .name = "Bandgap-Bits 13:12", .address = kConfigAddress, .kind = kind};
+        return {.text = {}, .name = std::string(tx("Bandgap-Bits 13:12")), .address = kConfigAddress, .kind = kind};
     case CalibrationKind::Word:
-        return {.text = {}, .name = "Kalibrierwort", .address = f.calibrationWordAddress + word, .kind = kind};
+        return {.text = {},
+                .name = std::string(tx("Kalibrierwort")),
+                .address = f.calibrationWordAddress + word,
+                .kind = kind};
     }
     return {};
 }
@@ -110,22 +133,30 @@ std::optional<std::uint16_t> ChipOperations::lostCalibration(const std::string& 
                                                              std::uint16_t onChip, std::optional<std::uint16_t> given)
 {
     Frontend& fe = link_.frontend();
-    std::string source = optionOf(question) + "=";
+    bool entered = false;
     if (!given && fe.asksCalibration()) {
         // Whoever runs the command may know the value (noted from an earlier read).
-        question.text = missing + "\rDer Wert, der auf dem Chip stand, wird nach dem Löschen zurückgeschrieben.";
+        question.text =
+            missing + "\r" + std::string(tx("Der Wert, der auf dem Chip stand, wird nach dem Löschen zurückgeschrieben."));
         given = fe.askCalibration(question);
         if (given && !fitsCalibration(question.kind, *given))
             given.reset();
-        source = "der eingegebene Wert ";
+        entered = true;
     }
     if (!given) {
-        fe.message(missing + "\rDer PIC wird nicht gelöscht. " + calibrationRemedy(question, "beim nächsten Befehl"));
+        fe.message(missing + "\r" + std::string(tx("Der PIC wird nicht gelöscht.")) + " "
+                   + calibrationRemedy(question, RemedyAt::NextCommand));
         return std::nullopt;
     }
-    const std::string what = question.kind == CalibrationKind::BandGap ? "Bandgap-Bits " : "Kalibrierwert ";
-    fe.note(what + calibrationValueText(question.kind, onChip) + " auf dem Chip ungültig, es gilt " + source
-            + calibrationValueText(question.kind, *given));
+    const std::string was = calibrationValueText(question.kind, onChip);
+    const std::string now = calibrationValueText(question.kind, *given);
+    const std::string option = optionOf(question);
+    if (question.kind == CalibrationKind::BandGap)
+        fe.note(entered ? tx("Bandgap-Bits %1 auf dem Chip ungültig, es gilt der eingegebene Wert %2", was, now)
+                        : tx("Bandgap-Bits %1 auf dem Chip ungültig, es gilt %2=%3", was, option, now));
+    else
+        fe.note(entered ? tx("Kalibrierwert %1 auf dem Chip ungültig, es gilt der eingegebene Wert %2", was, now)
+                        : tx("Kalibrierwert %1 auf dem Chip ungültig, es gilt %2=%3", was, option, now));
     return given;
 }
 
@@ -139,9 +170,11 @@ CommandStatus ChipOperations::checkCalibration(bool burn)
     Frontend& fe = link_.frontend();
     if (quickAndDirty()) {
         // It cannot read the word back, nor the band-gap bits, which no option gives.
-        fe.message((osccal ? std::string(kCalibrationMissing)
-                           : "Kalibrierwert (Kalibrierwort an " + hexText(f.calibrationWordAddress, 4) + ") fehlt")
-                   + ": der Quick-and-Dirty-Progler kann ihn nicht lesen. Dieser PIC wird mit ihm nicht gelöscht.");
+        fe.message(osccal ? std::string(tx("Kalibrierwert (OSCCAL an 0x3FF) fehlt: der Quick-and-Dirty-Progler kann ihn "
+                                           "nicht lesen. Dieser PIC wird mit ihm nicht gelöscht."))
+                          : tx("Kalibrierwert (Kalibrierwort an %1) fehlt: der Quick-and-Dirty-Progler kann ihn nicht "
+                               "lesen. Dieser PIC wird mit ihm nicht gelöscht.",
+                               hexText(f.calibrationWordAddress, 4)));
         return CommandStatus::CalibrationMissing;
     }
     Calibration c;
@@ -173,15 +206,18 @@ CommandStatus ChipOperations::checkCalibration(bool burn)
         }
     });
     if (osccal && !isRetlw(c.osccal)) {
-        const std::string missing = std::string(kCalibrationMissing) + ": gelesen " + hexText(c.osccal, 4)
-            + ", kein RETLW-Befehl (0x34xx)" + (isProtected ? " (ein geschützter PIC liest ihn als 0)" : "") + ".";
+        const std::string missing = isProtected
+            ? tx("Kalibrierwert (OSCCAL an 0x3FF) fehlt: gelesen %1, kein RETLW-Befehl (0x34xx) (ein geschützter PIC "
+                 "liest ihn als 0).",
+                 hexText(c.osccal, 4))
+            : tx("Kalibrierwert (OSCCAL an 0x3FF) fehlt: gelesen %1, kein RETLW-Befehl (0x34xx).", hexText(c.osccal, 4));
         const auto given =
             lostCalibration(missing, calibrationQuestion(CalibrationKind::Osccal), c.osccal, osccalGiven_);
         if (!given)
             return CommandStatus::CalibrationMissing;
         c.osccal = *given;
     } else if (osccal && osccalGiven_ && *osccalGiven_ != c.osccal) {
-        fe.note("--osccal bleibt ohne Wirkung: der Chip hat seinen Kalibrierwert " + hexText(c.osccal, 4));
+        fe.note(tx("--osccal bleibt ohne Wirkung: der Chip hat seinen Kalibrierwert %1", hexText(c.osccal, 4)));
     }
     // Erased band-gap bits are as lost as an erased OSCCAL: burnt as they read, the part
     // keeps 3 for good.
@@ -189,27 +225,29 @@ CommandStatus ChipOperations::checkCalibration(bool burn)
     if (osccal && c.bandGap == f.bandGapMask) {
         const std::optional<std::uint16_t> option =
             bandGapGiven_ ? std::optional<std::uint16_t>(static_cast<std::uint16_t>(*bandGapGiven_)) : std::nullopt;
-        const auto given = lostCalibration(std::string(kBandGapMissing) + ": gelesen 3 (gelöscht).",
+        const auto given = lostCalibration(std::string(tx("Kalibrierwert (Bandgap-Bits 13:12 an 0x2007) fehlt: gelesen 3 "
+                                                          "(gelöscht).")),
                                            calibrationQuestion(CalibrationKind::BandGap), 3, option);
         if (!given)
             return CommandStatus::CalibrationMissing;
         c.bandGap = static_cast<std::uint16_t>((*given & 3u) << 12);
     } else if (osccal && bandGapGiven_) {
-        fe.note("--bandgap bleibt ohne Wirkung: der Chip hat seine Bandgap-Bits (" + std::to_string(bandGap) + ")");
+        fe.note(tx("--bandgap bleibt ohne Wirkung: der Chip hat seine Bandgap-Bits (%1)", std::to_string(bandGap)));
     }
     for (int i = 0; f.calibrationWordAddress != 0 && i < f.calibrationWords; ++i) {
         const std::optional<std::uint16_t>& option = calibrationWordGiven_[i];
         const std::string name = i == 0 ? "--calword" : "--calword2";
         if (c.words(i) == kBlank) {
-            const std::string missing = "Kalibrierwert (Kalibrierwort an "
-                + hexText(static_cast<unsigned>(f.calibrationWordAddress + i), 4) + ") fehlt";
-            const auto given = lostCalibration(missing + ": gelesen " + hexText(c.words(i), 4) + " (gelöscht).",
-                                               calibrationQuestion(CalibrationKind::Word, i), c.words(i), option);
+            const std::string missing = tx("Kalibrierwert (Kalibrierwort an %1) fehlt: gelesen %2 (gelöscht).",
+                                           hexText(static_cast<unsigned>(f.calibrationWordAddress + i), 4),
+                                           hexText(c.words(i), 4));
+            const auto given =
+                lostCalibration(missing, calibrationQuestion(CalibrationKind::Word, i), c.words(i), option);
             if (!given)
                 return CommandStatus::CalibrationMissing;
             c.words(i) = *given;
         } else if (option && *option != c.words(i)) {
-            fe.note(name + " bleibt ohne Wirkung: der Chip hat sein Kalibrierwort " + hexText(c.words(i), 4));
+            fe.note(tx("%1 bleibt ohne Wirkung: der Chip hat sein Kalibrierwort %2", name, hexText(c.words(i), 4)));
         }
     }
     fe.calibrationValues(calibrationReading(c));
@@ -226,9 +264,8 @@ void ChipOperations::noticeFileCalibration(const Calibration& c)
     const auto& hex = image_.HexImage;
     const auto ignored = [&](int address, std::uint16_t kept) {
         if (IsPresent(hex, address) && hex[address] != kept)
-            fe.message("Die Datei hat an " + hexText(static_cast<unsigned>(address), 4) + " den Wert "
-                       + hexText(hex[address], 4) + ": er bleibt unbeachtet, der Chip behält seinen Kalibrierwert "
-                       + hexText(kept, 4) + ".");
+            fe.message(tx("Die Datei hat an %1 den Wert %2: er bleibt unbeachtet, der Chip behält seinen Kalibrierwert %3.",
+                          hexText(static_cast<unsigned>(address), 4), hexText(hex[address], 4), hexText(kept, 4)));
     };
     for (int i = 0; f.calibrationWordAddress != 0 && i < f.calibrationWords; ++i)
         ignored(f.calibrationWordAddress + i, c.words(i));
@@ -239,8 +276,8 @@ void ChipOperations::noticeFileCalibration(const Calibration& c)
     const ConfigCell word =
         IsPresent(hex, kConfigAddress) ? ConfigCell::fromCell(hex[kConfigAddress]) : image_.ConfigWord;
     if (word.present() && (word.cell() & f.bandGapMask) != f.bandGapMask && (word.cell() & f.bandGapMask) != c.bandGap)
-        fe.message("Die Bandgap-Bits 13:12 der Configuration " + hexText(word.cell(), 4)
-                   + " bleiben unbeachtet, der Chip behält seine (" + std::to_string((c.bandGap >> 12) & 3u) + ").");
+        fe.message(tx("Die Bandgap-Bits 13:12 der Configuration %1 bleiben unbeachtet, der Chip behält seine (%2).",
+                      hexText(word.cell(), 4), std::to_string((c.bandGap >> 12) & 3u)));
 }
 
 void ChipOperations::checkCalibrationCell(int address, std::uint16_t expected, std::uint16_t mask)
@@ -250,10 +287,7 @@ void ChipOperations::checkCalibrationCell(int address, std::uint16_t expected, s
         return;
     ++errors_.ConfigIdErrors;
     // As lost as after a stop: the board may have failed, so the values must outlive the run.
-    link_.frontend().calibrationAtRisk(
-        "Kalibrierwert nicht zurückgeschrieben: " + hexText(static_cast<unsigned>(address), 4) + " ist "
-        + hexText(got, 4) + " statt " + hexText(expected, 4) + ".\rVor dem Löschen: " + calibrationText(*calibration_)
-        + ", " + restoreHint(*calibration_) + ".");
+    link_.frontend().calibrationAtRisk(calibrationLostText(*calibration_, address, got, expected));
 }
 
 void ChipOperations::selfTimedBulkErase(bool withData)
@@ -277,7 +311,7 @@ void ChipOperations::eraseCalibrated(bool withData)
         return;  // checkCalibration refused: nothing may be erased
     const FamilyInfo& f = facts();
     const Calibration c = *calibration_;
-    CalibrationAtRisk risk(link_.frontend(), calibrationText(c), restoreHint(c));
+    CalibrationAtRisk risk(link_.frontend(), calibrationLostText(c));
     // Protection and band-gap bits go with the configuration word; the counter at 0x2000
     // leaves the word at 0x2009 where it is.
     selfTimedBulkErase(withData);
