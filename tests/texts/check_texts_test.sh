@@ -62,6 +62,12 @@ fault "malformed entry" \
 fault "two entries without a blank line" \
   'printf "msgid \"PIC gelöscht\"\nmsgstr \"PIC erased\"\n" >> po/en/demo.po' \
   $'po/en/demo.po:27: malformed entry: msgid and msgstr once each, in that order, with a blank line between entries\nresources/parts/demo.toml:2: "passt nicht in die Fassung" has no entry in po/en'
+fault "entry with a context" \
+  'printf "\nmsgctxt \"Menü\"\nmsgid \"Datei\"\nmsgstr \"File\"\n" >> po/en/demo.po' \
+  'po/en/demo.po:28: malformed entry: only msgid and msgstr are used'
+fault "second header" \
+  'printf "\nmsgid \"\"\nmsgstr \"Language: en\\\\n\"\n" >> po/en/demo.po' \
+  'po/en/demo.po:28: the header comes first, once'
 fault "fuzzy entry" \
   'sed -i "s/^msgid \"PIC gelöscht\"/#, fuzzy\n&/" po/en/demo.po' \
   'po/en/demo.po:16: "PIC gelöscht" is fuzzy: check its English and drop the flag'
