@@ -10,6 +10,8 @@ if [[ $# -eq 2 ]]; then
     exit
 fi
 completion=$1 cli=$2
+# The completion asks the kolbrix-cli on the line, found as a user's would be.
+PATH=$(dirname "$cli"):$PATH
 source "$completion"
 failures=0
 
@@ -65,6 +67,11 @@ expect "kolbrix-cli --sim-chip 16F84" "16F84 16F84A"
 
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
+# The values of --type and --sim-chip come from the program on the line, a user's parts too.
+printf '[part.16F614Z]\nparent = "16F628A"\nprogram_words = 1024\ndevice_id = 0x11E0\n' >"$dir/mine.toml"
+expect "kolbrix-cli --parts=$dir/mine.toml --type=16f614" "16f614z"
+expect "kolbrix-cli --parts $dir/mine.toml --port=sim --sim-chip 16F614" "16F614Z"
+expect "kolbrix-cli --type=16f614" ""
 touch "$dir/blink.hex" "$dir/blink.asm" "$dir/BIG.HEX" && mkdir "$dir/bl-sub"
 expect "kolbrix-cli program $dir/b" "$dir/bl-sub $dir/blink.hex"
 expect "kolbrix-cli --port=sim --sim-chip 16F628 verify $dir/" "$dir/BIG.HEX $dir/bl-sub $dir/blink.hex"

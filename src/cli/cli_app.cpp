@@ -37,21 +37,9 @@ constexpr std::string_view kFooterOptions[] = {
     txNoop("--config: \"file\" nimmt das Wort der Datei wie \"Configuration\" (ohne Wort: die\n"
            "        Grundeinstellung der Schalter); 0xNNNN wird wie ein Wort der Datei über die\n"
            "        Schalter des Typs gelesen und neu gebildet."),
-    txNoop("--config2: das zweite Wort (0x2008) der PICs, die eins haben (16F87/88, 16F882-887):\n"
-           "        \"file\" nimmt die Zelle 0x2008 der Datei (fehlt sie, bleibt das Wort\n"
-           "        gelöscht); 0xNNNN wird so gebrannt und geprüft."),
-    txNoop("--osccal: nur für 12F629/675 und 16F630/676, deren Kalibrierwert (0x3FF) nicht mehr\n"
-           "        auf dem Chip steht: dieser Wert wird nach dem Löschen zurückgeschrieben. Ohne ihn\n"
-           "        wird ein solcher PIC nicht gelöscht. Einen Wert auf dem Chip ändert er nicht."),
-    txNoop("--bandgap: ebenso die Bandgap-Bits 13:12 (0-2), wenn sie gelöscht (3) gelesen werden,\n"
-           "        etwa nach einem Abbruch zwischen Löschen und Zurückschreiben. Ohne sie wird\n"
-           "        ein solcher PIC nicht gelöscht. Bits auf dem Chip ändert es nicht."),
-    txNoop("--calword: nur für 16F882-887, deren Kalibrierwort (0x2009) gelöscht (0x3FFF) gelesen\n"
-           "        wird: dieser Wert (0x0001 bis 0x3FFE) wird nach dem Löschen zurückgeschrieben. Ohne ihn wird ein\n"
-           "        solcher PIC nicht gelöscht. Ein Wort auf dem Chip ändert er nicht. Beim 16F913-946\n"
-           "        und 16F785 gilt er dem ersten ihrer zwei Kalibrierwörter (0x2008), beim 12F683,\n"
-           "        16F684/688, 16F631-690, 12F609-617 und 16F610/616 ihrem einen (0x2008)."),
-    txNoop("--calword2: ebenso das zweite Kalibrierwort (0x2009) eines 16F913-946 oder 16F785."),
+};
+// After the options for certain types, which name them from the type list.
+constexpr std::string_view kFooterLaterOptions[] = {
     txNoop("--settings: Einstellungsdatei (24 Byte, wie sie der Setup-Dialog schreibt);\n"
            "        ohne Angabe $XDG_CONFIG_HOME/kolbrix/Kolbrix.ini bzw.\n"
            "        ~/.config/kolbrix/Kolbrix.ini; fehlt sie, gelten die Voreinstellungen."),
@@ -88,6 +76,9 @@ std::string footerText()
 {
     std::string text = std::string(tx(kFooterIntro)) + "\n\n" + typeNamesHelp() + '\n';
     for (const std::string_view option : kFooterOptions)
+        text += std::string(tx(option)) + '\n';
+    text += chipOptionsHelp();
+    for (const std::string_view option : kFooterLaterOptions)
         text += std::string(tx(option)) + '\n';
     return text + '\n' + std::string(tx(kFooterExits)) + "\n\n" + std::string(tx(kFooterStreams));
 }
@@ -128,22 +119,18 @@ void addOptions(CommandLine& app, Args& a)
     app.addOption("--config", a.config, tx("Configuration-Wort: file oder 0xNNNN"))
         .check(configOptionProblem)
         .showDefault();
-    app.addOption("--config2", a.config2,
-                  tx("zweites Configuration-Wort (0x2008, 16F87/88, 16F882-887): file oder 0xNNNN"))
+    app.addOption("--config2", a.config2, tx("zweites Configuration-Wort (0x2008): file oder 0xNNNN"))
         .check(configOptionProblem)
         .showDefault();
-    app.addOption("--osccal", a.osccal,
-                  tx("Kalibrierwert 0x34xx für einen 12F629/675, 16F630/676, dessen eigener fehlt"))
+    app.addOption("--osccal", a.osccal, tx("Kalibrierwert 0x34xx für einen PIC, dessen eigener fehlt"))
         .check(osccalOptionProblem);
     app.addOption("--bandgap", a.bandGap,
                   tx("Bandgap-Bits 13:12 (0-2) für einen solchen PIC, dessen eigene gelöscht sind"))
         .check(bandGapOptionProblem);
-    app.addOption("--calword", a.calibrationWord,
-                  tx("Kalibrierwort (0x2009, 0x2008) für einen 16F882-887, 12F683, 16F684-690, 12F609-617, 16F610/616, "
-                     "dessen eigenes fehlt"))
+    app.addOption("--calword", a.calibrationWord, tx("Kalibrierwort für einen PIC, dessen eigenes fehlt"))
         .check(calibrationWordOptionProblem);
     app.addOption("--calword2", a.calibrationWord2,
-                  tx("zweites Kalibrierwort (0x2009) für einen 16F913-946, 16F785, dessen eigenes fehlt"))
+                  tx("zweites Kalibrierwort (0x2009) für einen PIC, dessen eigenes fehlt"))
         .check(calibrationWordOptionProblem);
     app.addOption("--settings", a.settings, tx("Einstellungsdatei des Proglers (24 Byte)"));
     app.addOption("--sim-state", a.simState, tx("HEX-Datei mit dem Inhalt des simulierten PIC"));

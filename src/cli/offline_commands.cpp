@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <sstream>
 
+#include "appmodel/app_model.h"
 #include "base/frontend.h"
 #include "base/system_error.h"
 #include "base/text_catalogue.h"
@@ -41,6 +42,63 @@ std::string typeNamesHelp()
         line += 1 + s.name.size();
     }
     return text + "\n        " + std::string(tx("(Liste: kolbrix-cli types)"));
+}
+
+namespace {
+
+// "        Typen: 16F87/88, 16F882, ..." wrapped at 88 columns: the entries of the type list
+// that take the option and pass `also`.
+std::string typesTaking(ChipOption option, std::string_view label, bool (*also)(const DeviceInfo&) = nullptr)
+{
+    std::string text = "        " + std::string(label) + ":";
+    std::size_t line = text.size();
+    bool first = true;
+    for (const DeviceInfo& d : deviceTable()) {
+        if (optionNotTaken(d.type, option) || (also && !also(d)))
+            continue;
+        if (!first && line + 2 + d.listText.size() > 88) {
+            text += ",\n               ";
+            line = 15;
+        } else {
+            text += first ? " " : ", ";
+            line += first ? 1 : 2;
+        }
+        text += d.listText;
+        line += d.listText.size();
+        first = false;
+    }
+    return text + "\n";
+}
+
+bool calibratesAt2009(const DeviceInfo& d) { return d.facts().calibrationWordAddress == 0x2009; }
+bool calibratesAt2008(const DeviceInfo& d) { return d.facts().calibrationWordAddress == 0x2008; }
+
+}  // namespace
+
+std::string chipOptionsHelp()
+{
+    const auto paragraph = [](std::string_view text) { return std::string(text) + '\n'; };
+    const std::string types(tx("Typen"));
+    return paragraph(tx("--config2: das zweite Wort (0x2008) der PICs, die eins haben: \"file\" nimmt die Zelle\n"
+                        "        0x2008 der Datei (fehlt sie, bleibt das Wort gelöscht); 0xNNNN wird so gebrannt\n"
+                        "        und geprüft."))
+        + typesTaking(ChipOption::ConfigWord2, types)
+        + paragraph(tx("--osccal: nur für PICs, deren Kalibrierwert (0x3FF) nicht mehr auf dem Chip steht:\n"
+                       "        dieser Wert wird nach dem Löschen zurückgeschrieben. Ohne ihn wird ein solcher PIC\n"
+                       "        nicht gelöscht. Einen Wert auf dem Chip ändert er nicht."))
+        + typesTaking(ChipOption::Osccal, types)
+        + paragraph(tx("--bandgap: ebenso die Bandgap-Bits 13:12 (0-2), wenn sie gelöscht (3) gelesen werden,\n"
+                       "        etwa nach einem Abbruch zwischen Löschen und Zurückschreiben. Ohne sie wird\n"
+                       "        ein solcher PIC nicht gelöscht. Bits auf dem Chip ändert es nicht."))
+        + typesTaking(ChipOption::BandGap, types)
+        + paragraph(tx("--calword: nur für PICs, deren Kalibrierwort gelöscht (0x3FFF) gelesen wird: dieser\n"
+                       "        Wert (0x0001 bis 0x3FFE) wird nach dem Löschen zurückgeschrieben. Ohne ihn wird\n"
+                       "        ein solcher PIC nicht gelöscht. Ein Wort auf dem Chip ändert er nicht. Wo es zwei\n"
+                       "        sind, gilt er dem ersten."))
+        + typesTaking(ChipOption::CalibrationWord, types + " (0x2009)", calibratesAt2009)
+        + typesTaking(ChipOption::CalibrationWord, types + " (0x2008)", calibratesAt2008)
+        + paragraph(tx("--calword2: ebenso das zweite Kalibrierwort (0x2009)."))
+        + typesTaking(ChipOption::CalibrationWord2, types);
 }
 
 namespace {

@@ -15,6 +15,9 @@ namespace kolbrix {
 std::string typeListText();
 // Every --type name of that list, for --help, wrapped at 80 columns.
 std::string typeNamesHelp();
+// --config2, --osccal, --bandgap, --calword and --calword2 for --help, each with the entries
+// of the type list that take it.
+std::string chipOptionsHelp();
 
 // The disassembler listing of a HEX file.
 struct FileListing {

@@ -110,5 +110,25 @@ TEST_F(UserPartsCliTest, ThePartsFolderAndABrokenFile)
         ::unsetenv("XDG_CONFIG_HOME");
 }
 
+// --help names the types that take each calibration option from the type list in use, so
+// a user's part of a family with a calibration word is among them.
+TEST_F(UserPartsCliTest, TheHelpNamesTheUsersPartWhereItsFamilyTakesAnOption)
+{
+    writeText(path("calibrated.toml"), "[part.16F886Z]\nparent = \"16F886\"\ndevice_id = 0x3FC0\n");
+    const CliResult r = cli({"--parts=" + path("calibrated.toml"), "--help"});
+    ASSERT_EQ(r.code, ExitOk) << r.err;
+    // The help's "Typen" line of an option: the option's paragraph up to the next option.
+    const auto typesOf = [&](std::string_view option, std::string_view label) {
+        const std::size_t at = r.out.find("\n" + std::string(option) + ": ");
+        const std::size_t end = r.out.find("\n--", at + 1);
+        const std::size_t line = r.out.find(label, at);
+        return at == std::string::npos || line > end ? std::string() : r.out.substr(line, end - line);
+    };
+    EXPECT_NE(typesOf("--calword", "Typen (0x2009):").find("16F886/887, 16F886Z"), std::string::npos) << r.out;
+    EXPECT_NE(typesOf("--config2", "Typen:").find("16F886Z"), std::string::npos) << r.out;
+    EXPECT_EQ(typesOf("--calword2", "Typen:").find("16F886Z"), std::string::npos) << r.out;
+    EXPECT_EQ(typesOf("--osccal", "Typen:"), "Typen: 12F629/675, 16F630/676") << r.out;
+}
+
 }  // namespace
 }  // namespace kolbrix::testing
