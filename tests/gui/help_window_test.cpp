@@ -158,6 +158,12 @@ void HelpWindowTest::everyGermanPageHasAnEnglishPageOfTheSameShape()
         ++entries;
     }
     QCOMPARE(entries, int(helpTopics().size()));
+    // Each topic's English page has the title the catalogue gives the topic.
+    const SpeakEnglish inEnglish;
+    for (const HelpTopic& t : helpTopics())
+        QVERIFY2(
+            pageHtml(helpPageUrl(t.number)).contains("<title>" + QString::fromUtf8(kolbrix::tx(t.title)) + "</title>"),
+            t.title);
 }
 
 void HelpWindowTest::inEnglishTheWindowShowsAndFollowsTheEnglishPages()
