@@ -861,7 +861,7 @@ std::optional<CalibrationValue> DialogFrontend::askCalibration(const Calibration
 
 std::optional<std::string> DialogFrontend::choose(const FileDialog& dialog, bool save)
 {
-    QFileDialog box(parent_, qs(dialog.title));
+    QFileDialog box(parent_, qs(tx(dialog.title)));
     box.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     box.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     box.setNameFilter(qs(dialog.filter));

@@ -82,6 +82,8 @@ int main(int argc, char** argv)
     setLanguage(languageFromEnvironment());
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName("Kolbrix");
+    // The face and texts the programs set at start: the dialogs take them from the application.
+    QApplication::setFont(gui::formFont());
     gui::installTexts(app);
     const std::map<std::string, std::function<QWidget*(app::TVUVizar&)>> windows{
         {"main", [](app::TVUVizar& w) { return &w; }},

@@ -10,7 +10,8 @@
 #         program-info (kolbrix, kolbrix18);
 #         successor-burn | disassembler-again | calibration-burn | calibration-prompt |
 #         calibration-stop | config2-burn | type-change-config | eeprom-question | checksum |
-#         family683-burn | family716-burn | family616-burn | help | help-english (kolbrix);
+#         family683-burn | family716-burn | family616-burn | help | help-english | burn-english
+#         (kolbrix);
 #         line-switch (kolbrix-tester)
 # Exit 77 (skipped) where Xvfb or xdotool is missing.
 set -uo pipefail
@@ -1063,6 +1064,66 @@ help|help-english)
   xdotool key F1
   again=$(shown_help '.*') && [ -n "$again" ] || fail "F1 opened no help window"
   click_control CloseButton "$again" "$work/help-layout"
+  finish
+  ;;
+burn-english)
+  # The program in English, as a locale other than German asks: the start's box answered
+  # with Return, a file loaded through the English open dialog by keys, the captions on the
+  # screen the English ones drawn (not the German), a burn by click, the blank check's word
+  # in the trace, and the setup dialog in English opened and closed by click.
+  main_title=simulated
+  for language in de en; do
+    [ $language = de ] && lang=C.UTF-8 || lang=en_US.UTF-8
+    LANG=$lang "$build/tests/app/kolbrix-grab" "$work/drawn-$language.png" main /p16f628 "/f$examples/blink16f628.hex" \
+      2>/dev/null || fail "no picture of the main window in $language"
+    LANG=$lang "$build/tests/app/kolbrix-grab" "$work/setup-$language.png" setup 2>/dev/null ||
+      fail "no picture of the setup dialog in $language"
+  done
+  "$build/tests/app/kolbrix-grab" --layout setup >"$work/setup-layout" || fail "no layout of the setup dialog"
+  english_on_screen() {  # english_on_screen SCREEN_PNG DRAWN_PREFIX LAYOUT CONTROL...
+    local screen=$1 drawn=$2 layout=$3 name x y w h
+    shift 3
+    for control in "$@"; do
+      read -r name x y w h < <(grep "^$control " "$layout") || fail "no control $control in the layout"
+      convert "$screen" -crop "${w}x${h}+${x}+${y}" +repage "$work/shown.png"
+      convert "$drawn-en.png" -crop "${w}x${h}+${x}+${y}" +repage "$work/en.png"
+      convert "$drawn-de.png" -crop "${w}x${h}+${x}+${y}" +repage "$work/de.png"
+      same_picture "$work/en.png" "$work/de.png" && fail "$control reads alike in both languages"
+      same_picture "$work/shown.png" "$work/en.png" || fail "$control does not show its English caption"
+    done
+  }
+  start --sim-chip=16F628 --sim-state="$state" /p16f628
+  xdotool getwindowname "$main" | grep -q 'simulated: no real programmer' ||
+    fail "the title is not English: $(xdotool getwindowname "$main")"
+  click_control ToolButton1
+  open=$(window_named '^Load HEX file$' 20)
+  [ -n "$open" ] || fail "HEX-File laden opened no dialog \"Load HEX file\""
+  xdotool windowfocus --sync "$open" 2>/dev/null || true
+  sleep 0.5
+  xdotool key ctrl+a
+  xdotool type --delay 20 "$examples/blink16f628.hex"
+  xdotool key Return
+  gone "$open" 10 || sleep 1
+  sleep 1
+  shot "$main" "$work/screen.png"
+  cp "$work/screen.png" "$build/display-$program-$case-main.png"  # to look at
+  english_on_screen "$work/screen.png" "$work/drawn" "$work/layout" ProgBTN EraseBTN ReadBTN CompBTN AntiCpBTN GroupBox1
+  click_control ToolButton14
+  sleep 1
+  traced "PIC blank"
+  click_control ProgBTN
+  answer_until_stored 60
+  verify_chip 16F628 "$examples/blink16f628.hex"
+  click_control ToolButton6
+  setup=$(window_named '^Setup$' 10)
+  [ -n "$setup" ] || fail "the setup dialog did not open"
+  sleep 1
+  shot "$setup" "$work/setup-screen.png"
+  cp "$work/setup-screen.png" "$build/display-$program-$case-setup.png"
+  english_on_screen "$work/setup-screen.png" "$work/setup" "$work/setup-layout" TreiberRadioGroup SchalterRadioGroup CheckBox1 FastCheckBox
+  click_control Button1 "$setup" "$work/setup-layout"
+  sleep 1
+  xdotool search --onlyvisible --name '^Setup$' >/dev/null 2>&1 && fail "OK left the setup dialog open"
   finish
   ;;
 *) echo "unknown case $case"; exit 2 ;;
