@@ -1,5 +1,9 @@
 #include "link/hardware_settings.h"
 
+#include <vector>
+
+#include "base/text_catalogue.h"
+
 namespace kolbrix {
 
 namespace {
@@ -7,25 +11,25 @@ namespace {
 // The full build's rows, one for every item of the setup dialog.
 constexpr std::array<DriverLines, kTreiberCount> kDrivers{{
     {"7406", true, rmw(0xFF, 0x03), rmw(0xFF, 0x03), kNoChange, rmw(0xFE, 0x00), kNoChange},
-    {"7407 / keine", false, rmw(0xFC, 0x00), rmw(0xFC, 0x00), kNoChange, rmw(0xFF, 0x01), kNoChange},
-    {"AN589 / FA", false, rmw(0xDC, 0x04), rmw(0xD8, 0x00), rmw(0xDB, 0x00), rmw(0xDE, 0x04), rmw(0xFF, 0x24)},
+    {txNoop("7407 / keine"), false, rmw(0xFC, 0x00), rmw(0xFC, 0x00), kNoChange, rmw(0xFF, 0x01), kNoChange},
+    {txNoop("AN589 / FA"), false, rmw(0xDC, 0x04), rmw(0xD8, 0x00), rmw(0xDB, 0x00), rmw(0xDE, 0x04), rmw(0xFF, 0x24)},
 }};
 
 constexpr std::array<SwitchLines, kSchalterCount> kSwitches{{
-    {"4066 / npn / pnp+7406",
+    {txNoop("4066 / npn / pnp+7406"),
      {rmw(0xF3, 0x00)},
      {rmw(0xFF, 0x04)},
      {rmw(0xFF, 0x08)},
      {rmw(0xF7, 0x00)},
      {rmw(0xFB, 0x00)}},
-    {"pnp / pnp+7407", {rmw(0xFF, 0x0C)}, {rmw(0xFB, 0x00)}, {rmw(0xF7, 0x00)}, {rmw(0xFF, 0x08)}, {rmw(0xFF, 0x04)}},
-    {"von Hand",
+    {txNoop("pnp / pnp+7407"), {rmw(0xFF, 0x0C)}, {rmw(0xFB, 0x00)}, {rmw(0xF7, 0x00)}, {rmw(0xFF, 0x08)}, {rmw(0xFF, 0x04)}},
+    {txNoop("von Hand"),
      {kNoChange, PowerPrompt::Idle12VOff},
      {},
      {kNoChange, PowerPrompt::VppOn},
      {kNoChange, PowerPrompt::VppOff},
      {}},
-    {"AN589 / FA", {rmw(0xF7, 0x10)}, {rmw(0xF7, 0x10)}, {rmw(0xEF, 0x08)}, {rmw(0xF7, 0x10)}, {}},
+    {txNoop("AN589 / FA"), {rmw(0xF7, 0x10)}, {rmw(0xF7, 0x10)}, {rmw(0xEF, 0x08)}, {rmw(0xF7, 0x10)}, {}},
 }};
 
 constexpr const DriverLines& driverRow(TreiberTyp t) { return kDrivers[indexOf(t)]; }
@@ -33,7 +37,7 @@ constexpr const SwitchLines& switchRow(SchalterTyp s) { return kSwitches[indexOf
 
 // The earlier build drives bit 2 as Vdd (set = on) for every switch but pnp, so the hand
 // switch gets its supply from the program too; its idle state stays the full build's.
-constexpr SwitchLines kEarlyHand{"von Hand",
+constexpr SwitchLines kEarlyHand{txNoop("von Hand"),
                                  {kNoChange, PowerPrompt::Idle12VOff},
                                  {rmw(0xFF, 0x04)},
                                  {kNoChange, PowerPrompt::VppOn},
@@ -41,7 +45,7 @@ constexpr SwitchLines kEarlyHand{"von Hand",
                                  {rmw(0xFB, 0x00)}};
 // A stored AN589 switch: Vdd as above, Vpp neither switched nor asked for. Idle is Vdd off,
 // the state every other switch is left in.
-constexpr SwitchLines kEarlyAn589{"AN589 / FA", {rmw(0xFB, 0x00)}, {rmw(0xFF, 0x04)}, {}, {}, {rmw(0xFB, 0x00)}};
+constexpr SwitchLines kEarlyAn589{txNoop("AN589 / FA"), {rmw(0xFB, 0x00)}, {rmw(0xFF, 0x04)}, {}, {}, {rmw(0xFB, 0x00)}};
 
 // The earlier build's pattern comes from Treiber + Schalter. Sums above 3 only come from a
 // full-build file; they get 0x00, which switches no supply on during the probe.
@@ -131,19 +135,19 @@ std::optional<std::string> wiringConflict(const HardwareSettings& s, const LineR
     const unsigned shared = bitsOf(driver) & bitsOf(power);
     if (shared == 0)
         return std::nullopt;
-    std::string bits;
-    int count = 0;
-    for (unsigned bit = 0; bit < 8; ++bit) {
-        if ((shared & (1u << bit)) == 0)
-            continue;
-        const bool last = (shared >> (bit + 1)) == 0;
-        if (count > 0)
-            bits += last ? " und " : ", ";
-        bits += std::to_string(bit);
-        ++count;
-    }
-    return "Treiber " + std::string(driver.name) + " und Schalter " + std::string(power.name) + " benutzen beide "
-        + (count == 1 ? "Bit " : "Bits ") + bits + " des Druckerports";
+    std::vector<std::string> bits;
+    for (unsigned bit = 0; bit < 8; ++bit)
+        if ((shared & (1u << bit)) != 0)
+            bits.push_back(std::to_string(bit));
+    const std::string driverName(tx(driver.name));
+    const std::string switchName(tx(power.name));
+    if (bits.size() == 1)
+        return tx("Treiber %1 und Schalter %2 benutzen beide Bit %3 des Druckerports", driverName, switchName, bits[0]);
+    std::string first = bits[0];
+    for (std::size_t i = 1; i + 1 < bits.size(); ++i)
+        first += ", " + bits[i];
+    return tx("Treiber %1 und Schalter %2 benutzen beide Bits %3 des Druckerports", driverName, switchName,
+              tx("%1 und %2", first, bits.back()));
 }
 
 ProgrammerLines ProgrammerLines::of(const HardwareSettings& s, const LineRules& rules)

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "base/system_error.h"
+#include "base/text_catalogue.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <sys/io.h>
@@ -45,25 +46,27 @@ std::string errnoText(const std::string& what, int err, bool claiming = false)
 {
     // The system's own text for ENOTTY talks of typewriters; what it means here is a wrong node.
     if (err == ENOTTY)
-        return what + ": ist kein ppdev-Parallelport (die Gerätedatei kennt die Port-Befehle nicht)";
-    std::string text = what + ": " + systemErrorText(err);
+        return tx("%1: ist kein ppdev-Parallelport (die Gerätedatei kennt die Port-Befehle nicht)", what);
+    const std::string reason = systemErrorText(err);
     if (err == EACCES || err == EPERM)
-        text += " (Benutzer muss in der Gruppe lp sein)";
-    else if (err == EBUSY)
-        text += " (Port wird von einem anderen Programm benutzt)";
-    else if (err == ENXIO && !claiming)
-        text += " (kein Parallelport hinter der Gerätedatei: Port-Hardware fehlt oder ist im BIOS abgeschaltet)";
-    else if (err == ENXIO)
+        return tx("%1: %2 (Benutzer muss in der Gruppe lp sein)", what, reason);
+    if (err == EBUSY)
+        return tx("%1: %2 (Port wird von einem anderen Programm benutzt)", what, reason);
+    if (err == ENXIO && !claiming)
+        return tx("%1: %2 (kein Parallelport hinter der Gerätedatei: Port-Hardware fehlt oder ist im BIOS abgeschaltet)",
+                  what, reason);
+    if (err == ENXIO)
         // ppdev answers a refused exclusive claim with ENXIO too, and lp is what usually holds the port.
-        text += " (kein Parallelport hinter der Gerätedatei: Port-Hardware fehlt oder ist im BIOS abgeschaltet;"
-                " oder der Druckertreiber lp belegt den Port, freigeben mit: sudo modprobe -r lp)";
-    return text;
+        return tx("%1: %2 (kein Parallelport hinter der Gerätedatei: Port-Hardware fehlt oder ist im BIOS "
+                  "abgeschaltet; oder der Druckertreiber lp belegt den Port, freigeben mit: sudo modprobe -r lp)",
+                  what, reason);
+    return what + ": " + reason;
 }
 
 }  // namespace
 
 PortAddressError::PortAddressError(int address)
-    : std::out_of_range("I/O-Adresse außerhalb des gültigen Bereichs: " + std::to_string(address))
+    : std::out_of_range(tx("I/O-Adresse außerhalb des gültigen Bereichs: %1", std::to_string(address)))
 {
 }
 
@@ -145,7 +148,7 @@ PortOpenResult PpdevPort::open()
                 refused = true;
             } else if (const auto target = missingLinkTarget(node)) {
                 // Still an empty address, but "load ppdev" would send the user the wrong way.
-                noteLine(node + ": das Ziel der Verknüpfung, " + *target + ", existiert nicht");
+                noteLine(tx("%1: das Ziel der Verknüpfung, %2, existiert nicht", node, *target));
             }
             continue;  // no such port: it stays an empty address
         }
@@ -174,7 +177,7 @@ PortOpenResult PpdevPort::open()
         std::string nodes;
         for (const auto& [base, node] : map_)
             nodes += (nodes.empty() ? "" : ", ") + node;
-        error_ = "keine Gerätedatei für LPT1 oder LPT2 vorhanden (" + nodes + "); ist das Modul ppdev geladen?";
+        error_ = tx("keine Gerätedatei für LPT1 oder LPT2 vorhanden (%1); ist das Modul ppdev geladen?", nodes);
     }
     open_ = true;
     return {PortOpenStatus::Opened, reason()};
@@ -229,13 +232,14 @@ PortOpenResult DirectPort::open()
     for (int base : {kLpt1Base, kLpt2Base}) {
         if (ioperm(static_cast<unsigned long>(base), kRegisterSpan, 1) != 0) {
             const int err = errno;
-            return {PortOpenStatus::Unusable, err == EPERM ? "ioperm: nur als root erlaubt" : errnoText("ioperm", err)};
+            return {PortOpenStatus::Unusable,
+                    err == EPERM ? std::string(tx("ioperm: nur als root erlaubt")) : errnoText("ioperm", err)};
         }
     }
     open_ = true;
     return {};
 #else
-    return {PortOpenStatus::Unusable, "direkter Portzugriff gibt es nur auf x86"};
+    return {PortOpenStatus::Unusable, std::string(tx("direkter Portzugriff gibt es nur auf x86"))};
 #endif
 }
 

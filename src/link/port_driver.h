@@ -5,14 +5,15 @@
 #include <string>
 #include <string_view>
 
+#include "base/text_catalogue.h"
 #include "link/port_io.h"
 
 namespace kolbrix {
 
 inline constexpr std::string_view kZlPortIoMissing =
-    "Der Porttreiber kann nicht geöffnet werden!\r bitte zlportio.sys hinzufügen";
+    txNoop("Der Porttreiber kann nicht geöffnet werden!\r bitte zlportio.sys hinzufügen");
 inline constexpr std::string_view kSmallPortMissing =
-    "Der Porttreiber kann nicht geöffnet werden!\r bitte smport.vxd/smport.sys installieren";
+    txNoop("Der Porttreiber kann nicht geöffnet werden!\r bitte smport.vxd/smport.sys installieren");
 
 // The port driver as the programs see it: the full build opens it once at start, the
 // smaller programs open it from the search. Both sit on a PortIo backend.
@@ -42,7 +43,7 @@ public:
     void PortZu() override {}
     std::uint8_t read(int address) override;
     void write(int address, std::uint8_t value) override;
-    std::string_view unusableMessage() const override { return kZlPortIoMissing; }
+    std::string_view unusableMessage() const override { return tx(kZlPortIoMissing); }
     std::optional<std::string> openProblem() const override { return openProblem_; }
 
 private:
@@ -62,7 +63,7 @@ public:
     void PortZu() override { setOpened(false); }
     std::uint8_t read(int address) override;
     void write(int address, std::uint8_t value) override;
-    std::string_view unusableMessage() const override { return kSmallPortMissing; }
+    std::string_view unusableMessage() const override { return tx(kSmallPortMissing); }
     std::optional<std::string> openProblem() const override { return openProblem_; }
 
 private:

@@ -115,7 +115,7 @@ void ProgrammerLink::frameDone()
     if (signal == 0)
         return;
     change(lines().driver.releaseData);
-    throw CommandStopped(signal > 0 ? signal : 0, "Befehl unterbrochen");
+    throw CommandStopped(signal > 0 ? signal : 0, std::string(tx("Befehl unterbrochen")));
 }
 
 void ProgrammerLink::WrDaten(std::uint16_t value)
@@ -202,7 +202,7 @@ bool ProgrammerLink::probe(int base, std::uint8_t pattern)
     return lowOk && highOk;
 }
 
-std::string_view foundStatus(int portBase) { return portBase == kLpt1Base ? kFoundStatusLpt1 : kFoundStatusLpt2; }
+std::string_view foundStatus(int portBase) { return tx(portBase == kLpt1Base ? kFoundStatusLpt1 : kFoundStatusLpt2); }
 
 std::uint8_t ProgrammerLink::ReadStatus() { return ReadPort(settings_.PortBase + kStatusOffset); }
 
@@ -236,10 +236,10 @@ bool ProgrammerLink::Sync(const TestPatternTable& patterns)
     if (found) {
         Anfang();
         frontend_.status(StatusPanel::Verdict, foundStatus(settings_.PortBase));
-        frontend_.message(kFoundMessage);
+        frontend_.message(tx(kFoundMessage));
     } else {
-        frontend_.status(StatusPanel::Verdict, kNotFoundStatus);
-        frontend_.message(withReason(kNotFoundMessage));
+        frontend_.status(StatusPanel::Verdict, tx(kNotFoundStatus));
+        frontend_.message(withReason(tx(kNotFoundMessage)));
         PortZu();
     }
     return found;

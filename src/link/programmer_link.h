@@ -11,22 +11,23 @@
 #include "link/clock.h"
 #include "link/command_code.h"
 #include "base/frontend.h"
+#include "base/text_catalogue.h"
 #include "link/hardware_settings.h"
 #include "link/port_driver.h"
 
 namespace kolbrix {
 
-inline constexpr std::string_view kFoundStatusLpt1 = "Progler gefunden an LPT 1";
-inline constexpr std::string_view kFoundStatusLpt2 = "Progler gefunden an LPT 2";
+inline constexpr std::string_view kFoundStatusLpt1 = txNoop("Progler gefunden an LPT 1");
+inline constexpr std::string_view kFoundStatusLpt2 = txNoop("Progler gefunden an LPT 2");
 inline constexpr std::string_view kFoundMessage =
-    "OK: Progler gefunden,\r\rHardwareeinstellung des Proglers prüfen,\r\rPIC kann dann in die "
-    "Fassung eingesetzt werden";
-inline constexpr std::string_view kNotFoundStatus = "kein Progler gefunden, \"Progler suchen\"-Taste drücken";
+    txNoop("OK: Progler gefunden,\r\rHardwareeinstellung des Proglers prüfen,\r\rPIC kann dann in die "
+           "Fassung eingesetzt werden");
+inline constexpr std::string_view kNotFoundStatus = txNoop("kein Progler gefunden, \"Progler suchen\"-Taste drücken");
 inline constexpr std::string_view kNotFoundMessage =
-    "kein Progler gefunden, deshalb:\r\r1. OK-Schaltfläche anklicken\r2. Progler an Druckerport "
-    "anschließen\r3. PIC aus dem Progler entfernen\r4. Progler mit Spannung versorgen\r\rdann "
-    "wieder versuchen\r\rQuick and Dirty-Progler Benutzer einfach weiterklicken\r"
-    "Hardwareeinstellung vornehmen und \"Progler suchen\" drücken";
+    txNoop("kein Progler gefunden, deshalb:\r\r1. OK-Schaltfläche anklicken\r2. Progler an Druckerport "
+           "anschließen\r3. PIC aus dem Progler entfernen\r4. Progler mit Spannung versorgen\r\rdann "
+           "wieder versuchen\r\rQuick and Dirty-Progler Benutzer einfach weiterklicken\r"
+           "Hardwareeinstellung vornehmen und \"Progler suchen\" drücken");
 
 enum class [[nodiscard]] SearchResult {
     DriverUnusable,

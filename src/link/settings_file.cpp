@@ -8,6 +8,8 @@
 
 #include <sys/stat.h>
 
+#include "base/text_catalogue.h"
+
 namespace kolbrix {
 
 namespace {
@@ -197,7 +199,7 @@ std::optional<std::string> replaceForeignSettingsRecord(const std::filesystem::p
 {
     const auto record = recordOfSize(path);
     if (!record || !foreignMarker(record->marker))
-        return path.string() + " ist keine Einstellungsdatei einer anderen Version und wird nicht ersetzt";
+        return tx("%1 ist keine Einstellungsdatei einer anderen Version und wird nicht ersetzt", path.string());
     // Start-up ignores such a record completely: what it means is the defaults.
     const SettingsBytes bytes = encodeSettingsRecord(settingsRecordFor(HardwareSettings{}, *record));
     const SafeSaveResult saved =
@@ -210,25 +212,27 @@ std::optional<std::string> replaceForeignSettingsRecord(const std::filesystem::p
 std::optional<std::string> settingsTargetProblem(const std::filesystem::path& path)
 {
     if (path.empty())
-        return "kein Ort für die Einstellungsdatei (HOME nicht gesetzt)";
+        return std::string(tx("kein Ort für die Einstellungsdatei (HOME nicht gesetzt)"));
     // Only the user's own folder is made; a named path shows what the user meant.
     const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
     std::error_code ec;
     if (path != defaultSettingsPath() && !std::filesystem::is_directory(folder, ec))
-        return "Einstellungsdatei " + path.string() + " kann nicht geschrieben werden: der Ordner " + folder.string()
-            + " existiert nicht";
+        return tx("Einstellungsdatei %1 kann nicht geschrieben werden: der Ordner %2 existiert nicht", path.string(),
+                  folder.string());
     if (const auto odd = notPlainFileProblem(path))
-        return "Einstellungsdatei " + *odd;
+        return tx("Einstellungsdatei %1", *odd);
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
         return std::nullopt;
     // Whatever else lies there (a HEX file, the target of a link) is never written over.
     const auto record = recordOfSize(path);
     if (record && foreignMarker(record->marker))
-        return path.string() + " ist eine Einstellungsdatei einer anderen Version (Formatkennung "
-            + std::to_string(record->marker) + ") und wird nur auf Wunsch ersetzt";
+        return tx("%1 ist eine Einstellungsdatei einer anderen Version (Formatkennung %2) und wird nur auf Wunsch "
+                  "ersetzt",
+                  path.string(), std::to_string(record->marker));
     if (!record || record->marker != kSettingsFormatMarker)
-        return path.string() + " ist keine Einstellungsdatei (24 Byte mit Formatkennung 5) und wird nicht überschrieben";
+        return tx("%1 ist keine Einstellungsdatei (24 Byte mit Formatkennung 5) und wird nicht überschrieben",
+                  path.string());
     return std::nullopt;
 }
 

@@ -12,7 +12,10 @@
 #include <string>
 #include <sys/ioctl.h>
 
+#include "base/text_catalogue.h"
+#include "link/hardware_settings.h"
 #include "link/host_ports.h"
+#include "link/settings_file.h"
 #include "support/scratch_folder.h"
 
 namespace kolbrix {
@@ -292,6 +295,43 @@ TEST(PortAddress, NegativeIsRefusedByEveryBackend)
         EXPECT_THROW(io->write(-1, 0), PortAddressError);
         EXPECT_THROW(io->read(-2), PortAddressError);
     }
+}
+
+// In an English locale the port's and the settings' refusals are told in English, whole, with
+// the node, the system's reason and the bits in their places.
+TEST_F(PpdevTest, RefusalsAreToldInEnglishWithTheirValues)
+{
+    setLanguage(Language::English);
+    const auto refusal = [](int openErr, int claimErr) {
+        kernel = FakeKernel{};
+        kernel.errnoOnOpen = {{"/dev/parport0", openErr}};
+        kernel.errnoOnClaim = claimErr;
+        PpdevPort port(defaultParportMap(), kFake);
+        return port.open().reason.value_or("(opened)");
+    };
+    const auto noNode = [] {
+        kernel = FakeKernel{};
+        PpdevPort port(defaultParportMap(), kFake);
+        return port.open().reason.value_or("(opened)");
+    };
+    HardwareSettings an589;
+    an589.Treiber = TreiberTyp::AN589;
+    an589.Schalter = SchalterTyp::Npn4066;
+    const std::pair<std::string, std::string> cases[] = {
+        {refusal(EACCES, 0), "/dev/parport0: Permission denied (the user must be in the group lp)"},
+        {refusal(0, ENXIO),
+         "/dev/parport0: No such device or address (no parallel port behind the device file: the port hardware is "
+         "missing or switched off in the BIOS; or the printer driver lp holds the port, free it with: sudo modprobe "
+         "-r lp)"},
+        {noNode(), "no device file for LPT1 or LPT2 (/dev/parport1, /dev/parport0); is the module ppdev loaded?"},
+        {wiringConflict(an589).value_or("(none)"),
+         "Driver AN589 / FA and switch 4066 / npn / pnp+7406 both use bit 2 of the printer port"},
+        {settingsTargetProblem("/no/such/folder/Kolbrix.ini").value_or("(none)"),
+         "Settings file /no/such/folder/Kolbrix.ini cannot be written: the folder /no/such/folder does not exist"},
+    };
+    setLanguage(Language::German);
+    for (const auto& [told, expected] : cases)
+        EXPECT_EQ(told, expected);
 }
 
 }  // namespace
