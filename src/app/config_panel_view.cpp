@@ -21,9 +21,9 @@ QStringList captions(const ItemTexts* items, const QStringList& otherwise)
     if (!items)
         return otherwise;
     QStringList list;
-    for (std::string_view t : items->texts)
-        if (!t.empty())
-            list << gui::qs(t);
+    for (std::size_t i = 0; i < items->texts.size(); ++i)
+        if (!items->texts[i].empty())
+            list << gui::qs(items->text(i));
     return list;
 }
 

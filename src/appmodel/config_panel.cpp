@@ -343,7 +343,7 @@ void ConfigPanel::typeChange(ConfigEffects& fx)
     controls_.OscComboBox.items = EightModeItems(type_);
     controls_.BORComboBox.items = BrownOutItems(type_);
     controls_.RA5CheckBox.caption = MclrCaption(type_);
-    controls_.BOR4VCheckBox.caption = layout.bor4vCaption;
+    controls_.BOR4VCheckBox.caption = layout.bor4vText();
     // Where "unterer Bereich" is hidden, one bit protects all of the program memory.
     const bool wholeMemory = layout.rule(PanelControl::CP0CheckBox).visible == Visibility::Hide;
     controls_.CP1CheckBox.caption = wholeMemory ? "Programmspeicher" : "";

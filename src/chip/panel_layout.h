@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text_catalogue.h"
+
 namespace kolbrix {
 
 // The controls of "PIC-Setup" by the names of the window's form.
@@ -78,7 +80,9 @@ struct ControlRule {
 
 // Captions a family gives a choice in place of the form's; unused places stay empty.
 struct ItemTexts {
-    std::array<std::string_view, 8> texts;
+    std::array<std::string_view, 8> texts;  // as the parts file gives them
+    // The caption in the chosen language; one without a translation (a user's own) as written.
+    std::string_view text(std::size_t i) const { return tx(texts[i]); }
 };
 
 // The write ranges that parts of up to `words` program words name.
@@ -117,6 +121,7 @@ struct PanelLayout {
     std::vector<WriteRangeTexts> writeRanges;
     // The caption of BOR4VCheckBox where the box holds another bit; empty: the form's.
     std::string_view bor4vCaption;
+    std::string_view bor4vText() const { return tx(bor4vCaption); }
 
     const ControlRule& rule(PanelControl c) const { return rules[static_cast<std::size_t>(c)]; }
     bool hasSecondWord() const { return !bits2.empty(); }

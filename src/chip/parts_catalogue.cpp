@@ -918,7 +918,7 @@ private:
             if (const Field* extra = r.field("extra_ids")) {
                 const toml::array* more = extra->node->as_array();
                 if (!more)
-                    return r.fail(*extra, std::string(tx("extra_ids muss eine Liste sein")));
+                    return r.fail(*extra, tx("%1 muss eine Liste sein", "extra_ids"));
                 for (const toml::node& n : *more) {
                     const auto id = n.value_exact<std::int64_t>();
                     if (!id || *id <= 0 || *id > 0x3FE0 || (*id & ~0x3FE0) != 0)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "base/text_catalogue.h"
@@ -26,7 +27,7 @@ std::string refusal(std::string text)
 
 // In an English locale the chip layer's texts come in English with their values in place:
 // a user's broken parts file with its name, line and reason, a refused calibration value,
-// and the built-in file's board notices.
+// and the built-in file's board notices and panel captions.
 TEST(ChipTextsInEnglish, RefusalsAndNoticesNameTheirValues)
 {
     const SpeakEnglish english;
@@ -54,6 +55,15 @@ TEST(ChipTextsInEnglish, RefusalsAndNoticesNameTheirValues)
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.told, c.expected);
+
+    const PanelLayout& panel88x = *deviceInfo(PicType::Pic16F882).facts().panel;
+    ASSERT_NE(panel88x.brownOutItems, nullptr);
+    EXPECT_EQ(panel88x.brownOutItems->text(1), "BOR by SBOREN");
+    EXPECT_EQ(panel88x.writeRangeItems(2048)->text(2), "10: not defined");
+    const auto types = partsCatalogue().types();
+    const auto pic16F737 = std::ranges::find(types, std::string_view("16F737"), &DeviceInfo::listText);
+    ASSERT_NE(pic16F737, types.end());
+    EXPECT_EQ(pic16F737->facts().panel->bor4vText(), "BOR by SBOREN");
     EXPECT_TRUE(boardNotice(PicType::Pic16F882).starts_with("wants a programming voltage (Vpp) of 10 to 12 V"));
 }
 
