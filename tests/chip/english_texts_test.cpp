@@ -50,7 +50,7 @@ TEST(ChipTextsInEnglish, RefusalsAndNoticesNameTheirValues)
          "0x3FFF is the erased value, expects the calibration word 0x0001 to 0x3FFE"},
         {readCalibration(CalibrationKind::BandGap, "").problem, "expects the band gap bits 0, 1 or 2"},
         {std::string(boardNotice(PicType::Pic12F629_675)),
-         "does not fit the Progler's 18-pin socket (other pinout): program it only through an adapter or the ICSP "
+         "does not fit the programmer's 18-pin socket (other pinout): program it only through an adapter or the ICSP "
          "connector"},
     };
     for (const auto& c : cases)

@@ -15,7 +15,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 german_words='Hilfe|unerwartet|erlaubt|fehlt|Befehl|Progler|Programmspeicher|Daten-EEPROM|erkannt|Zeitprofil|gespeichert|Fehlerstatistik|Typliste|Einstellungsdatei|nicht|Datei|Hinweis|gelöscht|leer'
 # Lines whose texts are not in the catalogue yet (the application model's); each goes
 # when its area speaks English.
-pending='^(Progler gefunden an LPT [12]|OK: Progler gefunden,|Hardwareeinstellung des Proglers prüfen,|PIC kann dann in die Fassung eingesetzt werden|keine ID-Information im HEX-File enthalten|Falscher PIC-Typ ausgewählt|im Sockel: .*)$'
+pending='^(keine ID-Information im HEX-File enthalten|Falscher PIC-Typ ausgewählt|im Sockel: .*)$'
 
 # Runs case $1 in language $2 (de or en) with the rest as arguments, in a folder of its own.
 run()
