@@ -1,13 +1,15 @@
 // Draws a window after loading an example on the simulated board and saves it as PNG: the
 // pictures in the README and docs/. Usage:
-//   kolbrix-grab OUT.png [main|map|hex|asm|info|setup|id|help][18] [SWITCH...]
+//   kolbrix-grab OUT.png [main|types|map|hex|asm|info|setup|id|calibration|help][18] [SWITCH...]
 //   kolbrix-grab OUT.png tester|testersetup
 // With "--layout" instead of a file it prints every named widget of the window as
 // "name x y width height" in window coordinates: where the display test clicks.
 // SWITCHes ("/p16f877a", "/f<file>") replace the start's 16F628 example, so the panel of
 // every type can be compared picture by picture. The language follows the environment, as in
 // the programs.
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QPixmap>
 
@@ -18,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/calibration_dialog.h"
 #include "app/id_editor.h"
 #include "app/info_window.h"
 #include "app/setup_dialog.h"
@@ -87,6 +90,13 @@ int main(int argc, char** argv)
     gui::installTexts(app);
     const std::map<std::string, std::function<QWidget*(app::TVUVizar&)>> windows{
         {"main", [](app::TVUVizar& w) { return &w; }},
+        // The type list dropped down.
+        {"types",
+         [](app::TVUVizar& w) -> QWidget* {
+             auto* list = w.findChild<QComboBox*>("TypComboBox");
+             list->showPopup();
+             return list->view()->window();
+         }},
         {"map", [](app::TVUVizar& w) { return activated(w.ToolButton8Click()); }},
         {"hex", [](app::TVUVizar& w) { return activated(w.ToolButton9Click()); }},
         {"asm", [](app::TVUVizar& w) { return activated(w.ToolButton11Click()); }},
@@ -96,6 +106,12 @@ int main(int argc, char** argv)
          [](app::TVUVizar& w) {
              w.ToolButton12Click();
              return activated(w.findChildren<TIdEdit*>().value(0));
+         }},
+        // The form that asks for a lost OSCCAL word.
+        {"calibration",
+         [](app::TVUVizar& w) {
+             const CalibrationQuestion lost{.text = "", .name = "OSCCAL", .address = 0x3FF, .kind = CalibrationKind::Osccal};
+             return activated(new app::TCalibrationEdit(lost, &w));
          }},
         // The help window at "Brennen", a page with links.
         {"help", [](app::TVUVizar& w) { return activated(gui::showHelp(112, &w)); }},

@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "app/calibration_dialog.h"
 #include "app/id_editor.h"
 #include "app/info_window.h"
 #include "app/setup_dialog.h"
@@ -57,9 +58,9 @@ void WindowLookTest::everyCaptionFits_data()
     for (bool english : {false, true}) {
         const QString language = english ? "en " : "";
         for (bool early : {false, true})
-            for (const char* w : {"main", "setup", "ids", "map", "hex", "asm", "info"}) {
-                if (early && (QString(w) == "ids" || QString(w) == "info"))
-                    continue;  // the earlier build has neither
+            for (const char* w : {"main", "setup", "ids", "map", "hex", "asm", "info", "calibration"}) {
+                if (early && (QString(w) == "ids" || QString(w) == "info" || QString(w) == "calibration"))
+                    continue;  // the earlier build has none of them
                 QTest::newRow(qPrintable(language + (early ? "1.8 " : "2.2 ") + w))
                     << english << early << QString(w) << "/p16f628";
             }
@@ -105,6 +106,9 @@ void WindowLookTest::everyCaptionFits()
         shown = static_cast<QWidget*>(b.window->ToolButton11Click());
     else if (window == "info")
         shown = static_cast<QWidget*>(b.window->ToolButton7Click());
+    else if (window == "calibration")
+        shown = new app::TCalibrationEdit({.text = "", .name = "OSCCAL", .address = 0x3FF, .kind = CalibrationKind::Osccal},
+                                          b.window.get());
     QVERIFY(shown);
     shown->show();
     QCoreApplication::processEvents();
