@@ -58,22 +58,22 @@ fault "German text with two entries" \
   'po/en/more.po:1: "PIC gelöscht" has an entry already at po/en/demo.po:16'
 fault "malformed entry" \
   'printf "\nmsgid \"kaputt\nmsgstr \"broken\"\n" >> po/en/demo.po' \
-  'po/en/demo.po:28: malformed entry: not a quoted string with the escapes \n \r \t \" \\: "kaputt'
+  'po/en/demo.po:43: malformed entry: not a quoted string with the escapes \n \r \t \" \\: "kaputt'
 fault "two entries without a blank line" \
   'printf "msgid \"PIC gelöscht\"\nmsgstr \"PIC erased\"\n" >> po/en/demo.po' \
-  $'po/en/demo.po:27: malformed entry: msgid and msgstr once each, in that order, with a blank line between entries\nresources/parts/demo.toml:2: "passt nicht in die Fassung" has no entry in po/en'
+  $'po/en/demo.po:42: malformed entry: msgid and msgstr once each, in that order, with a blank line between entries\nresources/parts/demo.toml:8: "Schutz 000-0FF" has no entry in po/en'
 fault "entry with a context" \
   'printf "\nmsgctxt \"Menü\"\nmsgid \"Datei\"\nmsgstr \"File\"\n" >> po/en/demo.po' \
-  'po/en/demo.po:28: malformed entry: only msgid and msgstr are used'
+  'po/en/demo.po:43: malformed entry: only msgid and msgstr are used'
 fault "second header" \
   'printf "\nmsgid \"\"\nmsgstr \"Language: en\\\\n\"\n" >> po/en/demo.po' \
-  'po/en/demo.po:28: the header comes first, once'
+  'po/en/demo.po:43: the header comes first, once'
 fault "fuzzy entry" \
   'sed -i "s/^msgid \"PIC gelöscht\"/#, fuzzy\n&/" po/en/demo.po' \
   'po/en/demo.po:16: "PIC gelöscht" is fuzzy: check its English and drop the flag'
 fault "entry nothing uses" \
   'printf "\nmsgid \"Niemand braucht das\"\nmsgstr \"Nobody needs this\"\n" >> po/en/demo.po' \
-  'po/en/demo.po:28: "Niemand braucht das" is used by no text any more'
+  'po/en/demo.po:43: "Niemand braucht das" is used by no text any more'
 fault "unmarked text in a converted file" \
   'printf "const char* hint = \"bitte warten\";\n" >> src/demo/demo.cpp' \
   'src/demo/demo.cpp:17: "bitte warten" reads as a text for a person: mark it with tx() or txNoop(), or list it in po/not-texts.txt'
@@ -92,5 +92,11 @@ fault "not-text literal nothing has any more" \
 fault "parts file notice without an entry" \
   'sed -i "s/passt nicht in die Fassung/passt in keine Fassung/" resources/parts/demo.toml' \
   $'po/en/demo.po:25: "passt nicht in die Fassung" is used by no text any more\nresources/parts/demo.toml:2: "passt in keine Fassung" has no entry in po/en'
+fault "parts file caption without an entry, in a list over two lines" \
+  'sed -i "s/BOR im ..Sleep..\"]/BOR im Schlaf\"]/" resources/parts/demo.toml' \
+  $'po/en/demo.po:34: "BOR im \\"Sleep\\"" is used by no text any more\nresources/parts/demo.toml:7: "BOR im Schlaf" has no entry in po/en'
+fault "parts file caption without an entry, in an inline table" \
+  'sed -i "s/Schutz aus/Schutz ab/" resources/parts/demo.toml' \
+  $'po/en/demo.po:37: "Schutz aus" is used by no text any more\nresources/parts/demo.toml:8: "Schutz ab" has no entry in po/en'
 
 [ "$failures" -eq 0 ] || exit 1
