@@ -119,7 +119,7 @@ void TIdEdit::Button1Click() { close(); }
 void TIdEdit::FormClose()
 {
     if (app_.storeEditorIds(editor_) == CommandSession::Applied::AfterCommand)
-        app::showAfterCommandNotice(parentWidget(), kIdsAfterCommand);
+        app::showAfterCommandNotice(parentWidget(), tx(kIdsAfterCommand));
     emit closed();
 }
 

@@ -320,8 +320,8 @@ void TVUVizar::buildControls()
         ui_->ConfigCheckBox->setText(qs(tx("aus HEX-File lesen")));
     }
     ui_->GroupBox6->setVisible(ids);
-    ui_->Label3->setText(qs(build().configErrorCaption));
-    ui_->DATACheckBox->setText(qs(build().dataCheckBoxCaption));
+    ui_->Label3->setText(qs(tx(build().configErrorCaption)));
+    ui_->DATACheckBox->setText(qs(tx(build().dataCheckBoxCaption)));
     styleDisplays();
 
     Timer1 = new QTimer(this);

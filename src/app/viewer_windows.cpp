@@ -7,6 +7,7 @@
 #include "app/id_editor.h"
 #include "app/info_window.h"
 #include "appmodel/app_model.h"
+#include "base/text_catalogue.h"
 #include "viewer_windows/hex_viewer.h"
 #include "viewer_windows/memory_map_window.h"
 #include "viewer_windows/reass_window.h"
@@ -35,7 +36,7 @@ TStartForm* ViewerWindows::info()
 {
     const BuildProfile& build = model_.profile();
     if (!build.infoWindow) {
-        display_.message(std::string(build.programInfoText) + std::string(kWebAddress));
+        display_.message(std::string(tx(build.programInfoText)) + std::string(kWebAddress));
         return nullptr;
     }
     return new TStartForm(&owner_, FirstInfoShow_, display_);

@@ -1,6 +1,7 @@
 #include "appmodel/app_model.h"
 
 #include "base/hex_text.h"
+#include "base/text_catalogue.h"
 
 #include <algorithm>
 #include <sstream>
@@ -18,10 +19,9 @@ std::unique_ptr<PortDriver> makeDriver(DriverFacade facade, PortIo& io)
     return std::make_unique<ZlPortIo>(io);
 }
 
-constexpr std::string_view kNotARegularFile = "keine gewöhnliche Datei";
+constexpr std::string_view kNotARegularFile = txNoop("keine gewöhnliche Datei");
 
-constexpr FileDialog kOpenDialog{kHexLoadDialogTitle, kHexFileFilter, "*.hex"};
-constexpr FileDialog kSaveDialog{kHexSaveDialogTitle, kHexFileFilter, "*.hex"};
+FileDialog hexDialog(std::string_view title) { return {tx(title), kHexFileFilter, "*.hex"}; }
 
 }  // namespace
 
@@ -33,9 +33,8 @@ std::optional<std::string> fileTooLargeText(const ImageCells& hex, const ChipSta
     const FileOverflow o = fileBeyondChip(hex, chip, written);
     if (!o.any())
         return std::nullopt;
-    return "die HEX-Datei ist größer als der " + std::string(deviceInfo(chip.SelectedType).listText) + ": "
-        + std::to_string(o.programWords) + " Programmwörter und " + std::to_string(o.eepromBytes)
-        + " EEPROM-Bytes liegen hinter seinem Ende";
+    return tx("die HEX-Datei ist größer als der %1: %2 Programmwörter und %3 EEPROM-Bytes liegen hinter seinem Ende",
+              deviceInfo(chip.SelectedType).listText, std::to_string(o.programWords), std::to_string(o.eepromBytes));
 }
 
 std::optional<std::string> unknownChipText(std::uint16_t deviceId)
@@ -43,38 +42,39 @@ std::optional<std::string> unknownChipText(std::uint16_t deviceId)
     const std::uint16_t masked = deviceId & kDeviceIdMask;
     if (masked == kNoChipId || picTypeFromDeviceId(masked))
         return std::nullopt;
-    return "unbekannte Device-ID " + hexText(deviceId, 4) + ": kein Typ der Liste, bitte --type angeben";
+    return tx("unbekannte Device-ID %1: kein Typ der Liste, bitte --type angeben", hexText(deviceId, 4));
 }
 
 std::optional<std::string> optionNotTaken(PicType type, ChipOption option)
 {
     const DeviceInfo& info = deviceInfo(type);
     const FamilyInfo& f = info.facts();
-    const auto lacks = [&info](std::string_view what) { return std::string(info.listText) + " hat " + std::string(what); };
+    const std::string_view name = info.listText;
     switch (option) {
     case ChipOption::Osccal:
         if (f.osccalAddress == 0)
-            return lacks(f.keepsCalibration() ? "keinen Kalibrierwert an 0x3FF" : "keinen Kalibrierwert");
+            return f.keepsCalibration() ? tx("%1 hat keinen Kalibrierwert an 0x3FF", name)
+                                        : tx("%1 hat keinen Kalibrierwert", name);
         break;
     case ChipOption::BandGap:
         if (f.bandGapMask == 0)
-            return lacks("keine Bandgap-Bits");
+            return tx("%1 hat keine Bandgap-Bits", name);
         break;
     case ChipOption::CalibrationWord:
         if (f.calibrationWordAddress == 0)
-            return lacks("kein Kalibrierwort an 0x2009");
+            return tx("%1 hat kein Kalibrierwort an 0x2009", name);
         break;
     case ChipOption::CalibrationWord2:
         if (f.calibrationWordAddress == 0 || f.calibrationWords < 2)
-            return lacks("kein zweites Kalibrierwort");
+            return tx("%1 hat kein zweites Kalibrierwort", name);
         break;
     case ChipOption::DataEeprom:
         if (info.dataBytes == 0)
-            return lacks("kein Daten-EEPROM");
+            return tx("%1 hat kein Daten-EEPROM", name);
         break;
     case ChipOption::ConfigWord2:
         if (f.configWords < 2)
-            return lacks("kein zweites Configuration-Wort");
+            return tx("%1 hat kein zweites Configuration-Wort", name);
         break;
     }
     return std::nullopt;
@@ -131,7 +131,7 @@ SearchResult AppModel::FormCreate(SettingsFile settingsFile, std::span<const Sta
         qdControls_ = settings_.QD;
     // Used by this build's own rules all the same; the user must know why burning fails.
     if (read && !profile_.an589 && (settings_.Treiber == TreiberTyp::AN589 || settings_.Schalter == SchalterTyp::AN589))
-        frontend_.message(kAn589NotSupported);
+        frontend_.message(tx(kAn589NotSupported));
     events_->settingsChanged(settings_);
     image_.IdValues.fill(kAbsentId);
     image_.EditorIdValues.fill(kAbsentId);
@@ -206,7 +206,7 @@ HexLoadResult AppModel::ToolButton1Click()
         return waitingLoad();
     if (CmdLineFilePending_) {
         image_.HexFileName = CmdLineFileName_;
-    } else if (auto chosen = frontend_.chooseOpenFile(kOpenDialog)) {
+    } else if (auto chosen = frontend_.chooseOpenFile(hexDialog(kHexLoadDialogTitle))) {
         image_.HexFileName = *chosen;
     }
     CmdLineFilePending_ = false;
@@ -236,7 +236,7 @@ HexLoadResult AppModel::loadFile(bool reload)
         // folder none at all: only a regular file is a HEX file.
         image_.HexFileLoaded = false;
         r.status = HexLoadStatus::OpenFailed;
-        r.message = HexFileUnreadableText(image_.HexFileName, kNotARegularFile);
+        r.message = HexFileUnreadableText(image_.HexFileName, tx(kNotARegularFile));
     } else if (hexFileContent_) {
         std::istringstream in(*hexFileContent_);
         r = kolbrix::loadFile(image_, in);
@@ -248,7 +248,7 @@ HexLoadResult AppModel::loadFile(bool reload)
     fileLoadedWhole_ = r.ok();
     checksum_.reset();
     if (r.status == HexLoadStatus::OpenFailed) {
-        frontend_.status(StatusPanel::File, kFileLoadErrorText);
+        frontend_.status(StatusPanel::File, tx(kFileLoadErrorText));
         frontend_.message(r.message);
         return r;
     }
@@ -275,7 +275,7 @@ void AppModel::DATACheckBoxClick() { panel_.DATACheckBoxClick(); }
 
 std::optional<HexSaveResult> AppModel::ToolButton2Click()
 {
-    const auto chosen = frontend_.chooseSaveFile(kSaveDialog);
+    const auto chosen = frontend_.chooseSaveFile(hexDialog(kHexSaveDialogTitle));
     if (!chosen)
         return std::nullopt;
     return saveChipImage(*chosen);
@@ -285,7 +285,7 @@ HexSaveResult AppModel::saveChipImage(const std::string& fileName)
 {
     const HexSaveResult saved = saveFile(image_, chip_.LastProgramAddress, fileName);
     if (!saved.ok()) {
-        frontend_.status(StatusPanel::File, kFileSaveErrorText);
+        frontend_.status(StatusPanel::File, tx(kFileSaveErrorText));
         if (!saved.message.empty())
             frontend_.message(saved.message);
         return saved;
@@ -309,7 +309,7 @@ std::optional<std::string> AppModel::takeBoardNotice()
     if (notice.empty() || std::ranges::find(boardNoticesGiven_, notice) != boardNoticesGiven_.end())
         return std::nullopt;
     boardNoticesGiven_.push_back(notice);
-    return "Der " + std::string(deviceInfo(chip_.SelectedType).listText) + ' ' + std::string(notice) + '.';
+    return tx("Der %1 %2.", deviceInfo(chip_.SelectedType).listText, notice);
 }
 
 void AppModel::selectType(PicType type)

@@ -20,6 +20,7 @@
 #include "appmodel/id_panel.h"
 #include "appmodel/memory_gauges.h"
 #include "appmodel/start_switches.h"
+#include "base/text_catalogue.h"
 #include "chip/device_table.h"
 #include "device/chip_operations.h"
 #include "device/progress.h"
@@ -37,25 +38,25 @@ namespace kolbrix {
 
 // Told once at start-up by a build without the AN589/FA wiring that read such a record.
 inline constexpr std::string_view kAn589NotSupported =
-    "Die gespeicherte Hardwareeinstellung AN589 / FA wird von dieser Version nicht unterstützt.\r"
-    "Brennen schlägt fehl, bis die Hardwareeinstellung geändert wird.";
+    txNoop("Die gespeicherte Hardwareeinstellung AN589 / FA wird von dieser Version nicht unterstützt.\r"
+           "Brennen schlägt fehl, bis die Hardwareeinstellung geändert wird.");
 
-// A file that holds more than the type, said in German; nothing when it fits. eeprom: the
+// A file that holds more than the type, in the chosen language; nothing when it fits. eeprom: the
 // "incl. DataEEProm" choice, nothing for what loading the file ticks.
 std::optional<std::string> fileTooLargeText(const ImageCells& hex, const ChipState& chip, std::optional<bool> eeprom);
 
 // A device ID that no entry of the type list has (and that is not the blank of an old
-// 16F84), said in German; nothing for a known one.
+// 16F84), in the chosen language; nothing for a known one.
 std::optional<std::string> unknownChipText(std::uint16_t deviceId);
 
 // The values the command line gives for cells that some types lack.
 enum class ChipOption { Osccal, BandGap, CalibrationWord, CalibrationWord2, DataEeprom, ConfigWord2 };
-// Why the type has no cell for the option, in German ("16F73/74 hat kein Daten-EEPROM");
+// Why the type has no cell for the option ("16F73/74 hat kein Daten-EEPROM");
 // nothing where it takes the option.
 std::optional<std::string> optionNotTaken(PicType type, ChipOption option);
 
 // Told when an ID editor closes while a chip command runs.
-inline constexpr std::string_view kIdsAfterCommand = "Die ID-Werte werden nach dem laufenden Befehl übernommen.";
+inline constexpr std::string_view kIdsAfterCommand = txNoop("Die ID-Werte werden nach dem laufenden Befehl übernommen.");
 
 // What a program wants to hear of beyond the frontend's boxes and panels; all optional.
 class AppEvents {

@@ -1,5 +1,7 @@
 #include "appmodel/build_profile.h"
 
+#include "base/text_catalogue.h"
+
 namespace kolbrix {
 
 const BuildProfile& fullBuild()
@@ -8,8 +10,8 @@ const BuildProfile& fullBuild()
         .mainCaption = "ParallelportProgler Version 2.2 (Tavrik)",
         .applicationTitle = "Kolbrix",
         .fileCaptionPrefix = "Kolbrix  ",
-        .dataCheckBoxCaption = "incl. DataEEProm",
-        .configErrorCaption = "Config/ID",
+        .dataCheckBoxCaption = txNoop("incl. DataEEProm"),
+        .configErrorCaption = txNoop("Config/ID"),
         .programInfoText = "",
         .driver = DriverFacade::OpenedAtStart,
         .lines = &fullBuildLines,
@@ -29,7 +31,7 @@ const BuildProfile& fullBuild()
         .an589 = true,
         .memoryMapHints = true,
         .listingTitle = true,
-        .listingLoadError = "Datei fehlerhaft oder zu groß",
+        .listingLoadError = txNoop("Datei fehlerhaft oder zu groß"),
     };
     return kFull;
 }
@@ -40,9 +42,9 @@ const BuildProfile& earlyBuild()
         .mainCaption = "ParallelportProgler Version 1.8d  (Tavrik)",
         .applicationTitle = "Kolbrix",
         .fileCaptionPrefix = "Kolbrix  ",
-        .dataCheckBoxCaption = "Incl. DataEEProm",
-        .configErrorCaption = "Config",
-        .programInfoText = "Quelm-Progler für PIC-Prozessoren\r         Version 1.8d (11.02.02)\r               ",
+        .dataCheckBoxCaption = txNoop("Incl. DataEEProm"),
+        .configErrorCaption = txNoop("Config"),
+        .programInfoText = txNoop("Quelm-Progler für PIC-Prozessoren\r         Version 1.8d (11.02.02)\r               "),
         .driver = DriverFacade::OpenedBySearch,
         .lines = &earlyBuildLines,
         .operations = &earlyBuildOperations,
@@ -61,7 +63,7 @@ const BuildProfile& earlyBuild()
         .an589 = false,
         .memoryMapHints = false,
         .listingTitle = false,
-        .listingLoadError = "Datei nicht geladen oder fehlerhaft",
+        .listingLoadError = txNoop("Datei nicht geladen oder fehlerhaft"),
     };
     return kEarly;
 }

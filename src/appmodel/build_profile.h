@@ -19,7 +19,7 @@ enum class DriverFacade {
 };
 
 struct BuildProfile {
-    // ---- texts
+    // ---- texts: the titles are names; the others are catalogue sources, shown through tx()
     std::string_view mainCaption;  // caption of the main window before a file is loaded
     std::string_view applicationTitle;  // application title, caption of plain message boxes
     std::string_view fileCaptionPrefix;  // the caption after loading: prefix + file name

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "base/text_catalogue.h"
+
 namespace kolbrix {
 
 namespace {
@@ -215,7 +217,7 @@ std::string FlashLabelText(ProgramAddress lastProgramAddress)
 
 std::string EepromLabelText(DataAddress lastDataAddress)
 {
-    return "EEPROM:" + std::to_string(lastDataAddress.value() + 1) + " Byte";
+    return tx("EEPROM:%1 Byte", std::to_string(lastDataAddress.value() + 1));
 }
 
 // ---- ConfigPanel -----------------------------------------------------------------------
@@ -346,8 +348,8 @@ void ConfigPanel::typeChange(ConfigEffects& fx)
     controls_.BOR4VCheckBox.caption = layout.bor4vText();
     // Where "unterer Bereich" is hidden, one bit protects all of the program memory.
     const bool wholeMemory = layout.rule(PanelControl::CP0CheckBox).visible == Visibility::Hide;
-    controls_.CP1CheckBox.caption = wholeMemory ? "Programmspeicher" : "";
-    controls_.CP1CheckBox.hint = wholeMemory ? "den ganzen Programmspeicher schützen" : "";
+    controls_.CP1CheckBox.caption = wholeMemory ? tx("Programmspeicher") : "";
+    controls_.CP1CheckBox.hint = wholeMemory ? tx("den ganzen Programmspeicher schützen") : "";
     FlashLabel_ = FlashLabelText(chip_.LastProgramAddress);
     EEPROMLabel_ = EepromLabelText(chip_.LastDataAddress);
     fx.refreshGauges = true;
@@ -371,9 +373,9 @@ void ConfigPanel::updateConfigButtons(ConfigEffects& fx)
     if (!IsPresent(image_.HexImage, kConfigAddress)) {
         if (verdictsInBoxes_) {
             setConfigCheckBox(false, fx);
-            fx.messageBox = std::string(image_.HexFileLoaded ? kNoConfigInFileBoxText : kNoHexFileText);
+            fx.messageBox = std::string(tx(image_.HexFileLoaded ? kNoConfigInFileBoxText : kNoHexFileText));
         } else {
-            fx.statusPanel1 = std::string(image_.HexFileLoaded ? kNoConfigInFileText : kNoHexFileText);
+            fx.statusPanel1 = std::string(tx(image_.HexFileLoaded ? kNoConfigInFileText : kNoHexFileText));
             setConfigCheckBox(false, fx);
         }
         return;

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/text_catalogue.h"
 #include "chip/device_table.h"
 #include "chip/panel_layout.h"
 #include "image/memory_image.h"
@@ -67,10 +68,10 @@ struct ConfigControls {
     bool operator==(const ConfigControls&) const = default;
 };
 
-inline constexpr std::string_view kNoConfigInFileText = "keine Config einstellung im HEX-File enthalten";
+inline constexpr std::string_view kNoConfigInFileText = txNoop("keine Config einstellung im HEX-File enthalten");
 // The message box says it without the last word.
-inline constexpr std::string_view kNoConfigInFileBoxText = "keine Config einstellung im HEX-File";
-inline constexpr std::string_view kNoHexFileText = "kein HEX-File geladen";
+inline constexpr std::string_view kNoConfigInFileBoxText = txNoop("keine Config einstellung im HEX-File");
+inline constexpr std::string_view kNoHexFileText = txNoop("kein HEX-File geladen");
 
 // ---- Bit layout ------------------------------------------------------------------------
 

@@ -44,7 +44,7 @@ SetupStoreResult HardwareSetup::store(const HardwareSettings& next)
             if (const SetupStoreResult late = storeNow(next); !late.ok() && lateFailure_)
                 lateFailure_(late.reason);
         });
-        return {SetupStoreStatus::AfterCommand, std::string(kSetupAfterCommand)};
+        return {SetupStoreStatus::AfterCommand, std::string(tx(kSetupAfterCommand))};
     }
     return storeNow(next);
 }
@@ -75,9 +75,9 @@ std::optional<std::int32_t> HardwareSetup::foreignRecord() const
 
 std::string HardwareSetup::replaceQuestion(std::int32_t marker) const
 {
-    return settingsPath().string()
-        + " ist eine Einstellungsdatei einer anderen Version (Formatkennung " + std::to_string(marker)
-        + ").\rSoll sie durch diese Hardwareeinstellung ersetzt werden?";
+    return tx("%1 ist eine Einstellungsdatei einer anderen Version (Formatkennung %2).\r"
+              "Soll sie durch diese Hardwareeinstellung ersetzt werden?",
+              settingsPath().string(), std::to_string(marker));
 }
 
 SetupStoreResult HardwareSetup::replaceForeignRecord(const HardwareSettings& next)
@@ -95,7 +95,7 @@ SetupRunResult runSetup(const std::filesystem::path& settingsFile, const SetupCh
     const bool unusable = status != SettingsReadStatus::Applied && status != SettingsReadStatus::Missing;
     if (!choice.any()) {
         if (status != SettingsReadStatus::Applied)
-            run.note = "keine verwendbare Einstellungsdatei, es gelten die Voreinstellungen";
+            run.note = tx("keine verwendbare Einstellungsdatei, es gelten die Voreinstellungen");
         return run;
     }
     HardwareSettings next = run.settings;
@@ -105,7 +105,7 @@ SetupRunResult runSetup(const std::filesystem::path& settingsFile, const SetupCh
         return run;
     }
     if (unusable)
-        run.note = "die gespeicherten Einstellungen waren nicht verwendbar und werden überschrieben";
+        run.note = tx("die gespeicherten Einstellungen waren nicht verwendbar und werden überschrieben");
     const SetupStoreResult stored = setup.store(next);
     run.status = stored.ok() ? SetupRunStatus::Stored : SetupRunStatus::WriteFailed;
     run.reason = stored.reason;

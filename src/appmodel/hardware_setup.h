@@ -12,6 +12,7 @@
 
 #include "appmodel/command_session.h"
 #include "appmodel/setup_presets.h"
+#include "base/text_catalogue.h"
 #include "link/hardware_settings.h"
 #include "link/programmer_link.h"
 #include "link/settings_file.h"
@@ -25,7 +26,7 @@ enum class SetupStoreStatus {
 };
 
 inline constexpr std::string_view kSetupAfterCommand =
-    "Die Hardwareeinstellung wird nach dem laufenden Befehl übernommen.";
+    txNoop("Die Hardwareeinstellung wird nach dem laufenden Befehl übernommen.");
 
 struct [[nodiscard]] SetupStoreResult {
     SetupStoreStatus status = SetupStoreStatus::Stored;

@@ -31,7 +31,7 @@ IdEffects UpdateID(MemoryImage& image, IdControls& controls)
     if (fromFile && nonePresent) {
         // The handler of the unticked box shows the editor's values; this pass still dims them.
         SetIDCheckBox(image, controls, false);
-        fx.statusPanel1 = std::string(image.HexFileLoaded ? kNoIdInFileText : kNoHexFileText);
+        fx.statusPanel1 = std::string(tx(image.HexFileLoaded ? kNoIdInFileText : kNoHexFileText));
     }
     controls.IDLabelEnabled = !nonePresent;
     return fx;

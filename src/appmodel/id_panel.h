@@ -14,7 +14,7 @@
 
 namespace kolbrix {
 
-inline constexpr std::string_view kNoIdInFileText = "keine ID-Information im HEX-File enthalten";
+inline constexpr std::string_view kNoIdInFileText = txNoop("keine ID-Information im HEX-File enthalten");
 inline constexpr std::string_view kIdLabelDesignText = "ID: xx xx xx xx";
 
 using IdArray = std::array<std::int32_t, 4>;

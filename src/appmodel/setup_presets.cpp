@@ -199,8 +199,8 @@ std::optional<std::string> applyBoardChoice(const SetupChoice& choice, bool fa, 
     }
     presets.FormClose(next);
     if (!dialogKeepsBoard(next))
-        return std::string("AN589 / FA gilt nur für Treiber und Schalter zusammen: beide angeben "
-                           "(--treiber und --schalter) oder an589 für beide");
+        return std::string(tx("AN589 / FA gilt nur für Treiber und Schalter zusammen: beide angeben "
+                              "(--treiber und --schalter) oder an589 für beide"));
     return std::nullopt;
 }
 
@@ -212,9 +212,9 @@ std::optional<std::string> applySetupChoice(const SetupChoice& choice, HardwareS
     const bool otherGroup = (choice.treiber && choice.treiber != TreiberTyp::AN589)
         || (choice.schalter && choice.schalter != SchalterTyp::AN589);
     if (int(choice.qd) + int(choice.b1) + int(fa) > 1)
-        return std::string("nur eine Voreinstellung: --qd, --b1 oder an589");
+        return std::string(tx("nur eine Voreinstellung: --qd, --b1 oder an589"));
     if ((choice.qd || choice.b1 || fa) && otherGroup)
-        return std::string("eine Voreinstellung legt Treiber und Schalter selbst fest");
+        return std::string(tx("eine Voreinstellung legt Treiber und Schalter selbst fest"));
 
     HardwareSettings next = settings;
     if (choice.qd || choice.b1 || fa || otherGroup)
@@ -257,12 +257,18 @@ std::optional<SchalterTyp> schalterByName(std::string_view name)
 std::string settingsText(const std::filesystem::path& settingsFile, const HardwareSettings& s)
 {
     const ProgrammerLines lines = ProgrammerLines::of(s);
-    const auto yesNo = [](bool b) { return b ? "ja\n" : "nein\n"; };
-    return "Einstellungsdatei: " + settingsFile.string() + "\nTreiberschaltkreis: " + std::string(lines.driver.name)
-        + "\nSchalter: " + std::string(lines.power.name) + "\nQuick and Dirty (LPT1): " + yesNo(s.QD)
-        + "Progler1, 3 oder 5: " + yesNo(s.B1) + "Speed: " + std::to_string(s.Speed)
-        + (s.AutoSpeed ? " (beim Start gemessen)\n" : " (fest)\n") + "Zeitprofil: " + std::string(timingName(s.Timing))
-        + "\n";
+    const auto yesNo = [](bool b) { return tx(b ? txNoop("ja") : txNoop("nein")); };
+    const std::string speed = std::to_string(s.Speed);
+    std::string text;
+    for (const std::string& line : {tx("Einstellungsdatei: %1", settingsFile.string()),
+                                    tx("Treiberschaltkreis: %1", tx(lines.driver.name)),
+                                    tx("Schalter: %1", tx(lines.power.name)),
+                                    tx("Quick and Dirty (LPT1): %1", yesNo(s.QD)),
+                                    tx("Progler1, 3 oder 5: %1", yesNo(s.B1)),
+                                    s.AutoSpeed ? tx("Speed: %1 (beim Start gemessen)", speed) : tx("Speed: %1 (fest)", speed),
+                                    tx("Zeitprofil: %1", tx(timingName(s.Timing)))})
+        text += line + '\n';
+    return text;
 }
 
 }  // namespace kolbrix

@@ -11,13 +11,14 @@
 #include <string_view>
 
 #include "appmodel/config_panel.h"
+#include "base/text_catalogue.h"
 #include "link/hardware_settings.h"
 
 namespace kolbrix {
 
 // The timing profiles as the user sees them: the setup dialog's check box and every report.
-inline constexpr std::string_view kSchnellName = "Schnell (Datenblattzeiten)";
-inline constexpr std::string_view kNormalName = "Normal";
+inline constexpr std::string_view kSchnellName = txNoop("Schnell (Datenblattzeiten)");
+inline constexpr std::string_view kNormalName = txNoop("Normal");
 constexpr std::string_view timingName(TimingProfile t) { return t == TimingProfile::Schnell ? kSchnellName : kNormalName; }
 
 enum class SetupVariant {

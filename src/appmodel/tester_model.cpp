@@ -39,11 +39,11 @@ SearchResult TesterModel::search()
     if (link_.locateProgrammer(link_.testPattern(link_.lineRules().testPatterns))) {
         link_.Anfang();
         frontend_.status(StatusPanel::Verdict, foundStatus(settings_.PortBase));
-        frontend_.message(kTesterFoundMessage);
+        frontend_.message(tx(kTesterFoundMessage));
         return SearchResult::Found;
     }
-    frontend_.status(StatusPanel::Verdict, kTesterNotFoundStatus);
-    frontend_.message(kTesterNotFoundMessage);
+    frontend_.status(StatusPanel::Verdict, tx(kTesterNotFoundStatus));
+    frontend_.message(tx(kTesterNotFoundMessage));
     return SearchResult::NotFound;
 }
 

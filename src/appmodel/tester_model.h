@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "base/frontend.h"
+#include "base/text_catalogue.h"
 #include "link/clock.h"
 #include "link/hardware_settings.h"
 #include "link/port_driver.h"
@@ -16,11 +17,11 @@
 namespace kolbrix {
 
 inline constexpr std::string_view kTesterFoundMessage =
-    "OK: Progler gefunden,\r\rHardwareeinstellung des Proglers prüfen";
-inline constexpr std::string_view kTesterNotFoundStatus = "kein Progler gefunden";
+    txNoop("OK: Progler gefunden,\r\rHardwareeinstellung des Proglers prüfen");
+inline constexpr std::string_view kTesterNotFoundStatus = txNoop("kein Progler gefunden");
 inline constexpr std::string_view kTesterNotFoundMessage =
-    "kein Progler gefunden, deshalb:\r\rim Weiteren blinder Test an LPT1\r\rQuick and "
-    "Dirty-Progler: O.K. ";
+    txNoop("kein Progler gefunden, deshalb:\r\rim Weiteren blinder Test an LPT1\r\rQuick and "
+           "Dirty-Progler: O.K. ");
 
 // "Programminfo": three lines, the last the project's web address.
 std::string testerInfo();

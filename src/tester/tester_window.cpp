@@ -20,7 +20,7 @@ constexpr int kSignalPollMs = 50;
 void SearchReasonFrontend::showMessage(std::string_view text, std::string_view caption)
 {
     const auto reason = reason_();
-    if (reason && (text == kTesterNotFoundMessage || text == kSmallPortMissing))
+    if (reason && (text == tx(kTesterNotFoundMessage) || text == tx(kSmallPortMissing)))
         inner().message(std::string(text) + "\r\r" + *reason, caption);
     else
         inner().message(text, caption);
