@@ -21,7 +21,8 @@ std::unique_ptr<PortDriver> makeDriver(DriverFacade facade, PortIo& io)
 
 constexpr std::string_view kNotARegularFile = txNoop("keine gewöhnliche Datei");
 
-FileDialog hexDialog(std::string_view title) { return {tx(title), kHexFileFilter, "*.hex"}; }
+constexpr FileDialog kOpenDialog{kHexLoadDialogTitle, kHexFileFilter, "*.hex"};
+constexpr FileDialog kSaveDialog{kHexSaveDialogTitle, kHexFileFilter, "*.hex"};
 
 }  // namespace
 
@@ -206,7 +207,7 @@ HexLoadResult AppModel::ToolButton1Click()
         return waitingLoad();
     if (CmdLineFilePending_) {
         image_.HexFileName = CmdLineFileName_;
-    } else if (auto chosen = frontend_.chooseOpenFile(hexDialog(kHexLoadDialogTitle))) {
+    } else if (auto chosen = frontend_.chooseOpenFile(kOpenDialog)) {
         image_.HexFileName = *chosen;
     }
     CmdLineFilePending_ = false;
@@ -275,7 +276,7 @@ void AppModel::DATACheckBoxClick() { panel_.DATACheckBoxClick(); }
 
 std::optional<HexSaveResult> AppModel::ToolButton2Click()
 {
-    const auto chosen = frontend_.chooseSaveFile(hexDialog(kHexSaveDialogTitle));
+    const auto chosen = frontend_.chooseSaveFile(kSaveDialog);
     if (!chosen)
         return std::nullopt;
     return saveChipImage(*chosen);
