@@ -73,6 +73,36 @@ ErrorDisplay errorDisplayFor(const RunErrors& errors);
 // Labels after ClearFehler: all "?", each in the colour it had.
 ErrorDisplay clearedErrorDisplay();
 
+// The blinking "O.K.": three flashes, driven by a 400 ms timer.
+class OkBlink {
+public:
+    static constexpr int kIntervalMs = 400;
+    void OK()
+    {
+        count_ = 0;
+        running_ = true;
+    }
+    // One timer tick; returns whether the label is visible afterwards.
+    bool tick()
+    {
+        if (!running_)
+            return false;
+        visible_ = !visible_;
+        if (++count_ > 5) {
+            running_ = false;
+            visible_ = false;
+        }
+        return visible_;
+    }
+    bool running() const { return running_; }
+    bool visible() const { return visible_; }
+
+private:
+    int count_ = 0;
+    bool running_ = false;
+    bool visible_ = false;
+};
+
 // What the verdict panel says after a check.
 enum class Verdict {
     None,  // the panel is cleared: the last check passed

@@ -19,36 +19,6 @@ struct ErrorStatistics {
 // EEPROM row means something only where dataChecked.
 RunErrors runErrors(const ErrorStatistics& s, bool quickAndDirty, bool dataChecked);
 
-// The blinking "O.K.": three flashes, driven by a 400 ms timer.
-class OkBlink {
-public:
-    static constexpr int kIntervalMs = 400;
-    void OK()
-    {
-        count_ = 0;
-        running_ = true;
-    }
-    // One timer tick; returns whether the label is visible afterwards.
-    bool tick()
-    {
-        if (!running_)
-            return false;
-        visible_ = !visible_;
-        if (++count_ > 5) {
-            running_ = false;
-            visible_ = false;
-        }
-        return visible_;
-    }
-    bool running() const { return running_; }
-    bool visible() const { return visible_; }
-
-private:
-    int count_ = 0;
-    bool running_ = false;
-    bool visible_ = false;
-};
-
 // How long the full gauge stays at the end of a pass, before the next step goes to the chip.
 inline constexpr int kGaugeFullMs = 200;
 

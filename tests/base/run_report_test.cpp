@@ -1,5 +1,5 @@
-// The run's events as a person reads them in English: each event's default turns its values
-// into one sentence of the catalogue, in the box or the status panel it always used.
+// How the run's events are shown: in English each event's default turns its values into one
+// sentence of the catalogue, in the box or the status panel it always used; the "O.K." blink.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -59,6 +59,29 @@ TEST(RunReport, EventsAreShownInEnglishWithTheirValues)
             EXPECT_EQ(f.statuses.back().second, c.status);
         }
     }
+}
+
+TEST(OkBlink, ThreeFlashesThenIdleAndARestartCountsAgain)
+{
+    OkBlink blink;
+    EXPECT_FALSE(blink.tick()) << "idle timer does nothing";
+    blink.OK();
+    std::vector<bool> seen;
+    while (blink.running())
+        seen.push_back(blink.tick());
+    EXPECT_EQ(seen, (std::vector<bool>{true, false, true, false, true, false}));
+    blink.OK();
+    blink.tick();
+    blink.tick();
+    blink.tick();  // visible
+    blink.OK();  // restart keeps the current visibility and counts from 0
+    EXPECT_FALSE(blink.tick());
+    int more = 1;
+    while (blink.running()) {
+        blink.tick();
+        ++more;
+    }
+    EXPECT_EQ(more, 6);
 }
 
 }  // namespace

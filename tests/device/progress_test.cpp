@@ -1,4 +1,4 @@
-// Error statistics, the run gauge and the "O.K." blink.
+// Error statistics and the run gauge.
 #include <gtest/gtest.h>
 
 #include "device/progress.h"
@@ -41,29 +41,6 @@ TEST(ClearFehler, QuestionMarksWithoutAColour)
         EXPECT_EQ(l.text, "?");
         EXPECT_EQ(l.colour, std::nullopt);
     }
-}
-
-TEST(OkBlink, ThreeFlashesThenIdleAndARestartCountsAgain)
-{
-    OkBlink blink;
-    EXPECT_FALSE(blink.tick()) << "idle timer does nothing";
-    blink.OK();
-    std::vector<bool> seen;
-    while (blink.running())
-        seen.push_back(blink.tick());
-    EXPECT_EQ(seen, (std::vector<bool>{true, false, true, false, true, false}));
-    blink.OK();
-    blink.tick();
-    blink.tick();
-    blink.tick();  // visible
-    blink.OK();  // restart keeps the current visibility and counts from 0
-    EXPECT_FALSE(blink.tick());
-    int more = 1;
-    while (blink.running()) {
-        blink.tick();
-        ++more;
-    }
-    EXPECT_EQ(more, 6);
 }
 
 struct GaugeRecorder : RecordingFrontend {
