@@ -1067,10 +1067,11 @@ help|help-english)
   finish
   ;;
 burn-english)
-  # The program in English, as a locale other than German asks: the start's box answered
-  # with Return, a file loaded through the English open dialog by keys, the captions on the
-  # screen the English ones drawn (not the German), a burn by click, the blank check's word
-  # in the trace, and the setup dialog in English opened and closed by click.
+  # The program in English, as a locale other than German asks: the start's box and a
+  # wrong-type box answered with Return, Autodetect by click, a file loaded through the
+  # English open dialog by keys, the captions on the screen the English ones drawn (not the
+  # German), a burn by click, the blank check's word in the trace, and the setup dialog in
+  # English opened and closed by click.
   main_title=simulated
   for language in de en; do
     [ $language = de ] && lang=C.UTF-8 || lang=en_US.UTF-8
@@ -1092,9 +1093,19 @@ burn-english)
       same_picture "$work/shown.png" "$work/en.png" || fail "$control does not show its English caption"
     done
   }
-  start --sim-chip=16F628 --sim-state="$state" /p16f628
+  start --sim-chip=16F628 --sim-state="$state" /p16f84
   xdotool getwindowname "$main" | grep -q 'simulated: no real programmer' ||
     fail "the title is not English: $(xdotool getwindowname "$main")"
+  traced "OK: programmer found,"
+  # The list at the 16F84: a wrong-type box, answered with Return; Autodetect by click moves
+  # the list to the chip in the socket.
+  click_control ProgBTN
+  id=$(box) && [ -n "$id" ] || fail "no box for the wrong type"
+  answer_with_return "$id"
+  gone "$id" 5 || fail "the box could not be answered"
+  traced "Wrong PIC type selected"
+  click_control DetectBTN
+  sleep 1
   click_control ToolButton1
   open=$(window_named '^Load HEX file$' 20)
   [ -n "$open" ] || fail "HEX-File laden opened no dialog \"Load HEX file\""
