@@ -1,5 +1,7 @@
 // The tester's main window against simulated boards: search, line switching by box,
-// feedback display, driver handling. Checked on the trace and on the widgets.
+// feedback display, driver handling. Checked on the trace and on the widgets; its captions
+// fit in both languages.
+#include <QApplication>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -7,8 +9,12 @@
 #include <csignal>
 #include <string_view>
 
+#include "base/text_catalogue.h"
+#include "gui/catalogue_translator.h"
+#include "gui/form_look.h"
 #include "link/host_ports.h"
 #include "tester_bench.h"
+#include "support/text_fit.h"
 #include "support/unusable_port.h"
 
 using namespace kolbrix;
@@ -55,6 +61,8 @@ private slots:
     void failedSearchBoxNamesThePortsReason();
     void infoAndEnde();
     void endingSwitchesTheLinesOff();
+    void everyCaptionFitsInBothLanguages_data();
+    void everyCaptionFitsInBothLanguages();
 };
 
 void TesterWindowTest::searchReportsWhereTheBoardAnswered_data()
@@ -401,6 +409,43 @@ void TesterWindowTest::infoAndEnde()
     QVERIFY(other.rack.isOpen());
     other.window.reset();
     QVERIFY2(!other.rack.isOpen(), "destroying the window closes the driver");
+}
+
+void TesterWindowTest::everyCaptionFitsInBothLanguages_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::newRow("German") << false;
+    QTest::newRow("English") << true;
+}
+
+void TesterWindowTest::everyCaptionFitsInBothLanguages()
+{
+    QFETCH(bool, english);
+    // The face and the form texts the program sets at start.
+    const QFont face = QApplication::font();
+    QApplication::setFont(gui::formFont());
+    gui::CatalogueTranslator translator;
+    if (english) {
+        setLanguage(Language::English);
+        QCoreApplication::installTranslator(&translator);
+    }
+    const auto back = qScopeGuard([&face] {
+        setLanguage(Language::German);
+        QApplication::setFont(face);
+    });
+    TesterBench bench;
+    bench.start();
+    bench.window->show();
+    QCoreApplication::processEvents();
+    QStringList clipped = clippedCaptions(bench.window.get());
+    QWidget* setup = bench.window->ToolButton6Click();
+    QVERIFY(setup);
+    setup->show();
+    QCoreApplication::processEvents();
+    clipped << clippedCaptions(setup);
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("\n")));
+    if (english)
+        QCOMPARE(setup->findChild<QAbstractButton*>("QDCheckBox")->text(), QString("Quick and Dirty (LPT1)"));
 }
 
 QTEST_MAIN(TesterWindowTest)
