@@ -10,9 +10,20 @@
 
 namespace kolbrix::gui {
 
-QString CatalogueTranslator::translate(const char*, const char* sourceText, const char*, int) const
+namespace {
+
+// Qt's own classes (QFileDialog, QPlatformTheme, ...) ask for their English source texts,
+// which are no German of ours even where they spell alike.
+bool isQtsOwn(const char* context)
 {
-    if (sourceText == nullptr || currentLanguage() == Language::German)
+    return context != nullptr && context[0] == 'Q' && context[1] >= 'A' && context[1] <= 'Z';
+}
+
+}  // namespace
+
+QString CatalogueTranslator::translate(const char* context, const char* sourceText, const char*, int) const
+{
+    if (sourceText == nullptr || currentLanguage() == Language::German || isQtsOwn(context))
         return {};
     const std::string_view german(sourceText);
     const std::string_view text = tx(german);

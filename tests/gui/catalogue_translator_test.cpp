@@ -19,7 +19,7 @@ class CatalogueTranslatorTest : public QObject {
 private slots:
     void formsAndQtsOwnTextsSpeakTheLanguage_data();
     void formsAndQtsOwnTextsSpeakTheLanguage();
-    void aTextTheCatalogueLacksStaysAsItIs();
+    void onlyTheFormsTextsAreTranslated();
     void cleanup();
 };
 
@@ -54,12 +54,14 @@ void CatalogueTranslatorTest::formsAndQtsOwnTextsSpeakTheLanguage()
     QCOMPARE(box.button(QDialogButtonBox::Cancel)->text().remove('&'), cancel);
 }
 
-void CatalogueTranslatorTest::aTextTheCatalogueLacksStaysAsItIs()
+void CatalogueTranslatorTest::onlyTheFormsTextsAreTranslated()
 {
     setLanguage(Language::English);
     installTexts(*qApp);
     QCOMPARE(QCoreApplication::translate("HelpWindow", "Kein Text des Katalogs"), QString("Kein Text des Katalogs"));
     QCOMPARE(QCoreApplication::translate("HelpWindow", "Inhalt"), QString("Contents"));
+    // Qt's own classes keep their own English, even for a text that is also German of ours.
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Inhalt"), QString("Inhalt"));
 }
 
 void CatalogueTranslatorTest::cleanup()
