@@ -1,5 +1,6 @@
 #include "viewers/disassembler.h"
 
+#include "base/text_catalogue.h"
 #include "viewers/listing_registers.h"
 
 #include <algorithm>
@@ -176,7 +177,7 @@ private:
             word(a, out);
         if (out) {
             configLines(*out);
-            line(*out, "end of file");
+            line(*out, tx("end of file"));
         }
     }
 
@@ -189,12 +190,13 @@ private:
     void header(std::string& out) const
     {
         if (options_.titleLine) {
-            line(out, "PIC-Assembler-Listing by Tavrik 2001");
+            line(out, tx("PIC-Assembler-Listing by Tavrik 2001"));
             line(out, "");
         }
         line(out, fileName_);
         line(out, "");
-        line(out, " Adr. Code Marke  Mnemonic  ");
+        // The English keeps the columns' widths.
+        line(out, tx(" Adr. Code Marke  Mnemonic  "));
         line(out, "================================");
     }
 

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdio>
 
+#include "base/text_catalogue.h"
+
 namespace kolbrix {
 
 namespace {
@@ -44,12 +46,12 @@ std::string programMemoryCaption(int lastProgramAddress)
 {
     char number[32];
     std::snprintf(number, sizeof number, "%g", (lastProgramAddress + 1) / 1024.0);
-    return std::string(number) + " k Flash-Programmspeicher";
+    return tx("%1 k Flash-Programmspeicher", number);
 }
 
 std::string eepromCaption(int lastDataAddress)
 {
-    return std::to_string(lastDataAddress + 1) + " Byte EEPROM-Datenspeicher";
+    return tx("%1 Byte EEPROM-Datenspeicher", std::to_string(lastDataAddress + 1));
 }
 
 std::string typeLabel(PicType type) { return std::string(deviceInfo(type).mapLabel); }
@@ -57,12 +59,11 @@ std::string typeLabel(PicType type) { return std::string(deviceInfo(type).mapLab
 std::string configLabel(const ImageCells& hexImage)
 {
     if (!IsPresent(hexImage, kConfigAddress))
-        return "Config: nicht im Hex-File";
-    std::string text = "Config: " + word_to_hex(hexImage[kConfigAddress]);
+        return std::string(tx("Config: nicht im Hex-File"));
     // The 16F87/88's and 16F88x's second word, where the file has it.
     if (IsPresent(hexImage, kConfig2Address))
-        text += " / " + word_to_hex(hexImage[kConfig2Address]);
-    return text;
+        return tx("Config: %1 / %2", word_to_hex(hexImage[kConfigAddress]), word_to_hex(hexImage[kConfig2Address]));
+    return tx("Config: %1", word_to_hex(hexImage[kConfigAddress]));
 }
 
 std::string word_to_hex(unsigned value)

@@ -19,8 +19,10 @@
 #include <vector>
 
 #include "base/hex_text.h"
+#include "base/text_catalogue.h"
 #include "chip/type_switches.h"
 #include "image/hex_reader.h"
+#include "viewers/memory_map.h"
 
 namespace kolbrix {
 namespace {
@@ -722,6 +724,26 @@ TEST(DisassemblerRegisters, LaterTypesAgreeWithTheirIncludeFiles)
             EXPECT_NE(std::find(intcon[b].begin(), intcon[b].end(), shown.intconBit[b]), intcon[b].end())
                 << d.listText << " INTCON bit " << b << " is " << shown.intconBit[b];
     }
+}
+
+// In English the listing's header and the memory map's captions are English; the columns keep
+// their widths and the instructions, labels and configuration lines stay as they are.
+TEST(ViewersInEnglish, ListingHeaderAndMapCaptions)
+{
+    setLanguage(Language::English);
+    const std::string told = listing(imageOf({{0, 0x0008}, {kConfigAddress, 0x2335}, {kConfig2Address, 0x3FFE}}),
+                                     k16F84End, "prog.hex");
+    ImageCells noConfig{};
+    noConfig.fill(0xFFFF);
+    const std::string captions[] = {programMemoryCaption(0x7FF), eepromCaption(0x7F), configLabel(noConfig)};
+    setLanguage(Language::German);
+    EXPECT_EQ(told,
+              "PIC-Assembler-Listing by Tavrik 2001\r\n\r\nprog.hex\r\n\r\n Addr Code Label  Mnemonic  \r\n"
+              "================================\r\n\r\n            START\r\n 0000 0008        RETURN               \r\n"
+              "\r\n\r\n 2007 2335        CONFIG1\r\n 2008 3FFE        CONFIG2\r\nend of file\r\n");
+    EXPECT_EQ(captions[0], "2 k flash program memory");
+    EXPECT_EQ(captions[1], "128 bytes EEPROM data memory");
+    EXPECT_EQ(captions[2], "Config: not in HEX file");
 }
 
 }  // namespace
