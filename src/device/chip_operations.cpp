@@ -64,7 +64,8 @@ std::string socketText(const Detection& d, const OperationRules& rules)
 
 void ChipOperations::report(MemoryRegion region, int address, long expected, long got, MismatchWording wording)
 {
-    link_.frontend().mismatch({.region = region, .address = address, .expected = expected, .read = got, .wording = wording});
+    link_.frontend().mismatch(
+        {.region = region, .address = address, .expected = expected, .read = got, .wording = wording});
 }
 
 void ChipOperations::report(MemoryRegion region, int address, long expected, long got)
@@ -317,7 +318,8 @@ bool ChipOperations::eepromLossAccepted(bool burn)
     if (!loss)
         return true;
     return askEepromLoss_
-        && link_.frontend().confirm(*loss + "\r" + std::string(tx("\"Ja\" löscht es mit, \"Nein\" lässt den PIC, wie er ist."))
+        && link_.frontend().confirm(*loss + "\r"
+                                    + std::string(tx("\"Ja\" löscht es mit, \"Nein\" lässt den PIC, wie er ist."))
                                     + "\r\r" + std::string(burn ? tx("Trotzdem brennen?") : tx("Trotzdem löschen?")));
 }
 

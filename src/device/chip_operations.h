@@ -17,10 +17,10 @@
 namespace kolbrix {
 
 inline constexpr std::string_view kWrongType = txNoop("Falscher PIC-Typ ausgewählt");
-inline constexpr std::string_view kVddBeforeVpp = txNoop(
-    "Dieser Progler schaltet Vdd nicht selbst (\"von Hand\", \"AN589 / FA\"): Vdd liegt vor Vpp an, "
-    "dieser PIC will Vpp zuerst.\rEin PIC, dessen MCLR abgeschaltet ist und der mit dem internen Oszillator "
-    "läuft, kommt so womöglich nicht in den Programmiermodus.");
+inline constexpr std::string_view kVddBeforeVpp =
+    txNoop("Dieser Progler schaltet Vdd nicht selbst (\"von Hand\", \"AN589 / FA\"): Vdd liegt vor Vpp an, "
+           "dieser PIC will Vpp zuerst.\rEin PIC, dessen MCLR abgeschaltet ist und der mit dem internen Oszillator "
+           "läuft, kommt so womöglich nicht in den Programmiermodus.");
 inline constexpr std::string_view kVppNotSoonAfterVdd = txNoop(
     "Dieser Progler schaltet Vdd nicht selbst (\"von Hand\", \"AN589 / FA\"): Vdd liegt lange vor Vpp an, "
     "dieser PIC will Vpp spätestens 250 µs nach Vdd.\rEin PIC, dessen MCLR abgeschaltet ist und der mit dem internen "
@@ -71,8 +71,8 @@ inline constexpr std::string_view kProtectedErase = txNoop("PIC codeprotected: g
 
 class ChipOperations {
 public:
-    ChipOperations(ProgrammerLink& link, MemoryImage& image, ChipState& chip, ErrorStatistics& errors, RunProgress& gauge,
-                   const OperationRules& rules = fullBuildOperations())
+    ChipOperations(ProgrammerLink& link, MemoryImage& image, ChipState& chip, ErrorStatistics& errors,
+                   RunProgress& gauge, const OperationRules& rules = fullBuildOperations())
         : link_(link), image_(image), chip_(chip), errors_(errors), gauge_(gauge), rules_(&rules)
     {
         link_.setFastWireTimes(kFastWireTimes);
@@ -236,7 +236,10 @@ private:
     CalibrationQuestion calibrationQuestion(CalibrationKind kind, int word = 0) const;
     // How a person gives a lost value back, and when: in the window's form where the frontend
     // asks, else by the command line's option.
-    enum class RemedyAt { NextBurnOrErase, NextCommand };
+    enum class RemedyAt {
+        NextBurnOrErase,
+        NextCommand
+    };
     std::string calibrationRemedy(const CalibrationQuestion& question, RemedyAt when) const;
     // burn: a notice for each calibration cell of the file that the chip's own value overrides.
     void noticeFileCalibration(const Calibration& c);

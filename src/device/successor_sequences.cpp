@@ -136,8 +136,8 @@ std::optional<std::uint16_t> ChipOperations::lostCalibration(const std::string& 
     bool entered = false;
     if (!given && fe.asksCalibration()) {
         // Whoever runs the command may know the value (noted from an earlier read).
-        question.text =
-            missing + "\r" + std::string(tx("Der Wert, der auf dem Chip stand, wird nach dem Löschen zurückgeschrieben."));
+        question.text = missing + "\r"
+            + std::string(tx("Der Wert, der auf dem Chip stand, wird nach dem Löschen zurückgeschrieben."));
         given = fe.askCalibration(question);
         if (given && !fitsCalibration(question.kind, *given))
             given.reset();
@@ -170,11 +170,12 @@ CommandStatus ChipOperations::checkCalibration(bool burn)
     Frontend& fe = link_.frontend();
     if (quickAndDirty()) {
         // It cannot read the word back, nor the band-gap bits, which no option gives.
-        fe.message(osccal ? std::string(tx("Kalibrierwert (OSCCAL an 0x3FF) fehlt: der Quick-and-Dirty-Progler kann ihn "
-                                           "nicht lesen. Dieser PIC wird mit ihm nicht gelöscht."))
-                          : tx("Kalibrierwert (Kalibrierwort an %1) fehlt: der Quick-and-Dirty-Progler kann ihn nicht "
-                               "lesen. Dieser PIC wird mit ihm nicht gelöscht.",
-                               hexText(f.calibrationWordAddress, 4)));
+        fe.message(osccal
+                       ? std::string(tx("Kalibrierwert (OSCCAL an 0x3FF) fehlt: der Quick-and-Dirty-Progler kann ihn "
+                                        "nicht lesen. Dieser PIC wird mit ihm nicht gelöscht."))
+                       : tx("Kalibrierwert (Kalibrierwort an %1) fehlt: der Quick-and-Dirty-Progler kann ihn nicht "
+                            "lesen. Dieser PIC wird mit ihm nicht gelöscht.",
+                            hexText(f.calibrationWordAddress, 4)));
         return CommandStatus::CalibrationMissing;
     }
     Calibration c;
@@ -210,7 +211,8 @@ CommandStatus ChipOperations::checkCalibration(bool burn)
             ? tx("Kalibrierwert (OSCCAL an 0x3FF) fehlt: gelesen %1, kein RETLW-Befehl (0x34xx) (ein geschützter PIC "
                  "liest ihn als 0).",
                  hexText(c.osccal, 4))
-            : tx("Kalibrierwert (OSCCAL an 0x3FF) fehlt: gelesen %1, kein RETLW-Befehl (0x34xx).", hexText(c.osccal, 4));
+            : tx("Kalibrierwert (OSCCAL an 0x3FF) fehlt: gelesen %1, kein RETLW-Befehl (0x34xx).",
+                 hexText(c.osccal, 4));
         const auto given =
             lostCalibration(missing, calibrationQuestion(CalibrationKind::Osccal), c.osccal, osccalGiven_);
         if (!given)
@@ -225,9 +227,10 @@ CommandStatus ChipOperations::checkCalibration(bool burn)
     if (osccal && c.bandGap == f.bandGapMask) {
         const std::optional<std::uint16_t> option =
             bandGapGiven_ ? std::optional<std::uint16_t>(static_cast<std::uint16_t>(*bandGapGiven_)) : std::nullopt;
-        const auto given = lostCalibration(std::string(tx("Kalibrierwert (Bandgap-Bits 13:12 an 0x2007) fehlt: gelesen 3 "
-                                                          "(gelöscht).")),
-                                           calibrationQuestion(CalibrationKind::BandGap), 3, option);
+        const auto given =
+            lostCalibration(std::string(tx("Kalibrierwert (Bandgap-Bits 13:12 an 0x2007) fehlt: gelesen 3 "
+                                           "(gelöscht).")),
+                            calibrationQuestion(CalibrationKind::BandGap), 3, option);
         if (!given)
             return CommandStatus::CalibrationMissing;
         c.bandGap = static_cast<std::uint16_t>((*given & 3u) << 12);
@@ -238,9 +241,9 @@ CommandStatus ChipOperations::checkCalibration(bool burn)
         const std::optional<std::uint16_t>& option = calibrationWordGiven_[i];
         const std::string name = i == 0 ? "--calword" : "--calword2";
         if (c.words(i) == kBlank) {
-            const std::string missing = tx("Kalibrierwert (Kalibrierwort an %1) fehlt: gelesen %2 (gelöscht).",
-                                           hexText(static_cast<unsigned>(f.calibrationWordAddress + i), 4),
-                                           hexText(c.words(i), 4));
+            const std::string missing =
+                tx("Kalibrierwert (Kalibrierwort an %1) fehlt: gelesen %2 (gelöscht).",
+                   hexText(static_cast<unsigned>(f.calibrationWordAddress + i), 4), hexText(c.words(i), 4));
             const auto given =
                 lostCalibration(missing, calibrationQuestion(CalibrationKind::Word, i), c.words(i), option);
             if (!given)
@@ -264,8 +267,9 @@ void ChipOperations::noticeFileCalibration(const Calibration& c)
     const auto& hex = image_.HexImage;
     const auto ignored = [&](int address, std::uint16_t kept) {
         if (IsPresent(hex, address) && hex[address] != kept)
-            fe.message(tx("Die Datei hat an %1 den Wert %2: er bleibt unbeachtet, der Chip behält seinen Kalibrierwert %3.",
-                          hexText(static_cast<unsigned>(address), 4), hexText(hex[address], 4), hexText(kept, 4)));
+            fe.message(
+                tx("Die Datei hat an %1 den Wert %2: er bleibt unbeachtet, der Chip behält seinen Kalibrierwert %3.",
+                   hexText(static_cast<unsigned>(address), 4), hexText(hex[address], 4), hexText(kept, 4)));
     };
     for (int i = 0; f.calibrationWordAddress != 0 && i < f.calibrationWords; ++i)
         ignored(f.calibrationWordAddress + i, c.words(i));

@@ -24,7 +24,9 @@ TEST(RunReport, EventsAreShownInEnglishWithTheirValues)
         const char* status;  // the last status text
     };
     const Case cases[] = {
-        {[](Frontend& f) { f.mismatch({.region = MemoryRegion::Program, .address = 5, .expected = 12303, .read = 16383}); },
+        {[](Frontend& f) {
+             f.mismatch({.region = MemoryRegion::Program, .address = 5, .expected = 12303, .read = 16383});
+         },
          "Programming stopped because of an error!  5: 12303 -> 16383", nullptr},
         {[](Frontend& f) {
              f.mismatch({.region = MemoryRegion::Eeprom,

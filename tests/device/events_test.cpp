@@ -62,7 +62,10 @@ struct EventRecorder : RecordingFrontend {
 // The operations on the bench's board, reporting to the recorder.
 struct EventBench {
     explicit EventBench(PicModel model, sim::PicOptions options = {}) : b(model, 1, 1, false, options) {}
-    Workflow workflow() { return Workflow(ops, link, b.chip, {[] { return true; }, [] {}}); }
+    Workflow workflow()
+    {
+        return Workflow(ops, link, b.chip, {[] { return true; }, [] {}});
+    }
     DeviceBench b;
     EventRecorder events;
     ProgrammerLink link{b.driver, b.tracedClock, events, b.settings};
@@ -121,10 +124,14 @@ TEST(Events, AFailedReadBackNamesRegionAddressAndBothValues)
     };
     const Case cases[] = {
         // A dead cell reads erased; the word the file has there is 0x3000 | 15.
-        {"dead program word", [](VirtualPic& p) { p.addDeadCell(5); },
-         {.region = MemoryRegion::Program, .address = 5, .expected = 0x300F, .read = 0x3FFF}, true},
-        {"flaky EEPROM bit", [](VirtualPic& p) { p.addFlakyBit(kEepromAddress + 1, 0); },
-         {.region = MemoryRegion::Eeprom, .address = kEepromAddress + 1, .expected = 0x34, .read = 0x35}, false},
+        {"dead program word",
+         [](VirtualPic& p) { p.addDeadCell(5); },
+         {.region = MemoryRegion::Program, .address = 5, .expected = 0x300F, .read = 0x3FFF},
+         true},
+        {"flaky EEPROM bit",
+         [](VirtualPic& p) { p.addFlakyBit(kEepromAddress + 1, 0); },
+         {.region = MemoryRegion::Eeprom, .address = kEepromAddress + 1, .expected = 0x34, .read = 0x35},
+         false},
     };
     for (const Case& c : cases) {
         EventBench e(PicModel::P16F628);
