@@ -12,7 +12,7 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # Words of German texts that are in the catalogue; none may reach an English run.
-german_words='Hilfe|unerwartet|erlaubt|fehlt|Befehl|Progler|Programmspeicher|Daten-EEPROM|erkannt|Zeitprofil|gespeichert|Fehlerstatistik|Typliste|Einstellungsdatei|nicht|Datei|Hinweis|gelöscht|leer'
+german_words='Hilfe|unerwartet|erlaubt|fehlt|Befehl|Programmspeicher|Daten-EEPROM|erkannt|Zeitprofil|gespeichert|Fehlerstatistik|Typliste|Einstellungsdatei|nicht|Datei|Hinweis|gelöscht|leer'
 # Lines whose texts are not in the catalogue yet (the application model's); each goes
 # when its area speaks English.
 pending='^(keine ID-Information im HEX-File enthalten|Falscher PIC-Typ ausgewählt|im Sockel: .*)$'
@@ -77,6 +77,7 @@ seed_burnt_chip()
     done
 }
 
+check detect 0 --sim-chip=12F675 detect
 check burn 0 program "$examples/blink16f628.hex"
 seed_burnt_chip read
 check read 0 read read.hex
