@@ -12,11 +12,7 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # Words of German texts that are in the catalogue; none may reach an English run.
-german_words='Hilfe|unerwartet|erlaubt|fehlt|Befehl|Programmspeicher|Daten-EEPROM|erkannt|Zeitprofil|gespeichert|Fehlerstatistik|Typliste|Einstellungsdatei|nicht|Datei|Hinweis|gelöscht|leer'
-# Lines whose texts are not in the catalogue yet (the application model's); each goes
-# when its area speaks English.
-pending='^(keine ID-Information im HEX-File enthalten|Falscher PIC-Typ ausgewählt|im Sockel: .*)$'
-
+german_words='Hilfe|unerwartet|erlaubt|fehlt|Befehl|Programmspeicher|Daten-EEPROM|erkannt|Zeitprofil|gespeichert|Fehlerstatistik|Typliste|Einstellungsdatei|nicht|Datei|Hinweis|gelöscht|leer|gefunden|Sockel|Fassung|kein|keine|Falscher|Wert'
 # Runs case $1 in language $2 (de or en) with the rest as arguments, in a folder of its own.
 run()
 {
@@ -58,7 +54,7 @@ check()
     cmp -s <(machine "$name" de) <(machine "$name" en) ||
         fail "$name: German and English differ in what a script reads: $(diff <(machine "$name" de) <(machine "$name" en) | head -n 6)"
     local said
-    said=$(cat "$work/$name.en/out" "$work/$name.en/err" | sed 's/^kolbrix-cli: //' | grep -vE "$pending")
+    said=$(cat "$work/$name.en/out" "$work/$name.en/err")
     if grep -qE "[äöüÄÖÜß]|\\b($german_words)\\b" <<<"$said"; then
         fail "$name: German in the English run: $(grep -E "[äöüÄÖÜß]|\\b($german_words)\\b" <<<"$said" | head -n 3)"
     fi
@@ -82,6 +78,7 @@ check burn 0 program "$examples/blink16f628.hex"
 seed_burnt_chip read
 check read 0 read read.hex
 check failed-verify 1 verify "$examples/blink16f84a.hex" --type=16f628
+check no-programmer 3 --sim-lpt=none search
 check refused-type 4 --type=16f84 program "$examples/blink16f628.hex"
 check usage-error 2 --config=0x9999 program "$examples/blink16f628.hex"
 check unknown-command 2 bogus
