@@ -363,6 +363,17 @@ void TesterWindowTest::failedSearchBoxNamesThePortsReason()
         window.findChild<QAbstractButton*>("ToolButton3")->click();
         QCOMPARE(frontend.messages, std::vector<std::string>{box});  // a repeated search says it again
     }
+
+    // In English too: the box is matched in the language it was told in.
+    setLanguage(Language::English);
+    SimClock clock;
+    RecordingFrontend frontend;
+    { tester::TVUVizar window(withoutNodes, clock, frontend); }
+    setLanguage(Language::German);
+    QCOMPARE(frontend.messages,
+             std::vector<std::string>{"no programmer found, so:\r\rfrom here on a blind test at LPT1\r\rQuick and Dirty "
+                                      "programmer: O.K. \r\rno device file for LPT1 or LPT2 (/dev/parport1, "
+                                      "/dev/parport0); is the module ppdev loaded?"});
 }
 
 void TesterWindowTest::endingSwitchesTheLinesOff()
