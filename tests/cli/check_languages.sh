@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A few everyday runs on the simulated board and the help, each in German (LANG=C) and in
 # English (LANG=en_US.UTF-8): the exit code and what a script reads (the chip's contents, a
-# read HEX file, the type list, the error counters, the checksum) are the same in both, and
-# the English run shows no German.
+# read HEX file, the type list, the error counters, the checksum, a script's j or n to a
+# question) are the same in both, and the English run shows no German.
 # Usage: check_languages.sh <kolbrix-cli> <examples folder>
 set -uo pipefail
 cli=$(realpath "$1") examples=$(realpath "$2")
@@ -20,10 +20,11 @@ run()
     shift 2
     local dir=$work/$name.$lang
     mkdir -p "$dir"
+    [[ -f $dir/in ]] || : >"$dir/in"
     local locale=C
     [[ $lang == en ]] && locale=en_US.UTF-8
     (cd "$dir" && env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=$locale \
-        "$cli" --port=sim --settings=none.ini --sim-state=chip.hex "$@" >out 2>err)
+        "$cli" --port=sim --settings=settings.ini --sim-state=chip.hex "$@" <"$dir/in" >out 2>err)
     echo $? >"$dir/rc"
 }
 
@@ -73,6 +74,17 @@ seed_burnt_chip()
     done
 }
 
+# Case $1 on a board whose Vdd is switched by hand, answering $2 to the supply-order question.
+seed_hand_switch()
+{
+    local lang
+    for lang in de en; do
+        mkdir -p "$work/$1.$lang"
+        "$cli" --settings="$work/$1.$lang/settings.ini" setup --schalter=hand >/dev/null
+        echo "$2" >"$work/$1.$lang/in"
+    done
+}
+
 check detect 0 --sim-chip=12F675 detect
 check burn 0 program "$examples/blink16f628.hex"
 seed_burnt_chip read
@@ -82,6 +94,11 @@ check no-programmer 3 --sim-lpt=none search
 check refused-type 4 --type=16f84 program "$examples/blink16f628.hex"
 check usage-error 2 --config=0x9999 program "$examples/blink16f628.hex"
 check unknown-command 2 bogus
+# A script's answer means the same in both languages.
+seed_hand_switch answer-yes j
+check answer-yes 0 --sim-chip=12F675 --type=12f675 blank
+seed_hand_switch answer-no n
+check answer-no 4 --sim-chip=12F675 --type=12f675 blank
 check types 0 types
 check help 0 --help
 check checksum 0 checksum --type=16f628 "$examples/blink16f628.hex"
