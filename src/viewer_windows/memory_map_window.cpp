@@ -28,11 +28,21 @@ constexpr QSize kPageSize{128, 256};
 constexpr QSize kEepromSize{512, 32};
 
 // The group captions and the type stand out a quarter larger than the window's text.
+// The programs set the form's face in pixels, where a bare system font has points: a size
+// is scaled or copied in the unit the font has, as the other is -1.
+void setSize(QFont& f, const QFont& like, double scale)
+{
+    if (like.pixelSize() > 0)
+        f.setPixelSize(qRound(like.pixelSize() * scale));
+    else
+        f.setPointSizeF(like.pointSizeF() * scale);
+}
+
 void setBigBold(QWidget* w)
 {
     QFont f = w->font();
     f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.25);
+    setSize(f, w->font(), 1.25);
     w->setFont(f);
 }
 
@@ -41,7 +51,7 @@ void setPlain(QWidget* w)
 {
     QFont f = w->font();
     f.setBold(false);
-    f.setPointSizeF(QApplication::font().pointSizeF());
+    setSize(f, QApplication::font(), 1.0);
     w->setFont(f);
 }
 

@@ -1,11 +1,13 @@
 // The memory map window over the main window: captions, labels and the drawn squares after
 // each activation, following loads and type changes.
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QtTest>
 
 #include "app_bench.h"
+#include "gui/form_look.h"
 #include "viewer_windows/memory_map_window.h"
 
 using namespace kolbrix;
@@ -36,6 +38,26 @@ private slots:
         QCOMPARE(control<QLabel>(*map, "PLabel")->text(), QString("PIC-Typ"));
         QCOMPARE(control<QLabel>(*map, "CLabel")->text(), QString("Config:"));
         QCOMPARE(control<QLabel>(*map, "P2Image")->toolTip(), QString("Programm von 1000 bis 17FF"));
+    }
+
+    // The programs set the form's face in pixels: the headings still come out larger.
+    void headingsAreBigAndBoldInTheProgramsFace()
+    {
+        const QFont face = QApplication::font();
+        QApplication::setFont(gui::formFont());
+        const auto back = qScopeGuard([&face] { QApplication::setFont(face); });
+        AppBench b;
+        b.start();
+        TMem* map = b.window->ToolButton8Click();
+        const int plain = gui::formFont().pixelSize();
+        for (const char* heading : {"PGroupBox", "EGroupBox", "PLabel"}) {
+            const QFont f = control<QWidget>(*map, heading)->font();
+            QVERIFY2(f.bold() && QFontInfo(f).pixelSize() > plain, heading);
+        }
+        for (const char* caption : {"Page0Label", "P0Image"}) {
+            const QFont f = control<QWidget>(*map, caption)->font();
+            QVERIFY2(!f.bold() && QFontInfo(f).pixelSize() == plain, caption);
+        }
     }
 
     void withoutAFileEverySquareIsFreeOrMissing()
