@@ -3,9 +3,11 @@
 # English (LANG=en_US.UTF-8): the exit code and what a script reads (the chip's contents, a
 # read HEX file, the type list, the error counters, the checksum, a script's j or n to a
 # question) are the same in both, and the English run shows no German.
-# Usage: check_languages.sh <kolbrix-cli> <examples folder>
+# The help of the other programs given is held the same way.
+# Usage: check_languages.sh <kolbrix-cli> <examples folder> [program ...]
 set -uo pipefail
 cli=$(realpath "$1") examples=$(realpath "$2")
+shift 2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -37,7 +39,7 @@ machine()
     [[ -f $dir/read.hex ]] && cat "$dir/read.hex"
     case $1 in
     types) cat "$dir/out" ;;
-    help) ;;
+    help*) ;;
     *) grep -E '^  (Program|Data|Config/ID) |^O\.K\.$' "$dir/out"
        grep -oE '0x[0-9A-F]{4}$' "$dir/out" ;;
     esac
@@ -102,6 +104,11 @@ check answer-no 4 --sim-chip=12F675 --type=12f675 blank
 check types 0 types
 check help 0 --help
 check checksum 0 checksum --type=16f628 "$examples/blink16f628.hex"
+
+for program in "$@"; do
+    cli=$(realpath "$program")
+    check "help-$(basename "$program")" 0 --help
+done
 
 [[ $failures -eq 0 ]] && echo "languages: exit codes and machine output alike, English without German"
 exit $((failures > 0))
