@@ -320,7 +320,7 @@ int CliSession::runDetect()
                  ? tx("PIC-Typ: %1 (%2), Device-ID %3", info.listText, chip.facts().name, id)
                  : tx("PIC-Typ: %1, Device-ID %2", info.listText, id))
          << '\n';
-    out_ << tx("Chip-Revision: %1", d.revision) << '\n';
+    out_ << revisionText(d.report) << '\n';
     const auto protection = [](bool on) { return on ? tx("codeprotected") : tx("nicht geschützt"); };
     out_ << tx("Flash: %1", protection(d.flashProtected)) << '\n';
     if (info.dataBytes > 0)

@@ -806,7 +806,7 @@ Detection ChipOperations::Autodetect()
 
     const std::uint16_t masked = d.deviceId & kDeviceIdMask;
     chip_.Is16F84A = isPic16F84AId(masked);
-    ChipDetection shown;
+    ChipDetection& shown = d.report;
     shown.found = masked != kNoChipId;
     shown.noChipInBox = rules_->noChipInMessageBox;
     if (!shown.found) {
@@ -820,7 +820,6 @@ Detection ChipOperations::Autodetect()
         d.type = PicType::Pic16F84;
         shown.revision = masked;
     }
-    d.revision = shown.revision ? std::to_string(*shown.revision) : "?";
     chip_.DetectedType = d.type;
     if (rules_->detectionClearsVerdict)
         link_.frontend().verdict(Verdict::None);

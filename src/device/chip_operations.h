@@ -47,7 +47,8 @@ struct Detection {
     std::uint16_t configWord = 0;  // only when configRead
     bool configRead = false;
     PicType type = PicType::Pic16F84;
-    std::string revision;
+    // What the status panels are told: found or not, the revision bits, the type's entry.
+    ChipDetection report;
     bool flashProtected = false;
     bool eepromProtected = false;
 };
