@@ -27,7 +27,7 @@ TEST(RunReport, EventsAreShownInEnglishWithTheirValues)
         {[](Frontend& f) {
              f.mismatch({.region = MemoryRegion::Program, .address = 5, .expected = 12303, .read = 16383});
          },
-         "Programming stopped because of an error!  5: 12303 -> 16383", nullptr},
+         "Burning stopped because of an error!  5: 12303 -> 16383", nullptr},
         {[](Frontend& f) {
              f.mismatch({.region = MemoryRegion::Eeprom,
                          .address = 8449,
@@ -35,9 +35,9 @@ TEST(RunReport, EventsAreShownInEnglishWithTheirValues)
                          .read = 53,
                          .wording = MismatchWording::Short});
          },
-         "EEPROM programming stopped because of an error", nullptr},
+         "EEPROM burning stopped because of an error", nullptr},
         {[](Frontend& f) { f.mismatch({.region = MemoryRegion::Id, .address = 8193, .expected = 2, .read = 15}); },
-         "Programming the ID failed!  8193: 2 -> 15", nullptr},
+         "Burning the ID failed!  8193: 2 -> 15", nullptr},
         {[](Frontend& f) { f.chipDetected({.found = true, .revision = 5, .type = "16F628", .noChipInBox = true}); },
          nullptr, "Chip revision: 5"},
         {[](Frontend& f) { f.chipDetected({.found = false, .revision = {}, .type = {}, .noChipInBox = true}); },
