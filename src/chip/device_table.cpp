@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "chip/parts_catalogue.h"
+#include "chip/type_switches.h"
 
 namespace kolbrix {
 
@@ -27,19 +28,24 @@ std::optional<PicType> picTypeFromDeviceId(std::uint16_t maskedId)
     return std::nullopt;
 }
 
-std::optional<PicType> successorTypeFromDeviceId(std::uint16_t idWord)
+std::optional<PicType> partTypeFromDeviceId(std::uint16_t idWord)
 {
-    for (const DeviceInfo& d : deviceTable()) {
-        if (!isSuccessorFamily(d.family))
-            continue;
-        const std::uint16_t id = idWord & d.facts().deviceIdMask;
-        if (id != 0 && std::ranges::find(d.deviceIds, id) != d.deviceIds.end())
-            return d.type;
-    }
-    return std::nullopt;
+    const auto part = partByDeviceId(idWord);
+    if (!part)
+        return std::nullopt;
+    const auto entry = typeSwitchByName(part->name);
+    return entry ? std::optional(entry->type) : std::nullopt;
 }
 
-bool isPic16F84AId(std::uint16_t maskedId) { return maskedId == 0x0540 || maskedId == 0x0560; }
+bool isPic16F84AId(std::uint16_t maskedId)
+{
+    // The older 16F84 has no ID: any ID of an entry with a 16F84A marks the newer part.
+    for (const TypeSwitch& s : typeSwitches())
+        if (s.is16F84A && maskedId != 0
+            && std::ranges::find(deviceInfo(s.type).deviceIds, maskedId) != deviceInfo(s.type).deviceIds.end())
+            return true;
+    return false;
+}
 
 void ChipState::applyType(PicType type)
 {

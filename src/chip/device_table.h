@@ -67,10 +67,10 @@ const DeviceInfo& deviceInfo(PicType type);
 std::optional<PicType> picTypeFromIndex(int index);
 // The type whose device IDs contain the masked ID.
 std::optional<PicType> picTypeFromDeviceId(std::uint16_t maskedId);
-// A successor type whose ID the word carries, its own revision bits aside: the older
-// entries list IDs of later parts (0x0720 of the 16F87 under the 16F628), so these are
-// looked up first where the successors are known.
-std::optional<PicType> successorTypeFromDeviceId(std::uint16_t idWord);
+// The entry of the part whose device ID the word carries, by its family's own revision
+// bits: the older entries list IDs of later parts (0x0720 of the 16F87 under the 16F628), so
+// the parts are looked up first where the later ones are known.
+std::optional<PicType> partTypeFromDeviceId(std::uint16_t idWord);
 
 inline constexpr std::uint16_t kDeviceIdMask = 0x3FE0;
 inline constexpr std::uint16_t kRevisionMask = 0x001F;
@@ -82,10 +82,6 @@ inline std::string_view boardNotice(PicType type) { return tx(deviceInfo(type).f
 
 // Masked IDs that mark a 16F84A-class part.
 bool isPic16F84AId(std::uint16_t maskedId);
-
-inline bool is7xFamily(PicType type) { return deviceInfo(type).family == PicFamily::F7x; }
-// The families whose sequences come from their family rows alone.
-inline bool isSuccessorFamily(PicFamily f) { return f >= kFirstSuccessorFamily; }
 
 // The chip state the operations share: which type is chosen and its sizes.
 struct ChipState {

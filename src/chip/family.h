@@ -34,7 +34,6 @@ enum class PicFamily {
     F683,  // 12F683, 16F684/688, 16F631-690: one factory calibration word at 0x2008
     F61x,  // 12F609/615/617, 16F610/616: no Begin Programming 0x08, calibration word at 0x2008
 };
-inline constexpr PicFamily kFirstSuccessorFamily = PicFamily::F62xA;
 inline constexpr int kPicFamilyCount = 17;
 
 // The 6-bit codes by their usual names; bit 5 is a don't-care for some (see the chip's
@@ -76,6 +75,20 @@ enum class BeginCycle : std::uint8_t {
 enum class BulkErase : std::uint8_t {
     ArmedByBegin,  // the following Begin Programming performs it
     SelfTimed,  // it runs at once; no Begin Programming after it
+};
+
+// Which of the host's sequence sets programs the family.
+enum class SequenceKind : std::uint8_t {
+    WordByWord,  // the older types' Normal sequences: word by word with their long waits
+    Pairs,  // the same with pairs of program words and one ID a cycle (16F7x)
+    ByFields,  // one set in both profiles, shaped and timed by the family's fields alone
+};
+
+// How "Löschen" erases in the older types' sequences.
+enum class OlderErase : std::uint8_t {
+    BulkCommands,  // Bulk Erase Program/Data, each run by Begin Programming
+    SetupCycle,  // Setup 1/2 around a cycle at address 0 (no bulk erase commands)
+    ChipErase,  // the chip erase in configuration space
 };
 
 // How the configuration word's CP bits map to protected addresses.
@@ -157,6 +170,13 @@ struct FamilyInfo {
     // The earlier build (1.8) lists its parts; it knows none of the later families.
     bool earlyBuild = false;
     ListingNames listingNames = ListingNames::Pic16F84;  // its parts' unless they name their own
+    SequenceKind sequences = SequenceKind::ByFields;
+    OlderErase olderErase = OlderErase::BulkCommands;
+    // The older sequences enter Vdd first whatever the chip wants, and enter again Vpp first
+    // when it does not answer (a 16F62x running on its internal oscillator with MCLR off).
+    bool retryVppFirst = false;
+    // The bits the detection reads the program memory's protection from.
+    std::uint16_t detectionCpBits = 0;
     // The group "PIC-Setup" for its word.
     const PanelLayout* panel = nullptr;
 

@@ -153,6 +153,16 @@ constexpr Named<ProtectionKind> kProtections[] = {
     {"cp_two_copies_87x", ProtectionKind::TwoCopies87x},
     {"cp_two_copies_62x", ProtectionKind::TwoCopies62x},
 };
+constexpr Named<SequenceKind> kSequenceKinds[] = {
+    {"word_by_word", SequenceKind::WordByWord},
+    {"pairs", SequenceKind::Pairs},
+    {"by_fields", SequenceKind::ByFields},
+};
+constexpr Named<OlderErase> kOlderErases[] = {
+    {"bulk_commands", OlderErase::BulkCommands},
+    {"setup_cycle", OlderErase::SetupCycle},
+    {"chip_erase", OlderErase::ChipErase},
+};
 enum class Entry : std::uint8_t {
     VddFirst,
     VppFirst,
@@ -205,6 +215,10 @@ constexpr std::string_view kFamilyFields[] = {
     "early_build",
     "listing_registers",
     "panel",
+    "sequences",
+    "older_erase",
+    "retry_vpp_first",
+    "detection_cp_bits",
 };
 constexpr std::string_view kPanelFields[] = {
     "parent",          "base",         "bits",          "oscillator", "fosc2_bit",        "write_range_word",
@@ -759,6 +773,11 @@ private:
             f.boardNotice = keep(r.text("board_notice").value_or(""));
             f.earlyBuild = r.flag("early_build");
             f.listingNames = r.choice("listing_registers", kListingNames, ListingNames::Pic16F84);
+            f.sequences = r.choice("sequences", kSequenceKinds, SequenceKind::ByFields);
+            f.olderErase = r.choice("older_erase", kOlderErases, OlderErase::BulkCommands);
+            f.retryVppFirst = r.flag("retry_vpp_first");
+            f.detectionCpBits =
+                r.word("detection_cp_bits", static_cast<std::uint16_t>(f.protectionMask & ~f.eepromProtectBit));
             if (const std::optional<std::string> panel = r.text("panel")) {
                 const auto known = panelByName_.find(*panel);
                 if (known == panelByName_.end())

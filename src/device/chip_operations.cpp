@@ -31,13 +31,12 @@ std::uint16_t unprotectedBits(PicType type) { return deviceInfo(type).facts().pr
 // their own revision bits first: the older entries list IDs of later parts.
 std::optional<PicType> listedTypeOf(std::uint16_t deviceId, const OperationRules& rules)
 {
-    std::optional<PicType> t = rules.knowsSuccessors ? successorTypeFromDeviceId(deviceId) : std::nullopt;
+    std::optional<PicType> t = rules.knowsSuccessors ? partTypeFromDeviceId(deviceId) : std::nullopt;
     if (!t)
         t = picTypeFromDeviceId(deviceId & kDeviceIdMask);
     // A successor's ID under the older parts' mask only: a bit of it (16F87xA, 16F91x: bit
     // 4) names another part.
-    if (t && rules.knowsSuccessors && isSuccessorFamily(deviceInfo(*t).family)
-        && (deviceId & deviceInfo(*t).facts().deviceIdMask) != (deviceId & kDeviceIdMask))
+    if (t && rules.knowsSuccessors && (deviceId & deviceInfo(*t).facts().deviceIdMask) != (deviceId & kDeviceIdMask))
         t.reset();
     if (t && !rules.knows(deviceInfo(*t).family))
         return std::nullopt;
@@ -111,7 +110,7 @@ void ChipOperations::chipErase(bool fast)
     // With the counter in configuration space the erase takes the IDs and the configuration
     // word too, and with the word the code protection.
     load(LoadConfiguration, kBlank);
-    if (is7x()) {
+    if (inPairs()) {
         // Self-timed: a command before its end cuts it short.
         command(BulkEraseProgram);
         if (fast)
@@ -128,12 +127,11 @@ void ChipOperations::chipErase(bool fast)
 
 void ChipOperations::ErasePIC()
 {
-    if (successor()) {
+    if (byFields()) {
         eraseSuccessor(dataEeprom_ && chip_.hasEeprom());
         return;
     }
-    const PicFamily family = deviceInfo(chip_.SelectedType).family;
-    if (family == PicFamily::F84 && !chip_.Is16F84A) {
+    if (facts().olderErase == OlderErase::SetupCycle) {
         // The older 16F84 knows no bulk-erase commands: Setup1/Setup2 around a cycle.
         load(LoadDataProgram, kBlank);
         setupEraseCycle();
@@ -143,7 +141,7 @@ void ChipOperations::ErasePIC()
         }
         return;
     }
-    if (family == PicFamily::F87x || family == PicFamily::F7x) {
+    if (facts().olderErase == OlderErase::ChipErase) {
         // The bulk erase below leaves these parts as they were: the 16F87x does not decode
         // 0x09/0x0B, and on the 16F7x 0x09 erases by itself for 30 ms, which the Begin
         // Programming right after it cuts short. Their own chip erase instead: Setup 1/2 at
@@ -280,7 +278,7 @@ void ChipOperations::disableCodeProtection()
 bool ChipOperations::erasesByChipErase() const
 {
     // The others' bulk erases run by themselves; the calibrated parts' keep their word.
-    return successor() && facts().decodes(pic_code::ChipErase) && !facts().keepsCalibration();
+    return byFields() && facts().decodes(pic_code::ChipErase) && !facts().keepsCalibration();
 }
 
 bool ChipOperations::eraseTakesEeprom() const
@@ -374,14 +372,14 @@ CommandStatus ChipOperations::eraseChecked(bool unprotect)
         ClearFehler();
     inProgmode(link_, [&] {
         gauge_.report(19, 20);
-        if (unprotect && successor()) {
+        if (unprotect && byFields()) {
             // The same erase as "Löschen", EEPROM included: protection may hide it. A part
             // without one does not decode its erase (12F61x).
             eraseSuccessor(chip_.hasEeprom());
             eepromErased_ = chip_.hasEeprom();
         } else if (unprotect) {
             disableCodeProtection();
-        } else if (lift && !successor()) {
+        } else if (lift && !byFields()) {
             // The sequence of "CP entfernen" with the erased word latched, so the
             // configuration ends erased as "Löschen" leaves it; the successors' own erase
             // lifts protection already.
@@ -391,9 +389,9 @@ CommandStatus ChipOperations::eraseChecked(bool unprotect)
         }
     });
     // On the 16F7x the erase is also "CP entfernen": it checks the protection as well.
-    const bool eeprom = (unprotect && successor() ? true : !unprotect && eepromErased_) && chip_.hasEeprom();
+    const bool eeprom = (unprotect && byFields() ? true : !unprotect && eepromErased_) && chip_.hasEeprom();
     if (check)
-        readBackBlank(eeprom, unprotect || lift || is7x() ? ConfigCheck::Unprotected : ConfigCheck::None);
+        readBackBlank(eeprom, unprotect || lift || inPairs() ? ConfigCheck::Unprotected : ConfigCheck::None);
     gauge_.report(20, 20);
     if (check)
         ShowFehler(eeprom);
@@ -404,7 +402,7 @@ CommandStatus ChipOperations::erase() { return eraseChecked(false); }
 
 CommandStatus ChipOperations::removeProtection()
 {
-    if (is7x())
+    if (inPairs())
         return erase();
     return eraseChecked(true);
 }
@@ -462,7 +460,7 @@ void ChipOperations::WriteProgram()
 ProgramAddress ChipOperations::burnLast() const
 {
     ProgramAddress last = lastFileWord();
-    if (is7x() && last.value() % 2 == 0)
+    if (inPairs() && last.value() % 2 == 0)
         ++last;
     return last;
 }
@@ -577,7 +575,7 @@ void ChipOperations::checkId(int i, std::uint16_t got)
 bool ChipOperations::configMatches(std::uint16_t got) const
 {
     const ConfigCell& word = image_.ConfigWord;
-    if (!successor() || !word.present())
+    if (!byFields() || !word.present())
         return word.readBackAs(got);
     const FamilyInfo& f = facts();
     const std::uint16_t mask = configMask();
@@ -606,7 +604,7 @@ void ChipOperations::WriteIDs()
 {
     const auto& ids = image_.IdValues;
     auto present = [](std::int32_t v) { return (v & 0x8000) == 0; };
-    if (is7x()) {
+    if (inPairs()) {
         // Configuration space takes one word per cycle: a pair loaded into both latches
         // would leave the even ID unwritten.
         for (int i = 0; i < 4; ++i) {
@@ -649,7 +647,7 @@ void ChipOperations::WriteConfiguration()
     else
         stepToConfigWord(idLocation(0), kStepMs);
     sleep(kStepMs);
-    if (is7x()) {
+    if (inPairs()) {
         load(LoadDataProgram, image_.ConfigWord.cell());
         cycle7x();
     } else {
@@ -699,7 +697,7 @@ void ChipOperations::ReadConfiguration()
     }
     stepWait();
     image_.ChipImage[kConfigAddress] = read(ReadDataProgram);
-    if (successor() && facts().configWords > 1) {
+    if (byFields() && facts().configWords > 1) {
         increment();
         image_.ChipImage[kConfig2Address] = read(ReadDataProgram);
     }
@@ -725,7 +723,7 @@ void ChipOperations::countDifferences()
     const ConfigCell& word = image_.ConfigWord;
     if (word.present() && !configMatches(got[kConfigAddress]))
         ++errors_.ConfigIdErrors;
-    if (const ConfigCell word2 = configWord2(); successor() && facts().configWords > 1 && word2.present()
+    if (const ConfigCell word2 = configWord2(); byFields() && facts().configWords > 1 && word2.present()
         && got[kConfig2Address] != (word2.cell() | (~facts().config2Mask & 0x3FFF)))
         ++errors_.ConfigIdErrors;
 }
@@ -754,8 +752,8 @@ void ChipOperations::readDeviceId(Detection& d)
 
 bool ChipOperations::supplyOrderAccepted()
 {
-    link_.setVppFirst(successor() && facts().vppFirst);
-    link_.setVppSoonAfterVdd(successor() && facts().vppWithinNs > 0);
+    link_.setVppFirst(facts().vppFirst && !facts().retryVppFirst);
+    link_.setVppSoonAfterVdd(facts().vppWithinNs > 0);
     if (orderNoticeGiven_)
         return true;
     if (link_.vppFirst() && !link_.switchesVdd())
@@ -773,7 +771,7 @@ bool ChipOperations::retryVppFirst()
 {
     // A 16F627/628 whose program disables MCLR and runs on its internal oscillator starts
     // before Vpp arrives when Vdd comes first; Vpp first reaches it.
-    if (deviceInfo(chip_.SelectedType).family != PicFamily::F62x || link_.vppFirst())
+    if (!facts().retryVppFirst || link_.vppFirst())
         return false;
     if (!link_.switchesVdd()) {
         if (!orderNoticeGiven_)
@@ -829,11 +827,8 @@ Detection ChipOperations::Autodetect()
     const FamilyInfo& f = deviceInfo(d.type).facts();
     // The successors' CP bits from their rows: on a 12F629 bits 13:12 are the band-gap
     // calibration, on a 16F88x CP is bit 6.
-    const auto cp = static_cast<std::uint16_t>(f.protectionMask & ~f.eepromProtectBit);
-    if (isSuccessorFamily(f.family))
-        d.flashProtected = (d.configWord & cp) != cp;
-    else
-        d.flashProtected = is7xFamily(d.type) ? (d.configWord & 0x10) != 0x10 : (d.configWord & 0x3000) != 0x3000;
+    const std::uint16_t cp = f.detectionCpBits;
+    d.flashProtected = (d.configWord & cp) != cp;
     const std::uint16_t cpd = f.eepromProtectBit;
     d.eepromProtected = cpd != 0 && (d.configWord & cpd) != cpd;
     marked_ = {d.flashProtected, d.eepromProtected};
@@ -844,8 +839,8 @@ Detection ChipOperations::Autodetect()
 
 Detection ChipOperations::Autodetect2()
 {
-    link_.setVppFirst(successor() && facts().vppFirst);
-    link_.setVppSoonAfterVdd(successor() && facts().vppWithinNs > 0);
+    link_.setVppFirst(facts().vppFirst && !facts().retryVppFirst);
+    link_.setVppSoonAfterVdd(facts().vppWithinNs > 0);
     Detection d = detect();
     chip_.applyType(chip_.DetectedType);
     return d;

@@ -213,9 +213,9 @@ private:
     const FamilyInfo& facts() const;
     // The selected type's implemented configuration bits (a part may have more than its family).
     std::uint16_t configMask() const;
-    // The selected type is a successor (16F62xA, 16F87xA): its sequences come from the
-    // family row, in both profiles.
-    bool successor() const;
+    // The selected type's sequences come from its family's fields, in both profiles (the
+    // later families); otherwise they are the older types' Normal ones.
+    bool byFields() const;
     // A family time: Schnell's minimum plus margin, or Normal's twice the time.
     void waitFamily(std::int64_t ns);
     // The successors' erase; withData: the EEPROM too (otherwise it keeps its bytes).
@@ -257,7 +257,7 @@ private:
     // Reads back a calibration cell just written; a difference is counted and told with
     // the value to give with --osccal.
     void checkCalibrationCell(int address, std::uint16_t expected, std::uint16_t mask);
-    bool keepsCalibration() const { return successor() && facts().keepsCalibration(); }
+    bool keepsCalibration() const { return facts().keepsCalibration(); }
     // The program word a burn leaves alone: the calibration word; -1 where none.
     int calibrationAddress() const { return keepsCalibration() && facts().osccalAddress != 0 ? facts().osccalAddress : -1; }
     // 16F87xA, 16F87/88, 16F818/819: program memory 0..last in rows of the write latch.
@@ -298,7 +298,8 @@ private:
     void report(MemoryRegion region, int address, long expected, long got, MismatchWording wording);
     void report(MemoryRegion region, int address, long expected, long got);
     bool quickAndDirty() const { return link_.settings().QD; }
-    bool is7x() const { return is7xFamily(chip_.SelectedType); }
+    // The older sequences with pairs of program words (16F7x).
+    bool inPairs() const { return facts().sequences == SequenceKind::Pairs; }
     void WriteIDs();
     // One reading of device ID (and configuration word) in a programming-mode period.
     void readDeviceId(Detection& d);

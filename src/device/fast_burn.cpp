@@ -14,12 +14,12 @@ constexpr std::uint16_t kBlank = 0x3FFF;
 void ChipOperations::fastCycle()
 {
     const ChipTimes t = times();
-    if (successor()) {
+    if (byFields()) {
         // IDs, configuration words, and the 16F62xA's program words: one word a cycle.
         successorCycle(t.cycleNs);
         return;
     }
-    if (is7x()) {
+    if (inPairs()) {
         // Begin Programming on these parts: it runs until End Programming, timed by us.
         command(BeginEraseProgramming);
         waitMinimum(t.programNs);
@@ -36,7 +36,7 @@ void ChipOperations::eraseForBurn()
     if (chipProtected())
         link_.frontend().note(tx(kProtectedErase));
     keepingEeprom([this] {
-        if (successor())
+        if (byFields())
             eraseSuccessor(dataEeprom_ && chip_.hasEeprom());
         else
             chipErase(true);
@@ -47,7 +47,7 @@ void ChipOperations::writeProgramFast()
 {
     gauge_.passStarts();
     const ProgramAddress last = burnLast();
-    if (is7x()) {
+    if (inPairs()) {
         writePairs(last, [this] { fastCycle(); });
         return;
     }
@@ -72,7 +72,7 @@ void ChipOperations::writeProgramFast()
     }
 }
 
-void ChipOperations::verifyProgramFast() { verifyProgram(burnLast(), is7x()); }
+void ChipOperations::verifyProgramFast() { verifyProgram(burnLast(), inPairs()); }
 
 void ChipOperations::writeDataFast()
 {
@@ -103,10 +103,10 @@ void ChipOperations::writeConfigurationFast()
     // The erase left the IDs at 0x3FFF; absent ones stay so, except on the 16F7x, which
     // writes all four as Normal does.
     for (int i = 0; i < (rules_->idLocations ? kIdLocations : 0); ++i) {
-        if (is7x() || (image_.IdValues[i] & 0x8000) == 0) {
+        if (inPairs() || (image_.IdValues[i] & 0x8000) == 0) {
             load(LoadDataProgram, idWord(i));
             fastCycle();
-            if (readBack && !is7x())
+            if (readBack && !inPairs())
                 checkId(i, read(ReadDataProgram));
         }
         increment();
@@ -119,7 +119,7 @@ void ChipOperations::writeConfigurationFast()
     fastCycle();
     if (readBack)
         checkConfig();
-    if (!successor() || facts().configWords < 2)
+    if (!byFields() || facts().configWords < 2)
         return;
     // The second word follows; without one in the file or the options it stays erased.
     increment();

@@ -355,7 +355,7 @@ const FamilyInfo& ChipOperations::facts() const { return deviceInfo(chip_.Select
 
 std::uint16_t ChipOperations::configMask() const { return deviceInfo(chip_.SelectedType).configMask; }
 
-bool ChipOperations::successor() const { return isSuccessorFamily(deviceInfo(chip_.SelectedType).family); }
+bool ChipOperations::byFields() const { return facts().sequences == SequenceKind::ByFields; }
 
 void ChipOperations::waitFamily(std::int64_t ns)
 {

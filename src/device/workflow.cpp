@@ -27,7 +27,7 @@ CommandStatus Workflow::program()
     if (!ops_.eepromLossAccepted(true))
         return CommandStatus::EepromNotKept;
     // The successors have one sequence; the profile only sets its waits.
-    if (link_.fast() || isSuccessorFamily(deviceInfo(chip_.SelectedType).family)) {
+    if (link_.fast() || chip_.facts().sequences == SequenceKind::ByFields) {
         burnFast();
         ShowFehler();
         return CommandStatus::Done;
@@ -36,7 +36,7 @@ CommandStatus Workflow::program()
     if (ops_.chipProtected())
         inProgmode(link_, [&] { ops_.liftProtectionForBurn(); });
     inProgmode(link_, [&] {
-        if (is7xFamily(chip_.SelectedType))
+        if (chip_.facts().sequences == SequenceKind::Pairs)
             ops_.WriteProgram7x();
         else
             ops_.WriteProgram();

@@ -709,7 +709,8 @@ TEST_F(ConfigPanelTest, EachTypeShowsTheBoxesOfItsBits)
         panel.selectType(type);
         EXPECT_EQ(shownBoxes(panel.controls()), expect) << name(type);
         // The one CP bit of the later parts is the whole memory's, and the box says so.
-        EXPECT_EQ(panel.controls().CP1CheckBox.caption.empty(), !isSuccessorFamily(deviceInfo(type).family));
+        EXPECT_EQ(panel.controls().CP1CheckBox.caption.empty(),
+                  deviceInfo(type).facts().sequences != SequenceKind::ByFields);
     }
 }
 

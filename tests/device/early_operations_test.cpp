@@ -216,7 +216,7 @@ TEST(EarlyRoundTrip, BurnAndCompareOnEveryFamilyAndBoard)
             EXPECT_EQ(b.pic.configWord(), b.image.ConfigWord.cell()) << what;
             // No ID is written; only the 16F7x's bulk erase before the program words clears them.
             for (int i = 0; i < 4; ++i)
-                EXPECT_EQ(b.pic.idWord(i), is7xFamily(b.chip.SelectedType) ? 0x3FFF : kChipIds[i])
+                EXPECT_EQ(b.pic.idWord(i), b.chip.facts().sequences == SequenceKind::Pairs ? 0x3FFF : kChipIds[i])
                     << what << ": ID " << i;
 
             ASSERT_TRUE(b.compare()) << what;

@@ -260,7 +260,7 @@ TEST(FastBurn, FaultsEndAsInNormal)
             EXPECT_EQ(fast.errors.ConfigIdErrors, normal.errors.ConfigIdErrors) << what;
             EXPECT_EQ(fast.messages, normal.messages) << what;
             EXPECT_EQ(fast.colour, normal.colour) << what;
-            if (c.on7x || !is7xFamily(*listTypeFor(model))) {
+            if (c.on7x || deviceInfo(*listTypeFor(model)).facts().sequences != SequenceKind::Pairs) {
                 EXPECT_GT(normal.errors.total() + (normal.ran ? 0 : 1), 0) << what << ": the fault shows";
             }
         }

@@ -43,13 +43,13 @@ TEST(WriteProgram, OnlyWordZeroGivesLastOneAndThe7xPartnerIsBlank)
         b.pic.setProgramWord(1, 0x1234);  // only the 7x (bulk erase) clears it
         b.image.HexImage[0] = 0x2ABC;
         b.link.StartProgmode();
-        if (is7xFamily(b.chip.SelectedType))
+        if (b.chip.facts().sequences == SequenceKind::Pairs)
             b.ops.WriteProgram7x();
         else
             b.ops.WriteProgram();
         b.link.EndProgmode();
         EXPECT_EQ(b.pic.programWord(0), 0x2ABC);
-        EXPECT_EQ(b.pic.programWord(1), is7xFamily(b.chip.SelectedType) ? 0x3FFF : 0x1234);
+        EXPECT_EQ(b.pic.programWord(1), b.chip.facts().sequences == SequenceKind::Pairs ? 0x3FFF : 0x1234);
         EXPECT_EQ(cycles(b), c.cycles);
         EXPECT_EQ(b.errors.total(), 0);
     }
@@ -288,9 +288,17 @@ TEST(Autodetect, CodeProtectionMarkersByFamily)
         bool flash, eeprom;
     };
     const Case cases[] = {
-        {PicModel::P16F877, 0x3FFF, false, false}, {PicModel::P16F877, 0x3EFF, false, true},
-        {PicModel::P16F877, 0x0FFF, true, false},  {PicModel::P16F77, 0x3FEF, true, false},
-        {PicModel::P16F77, 0x3EFF, false, false},  {PicModel::P16F84A, 0x3EFF, false, false},
+        {PicModel::P16F877, 0x3FFF, false, false},
+        {PicModel::P16F877, 0x3EFF, false, true},
+        {PicModel::P16F877, 0x0FFF, true, false},
+        {PicModel::P16F77, 0x3FEF, true, false},
+        {PicModel::P16F77, 0x3EFF, false, false},
+        {PicModel::P16F84A, 0x3EFF, false, false},
+        // The older types' detection reads CP from bits 13:12 alone, whatever the others say.
+        {PicModel::P16F877, 0x3FCF, false, false},
+        {PicModel::P16F628, 0x33FF, false, false},
+        {PicModel::P16F628, 0x0FFF, true, false},
+        {PicModel::P16F84A, 0x3FEF, false, false},
     };
     for (const Case& c : cases) {
         DeviceBench b(c.model);

@@ -156,7 +156,7 @@ TEST(HostFacts, TheTypeListHoldsEachChipsSizesUnderItsId)
         std::optional<PicType> type = PicType::Pic16F84;
         if (chip.hasDeviceId) {
             const auto word = static_cast<std::uint16_t>(chip.deviceId | chip.facts->revisionMask());
-            type = successorTypeFromDeviceId(word);
+            type = partTypeFromDeviceId(word);
             if (!type)
                 type = picTypeFromDeviceId(word & kDeviceIdMask);
         }

@@ -685,7 +685,7 @@ TEST(DisassemblerRegisters, LaterTypesAgreeWithTheirIncludeFiles)
     if (!includeNames("16f628a"))
         GTEST_SKIP() << "gputils' include files are not installed";
     for (const DeviceInfo& d : deviceTable()) {
-        if (!isSuccessorFamily(d.family))
+        if (d.facts().sequences != SequenceKind::ByFields)
             continue;
         const ShownRegisters shown = shownRegisters(d.type);
         std::array<std::string, 12> operand, comment;
