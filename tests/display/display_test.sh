@@ -8,7 +8,8 @@
 #   CASE: wrong-type-return | wrong-type-click | key-to-box | signal-hand-switch | hand-switch |
 #         eeprom-failure | close-during-burn | viewer-during-burn | setup-closed-during-burn |
 #         program-info (kolbrix, kolbrix18);
-#         successor-burn | disassembler-again | calibration-burn | calibration-prompt |
+#         successor-burn | disassembler-again | calibration-burn | calibration-burn-english |
+#         calibration-prompt |
 #         calibration-stop | config2-burn | type-change-config | eeprom-question | checksum |
 #         family683-burn | family716-burn | family616-burn | help | help-english | burn-english
 #         (kolbrix);
@@ -745,6 +746,24 @@ calibration-burn)
   expect_word "$work/read.hex" 5 1683
   expect_word "$work/read.hex" 0x3FF 3480
   expect_word "$work/read.hex" 0x2007 21B4
+  verify_chip 12F675 "$work/p675.hex"
+  ;;
+calibration-burn-english)
+  # The same burn in English: the board notice answered, and the calibration read before the
+  # erase in English in the trace and in the window's status line.
+  main_title=simulated
+  boxes='^(Kolbrix|Notice)$'
+  p675_hex >"$work/p675.hex"
+  start --sim-chip=12F675 --sim-state="$state" /p12f675 "/f$work/p675.hex"
+  notice=$(window_named '^Notice$' 10)
+  [ -n "$notice" ] || fail "no board notice \"Notice\" for the 12F675"
+  answer_with_return "$notice"
+  gone "$notice" 5 || fail "the board notice could not be answered"
+  click_control ProgBTN
+  answer_until_stored 60
+  traced "Calibration before the erase: OSCCAL 0x3480, band gap 2"
+  shot "$main" "$build/display-$program-calibration-burn-english.png"
+  finish
   verify_chip 12F675 "$work/p675.hex"
   ;;
 family683-burn)
