@@ -13,8 +13,9 @@
 
 namespace kolbrix {
 
-// One value per configuration layout; the 16F84 and 16F84A share one (their commands differ).
-// The families of the eight older list entries come first, every later one after them.
+// The families of the built-in parts file by the names its `layout` fields give them; the
+// 16F84 and 16F84A share one (their commands differ). A family without a layout gets a value
+// after these as the file is read: nothing in the code asks for it by name.
 enum class PicFamily {
     F84,
     F87x,

@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 
 #include "base/hex_text.h"
 #include "base/text_catalogue.h"
@@ -552,6 +553,8 @@ private:
             } else if (earlier != into.end()) {
                 d.fields = earlier->fields;  // a user's change of a known one
             }
+            if (kind == "family" && own->get("layout"))
+                ownLayout_.insert(name);
             for (auto&& [field, value] : *own) {
                 if (std::ranges::find(fields, field.str()) == fields.end())
                     return faultText({file, lineOf(value), where + ": " + tx("unbekanntes Feld %1", quoted(field.str()))});
@@ -732,10 +735,16 @@ private:
             FamilyInfo f{};
             f.name = keep(r.text("name").value_or(d.name));
             f.dataSheet = keep(r.text("data_sheet").value_or(""));
-            if (!r.has("layout"))
-                r.failHere(tx("%1 fehlt", "layout"));
-            f.family = r.choice("layout", kLayouts, PicFamily::F84);
             const bool is84A = r.flag("is_16f84a");
+            // A family the code has no name for gets a value of its own; a layout is not
+            // inherited, but by the 16F84A's row, which shares the 16F84's.
+            if (ownLayout_.contains(d.name) || (is84A && r.has("layout"))) {
+                f.family = r.choice("layout", kLayouts, PicFamily::F84);
+            } else {
+                f.family = static_cast<PicFamily>(c_.familyIndex_.size());
+                c_.familyIndex_.push_back(SIZE_MAX);
+            }
+
             const Entry entry = r.choice("entry", kEntries, Entry::VddFirst);
             f.vppFirst = entry == Entry::VppFirst;
             f.vppWithinNs = entry == Entry::VppWithin ? r.time("vpp_within_us", 1'000) : 0;
@@ -1035,6 +1044,7 @@ private:
     std::map<std::string, std::size_t, std::less<>> familyByKey_;
     std::map<std::string, const PanelLayout*, std::less<>> panelByName_;
     std::map<std::string, std::string> parentOf_;
+    std::set<std::string, std::less<>> ownLayout_;  // the families whose own block names a layout
     std::size_t builtInTypes_ = SIZE_MAX;
 };
 
