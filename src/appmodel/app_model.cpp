@@ -40,8 +40,7 @@ std::optional<std::string> fileTooLargeText(const ImageCells& hex, const ChipSta
 
 std::optional<std::string> unknownChipText(std::uint16_t deviceId)
 {
-    const std::uint16_t masked = deviceId & kDeviceIdMask;
-    if (masked == kNoChipId || picTypeFromDeviceId(masked))
+    if ((deviceId & kDeviceIdMask) == kNoChipId || listedTypeFromDeviceId(deviceId))
         return std::nullopt;
     return tx("unbekannte Device-ID %1: kein Typ der Liste, bitte --type angeben", hexText(deviceId, 4));
 }
@@ -63,7 +62,7 @@ std::optional<std::string> optionNotTaken(PicType type, ChipOption option)
         break;
     case ChipOption::CalibrationWord:
         if (f.calibrationWordAddress == 0)
-            return tx("%1 hat kein Kalibrierwort an 0x2009", name);
+            return tx("%1 hat kein Kalibrierwort", name);
         break;
     case ChipOption::CalibrationWord2:
         if (f.calibrationWordAddress == 0 || f.calibrationWords < 2)

@@ -37,6 +37,16 @@ std::optional<PicType> partTypeFromDeviceId(std::uint16_t idWord)
     return entry ? std::optional(entry->type) : std::nullopt;
 }
 
+std::optional<PicType> listedTypeFromDeviceId(std::uint16_t idWord)
+{
+    if (const auto t = partTypeFromDeviceId(idWord))
+        return t;
+    const auto t = picTypeFromDeviceId(idWord & kDeviceIdMask);
+    if (t && (idWord & deviceInfo(*t).facts().deviceIdMask) != (idWord & kDeviceIdMask))
+        return std::nullopt;
+    return t;
+}
+
 bool isPic16F84AId(std::uint16_t maskedId)
 {
     // The older 16F84 has no ID: any ID of an entry with a 16F84A marks the newer part.

@@ -71,6 +71,10 @@ std::optional<PicType> picTypeFromDeviceId(std::uint16_t maskedId);
 // bits: the older entries list IDs of later parts (0x0720 of the 16F87 under the 16F628), so
 // the parts are looked up first where the later ones are known.
 std::optional<PicType> partTypeFromDeviceId(std::uint16_t idWord);
+// The entry whose ID the word carries where the later parts are known: by the part first,
+// else by the older mask unless a bit of the entry's own revision mask is set (16F87xA,
+// 16F91x: bit 4 names another part).
+std::optional<PicType> listedTypeFromDeviceId(std::uint16_t idWord);
 
 inline constexpr std::uint16_t kDeviceIdMask = 0x3FE0;
 inline constexpr std::uint16_t kRevisionMask = 0x001F;

@@ -31,13 +31,8 @@ std::uint16_t unprotectedBits(PicType type) { return deviceInfo(type).facts().pr
 // their own revision bits first: the older entries list IDs of later parts.
 std::optional<PicType> listedTypeOf(std::uint16_t deviceId, const OperationRules& rules)
 {
-    std::optional<PicType> t = rules.knowsSuccessors ? partTypeFromDeviceId(deviceId) : std::nullopt;
-    if (!t)
-        t = picTypeFromDeviceId(deviceId & kDeviceIdMask);
-    // A successor's ID under the older parts' mask only: a bit of it (16F87xA, 16F91x: bit
-    // 4) names another part.
-    if (t && rules.knowsSuccessors && (deviceId & deviceInfo(*t).facts().deviceIdMask) != (deviceId & kDeviceIdMask))
-        t.reset();
+    const std::optional<PicType> t = rules.knowsSuccessors ? listedTypeFromDeviceId(deviceId)
+                                                           : picTypeFromDeviceId(deviceId & kDeviceIdMask);
     if (t && !rules.knows(deviceInfo(*t).family))
         return std::nullopt;
     return t;

@@ -57,6 +57,18 @@ protected:
     fs::path dir;
 };
 
+// An ID is judged by its type's own revision bits, as the detection judges it: a 16F91x's
+// bit 4 names another part, which must not pass for the 16F914.
+TEST(UnknownChip, AnIdIsJudgedByItsTypesOwnRevisionBits)
+{
+    EXPECT_EQ(unknownChipText(0x13C5), std::nullopt);  // 16F914, revision 5
+    EXPECT_EQ(unknownChipText(0x1405), std::nullopt);  // 16F690, revision 5
+    EXPECT_EQ(unknownChipText(0x0723), std::nullopt);  // 16F87, listed under the 16F628
+    EXPECT_EQ(unknownChipText(kNoChipId), std::nullopt);
+    EXPECT_EQ(unknownChipText(0x13D0), "unbekannte Device-ID 0x13D0: kein Typ der Liste, bitte --type angeben");
+    EXPECT_EQ(unknownChipText(0x3A45), "unbekannte Device-ID 0x3A45: kein Typ der Liste, bitte --type angeben");
+}
+
 TEST_F(AppModelTest, TypeSwitchesAreTakenInOrder)
 {
     struct Case {

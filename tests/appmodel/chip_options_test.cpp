@@ -9,6 +9,7 @@
 #include <string>
 
 #include "appmodel/app_model.h"
+#include "chip/type_switches.h"
 
 namespace kolbrix::testing {
 namespace {
@@ -94,8 +95,9 @@ TEST(ChipOptions, TheReasonNamesTheMissingCell)
     // The 16F88x keeps its calibration, only not as OSCCAL in program memory.
     EXPECT_EQ(optionNotTaken(PicType::Pic16F882, O::Osccal), "16F882 hat keinen Kalibrierwert an 0x3FF");
     EXPECT_EQ(optionNotTaken(PicType::Pic16F87_88, O::BandGap), "16F87/88 hat keine Bandgap-Bits");
-    EXPECT_EQ(optionNotTaken(PicType::Pic12F629_675, O::CalibrationWord),
-              "12F629/675 hat kein Kalibrierwort an 0x2009");
+    // No address: the types with a word have it at 0x2008 or 0x2009.
+    EXPECT_EQ(optionNotTaken(PicType::Pic12F629_675, O::CalibrationWord), "12F629/675 hat kein Kalibrierwort");
+    EXPECT_EQ(optionNotTaken(typeSwitchByName("16f716")->type, O::CalibrationWord), "16F716 hat kein Kalibrierwort");
 }
 
 }  // namespace

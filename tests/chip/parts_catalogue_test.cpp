@@ -54,6 +54,29 @@ TEST(PartsCatalogue, TheBuiltInFileReads)
     EXPECT_FALSE(c.family(PicFamily::F84, false).decodes(pic_code::BulkEraseProgram));
 }
 
+// The board notice says each thing the board does not give a family: the 18-pin socket
+// with RB6/RB7 (ICSP on RA0/RA1 or GP0/GP1 on the 8-, 14- and 20-pin parts) and the 13 V
+// above a Vpp of at most 12 V.
+TEST(PartsCatalogue, TheBoardNoticeSaysWhatTheBoardDoesNotGive)
+{
+    const Read read = readPartsCatalogue();
+    const PartsCatalogue& c = catalogueOf(read);
+    struct Case {
+        PicFamily family;
+        bool socket;
+        bool vpp;
+    };
+    for (const Case& k : {Case{PicFamily::F62x, false, false}, Case{PicFamily::F12F6, true, false},
+                          Case{PicFamily::F683, true, false}, Case{PicFamily::F61x, true, false},
+                          Case{PicFamily::F88x, false, true}, Case{PicFamily::F91x, false, true},
+                          Case{PicFamily::F785, true, true}}) {
+        const std::string notice(c.family(k.family, false).boardNotice);
+        SCOPED_TRACE(notice);
+        EXPECT_EQ(notice.find("passt nicht in die 18-polige Fassung") != std::string::npos, k.socket);
+        EXPECT_EQ(notice.find("Programmierspannung (Vpp) von 10 bis 12 V") != std::string::npos, k.vpp);
+    }
+}
+
 // A part names its parent and states only what differs; a part no entry takes gets an entry
 // of its own after the built-in ones, with its switch, and detection finds it by its ID.
 TEST(PartsCatalogue, AUsersPartInheritsFromItsParentAndGetsAnEntry)

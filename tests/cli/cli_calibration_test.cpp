@@ -158,7 +158,7 @@ TEST_F(CalibrationCliTest, The16F886KeepsItsWordAt0x2009AndALostOneIsGivenByCalw
         EXPECT_EQ(r.code, ExitUsage) << bad << r.err;
     }
     r = run("12F675", {"--calword=0x2C8A", "erase"});
-    EXPECT_NE(r.err.find("hat kein Kalibrierwort an 0x2009, --calword bleibt ohne Wirkung"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("12F629/675 hat kein Kalibrierwort, --calword bleibt ohne Wirkung"), std::string::npos) << r.err;
 }
 
 // The 16F917's two words: each lost one names its own option, and each option gives its word.
