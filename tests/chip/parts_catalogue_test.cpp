@@ -35,6 +35,32 @@ const PartInfo* partIn(const PartsCatalogue& c, std::string_view name)
 // The entries of the built-in file alone, after which a user's own come.
 std::size_t builtInTypes() { return std::get<0>(readPartsCatalogue())->types().size(); }
 
+// A panel sets and reads only bits its family's parts have, and has a second word where they
+// do: a box on a bit they lack would burn a word whose verify reads it back otherwise.
+TEST(PartsCatalogue, EveryPanelStandsForBitsItsFamilyHas)
+{
+    const auto builtIn = std::get<0>(readPartsCatalogue());
+    for (const FamilyInfo& f : builtIn->families()) {
+        SCOPED_TRACE(std::string(f.name));
+        ASSERT_NE(f.panel, nullptr);
+        const PanelLayout& p = *f.panel;
+        const auto bitsOf = [](const std::vector<PanelBit>& boxes, unsigned more) {
+            for (const PanelBit& b : boxes)
+                more |= b.setMask | b.readMask;
+            return more;
+        };
+        unsigned first = (p.oscillator == OscillatorModes::Six ? 0x13u : 0x03u) | p.fosc2Bit;
+        if (p.brownOutShift != 0)
+            first |= 3u << p.brownOutShift;
+        const unsigned ranges = 0x0600;  // WRT1:WRT0
+        first = bitsOf(p.bits, first | (p.writeRangeWord == 1 ? ranges : 0));
+        const unsigned second = bitsOf(p.bits2, p.writeRangeWord == 2 ? ranges : 0);
+        EXPECT_EQ(first & ~f.configMask, 0u) << std::hex << first;
+        EXPECT_EQ(second & ~f.config2Mask, 0u) << std::hex << second;
+        EXPECT_EQ(p.hasSecondWord(), f.configWords == 2);
+    }
+}
+
 // The file the programs carry is read whole, and gives the type list as it has always been.
 TEST(PartsCatalogue, TheBuiltInFileReads)
 {
