@@ -37,28 +37,58 @@ ConfigPanelView::Box::Box(QCheckBox* w, CheckBoxState ConfigControls::*s)
 ConfigPanelView::Column ConfigPanelView::column(std::vector<std::vector<QWidget*>> rows)
 {
     Column c;
-    for (const std::vector<QWidget*>& row : rows) {
-        const int top = row.front()->y();
-        c.tops.push_back(top);
-        std::vector<int>& offsets = c.offsets.emplace_back();
-        for (const QWidget* w : row)
-            offsets.push_back(w->y() - top);
-    }
+    for (const std::vector<QWidget*>& row : rows)
+        c.tops.push_back(row.front()->y());
     c.rows = std::move(rows);
     return c;
 }
 
-void ConfigPanelView::closeUp(const Column& c)
+void ConfigPanelView::closeUp(const Column& c, const std::vector<Moved>& moved)
 {
     std::size_t place = 0;
     for (std::size_t r = 0; r < c.rows.size(); ++r) {
-        const std::vector<QWidget*>& row = c.rows[r];
+        // The row's own controls that stay, and those that stand in its place.
+        std::vector<QWidget*> row;
+        for (QWidget* w : c.rows[r]) {
+            if (std::ranges::none_of(moved, [&](const Moved& m) { return m.widget == w; }))
+                row.push_back(w);
+            for (const Moved& m : moved)
+                if (m.place == w)
+                    row.push_back(m.widget);
+        }
         if (std::ranges::all_of(row, [](const QWidget* w) { return w->isHidden(); }))
             continue;
-        for (std::size_t i = 0; i < row.size(); ++i)
-            row[i]->move(row[i]->x(), c.tops[place] + c.offsets[r][i]);
+        for (QWidget* w : row)
+            w->move(w->x(), c.tops[place] + w->y() - c.tops[r]);
         ++place;
     }
+}
+
+std::vector<ConfigPanelView::Moved> ConfigPanelView::arrange(const ConfigControls& controls) const
+{
+    std::vector<std::pair<QWidget*, std::string_view>> places;
+    for (const Box& b : boxes_)
+        places.emplace_back(b.widget, (controls.*b.state).place);
+    for (const Group& g : groups_)
+        places.emplace_back(g.widget, (controls.*g.state).place);
+    for (const auto& [box, member] : choices_)
+        places.emplace_back(box, (controls.*member).place);
+    for (const auto& [w, form] : formPlaces_)
+        w->setGeometry(form);
+    std::vector<Moved> moved;
+    for (const auto& [w, name] : places) {
+        const auto place = std::ranges::find_if(
+            formPlaces_, [&](const auto& p) { return !name.empty() && p.first->objectName() == gui::qs(name); });
+        if (place == formPlaces_.end())
+            continue;
+        // Its place's left edge and width, centred on its height.
+        const QWidget* window = w->window();
+        const QRect at(place->first->parentWidget()->mapTo(window, place->second.topLeft()), place->second.size());
+        const QPoint topLeft = w->parentWidget()->mapFrom(window, at.topLeft());
+        w->setGeometry(topLeft.x(), topLeft.y() + (at.height() - w->height()) / 2, at.width(), w->height());
+        moved.push_back({w, place->first});
+    }
+    return moved;
 }
 
 ConfigPanelView::ConfigPanelView(const Ui::MainWindow& f)
@@ -101,6 +131,12 @@ ConfigPanelView::ConfigPanelView(const Ui::MainWindow& f)
       },
       oscillatorGroup_(f.OscGroupBox)
 {
+    for (const Box& b : boxes_)
+        formPlaces_.emplace_back(b.widget, b.widget->geometry());
+    for (const Group& g : groups_)
+        formPlaces_.emplace_back(g.widget, g.widget->geometry());
+    for (const auto& [box, member] : choices_)
+        formPlaces_.emplace_back(box, box->geometry());
     // The later families' alone; a window without a type shows none of them.
     for (QWidget* later :
          std::initializer_list<QWidget*>{f.WRTComboBox, f.BORComboBox, f.OscGroupBox, f.CCPMXCheckBox, f.BOR4VCheckBox})
@@ -145,8 +181,9 @@ void ConfigPanelView::show(const ConfigControls& controls) const
         box->setVisible(state.visible);
     }
     oscillatorGroup_->setVisible(controls.OscComboBox.visible);
+    const std::vector<Moved> moved = arrange(controls);
     for (const Column& c : columns_)
-        closeUp(c);
+        closeUp(c, moved);
 }
 
 ConfigControls ConfigPanelView::read(ConfigControls controls) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QStringList>
 
 #include <utility>
@@ -51,16 +52,23 @@ private:
     struct Column {
         std::vector<std::vector<QWidget*>> rows;
         std::vector<int> tops;  // the form's row places
-        std::vector<std::vector<int>> offsets;  // each control's place below its row's top
+    };
+    // A control that a type shows in the place of another.
+    struct Moved {
+        QWidget* widget;
+        QWidget* place;
     };
     static Column column(std::vector<std::vector<QWidget*>> rows);
-    static void closeUp(const Column& c);
+    static void closeUp(const Column& c, const std::vector<Moved>& moved);
+    // Every control in its form place, then the moved ones in theirs.
+    std::vector<Moved> arrange(const ConfigControls& controls) const;
     std::vector<Box> boxes_;
     std::vector<Group> groups_;
     // The drop-downs: write ranges, the eight oscillator modes in a group of their own and
     // the brown-out modes.
     std::vector<std::pair<QComboBox*, RadioGroupState ConfigControls::*>> choices_;
     std::vector<Column> columns_;
+    std::vector<std::pair<QWidget*, QRect>> formPlaces_;
     QWidget* oscillatorGroup_;
 };
 

@@ -106,6 +106,7 @@ void applyRule(const ControlRule& rule, Control& control, const ConfigControls& 
 {
     if (rule.visible != V::Keep)
         control.visible = rule.visible == V::Show;
+    control.place = rule.place ? panelControlName(*rule.place) : std::string_view{};
     switch (all.ConfigCheckBox.checked ? rule.fromFile : rule.manual) {
     case E::Keep: break;
     case E::Enable: control.enabled = true; break;

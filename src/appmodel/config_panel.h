@@ -24,6 +24,7 @@ struct CheckBoxState {
     bool visible = true;
     std::string_view caption{};  // empty: the form's
     std::string_view hint{};  // the tooltip; empty: the form's
+    std::string_view place{};  // the form's control in whose place it stands; empty: its own
     bool operator==(const CheckBoxState&) const = default;
 };
 
@@ -32,6 +33,7 @@ struct RadioGroupState {
     bool enabled = true;
     bool visible = true;
     const ItemTexts* items = nullptr;  // nullptr: the form's captions
+    std::string_view place{};  // the form's control in whose place it stands; empty: its own
     bool operator==(const RadioGroupState&) const = default;
 };
 

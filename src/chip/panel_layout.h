@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -76,7 +77,12 @@ struct ControlRule {
     Enabling manual = Enabling::Keep;
     Enabling fromFile = Enabling::Keep;
     Ticking tick = Ticking::Keep;
+    // The form's place of a control the panel hides, where this one stands; none: its own.
+    std::optional<PanelControl> place;
 };
+
+// A control's name on the form, as the parts file names it.
+std::string_view panelControlName(PanelControl c);
 
 // Captions a family gives a choice in place of the form's; unused places stay empty.
 struct ItemTexts {

@@ -1,6 +1,7 @@
 #include "chip/parts_catalogue.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cctype>
@@ -643,7 +644,8 @@ private:
             r.fail(f, std::string(tx("eine Regel ist eine Tabelle wie { by_hand = \"enable\" }")), lineOf(n));
             return std::nullopt;
         }
-        ControlRule rule{Visibility::Show};
+        ControlRule rule;
+        rule.visible = Visibility::Show;
         for (auto&& [key, value] : *t) {
             if (key.str() == "shown") {
                 const auto shown = value.value_exact<bool>();
@@ -660,6 +662,10 @@ private:
                 if (!tick)
                     return std::nullopt;
                 rule.tick = *tick;
+            } else if (key.str() == "place") {
+                rule.place = r.choiceIn(f, value, "place", kPanelControls);
+                if (!rule.place)
+                    return std::nullopt;
             } else {
                 return r.fail(f, tx("unbekanntes Feld %1", quoted(key.str())), lineOf(value)), std::nullopt;
             }
@@ -685,6 +691,7 @@ private:
                 const toml::table* t = controls->node->as_table();
                 if (!t)
                     return r.fail(*controls, tx("%1 muss eine Tabelle sein", "controls"));
+                std::vector<std::pair<PanelControl, std::uint32_t>> placed;  // the controls moved, with their lines
                 for (auto&& [key, value] : *t) {
                     const auto control = r.choiceIn(*controls, std::string(key.str()), key.source().begin.line,
                                                     "controls", kPanelControls);
@@ -695,6 +702,18 @@ private:
                         return r.fail(*controls, tx("%1 ändert der Typwechsel nie", key.str()),
                                       key.source().begin.line);
                     p.rules[static_cast<std::size_t>(*control)] = *rule;
+                    if (rule->place)
+                        placed.emplace_back(*control, lineOf(value));
+                }
+                // A control stands only where the panel shows nothing else.
+                std::array<bool, kPanelControlCount> taken{};
+                for (const auto& [control, line] : placed) {
+                    const PanelControl place = *p.rule(control).place;
+                    const std::size_t at = static_cast<std::size_t>(place);
+                    if (place >= kFirstUntouchedControl || p.rules[at].visible != Visibility::Hide || taken[at])
+                        return r.fail(*controls, tx("der Platz von %1 ist auf diesem Panel nicht frei", panelControlName(place)),
+                                      line);
+                    taken[at] = true;
                 }
             }
             p.oscillatorItems = items(r, "oscillator_items", 6);
@@ -1092,6 +1111,14 @@ const PartsCatalogue& builtInCatalogue()
     return *builtIn;
 }
 }  // namespace
+
+std::string_view panelControlName(PanelControl c)
+{
+    for (const auto& [name, control] : kPanelControls)
+        if (control == c)
+            return name;
+    return {};
+}
 
 const PartsCatalogue& partsCatalogue()
 {

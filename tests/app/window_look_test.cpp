@@ -1,14 +1,18 @@
 // What a person sees of the windows: every caption fits its place in the form's face, in German
-// and in English, the toolbar's tools are told apart, Qt's own texts are German, long panel texts stay readable.
+// and in English, no two controls of a type's panel share a place, the toolbar's tools are told
+// apart, Qt's own texts are German, long panel texts stay readable.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QStyleOptionComboBox>
 #include <QToolButton>
 #include <QtTest>
+
+#include <map>
 
 #include "app/calibration_dialog.h"
 #include "app/id_editor.h"
@@ -27,12 +31,81 @@
 using namespace kolbrix;
 using namespace kolbrix::testing;
 
+namespace {
+
+// A drop-down shows its choice in the edit field beside the arrow: every choice that does not
+// fit there, "name: text (needs N, has M)".
+QStringList clippedChoices(const QWidget* window)
+{
+    QStringList clipped;
+    for (const QComboBox* box : window->findChildren<QComboBox*>()) {
+        if (!box->isVisibleTo(window))
+            continue;
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        const int room =
+            box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box).width();
+        for (int i = 0; i < box->count(); ++i)
+            if (const int needs = box->fontMetrics().horizontalAdvance(box->itemText(i)); needs > room)
+                clipped << QString("%1: %2 (needs %3, has %4)").arg(box->objectName(), box->itemText(i)).arg(needs).arg(room);
+    }
+    return clipped;
+}
+
+// The form's named controls, each with its place in the window.
+std::map<QString, QRect> places(const QWidget* window)
+{
+    std::map<QString, QRect> found;
+    for (const QWidget* w : window->findChildren<QWidget*>())
+        if (!w->objectName().isEmpty() && !w->objectName().startsWith("qt_") && !w->isWindow() && w->isVisibleTo(window))
+            found[w->objectName()] = QRect(w->mapTo(window, QPoint(0, 0)), w->size());
+    return found;
+}
+
+// Shown controls of one parent that cover a part of each other: "a and b". The form's rows
+// share a line of their margins (boxes 25 high every 24 pixels), and the group frames are
+// siblings of the controls they hold.
+QStringList overlaps(const QWidget* window)
+{
+    const auto frames = [](const QWidget* frame, const QWidget* w) {
+        return qobject_cast<const QGroupBox*>(frame) && frame->geometry() != w->geometry()
+               && frame->geometry().contains(w->geometry());
+    };
+    QStringList found;
+    QList<const QWidget*> shown;
+    for (const QWidget* w : window->findChildren<QWidget*>())
+        if (!w->objectName().isEmpty() && !w->isWindow() && w->isVisibleTo(window))
+            shown << w;
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        for (qsizetype j = i + 1; j < shown.size(); ++j) {
+            const QWidget* a = shown[i];
+            const QWidget* b = shown[j];
+            const QRect common = a->geometry().intersected(b->geometry());
+            if (a->parentWidget() == b->parentWidget() && common.width() > 1 && common.height() > 1 && !frames(a, b)
+                && !frames(b, a))
+                found << QString("%1 and %2").arg(a->objectName(), b->objectName());
+        }
+    return found;
+}
+
+void pick(app::TVUVizar& window, int entry)
+{
+    auto* list = window.findChild<QComboBox*>("TypComboBox");
+    list->setCurrentIndex(entry);
+    emit list->activated(entry);
+    QCoreApplication::processEvents();
+}
+
+}  // namespace
+
 class WindowLookTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
     void everyCaptionFits_data();
     void everyCaptionFits();
+    void everyTypesControlsStandApart_data();
+    void everyTypesControlsStandApart();
     void toolIconsAreDistinct();
     void setupDialogKeepsItsSize();
     void longPanelTextIsElidedWithItsWholeTextAsTooltip();
@@ -116,23 +189,58 @@ void WindowLookTest::everyCaptionFits()
         QEvent activation(QEvent::WindowActivate);
         QCoreApplication::sendEvent(shown, &activation);
     }
-    QStringList clipped = clippedCaptions(shown);
-    // A drop-down shows its choice in the edit field beside the arrow: every choice must fit.
-    for (const QComboBox* box : shown->findChildren<QComboBox*>()) {
-        if (!box->isVisibleTo(shown))
-            continue;
-        QStyleOptionComboBox option;
-        option.initFrom(box);
-        const int room =
-            box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box).width();
-        for (int i = 0; i < box->count(); ++i)
-            if (const int needs = box->fontMetrics().horizontalAdvance(box->itemText(i)); needs > room)
-                clipped << QString("%1: %2 (needs %3, has %4)")
-                               .arg(box->objectName(), box->itemText(i))
-                               .arg(needs)
-                               .arg(room);
-    }
+    const QStringList clipped = clippedCaptions(shown) + clippedChoices(shown);
     QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("\n")));
+}
+
+void WindowLookTest::everyTypesControlsStandApart_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<int>("entry");
+    AppBench b;
+    b.start();
+    const auto* list = b.widget<QComboBox>("TypComboBox");
+    QVERIFY(list->count() > 8);
+    for (bool english : {false, true})
+        for (int entry = 0; entry < list->count(); ++entry)
+            QTest::newRow(qPrintable((english ? "en " : "") + list->itemText(entry))) << english << entry;
+}
+
+// Each type's panel: no control covers another, every caption and choice fits, and the
+// controls that a type moves or hides stand in their places again after another type.
+void WindowLookTest::everyTypesControlsStandApart()
+{
+    QFETCH(bool, english);
+    QFETCH(int, entry);
+    gui::CatalogueTranslator translator;
+    if (english) {
+        setLanguage(Language::English);
+        QCoreApplication::installTranslator(&translator);
+    }
+    const auto german = qScopeGuard([] { setLanguage(Language::German); });
+    AppBench b;
+    b.link.quiet();
+    b.start();
+    b.window->show();
+    pick(*b.window, entry);
+    const QStringList covered = overlaps(b.window.get());
+    QVERIFY2(covered.isEmpty(), qPrintable(covered.join("\n")));
+    const QStringList clipped = clippedCaptions(b.window.get()) + clippedChoices(b.window.get());
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("\n")));
+    const std::map<QString, QRect> alone = places(b.window.get());
+    const auto* list = b.widget<QComboBox>("TypComboBox");
+    for (int other : {0, list->count() - 1, list->findText("16F737")}) {
+        pick(*b.window, other);
+        pick(*b.window, entry);
+        QStringList moved;
+        for (const auto& [name, place] : places(b.window.get()))
+            if (!alone.contains(name) || alone.at(name) != place)
+                moved << name;
+        for (const auto& [name, place] : alone)
+            if (!places(b.window.get()).contains(name))
+                moved << name + " gone";
+        QVERIFY2(moved.isEmpty(), qPrintable("after " + list->itemText(other) + ": " + moved.join(", ")));
+    }
 }
 
 void WindowLookTest::toolIconsAreDistinct()

@@ -11,8 +11,8 @@
 #         successor-burn | disassembler-again | calibration-burn | calibration-burn-english |
 #         calibration-prompt |
 #         calibration-stop | config2-burn | type-change-config | eeprom-question | checksum |
-#         family683-burn | family716-burn | family616-burn | help | help-english | burn-english
-#         (kolbrix);
+#         family683-burn | family716-burn | family616-burn | family7x7-panel | help | help-english |
+#         burn-english (kolbrix);
 #         line-switch (kolbrix-tester)
 # Exit 77 (skipped) where Xvfb or xdotool is missing.
 set -uo pipefail
@@ -846,6 +846,42 @@ family716-burn)
   grep -q '^M Falscher PIC-Typ' "$work/trace.txt" && fail "Autodetect chose another entry"
   grep -q '^M .*abgebrochen' "$work/trace.txt" && fail "the burn failed: $(grep '^M ' "$work/trace.txt")"
   verify_chip 16F716 "$hex"
+  ;;
+family7x7-panel)
+  # The 16F737 picked from the list: the brown-out voltage and "BOR über SBOREN" stand below
+  # "Brown out Reset enable" where the older types have "ProgMem Write Enable" and
+  # "LV-Programming enable", apart from "CCP1 = RB3"; clicks at those places set those bits.
+  { record 0 0x05 0x28 0x83 0x16; echo ':00000001FF'; } >"$work/p737.hex"  # no configuration
+  start --sim-chip=16F737 --sim-state="$state" /p16f628 "/f$work/p737.hex"
+  "$build/tests/app/kolbrix-grab" --layout main /p16f737 >"$work/layout737" || fail "no layout of the 16F737"
+  middle() { grep "^$1 " "$work/$2" | awk '{ print $2, $3 + int($5 / 2) }'; }  # left edge, middle row
+  [ "$(middle BORComboBox layout737)" = "$(middle WRTCheckBox layout)" ] || fail "the brown-out voltage is not where WRT stands"
+  [ "$(middle BOR4VCheckBox layout737)" = "$(middle LVPCheckBox layout)" ] || fail "BORSEN is not where LVP stands"
+  click_control TypComboBox
+  sleep 0.5
+  xdotool type --delay 50 "16F737"
+  xdotool key Return
+  sleep 0.5
+  click_control BORComboBox "$main" "$work/layout737"
+  sleep 0.5
+  xdotool type --delay 50 "BOR 4,2"
+  xdotool key Return
+  sleep 0.5
+  for control in BODENCheckBox BOR4VCheckBox CCPMXCheckBox RA5CheckBox; do  # on the square
+    read -r _ x y _ h < <(grep "^$control " "$work/layout737") || fail "no control $control in the layout"
+    read -r wx wy _ _ < <(geometry "$main")
+    pointer_click $((wx + x + 8)) $((wy + y + h / 2))
+    sleep 0.3
+  done
+  shot "$main" "$build/display-$program-$case.png"
+  click_control ProgBTN
+  answer_until_stored 60
+  grep -q '^M .*abgebrochen' "$work/trace.txt" && fail "the burn failed: $(grep '^M ' "$work/trace.txt")"
+  read_into "$work/read.hex"
+  finish
+  # CP off, CCP2MX 1, DEBUG off, BORV 01 (4,2 V), BOREN, MCLRE, XT; BORSEN alone in CONFIG2.
+  expect_word "$work/read.hex" 0x2007 3EE1
+  expect_word "$work/read.hex" 0x2008 3FFC
   ;;
 family616-burn)
   # A 16F616 in the socket, the list at the 16F628: "Autodetect" moves it to the 16F616, the
