@@ -80,6 +80,9 @@ fault "unmarked text in a converted file" \
 fault "unmarked word with an umlaut" \
   'printf "auto title = QStringLiteral(\"Größe\");\n" >> src/demo/demo.cpp' \
   'src/demo/demo.cpp:17: "Größe" reads as a text for a person: mark it with tx() or txNoop(), or list it in po/not-texts.txt'
+fault "unmarked caption of one word" \
+  'printf "button->setText(\"Brennen\");\n" >> src/demo/demo.cpp' \
+  'src/demo/demo.cpp:17: "Brennen" reads as a text for a person: mark it with tx() or txNoop(), or list it in po/not-texts.txt'
 fault "a file taken off the pending list is judged" \
   'sed -i "/pending.cpp/d" po/pending-files.txt' \
   'src/demo/pending.cpp:1: "wartet noch auf den Katalog" reads as a text for a person: mark it with tx() or txNoop(), or list it in po/not-texts.txt'
