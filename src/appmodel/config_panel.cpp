@@ -208,6 +208,8 @@ void ApplyTypeChange(const PanelLayout& layout, ConfigControls& c)
         CheckBoxState& box = c.*kBoxes[i - kFirstBox];
         applyRule(layout.rules[i], box, c);
         applyTick(layout.rules[i], box, c);
+        box.caption = layout.rules[i].captionText();
+        box.hint = layout.rules[i].hintText();
     }
 }
 
@@ -346,7 +348,6 @@ void ConfigPanel::typeChange(ConfigEffects& fx)
     controls_.OscComboBox.items = EightModeItems(type_);
     controls_.BORComboBox.items = BrownOutItems(type_);
     controls_.RA5CheckBox.caption = MclrCaption(type_);
-    controls_.BOR4VCheckBox.caption = layout.bor4vText();
     // Where "unterer Bereich" is hidden, one bit protects all of the program memory.
     const bool wholeMemory = layout.rule(PanelControl::CP0CheckBox).visible == Visibility::Hide;
     controls_.CP1CheckBox.caption = wholeMemory ? tx("Programmspeicher") : "";

@@ -79,6 +79,12 @@ struct ControlRule {
     Ticking tick = Ticking::Keep;
     // The form's place of a control the panel hides, where this one stands; none: its own.
     std::optional<PanelControl> place;
+    // A check box's caption and tooltip where it holds another bit than the form's; empty: the
+    // form's. As the parts file gives them; the chosen language's from captionText, hintText.
+    std::string_view caption;
+    std::string_view hint;
+    std::string_view captionText() const { return tx(caption); }
+    std::string_view hintText() const { return tx(hint); }
 };
 
 // A control's name on the form, as the parts file names it.
@@ -125,9 +131,6 @@ struct PanelLayout {
     // WRTComboBox's ranges: the first whose size holds the part's program words (the last
     // one for larger parts); none: the form's.
     std::vector<WriteRangeTexts> writeRanges;
-    // The caption of BOR4VCheckBox where the box holds another bit; empty: the form's.
-    std::string_view bor4vCaption;
-    std::string_view bor4vText() const { return tx(bor4vCaption); }
 
     const ControlRule& rule(PanelControl c) const { return rules[static_cast<std::size_t>(c)]; }
     bool hasSecondWord() const { return !bits2.empty(); }

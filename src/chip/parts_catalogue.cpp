@@ -225,7 +225,7 @@ constexpr std::string_view kFamilyFields[] = {
 constexpr std::string_view kPanelFields[] = {
     "parent",          "base",         "bits",          "oscillator", "fosc2_bit",        "write_range_word",
     "brown_out_shift", "base2",        "bits2",         "controls",   "oscillator_items", "eight_mode_items",
-    "brown_out_items", "write_ranges", "bor4v_caption",
+    "brown_out_items", "write_ranges",
 };
 constexpr Named<PanelControl> kPanelControls[] = {
     {"TaktRadioGroup", PanelControl::TaktRadioGroup}, {"TaktRadioGroup1", PanelControl::TaktRadioGroup1},
@@ -662,6 +662,11 @@ private:
                 if (!tick)
                     return std::nullopt;
                 rule.tick = *tick;
+            } else if (key.str() == "caption" || key.str() == "hint") {
+                const auto text = value.value_exact<std::string>();
+                if (!text || text->empty())
+                    return r.fail(f, tx("%1 muss ein Text sein", key.str()), lineOf(value)), std::nullopt;
+                (key.str() == "caption" ? rule.caption : rule.hint) = keep(*text);
             } else if (key.str() == "place") {
                 rule.place = r.choiceIn(f, value, "place", kPanelControls);
                 if (!rule.place)
@@ -733,8 +738,6 @@ private:
                         p.writeRanges.push_back({static_cast<int>(*upTo), i});
                 }
             }
-            if (const auto caption = r.text("bor4v_caption"))
-                p.bor4vCaption = keep(*caption);
             if (fault)
                 return;
             if ((p.oscillator == OscillatorModes::Eight) != (p.fosc2Bit != 0))

@@ -479,13 +479,24 @@ TEST_F(ConfigPanelTest, BothWordsOfThe16F88xComeBackThroughTheControls)
 }
 
 // Every pair of the 16F737-777's words comes back through the controls: BORV in the
-// brown-out drop-down, BORSEN in the box the 16F88x's BOR4V has, under its own caption.
+// brown-out drop-down, BORSEN in the box the 16F88x's BOR4V has, under its own caption, and
+// CCP2MX in the CCPMX box, ticked where CCP2 is on RB3 (bit 12 clear) as its caption says.
 TEST_F(ConfigPanelTest, BothWordsOfThe16F7x7ComeBackThroughTheControls)
 {
     const PicType type = typeSwitchByName("16f777")->type;
     panel.selectType(type);
     EXPECT_EQ(panel.controls().BOR4VCheckBox.caption, "BOR über SBOREN");
+    EXPECT_EQ(panel.controls().CCPMXCheckBox.caption, "CCP2 = RB3");
     EXPECT_EQ(panel.controls().BORComboBox.items->texts[0], "BOR 4,5 V");
+    ConfigControls ticked = panel.controls();
+    ticked.CCPMXCheckBox.checked = true;
+    panel.takeControls(ticked);
+    panel.SetConfiguration();
+    EXPECT_EQ(image.ConfigWord.cell() & 0x1000, 0);
+    // The next type shows the form's caption again.
+    panel.selectType(Pic16F87_88);
+    EXPECT_EQ(panel.controls().CCPMXCheckBox.caption, "");
+    panel.selectType(type);
     int wrong = 0;
     for (std::uint16_t w = 0; w <= 0x3FFF; w = static_cast<std::uint16_t>(w + 7))
         for (std::uint16_t w2 : {0x3FFF, 0x3FBC, 0x3FFD, 0x3FBE}) {

@@ -63,7 +63,7 @@ TEST(ChipTextsInEnglish, RefusalsAndNoticesNameTheirValues)
     const auto types = partsCatalogue().types();
     const auto pic16F737 = std::ranges::find(types, std::string_view("16F737"), &DeviceInfo::listText);
     ASSERT_NE(pic16F737, types.end());
-    EXPECT_EQ(pic16F737->facts().panel->bor4vText(), "BOR by SBOREN");
+    EXPECT_EQ(pic16F737->facts().panel->rule(PanelControl::BOR4VCheckBox).captionText(), "BOR by SBOREN");
     EXPECT_TRUE(boardNotice(PicType::Pic16F882).starts_with("wants a programming voltage (Vpp) of 10 to 12 V"));
 }
 

@@ -850,7 +850,7 @@ family716-burn)
 family7x7-panel)
   # The 16F737 picked from the list: the brown-out voltage and "BOR über SBOREN" stand below
   # "Brown out Reset enable" where the older types have "ProgMem Write Enable" and
-  # "LV-Programming enable", apart from "CCP1 = RB3"; clicks at those places set those bits.
+  # "LV-Programming enable", apart from "CCP2 = RB3"; clicks at those places set those bits.
   { record 0 0x05 0x28 0x83 0x16; echo ':00000001FF'; } >"$work/p737.hex"  # no configuration
   start --sim-chip=16F737 --sim-state="$state" /p16f628 "/f$work/p737.hex"
   "$build/tests/app/kolbrix-grab" --layout main /p16f737 >"$work/layout737" || fail "no layout of the 16F737"
@@ -879,8 +879,8 @@ family7x7-panel)
   grep -q '^M .*abgebrochen' "$work/trace.txt" && fail "the burn failed: $(grep '^M ' "$work/trace.txt")"
   read_into "$work/read.hex"
   finish
-  # CP off, CCP2MX 1, DEBUG off, BORV 01 (4,2 V), BOREN, MCLRE, XT; BORSEN alone in CONFIG2.
-  expect_word "$work/read.hex" 0x2007 3EE1
+  # CP off, CCP2 on RB3, DEBUG off, BORV 01 (4,2 V), BOREN, MCLRE, XT; BORSEN alone in CONFIG2.
+  expect_word "$work/read.hex" 0x2007 2EE1
   expect_word "$work/read.hex" 0x2008 3FFC
   ;;
 family616-burn)
