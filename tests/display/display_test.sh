@@ -115,6 +115,17 @@ click_control() {  # click_control NAME [WINDOW LAYOUT]: a click at the middle o
   xdotool windowraise "$window"
   pointer_click $((wx + x + w / 2)) $((wy + y + h / 2))
 }
+tick_boxes() {  # tick_boxes LAYOUT NAME...: a click on each check box's square, where the middle
+  # of a wide box's caption would be no click
+  local layout=$1 name x y h wx wy
+  shift
+  for name in "$@"; do
+    read -r _ x y _ h < <(grep "^$name " "$layout") || fail "no control $name in the layout"
+    read -r wx wy _ _ < <(geometry "$main")
+    pointer_click $((wx + x + 8)) $((wy + y + h / 2))
+    sleep 0.3
+  done
+}
 pointer_click() {  # pointer_click X Y: a click there; --sync waits for a move that a pointer
   # already in place never makes (15 s, then xdotool gives up)
   local X Y SCREEN WINDOW
@@ -578,12 +589,7 @@ type-change-config)
   answer_board_notice
   sleep 0.5
   shot "$main" "$build/display-$program-$case-detected.png"
-  for control in ConfigCheckBox CP1CheckBox; do  # on the square: the middle of a wide box is no click
-    read -r _ x y _ h < <(grep "^$control " "$work/layout675") || fail "no control $control in the layout"
-    read -r wx wy _ _ < <(geometry "$main")
-    pointer_click $((wx + x + 8)) $((wy + y + h / 2))
-    sleep 0.3
-  done
+  tick_boxes "$work/layout675" ConfigCheckBox CP1CheckBox
   click_control ProgBTN
   answer_until_stored 60
   grep -q '^M .*abgebrochen' "$work/trace.txt" && fail "the burn failed: $(grep '^M ' "$work/trace.txt")"
@@ -612,12 +618,7 @@ later-panel)
   xdotool type --delay 50 "16F628A"
   xdotool key Return
   sleep 0.5
-  for control in ConfigCheckBox LVPCheckBox CPDCheckBox; do  # on the square, not the caption's middle
-    read -r _ x y _ h < <(grep "^$control " "$work/layout628a") || fail "no control $control in the layout"
-    read -r wx wy _ _ < <(geometry "$main")
-    pointer_click $((wx + x + 8)) $((wy + y + h / 2))
-    sleep 0.3
-  done
+  tick_boxes "$work/layout628a" ConfigCheckBox LVPCheckBox CPDCheckBox
   shot "$main" "$build/display-$program-$case.png"
   click_control ProgBTN
   answer_until_stored 60
@@ -867,12 +868,7 @@ family7x7-panel)
   xdotool type --delay 50 "BOR 4,2"
   xdotool key Return
   sleep 0.5
-  for control in BODENCheckBox BOR4VCheckBox CCPMXCheckBox RA5CheckBox; do  # on the square
-    read -r _ x y _ h < <(grep "^$control " "$work/layout737") || fail "no control $control in the layout"
-    read -r wx wy _ _ < <(geometry "$main")
-    pointer_click $((wx + x + 8)) $((wy + y + h / 2))
-    sleep 0.3
-  done
+  tick_boxes "$work/layout737" BODENCheckBox BOR4VCheckBox CCPMXCheckBox RA5CheckBox
   shot "$main" "$build/display-$program-$case.png"
   click_control ProgBTN
   answer_until_stored 60
