@@ -69,4 +69,13 @@ std::optional<PartInfo> partByDeviceId(std::uint16_t idWord)
     return std::nullopt;
 }
 
+std::string partNamesByDeviceId(std::uint16_t idWord)
+{
+    std::string names;
+    for (const PartInfo& p : parts())
+        if (p.deviceId != 0 && (idWord & p.info().deviceIdMask) == p.deviceId)
+            names += (names.empty() ? "" : "/") + std::string(p.name);
+    return names;
+}
+
 }  // namespace kolbrix

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "chip/panel_layout.h"
@@ -34,8 +35,9 @@ enum class PicFamily {
     F785,  // 16F785: the 12F683's word, two factory calibration words at 0x2008/0x2009
     F683,  // 12F683, 16F684/688, 16F631-690: one factory calibration word at 0x2008
     F61x,  // 12F609/615/617, 16F610/616: no Begin Programming 0x08, calibration word at 0x2008
+    F635,  // 12F635, 16F636/639: the 12F683's word with WURE at bit 12, two calibration words
 };
-inline constexpr int kPicFamilyCount = 17;
+inline constexpr int kPicFamilyCount = 18;
 
 // The 6-bit codes by their usual names; bit 5 is a don't-care for some (see the chip's
 // decoder). The host's own list is CommandCode.
@@ -111,6 +113,7 @@ enum class ListingNames : std::uint8_t {
     PortsABRaif,  // PORTB, and the change interrupt on PORTA (16F785)
     PortsABRabif,  // PORTB, the change interrupt on PORTA and PORTB (16F631-690)
     PortsABPortE,  // PORTE without TRISE
+    GpioRaif,  // GPIO, and the change interrupt named for PORTA (12F635)
 };
 
 // The least times a host has to leave the chip alone, in nanoseconds; 0: no such cycle.
@@ -224,5 +227,8 @@ std::span<const PartInfo> parts();
 std::optional<PartInfo> partByName(std::string_view name);
 // The part whose device ID the word carries, revision bits aside.
 std::optional<PartInfo> partByDeviceId(std::uint16_t idWord);
+// The names of every part with that ID ("16F636/16F639" where the ID cannot tell them apart);
+// empty for none.
+std::string partNamesByDeviceId(std::uint16_t idWord);
 
 }  // namespace kolbrix

@@ -130,7 +130,7 @@ constexpr Named<PicFamily> kLayouts[] = {
     {"F12F6", PicFamily::F12F6}, {"F88x", PicFamily::F88x},
     {"F716", PicFamily::F716},   {"F7x7", PicFamily::F7x7},   {"F72", PicFamily::F72},
     {"F91x", PicFamily::F91x},   {"F785", PicFamily::F785},   {"F683", PicFamily::F683},
-    {"F61x", PicFamily::F61x},
+    {"F61x", PicFamily::F61x},   {"F635", PicFamily::F635},
 };
 static_assert(std::size(kLayouts) == kPicFamilyCount);
 constexpr Named<BeginCycle> kBeginCycles[] = {
@@ -148,7 +148,7 @@ constexpr Named<ListingNames> kListingNames[] = {
     {"ports_abe", ListingNames::PortsABE},   {"gpio", ListingNames::Gpio},
     {"porta", ListingNames::PortA},          {"ports_ab_raif", ListingNames::PortsABRaif},
     {"ports_ab_rabif", ListingNames::PortsABRabif},
-    {"ports_ab_porte", ListingNames::PortsABPortE},
+    {"ports_ab_porte", ListingNames::PortsABPortE},  {"gpio_raif", ListingNames::GpioRaif},
 };
 constexpr Named<ProtectionKind> kProtections[] = {
     {"any_cp_bit", ProtectionKind::AnyCpBit},
@@ -257,7 +257,7 @@ constexpr Named<Ticking> kTickings[] = {
 };
 constexpr std::string_view kPartFields[] = {
     "parent", "family", "program_words", "eeprom_bytes", "device_id", "latch_words", "mclr_pin",
-    "listing_registers", "config_mask",
+    "listing_registers", "config_mask", "shares_device_id",
 };
 constexpr std::string_view kTypeFields[] = {"text", "parts", "map_label", "extra_ids"};
 
@@ -893,8 +893,13 @@ private:
                 return r.fail(*r.field("device_id"),
                               tx("device_id = %1 hat Revisionsbits gesetzt (Maske %2)", hexText(p.deviceId, 4),
                                  hexText(f.deviceIdMask, 4)));
+            // A part that cannot be told from another by its ID says so, and has to be its
+            // twin in family and size: then the detection cannot size it wrong.
+            const bool shares = r.flag("shares_device_id");
             for (const PartInfo& other : c_.parts_)
-                if (p.deviceId != 0 && other.deviceId == p.deviceId)
+                if (p.deviceId != 0 && other.deviceId == p.deviceId
+                    && (!shares || other.family != p.family || other.programWords != p.programWords
+                        || other.eepromBytes != p.eepromBytes))
                     return r.fail(*r.field("device_id"),
                                   tx("device_id = %1 hat schon %2", hexText(p.deviceId, 4), other.name));
             for (const PartInfo& other : c_.parts_)
@@ -979,6 +984,15 @@ private:
             }
             addType(t, members);
         }
+        // Parts with one ID stand in one entry: the detection finds the entry, not the part.
+        for (std::size_t i = 0; i < c_.parts_.size() && !fault; ++i)
+            for (std::size_t j = 0; j < i && !fault; ++j)
+                if (c_.parts_[i].deviceId != 0 && c_.parts_[i].deviceId == c_.parts_[j].deviceId
+                    && typeOfPart[i] != typeOfPart[j])
+                    fault = Fault{parts_[i].file, parts_[i].line,
+                                  parts_[i].label + ": "
+                                      + tx("%1 hat die Device-ID von %2 und steht nicht in dessen Eintrag",
+                                           c_.parts_[i].name, c_.parts_[j].name)};
         builtInTypes_ = c_.types_.size();
         if (c_.types_.size() <= static_cast<std::size_t>(PicType::Pic16F886_887) && !fault)
             fault = Fault{files_.front().get(), 0, std::string(tx("die Typliste hat weniger als 21 Einträge"))};

@@ -45,12 +45,14 @@ std::string socketText(const Detection& d, const OperationRules& rules)
     if ((d.deviceId & kDeviceIdMask) == kNoChipId)
         return std::string(tx("im Sockel: kein PIC erkannt"));
     const auto part = partByDeviceId(d.deviceId);
+    // The 16F636 and 16F639 share their ID: both are named, none is guessed.
+    const std::string names = partNamesByDeviceId(d.deviceId);
     if (!listedTypeOf(d.deviceId, rules))
-        return part ? tx("im Sockel: %1, den diese Typliste nicht kennt", part->name)
+        return part ? tx("im Sockel: %1, den diese Typliste nicht kennt", names)
                     : tx("im Sockel: unbekannte Device-ID %1", hexText(d.deviceId, 4));
     // The older entries list IDs of later parts (0x0720 under the 16F628): then the entry says it.
     if (part && part->family == deviceInfo(d.type).family)
-        return tx("im Sockel: %1", part->name);
+        return tx("im Sockel: %1", names);
     return tx("im Sockel: %1", deviceInfo(d.type).listText);
 }
 

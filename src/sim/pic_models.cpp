@@ -505,6 +505,7 @@ struct PartRow {
     std::uint16_t deviceId;  // revision bits clear; 0: none
     int latchWords = 0;  // the part's own latch; 0: the family's
     std::uint16_t configMask = 0;  // the part's own implemented bits; 0: the family's
+    int calibrationWords = 0;  // the part's own count; 0: the family's
 };
 
 // Sizes and IDs from the parts' tables in the reference.
@@ -574,6 +575,11 @@ constexpr std::array<PartRow, kPicModelCount> kParts{{
     {"12F617", F61x, 2048, 0, 0x1360, 4, 0x0FFF},
     {"16F610", F61x, 1024, 0, 0x2260},
     {"16F616", F61x, 2048, 0, 0x1240, 4},
+    // DS41204 too: WURE at bit 12 (0x1FFF implemented, as four of five sources give it) and
+    // two calibration words at 0x2008/0x2009. The 16F636 and 16F639 share one ID.
+    {"12F635", F683, 1024, 128, 0x0FA0, 0, 0x1FFF, 2},
+    {"16F636", F683, 2048, 256, 0x10A0, 0, 0x1FFF, 2},
+    {"16F639", F683, 2048, 256, 0x10A0, 0, 0x1FFF, 2},
 }};
 
 constexpr PicWaits waitsOf(const PicFamilyFacts& f, bool larger)
@@ -630,7 +636,8 @@ const std::array<PicModelInfo, kPicModelCount>& models()
                                 waitsOf(f, true),
                                 waitsOf(f, false),
                                 &f,
-                                p.latchWords != 0 ? p.latchWords : f.latchWords};
+                                p.latchWords != 0 ? p.latchWords : f.latchWords,
+                                p.calibrationWords != 0 ? p.calibrationWords : f.calibrationWords};
         }
         return r;
     }();

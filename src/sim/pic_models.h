@@ -73,8 +73,11 @@ enum class PicModel : std::uint8_t {
     P12F617,
     P16F610,
     P16F616,
+    P12F635,
+    P16F636,
+    P16F639,
 };
-inline constexpr std::size_t kPicModelCount = 61;
+inline constexpr std::size_t kPicModelCount = 64;
 
 // The programming families, one per programming data sheet (the 16F84 and 16F84A share one
 // sheet but not their commands).
@@ -95,7 +98,7 @@ enum class PicFamily : std::uint8_t {
     F72,  // DS39588, 16F72
     F91x,  // DS41244, 16F913/914/916/917/946
     F785,  // DS41237, 16F785
-    F683,  // DS41204, 12F683, 16F684/688, 16F631-690
+    F683,  // DS41204, 12F683, 16F684/688, 16F631-690, 12F635, 16F636/639
     F61x,  // DS41284, 12F609/615/617, 16F610/616
 };
 inline constexpr std::size_t kPicFamilyCount = 18;
@@ -287,6 +290,7 @@ struct PicModelInfo {
     PicWaits smallerWaits;  // the smaller one, where the reference gives two
     const PicFamilyFacts* facts;
     int latchWords;  // program-memory write latch; the part's own where it has one
+    int calibrationWords;  // from the family's first calibration word on; the part's own where it has them
 };
 
 const PicModelInfo& picModelInfo(PicModel model);

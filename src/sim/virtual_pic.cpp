@@ -1214,7 +1214,7 @@ bool VirtualPic::isCalibrationOffset(int offset) const
     if (f.calibrationWordAddress == 0)
         return false;
     const int first = f.calibrationWordAddress & 0x1FFF;
-    return offset >= first && offset < first + f.calibrationWords;
+    return offset >= first && offset < first + info_->calibrationWords;
 }
 
 void VirtualPic::setFactoryCalibration(std::uint16_t osccal, std::uint16_t bandGap)

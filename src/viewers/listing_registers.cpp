@@ -69,11 +69,18 @@ constexpr ListingRegisters k16F69Names{
     kNone, kTmr0, kPcl, kStatus, kFsr, kPortA, kPortB, kNone, kNone, kNone, kPclath, {"INTCON", "", &kIntconPortsABBits},
 };
 
+// 12F635: GPIO, but the change interrupt bits are RAIF/RAIE.
+constexpr ListingRegisters k12F635Names{
+    kNone, kTmr0, kPcl, kStatus, kFsr, {"", "GPIO/TRISIO "}, kNone, kNone, kNone, kNone,
+    kPclath, {"INTCON", "", &kIntconPortABits},
+};
+
 // By ListingNames.
 constexpr const ListingRegisters* kByNames[] = {
     &k84Names, &kPortsAB, &kPortsABTmr0, &kPortsABDE, &kPortsABE, &k12F6Names, &k16F6Names, &k785Names, &k16F69Names, &kPortsABPortE,
+    &k12F635Names,
 };
-static_assert(std::size(kByNames) == static_cast<std::size_t>(ListingNames::PortsABPortE) + 1);
+static_assert(std::size(kByNames) == static_cast<std::size_t>(ListingNames::GpioRaif) + 1);
 
 }  // namespace
 

@@ -66,6 +66,8 @@ const std::map<std::string, std::set<ChipOption>>& expectedOptions()
         {"16F916/917", {O::DataEeprom, O::CalibrationWord, O::CalibrationWord2}},
         {"16F946", {O::DataEeprom, O::CalibrationWord, O::CalibrationWord2}},
         {"16F785", {O::DataEeprom, O::CalibrationWord, O::CalibrationWord2}},
+        {"12F635", {O::DataEeprom, O::CalibrationWord, O::CalibrationWord2}},
+        {"16F636/639", {O::DataEeprom, O::CalibrationWord, O::CalibrationWord2}},
     };
     return table;
 }

@@ -857,13 +857,14 @@ bool keepsTheControls(PicFamily from, PicFamily to)
 {
     using enum PicFamily;
     // The 16F785's and 12F683 family's bits all sit where the 16F88x's and 16F91x's first
-    // word has them, and the two have the same word; the 16F7x and 16F72 have one word.
+    // word has them, and the two have the same word; the 16F7x and 16F72 have one word. The
+    // 12F635's is theirs with WURE at bit 12, where the others have DEBUG, LVP or nothing.
     const bool word683 = to == F785 || to == F683;
     return from == to || (from == F87x && to == F84) || (from == F88 && to == F81x)
-        || ((from == F88x || from == F91x || from == F785 || from == F683) && word683) || (from == F7x && to == F72)
-        || (from == F72 && to == F7x)
+        || ((from == F88x || from == F91x || from == F785 || from == F683 || from == F635) && word683)
+        || (from == F7x && to == F72) || (from == F72 && to == F7x)
         // The 12F61x's boxes are a part of theirs.
-        || ((from == F88x || from == F91x || from == F785 || from == F683) && to == F61x);
+        || ((from == F88x || from == F91x || from == F785 || from == F683 || from == F635) && to == F61x);
 }
 
 // What a burn writes after the panel shows a file's word on `type`, "Configuration" then

@@ -42,7 +42,7 @@ TEST(ChipTextsInEnglish, RefusalsAndNoticesNameTheirValues)
         {refusal("[part.A]\nfamily = \"16F62xA\"\n"), "mine.toml, line 1: [part.A]: program_words is missing"},
         {refusal("[part.A]\nparent = \"16F628A\"\ndevice_id = 0x3A80\nlisting_registers = 5\n"),
          "mine.toml, line 4: [part.A]: listing_registers takes only 16F84, ports_ab, ports_ab_tmr0, ports_abde, "
-         "ports_abe, gpio, porta, ports_ab_raif, ports_ab_rabif, ports_ab_porte"},
+         "ports_abe, gpio, porta, ports_ab_raif, ports_ab_rabif, ports_ab_porte, gpio_raif"},
         {refusal("x = = 1\n").substr(0, 42), "mine.toml, line 1, column 5: not valid TOM"},
         {readCalibration(CalibrationKind::Osccal, "0x3412G").problem,
          "not a hex digit: G, expects the calibration value 0x3400 to 0x34FF (RETLW)"},

@@ -67,9 +67,9 @@ TEST(PartsCatalogue, TheBuiltInFileReads)
     const Read read = readPartsCatalogue();
     ASSERT_TRUE(std::holds_alternative<std::unique_ptr<const PartsCatalogue>>(read)) << std::get<std::string>(read);
     const PartsCatalogue& c = *std::get<0>(read);
-    EXPECT_EQ(c.types().size(), 44u);
-    EXPECT_EQ(c.parts().size(), 61u);
-    EXPECT_EQ(c.switches().size(), 61u);
+    EXPECT_EQ(c.types().size(), 46u);
+    EXPECT_EQ(c.parts().size(), 64u);
+    EXPECT_EQ(c.switches().size(), 64u);
     const char* older[] = {"16F84/84A", "16F876/877", "16F873/874", "16F870..872",
                            "16F76/77",  "16F73/74",   "16F627",     "16F628"};
     for (std::size_t i = 0; i < std::size(older); ++i)

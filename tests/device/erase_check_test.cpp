@@ -75,7 +75,8 @@ std::uint16_t protectedConfig(PicType type)
     case PicFamily::F88x:
     case PicFamily::F91x:
     case PicFamily::F785:
-    case PicFamily::F683: return 0x3F32;
+    case PicFamily::F683:
+    case PicFamily::F635: return 0x3F32;
     case PicFamily::F716:
     case PicFamily::F7x7: return 0x1FF2;
     case PicFamily::F72: return 0x3FEA;

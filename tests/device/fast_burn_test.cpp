@@ -39,7 +39,8 @@ std::uint16_t protectedConfig(PicType type)
     case PicFamily::F88x:
     case PicFamily::F91x:
     case PicFamily::F785:
-    case PicFamily::F683: return open & ~0x00C0;
+    case PicFamily::F683:
+    case PicFamily::F635: return open & ~0x00C0;
     case PicFamily::F716:
     case PicFamily::F7x7: return open & ~0x2000;
     case PicFamily::F72: return open & ~0x0010;

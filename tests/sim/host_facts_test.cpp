@@ -75,7 +75,7 @@ TEST(HostFacts, SizesIdsAndFamilyRowsAgreeWithTheChips)
         EXPECT_EQ(hf.bandGapMask, cf.bandGapMask);
         EXPECT_EQ(hf.calibrationWordAddress, cf.calibrationWordAddress);
         if (cf.calibrationWordAddress != 0) {
-            EXPECT_EQ(hf.calibrationWords, cf.calibrationWords);
+            EXPECT_EQ(hf.calibrationWords, chip.calibrationWords);
         }
         EXPECT_EQ(hf.debugVector, cf.debugVector);
         EXPECT_EQ(hf.configNeedsLoadData, cf.configNeedsLoadData);
@@ -165,11 +165,11 @@ TEST(HostFacts, TheTypeListHoldsEachChipsSizesUnderItsId)
         EXPECT_EQ(d.programWords, chip.programWords) << d.listText;
         EXPECT_EQ(d.dataBytes, chip.eepromBytes) << d.listText;
         EXPECT_EQ(partByName(name).value_or(PartInfo{}).family, d.family) << d.listText;
+        // The 16F636 and 16F639 share one ID: it names both.
         if (chip.hasDeviceId) {
-            EXPECT_EQ(partByDeviceId(static_cast<std::uint16_t>(chip.deviceId | chip.facts->revisionMask()))
-                          .value_or(PartInfo{})
-                          .name,
-                      name);
+            const std::string names =
+                partNamesByDeviceId(static_cast<std::uint16_t>(chip.deviceId | chip.facts->revisionMask()));
+            EXPECT_TRUE(names == name || names == "16F636/16F639") << names;
         }
     }
 }

@@ -35,7 +35,8 @@ inline std::uint16_t unprotectedConfig(PicType type)
     case PicFamily::F88x:
     case PicFamily::F91x:
     case PicFamily::F785:
-    case PicFamily::F683: return 0x3FF2;
+    case PicFamily::F683:
+    case PicFamily::F635: return 0x3FF2;
     case PicFamily::F716:
     case PicFamily::F7x7: return 0x3FF2;
     case PicFamily::F72: return 0x3FFA;
