@@ -107,6 +107,11 @@ void ConfigPanelViewTest::eachFamilyShowsItsOwnChoices_data()
                             << QStringList{"FCMENCheckBox", "IESOCheckBox", "BORComboBox", "RA5CheckBox"}
                             << QStringList{"BOR4VCheckBox", "DEBUGCheckBox", "LVPCheckBox", "WRTCheckBox",
                                            "CP0CheckBox"};
+    // The 16F785's word with WURE at bit 12, in the box the 16F88x's BOR4V has.
+    QTest::newRow("12F635") << int(typeSwitchByName("12f635")->type) << osc12 << QString()
+                            << QStringList{"FCMENCheckBox", "IESOCheckBox", "BORComboBox", "RA5CheckBox",
+                                           "BOR4VCheckBox"}
+                            << QStringList{"DEBUGCheckBox", "LVPCheckBox", "WRTCheckBox", "CP0CheckBox"};
     // The 16F716 and 16F72: four oscillator modes, one CP bit, no EEPROM, DEBUG, LVP or WRT.
     for (const char* part : {"16f716", "16f72"})
         QTest::newRow(part) << int(typeSwitchByName(part)->type) << QStringList{} << QString()

@@ -243,7 +243,8 @@ TEST_F(ConfigPanelTest, EveryWordOfASuccessorComesBackThroughTheControls)
     for (PicType type : {Pic16F627A, Pic16F628A, Pic16F648A, Pic16F873A_874A, Pic16F876A_877A, Pic16F87_88, Pic16F818,
                          Pic16F819, Pic12F629_675, Pic16F630_676, Pic16F882, Pic16F886_887,
                          typeSwitchByName("16f716")->type, typeSwitchByName("16f72")->type,
-                         typeSwitchByName("16f737")->type}) {
+                         typeSwitchByName("16f737")->type, typeSwitchByName("12f635")->type,
+                         typeSwitchByName("16f636")->type}) {
         const std::uint16_t implemented = deviceInfo(type).facts().configMask;
         const bool calibrated = deviceInfo(type).family == PicFamily::F12F6;
         int wrong = 0;

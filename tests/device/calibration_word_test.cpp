@@ -108,13 +108,14 @@ TEST(CalibrationWord, AnErasedWordIsRefusedUntilGivenOrEntered)
     EXPECT_TRUE(b.pic.events().empty()) << events(b.pic);
 }
 
-// The 16F913-946 and 16F785, with two calibration words at 0x2008/0x2009, the 12F683
-// family and the 12F61x (no EEPROM) with one at 0x2008.
+// The 16F913-946, 16F785, 12F635 and 16F636/639, with two calibration words at
+// 0x2008/0x2009, the 12F683 family and the 12F61x (no EEPROM) with one at 0x2008.
 constexpr PicModel kWordsAt0x2008Parts[] = {
     PicModel::P16F913, PicModel::P16F914, PicModel::P16F916, PicModel::P16F917, PicModel::P16F946,
     PicModel::P16F785, PicModel::P12F683, PicModel::P16F684, PicModel::P16F688, PicModel::P16F631,
     PicModel::P16F677, PicModel::P16F685, PicModel::P16F687, PicModel::P16F689, PicModel::P16F690,
-    PicModel::P12F609, PicModel::P12F615, PicModel::P12F617, PicModel::P16F610, PicModel::P16F616};
+    PicModel::P12F609, PicModel::P12F615, PicModel::P12F617, PicModel::P16F610, PicModel::P16F616,
+    PicModel::P12F635, PicModel::P16F636, PicModel::P16F639};
 
 // Every program word, every EEPROM byte, the IDs, the configuration word and the file's own
 // (different) words at 0x2008/0x2009.
@@ -140,7 +141,7 @@ TEST(CalibrationWords, ThePartsWithWordsFrom0x2008KeepThemThroughEveryOperationI
             b.settings.Timing = profile;
             b.quiet();
             // The second word, where the part has one; 0x2009 is no cell of the others.
-            const bool two = b.pic.info().facts->calibrationWords == 2;
+            const bool two = b.pic.info().calibrationWords == 2;
             const auto kept = [&b, two](const char* after) {
                 EXPECT_EQ(b.pic.configSpaceWord(8), VirtualPic::kFactoryCalibrationWord1) << after;
                 if (two) {
@@ -152,7 +153,9 @@ TEST(CalibrationWords, ThePartsWithWordsFrom0x2008KeepThemThroughEveryOperationI
             b.chip.applyType(PicType::Pic16F886_887);
             b.ops.Autodetect2();
             ASSERT_EQ(b.chip.SelectedType, listTypeFor(m));
-            EXPECT_EQ(partByDeviceId(b.pic.deviceIdWord())->name, sim::picModelInfo(m).name);
+            // The 16F636 and 16F639 by their one ID: both.
+            const std::string named = "/" + partNamesByDeviceId(b.pic.deviceIdWord()) + "/";
+            EXPECT_NE(named.find("/" + std::string(sim::picModelInfo(m).name) + "/"), std::string::npos) << named;
 
             // A protected file: burnt, then unprotected.
             fillEverything(b, 0x3F32);

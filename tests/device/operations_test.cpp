@@ -216,6 +216,9 @@ TEST(Autodetect, DeviceIdsAndTheirTexts)
         {0x0EA5, static_cast<int>(*listTypeFor(PicModel::P16F767)), "Chip-Revision: 5", "", false},
         {0x0DFF, static_cast<int>(*listTypeFor(PicModel::P16F777)), "Chip-Revision: 31", "", false},
         {0x00A2, static_cast<int>(*listTypeFor(PicModel::P16F72)), "Chip-Revision: 2", "", false},
+        {0x0FA3, static_cast<int>(*listTypeFor(PicModel::P12F635)), "Chip-Revision: 3", "", false},
+        // The 16F636's and 16F639's one ID: their one entry, whichever of the two was chosen.
+        {0x10A4, static_cast<int>(*listTypeFor(PicModel::P16F639)), "Chip-Revision: 4", "", false},
     };
     for (const Case& c : cases) {
         DeviceBench b(PicModel::P16F877);
@@ -353,6 +356,9 @@ TEST(TypeCheck, MismatchNamesTheChipInTheSocket)
         {PicModel::P16F877, {}, false, PicType::Pic16F876A_877A, "16F877"},
         {PicModel::P16F873, {}, false, PicType::Pic16F876_877, "16F873"},
         {PicModel::P12F675, {}, false, PicType::Pic16F630_676, "12F675"},
+        // One ID for two parts: both are named.
+        {PicModel::P16F639, {}, false, PicType::Pic16F630_676, "16F636/16F639"},
+        {PicModel::P16F636, {}, true, PicType::Pic16F628, "16F636/16F639, den diese Typliste nicht kennt"},
         {PicModel::P16F628, 0x3FFF, false, PicType::Pic16F627, "kein PIC erkannt"},
         {PicModel::P16F628, 0x3A45, false, PicType::Pic16F628, "unbekannte Device-ID 0x3A45"},
         // The earlier build's list ends with the 16F628.

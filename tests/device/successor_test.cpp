@@ -161,6 +161,14 @@ TEST(Successors, ParentAndSuccessorAreWrongTypesForEachOther)
                           Case{PicModel::P12F615, PicType::Pic12F629_675},
                           Case{PicModel::P12F683, *listTypeFor(PicModel::P12F617)},
                           Case{PicModel::P16F616, *listTypeFor(PicModel::P16F684)},
+                          // The 12F635 and 16F636/639 and the 12F629/675 and 16F630/676, and
+                          // their siblings of the same data sheet with another word.
+                          Case{PicModel::P12F629, *listTypeFor(PicModel::P12F635)},
+                          Case{PicModel::P12F635, PicType::Pic12F629_675},
+                          Case{PicModel::P16F630, *listTypeFor(PicModel::P16F639)},
+                          Case{PicModel::P16F636, PicType::Pic16F630_676},
+                          Case{PicModel::P12F683, *listTypeFor(PicModel::P12F635)},
+                          Case{PicModel::P16F639, *listTypeFor(PicModel::P16F684)},
                           // The 16F7x's kin: their own data sheets, the 16F7x's algorithm differs.
                           Case{PicModel::P16F73, *listTypeFor(PicModel::P16F716)},
                           Case{PicModel::P16F716, PicType::Pic16F73_74},

@@ -1783,12 +1783,16 @@ TEST(Successor7xKin, EachTakesOnlyItsOwnCycles)
     }
 }
 
-// The 16F913-946 and 16F785: two calibration words at 0x2008/0x2009 that a bulk erase keeps
-// from 0x2000-0x2007 and takes from 0x2008 up; a 16F88x host's CONFIG2 at 0x2008 programs
-// into the first of them; the 16F87's End Programming 0x17 (one host's) is not decoded; the
-// boards' 13 V is noted; the 913/914 hold four latches, the 916/917/946 eight.
+// The 16F913-946, 16F785, 12F635 and 16F636/639: two calibration words at 0x2008/0x2009
+// that a bulk erase keeps from 0x2000-0x2007 and takes from 0x2008 up; a 16F88x host's
+// CONFIG2 at 0x2008 programs into the first of them; the 16F87's End Programming 0x17 (one
+// host's) is not decoded. On the 16F91x and 16F785 the boards' 13 V is noted; the 913/914
+// hold four latches, the 916/917/946 eight.
 constexpr PicModel kTwoWordParts[] = {PicModel::P16F913, PicModel::P16F914, PicModel::P16F916,
-                                      PicModel::P16F917, PicModel::P16F946, PicModel::P16F785};
+                                      PicModel::P16F917, PicModel::P16F946, PicModel::P16F785,
+                                      PicModel::P12F635, PicModel::P16F636, PicModel::P16F639};
+constexpr PicModel kLowVppParts[] = {PicModel::P16F913, PicModel::P16F914, PicModel::P16F916,
+                                     PicModel::P16F917, PicModel::P16F946, PicModel::P16F785};
 
 TEST(Successor91x, BulkEraseKeepsBothCalibrationWordsUnlessTheCounterIsOnThem)
 {
@@ -1864,7 +1868,7 @@ TEST(Successor91x, TheParentFamilysStepsAreWhatItsDataSheetForbids)
 
 TEST(Successor91x, LatchesAndTheBoardsVpp)
 {
-    for (const PicModel m : kTwoWordParts) {
+    for (const PicModel m : kLowVppParts) {
         SCOPED_TRACE(std::string(picModelInfo(m).name));
         // Eight words in one cycle: whole only on eight latches.
         VirtualPic pic(m, strictPicOptions());
