@@ -244,7 +244,8 @@ TEST_F(ConfigPanelTest, EveryWordOfASuccessorComesBackThroughTheControls)
                          Pic16F819, Pic12F629_675, Pic16F630_676, Pic16F882, Pic16F886_887,
                          typeSwitchByName("16f716")->type, typeSwitchByName("16f72")->type,
                          typeSwitchByName("16f737")->type, typeSwitchByName("12f635")->type,
-                         typeSwitchByName("16f636")->type}) {
+                         typeSwitchByName("16f636")->type, typeSwitchByName("12f609")->type,
+                         typeSwitchByName("16f616")->type}) {
         const std::uint16_t implemented = deviceInfo(type).facts().configMask;
         const bool calibrated = deviceInfo(type).family == PicFamily::F12F6;
         int wrong = 0;
@@ -715,7 +716,7 @@ TEST_F(ConfigPanelTest, EachTypeShowsTheBoxesOfItsBits)
         {Pic16F630_676, "RA5 WDTE BODEN PWRTE CP1 CPD"},
         {Pic16F882, "RA5 WDTE PWRTE LVP DEBUG CP1 CPD FCMEN IESO BOR4V"},
         // No EEPROM and no CPD.
-        {typeSwitchByName("16f616")->type, "RA5 WDTE PWRTE CP1"},
+        {typeSwitchByName("16f616")->type, "RA5 WDTE PWRTE CP1 BOR4V"},
     };
     for (auto [type, expect] : cases) {
         panel.selectType(type);
@@ -859,13 +860,12 @@ bool keepsTheControls(PicFamily from, PicFamily to)
     using enum PicFamily;
     // The 16F785's and 12F683 family's bits all sit where the 16F88x's and 16F91x's first
     // word has them, and the two have the same word; the 16F7x and 16F72 have one word. The
-    // 12F635's is theirs with WURE at bit 12, where the others have DEBUG, LVP or nothing.
+    // 12F635's is theirs with WURE at bit 12, where the others have DEBUG, LVP or nothing. The
+    // 12F61x's IOSCFS is where their CPD is.
     const bool word683 = to == F785 || to == F683;
     return from == to || (from == F87x && to == F84) || (from == F88 && to == F81x)
         || ((from == F88x || from == F91x || from == F785 || from == F683 || from == F635) && word683)
-        || (from == F7x && to == F72) || (from == F72 && to == F7x)
-        // The 12F61x's boxes are a part of theirs.
-        || ((from == F88x || from == F91x || from == F785 || from == F683 || from == F635) && to == F61x);
+        || (from == F7x && to == F72) || (from == F72 && to == F7x);
 }
 
 // What a burn writes after the panel shows a file's word on `type`, "Configuration" then
