@@ -72,6 +72,7 @@ TEST(HandSwitch, VppPromptsPerBurn)
         {PicModel::P16F917, Build::Full, Normal, false, 6},  {PicModel::P16F913, Build::Full, Schnell, true, 8},
         {PicModel::P16F785, Build::Full, Normal, true, 8},   {PicModel::P16F785, Build::Full, Schnell, false, 6},
         {PicModel::P12F683, Build::Full, Normal, false, 6},  {PicModel::P12F683, Build::Full, Normal, true, 8},
+        {PicModel::P12F635, Build::Full, Normal, false, 6},  {PicModel::P16F639, Build::Full, Schnell, true, 8},
         {PicModel::P16F690, Build::Full, Schnell, false, 6}, {PicModel::P16F631, Build::Full, Schnell, true, 8},
         // No EEPROM and no calibration: the type check, erase, program, verify, configuration.
         {PicModel::P16F716, Build::Full, Normal, false, 5},  {PicModel::P16F716, Build::Full, Schnell, false, 5},
