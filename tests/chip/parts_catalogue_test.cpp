@@ -201,6 +201,11 @@ TEST(PartsCatalogue, ABrokenFileIsRefusedWithItsLine)
         {"[part.A]\nparent = \"16F628A\"\ndevice_id = 0x3A85\n",
          "Zeile 3: [part.A]: device_id = 0x3A85 hat Revisionsbits"},
         {"[part.A]\nparent = \"16F628A\"\n", "Zeile 1: [part.A]: device_id = 0x1060 hat schon 16F628A"},
+        // A shared ID only with a twin of family and size, and in its entry.
+        {"[part.A]\nparent = \"16F636\"\neeprom_bytes = 128\nshares_device_id = true\n",
+         "[part.A]: device_id = 0x10A0 hat schon 16F636"},
+        {"[part.A]\nparent = \"16F636\"\nshares_device_id = true\n",
+         "Zeile 1: [part.A]: A hat die Device-ID von 16F636 und steht nicht in dessen Eintrag"},
         {"[part.A]\nparent = \"16F628A\"\ndevice_id = \"0x3A80\"\n",
          "Zeile 3: [part.A]: device_id muss ein 14-Bit-Wort"},
         {"[part.16f628a]\nparent = \"16F628A\"\ndevice_id = 0x3A80\n", "den Namen gibt es schon: 16F628A"},
