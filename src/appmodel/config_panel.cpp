@@ -87,9 +87,10 @@ using T = Ticking;
 
 bool intOscSelected(const ConfigControls& c) { return c.TaktRadioGroup1.itemIndex > 3; }
 
-std::uint16_t writeRangeBits(const ConfigControls& c)
+std::uint16_t writeRangeBits(const PanelLayout& layout, const ConfigControls& c)
 {
-    return c.WRTComboBox.itemIndex < 0 ? 0 : static_cast<std::uint16_t>((c.WRTComboBox.itemIndex & 3) << 9);
+    return c.WRTComboBox.itemIndex < 0 ? 0
+                                       : static_cast<std::uint16_t>((c.WRTComboBox.itemIndex & 3) << layout.writeRangeShift);
 }
 
 std::uint16_t boxBits(const std::vector<PanelBit>& bits, const ConfigControls& c)
@@ -126,7 +127,7 @@ void applyTick(const ControlRule& rule, CheckBoxState& box, const ConfigControls
 
 }  // namespace
 
-const PanelLayout& configLayout(PicType type) { return *deviceInfo(type).facts().panel; }
+const PanelLayout& configLayout(PicType type) { return *deviceInfo(type).panel; }
 
 const ItemTexts* OscillatorItems(PicType type) { return configLayout(type).oscillatorItems; }
 
@@ -173,7 +174,7 @@ ConfigBits BuildConfigWord(PicType type, const ConfigControls& controls)
     const PanelLayout& layout = configLayout(type);
     std::uint16_t word = layout.base | boxBits(layout.bits, controls);
     if (layout.writeRangeWord == 1)
-        word |= writeRangeBits(controls);
+        word |= writeRangeBits(layout, controls);
     if (layout.brownOutShift != 0 && controls.BORComboBox.itemIndex >= 0)
         word |= static_cast<std::uint16_t>((controls.BORComboBox.itemIndex & 3) << layout.brownOutShift);
     switch (layout.oscillator) {
@@ -196,7 +197,7 @@ std::optional<ConfigBits> BuildConfigWord2(PicType type, const ConfigControls& c
         return std::nullopt;
     std::uint16_t word = layout.base2 | boxBits(layout.bits2, controls);
     if (layout.writeRangeWord == 2)
-        word |= writeRangeBits(controls);
+        word |= writeRangeBits(layout, controls);
     return ConfigBits(word);
 }
 
@@ -301,7 +302,7 @@ void ConfigPanel::readWord2(std::uint16_t w)
         (controls_.*boxOf(bit.box)).checked = bit.activeLow ? !bitsSet : bitsSet;
     }
     if (layout.writeRangeWord == 2)
-        controls_.WRTComboBox.itemIndex = (w >> 9) & 3;
+        controls_.WRTComboBox.itemIndex = (w >> layout.writeRangeShift) & 3;
 }
 
 ConfigEffects ConfigPanel::selectType(PicType type)
@@ -396,7 +397,7 @@ void ConfigPanel::readWord(std::uint16_t w)
     }
 
     if (layout.writeRangeWord == 1)
-        controls_.WRTComboBox.itemIndex = (w >> 9) & 3;
+        controls_.WRTComboBox.itemIndex = (w >> layout.writeRangeShift) & 3;
     if (layout.brownOutShift != 0)
         controls_.BORComboBox.itemIndex = (w >> layout.brownOutShift) & 3;
     // The second word: a given one, else the file's, else the erased word a burn leaves.

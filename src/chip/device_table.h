@@ -49,6 +49,7 @@ struct DeviceInfo {
     std::string_view mapLabel;  // the memory map's caption, "PIC 16F 84/84A"
     std::string_view mclrCaption;  // "GP3 = MCLR" where its parts' MCLR is not on RA5; empty otherwise
     ListingNames listingNames;  // those of its (first) part
+    const PanelLayout* panel = nullptr;  // its parts' configuration panel
     // The built-in entry whose per-type tables (listing names) a user's entry takes: its
     // parent part's; the entry itself for the built-in ones.
     PicType origin;

@@ -216,6 +216,8 @@ struct PartInfo {
     int latchWords = 0;  // its own write latch where the family's sources differ; 0: the family's
     // Its own implemented configuration bits (the 12F617's WRT); 0: the family's.
     std::uint16_t ownConfigMask = 0;
+    // Its own configuration panel (the 12F617's write ranges); nullptr: the family's.
+    const PanelLayout* ownPanel = nullptr;
     std::string_view mclrPin;  // the port pin MCLR shares where it is not RA5 ("GP3"); empty: RA5 or none
     ListingNames listingNames = ListingNames::Pic16F84;
     const FamilyInfo& info() const { return familyInfo(family, is16F84A); }

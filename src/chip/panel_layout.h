@@ -115,8 +115,9 @@ struct PanelLayout {
     std::vector<PanelBit> bits;  // in the order UpdateConfigButtons sets the boxes
     OscillatorModes oscillator = OscillatorModes::Four;
     std::uint16_t fosc2Bit = 0;  // Eight: where FOSC2 lies
-    // The word (1 or 2) whose WRT1:WRT0 (bits 10:9) WRTComboBox sets; 0: none.
+    // The word (1 or 2) whose WRT1:WRT0 WRTComboBox sets, from this bit up; 0: none.
     int writeRangeWord = 0;
+    int writeRangeShift = 9;
     // BOREN1:BOREN0 (or BORV1:BORV0) from BORComboBox: their lower bit; 0: none.
     int brownOutShift = 0;
     // The second word (0x2008) and its boxes; no second word without them.

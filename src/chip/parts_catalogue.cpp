@@ -224,6 +224,7 @@ constexpr std::string_view kFamilyFields[] = {
 };
 constexpr std::string_view kPanelFields[] = {
     "parent",          "base",         "bits",          "oscillator", "fosc2_bit",        "write_range_word",
+    "write_range_shift",
     "brown_out_shift", "base2",        "bits2",         "controls",   "oscillator_items", "eight_mode_items",
     "brown_out_items", "write_ranges",
 };
@@ -257,7 +258,7 @@ constexpr Named<Ticking> kTickings[] = {
 };
 constexpr std::string_view kPartFields[] = {
     "parent", "family", "program_words", "eeprom_bytes", "device_id", "latch_words", "mclr_pin",
-    "listing_registers", "config_mask", "shares_device_id",
+    "listing_registers", "config_mask", "shares_device_id", "panel",
 };
 constexpr std::string_view kTypeFields[] = {"text", "parts", "map_label", "extra_ids"};
 
@@ -689,6 +690,7 @@ private:
             p.oscillator = r.choice("oscillator", kOscillatorModes, OscillatorModes::Four);
             p.fosc2Bit = r.word("fosc2_bit");
             p.writeRangeWord = static_cast<int>(r.integer("write_range_word", 0, 1, 2));
+            p.writeRangeShift = static_cast<int>(r.integer("write_range_shift", 9, 0, 12));
             p.brownOutShift = static_cast<int>(r.integer("brown_out_shift", 0, 1, 12));
             p.base2 = r.word("base2");
             p.bits2 = panelBits(r, "bits2");
@@ -877,6 +879,12 @@ private:
             p.deviceId = r.word("device_id");
             p.latchWords = static_cast<int>(r.integer("latch_words", 0, 0, kMaxLatchWords));
             p.ownConfigMask = r.word("config_mask");
+            if (const std::optional<std::string> panel = r.text("panel")) {
+                const auto known = panelByName_.find(*panel);
+                if (known == panelByName_.end())
+                    return r.fail(*r.field("panel"), tx("unbekanntes panel %1", quoted(*panel)));
+                p.ownPanel = known->second;
+            }
             p.mclrPin = keep(r.text("mclr_pin").value_or(""));
             p.listingNames = r.choice("listing_registers", kListingNames, f.listingNames);
             if (fault)
@@ -958,6 +966,7 @@ private:
                     t.mclrCaption = mclrCaption(p);
                     t.listingNames = p.listingNames;
                     t.configMask = configMaskOf(p);
+                    t.panel = p.ownPanel != nullptr ? p.ownPanel : c_.family(p.family, p.is16F84A).panel;
                 } else if (p.family != t.family || p.programWords != t.programWords || p.eepromBytes != t.dataBytes
                            || configMaskOf(p) != t.configMask) {
                     return r.fail(*partsField,
@@ -1013,6 +1022,7 @@ private:
             t.programWords = p.programWords;
             t.dataBytes = p.eepromBytes;
             t.configMask = configMaskOf(p);
+            t.panel = p.ownPanel != nullptr ? p.ownPanel : c_.family(p.family, p.is16F84A).panel;
             t.origin = originOf(p, typeOfPart);
             t.mclrCaption = mclrCaption(p);
             t.listingNames = p.listingNames;

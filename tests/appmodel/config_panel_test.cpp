@@ -245,8 +245,8 @@ TEST_F(ConfigPanelTest, EveryWordOfASuccessorComesBackThroughTheControls)
                          typeSwitchByName("16f716")->type, typeSwitchByName("16f72")->type,
                          typeSwitchByName("16f737")->type, typeSwitchByName("12f635")->type,
                          typeSwitchByName("16f636")->type, typeSwitchByName("12f609")->type,
-                         typeSwitchByName("16f616")->type}) {
-        const std::uint16_t implemented = deviceInfo(type).facts().configMask;
+                         typeSwitchByName("16f616")->type, typeSwitchByName("12f617")->type}) {
+        const std::uint16_t implemented = deviceInfo(type).configMask;
         const bool calibrated = deviceInfo(type).family == PicFamily::F12F6;
         int wrong = 0;
         loadWord(type, 0x3FFF);
