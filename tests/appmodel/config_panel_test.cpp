@@ -480,6 +480,16 @@ TEST_F(ConfigPanelTest, BothWordsOfThe16F88xComeBackThroughTheControls)
     }
 }
 
+// The 16F716 has one word: its BOR4V box holds BODENV (4,0 V against 2,5 V), and its tooltip
+// must not send the person to a second configuration word the part lacks.
+TEST_F(ConfigPanelTest, The16F716sVoltageBoxSpeaksOfItsOwnWord)
+{
+    panel.selectType(typeSwitchByName("16f716")->type);
+    const std::string hint(panel.controls().BOR4VCheckBox.hint);
+    EXPECT_NE(hint.find("2,5 V"), std::string::npos) << hint;
+    EXPECT_EQ(hint.find("Config-Wort"), std::string::npos) << hint;
+}
+
 // Every pair of the 16F737-777's words comes back through the controls: BORV in the
 // brown-out drop-down, BORSEN in the box the 16F88x's BOR4V has, under its own caption, and
 // CCP2MX in the CCPMX box, ticked where CCP2 is on RB3 (bit 12 clear) as its caption says.
