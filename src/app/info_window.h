@@ -4,10 +4,8 @@
 #include <QWidget>
 
 #include <memory>
-#include <string_view>
 
 #include "appmodel/build_profile.h"
-#include "base/text_catalogue.h"
 
 class QTimer;
 
@@ -19,7 +17,6 @@ namespace kolbrix {
 
 class Frontend;
 
-inline constexpr std::string_view kInfoCaption = txNoop("Kolbrix Info");
 // How long the info window stays: the one of the program start, and every later one.
 inline constexpr int kFirstInfoMs = 1000;
 inline constexpr int kLaterInfoMs = 5000;

@@ -115,6 +115,13 @@ click_control() {  # click_control NAME [WINDOW LAYOUT]: a click at the middle o
   xdotool windowraise "$window"
   pointer_click $((wx + x + w / 2)) $((wy + y + h / 2))
 }
+form_closes() {  # form_closes WHY: the calibration form is gone within 5 s, or the test fails
+  local until=$((SECONDS + 5))
+  while [ -n "$(window_named '^Kalibrierwert$' 0)" ]; do
+    [ $SECONDS -lt "$until" ] || fail "$1"
+    sleep 0.2
+  done
+}
 tick_boxes() {  # tick_boxes LAYOUT NAME...: a click on each check box's square, where the middle
   # of a wide box's caption would be no click
   local layout=$1 name x y h wx wy
@@ -813,11 +820,7 @@ family683-burn)
   sleep 0.3
   shot "$form" "$build/display-$program-$case-form.png"
   xdotool key Return
-  until=$((SECONDS + 5))
-  while [ -n "$(window_named '^Kalibrierwert$' 0)" ]; do
-    [ $SECONDS -lt "$until" ] || fail "the form did not take 0x1F5C"
-    sleep 0.2
-  done
+  form_closes "the form did not take 0x1F5C"
   answer_until_stored 60 "$state_before"
   finish
   traced "Kalibrierwert 0x3FFF auf dem Chip ungültig, es gilt der eingegebene Wert 0x1F5C"
@@ -954,11 +957,7 @@ calibration-prompt)
   sleep 0.3
   shot "$next" "$build/display-$program-calibration-bandgap.png"
   xdotool key Return
-  until=$((SECONDS + 5))
-  while [ -n "$(window_named '^Kalibrierwert$' 0)" ]; do
-    [ $SECONDS -lt "$until" ] || fail "the form did not take band-gap bits 2"
-    sleep 0.2
-  done
+  form_closes "the form did not take band-gap bits 2"
   answer_until_stored 60 "$state_before"
   finish
   traced "Kalibrierwert 0x3FFF auf dem Chip ungültig, es gilt der eingegebene Wert 0x3470"
