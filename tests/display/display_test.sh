@@ -11,7 +11,8 @@
 #         successor-burn | disassembler-again | calibration-burn | calibration-burn-english |
 #         calibration-prompt |
 #         calibration-stop | config2-burn | type-change-config | eeprom-question | checksum |
-#         family683-burn | family716-burn | family616-burn | family7x7-panel | help | help-english |
+#         family683-burn | family716-burn | family616-burn | family635-burn | family7x7-panel | help |
+#         help-english |
 #         burn-english (kolbrix);
 #         line-switch (kolbrix-tester)
 # Exit 77 (skipped) where Xvfb or xdotool is missing.
@@ -908,6 +909,41 @@ family616-burn)
   grep -q '^M .*abgebrochen' "$work/trace.txt" && fail "the burn failed: $(grep '^M ' "$work/trace.txt")"
   expect_word "$state" 0x2008 1F5C
   verify_chip 16F616 "$hex"
+  ;;
+family635-burn)
+  # A 16F636 and a 12F635 in the socket, the list at the 16F628: "Autodetect" moves it to
+  # "16F636/639" (the one entry of the two parts that share the device ID) or "12F635" past
+  # the board notice; with "Configuration" unticked the panel stands for the file's word, a
+  # click on WURE's square turns its box over, "Brennen" by click burns bit 12 as the box
+  # then says, and both calibration words stay as they were.
+  boxes='^(Kolbrix|Hinweis)$'
+  for chip in 16F636 12F635; do
+    if [ "$chip" = 16F636 ]; then wure=1 word=2FE4; else wure=0 word=3FE4; fi
+    # A few words; INTOSC, PWRTE, MCLRE, BOR on, IESO, FCMEN; WURE as the box is to be turned
+    # from: off (bit 12 set) where a tick turns it on, on where a click takes the tick away.
+    { record 0 0x05 0x28 0x83 0x16; record 0x400E 0xE4 $((0x0F | wure << 4)); echo ':00000001FF'; } >"$work/p$chip.hex"
+    # Calibration words of the chip's own, not the simulator's defaults.
+    { record 0x4010 0x40 0x1E 0x55 0x2A; echo ':00000001FF'; } >"$state"
+    rm -f "$work/trace.txt"
+    "$build/tests/app/kolbrix-grab" --layout main "/p${chip,,}" >"$work/layout-$chip" || fail "no layout of the $chip"
+    start --sim-chip="$chip" --sim-state="$state" /p16f628 "/f$work/p$chip.hex"
+    click_control DetectBTN
+    answer_board_notice
+    sleep 1
+    tick_boxes "$work/layout-$chip" ConfigCheckBox BOR4VCheckBox
+    shot "$main" "$build/display-$program-$case-${chip,,}.png"
+    state_before=$(cksum <"$state")
+    click_control ProgBTN
+    answer_until_stored 120 "$state_before"
+    finish
+    grep -q '^M Falscher PIC-Typ' "$work/trace.txt" && fail "$chip: Autodetect chose another entry"
+    grep -q '^M .*abgebrochen' "$work/trace.txt" && fail "$chip: the burn failed: $(grep '^M ' "$work/trace.txt")"
+    traced "Kalibrierwert vor dem Löschen: Kalibrierwörter 0x1E40, 0x2A55"
+    expect_word "$state" 0x0000 2805
+    expect_word "$state" 0x2007 "$word"
+    expect_word "$state" 0x2008 1E40
+    expect_word "$state" 0x2009 2A55
+  done
   ;;
 calibration-prompt)
   # The simulated chip lost its OSCCAL word and its band-gap bits: "Brennen" asks for each in
