@@ -88,6 +88,15 @@ std::vector<ConfigPanelView::Moved> ConfigPanelView::arrange(const ConfigControl
         w->setGeometry(topLeft.x(), topLeft.y() + (at.height() - w->height()) / 2, at.width(), w->height());
         moved.push_back({w, place->first});
     }
+    // Tab reaches each control where it stands.
+    for (const auto& [w, before] : formTabs_)
+        if (std::ranges::find(tabMoved_, w) != tabMoved_.end())
+            QWidget::setTabOrder(before, w);
+    tabMoved_.clear();
+    for (const Moved& m : moved) {
+        QWidget::setTabOrder(m.place, m.widget);
+        tabMoved_.push_back(m.widget);
+    }
     return moved;
 }
 
@@ -137,6 +146,18 @@ ConfigPanelView::ConfigPanelView(const Ui::MainWindow& f)
         formPlaces_.emplace_back(g.widget, g.widget->geometry());
     for (const auto& [box, member] : choices_)
         formPlaces_.emplace_back(box, box->geometry());
+    const QWidget* window = f.WDTECheckBox->window();
+    for (QWidget* w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain()) {
+        if (std::ranges::none_of(formPlaces_, [&](const auto& p) { return p.first == w; }))
+            continue;
+        // Not a group's button: a group makes them anew with its items.
+        QWidget* before = w->previousInFocusChain();
+        while (before != window
+               && (before->focusPolicy() == Qt::NoFocus
+                   || std::ranges::any_of(groups_, [&](const Group& g) { return g.widget->isAncestorOf(before); })))
+            before = before->previousInFocusChain();
+        formTabs_.emplace_back(w, before);
+    }
     // The later families' alone; a window without a type shows none of them.
     for (QWidget* later :
          std::initializer_list<QWidget*>{f.WRTComboBox, f.BORComboBox, f.OscGroupBox, f.CCPMXCheckBox, f.BOR4VCheckBox})

@@ -69,6 +69,10 @@ private:
     std::vector<std::pair<QComboBox*, RadioGroupState ConfigControls::*>> choices_;
     std::vector<Column> columns_;
     std::vector<std::pair<QWidget*, QRect>> formPlaces_;
+    // The controls in the form's Tab order, each with the control Tab leaves before it, and
+    // those the type shown last took out of it.
+    std::vector<std::pair<QWidget*, QWidget*>> formTabs_;
+    mutable std::vector<QWidget*> tabMoved_;
     QWidget* oscillatorGroup_;
 };
 

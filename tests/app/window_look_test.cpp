@@ -112,6 +112,7 @@ private slots:
     void searchIsOfferedUntilTheBoardIsFound();
     void tabWalksTheWindowAsItIsRead_data();
     void tabWalksTheWindowAsItIsRead();
+    void tabFollowsThePanelsPlaces();
     void saveDialogOffersThePatternInGerman();
 };
 
@@ -341,6 +342,62 @@ void WindowLookTest::tabWalksTheWindowAsItIsRead()
     });
     walked.resize(std::min(walked.size(), expected.size()));
     QCOMPARE(walked, expected);
+}
+
+namespace {
+
+// The visible controls that Tab visits from the type list on, in that order.
+std::vector<const QWidget*> tabWalk(const app::TVUVizar& window)
+{
+    const QWidget* first = window.findChild<QWidget*>("TypComboBox");
+    std::vector<const QWidget*> walked;
+    for (const QWidget* w = first->nextInFocusChain(); w != first && walked.size() < 200; w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(&window))
+            walked.push_back(w);
+    return walked;
+}
+
+QPoint onWindow(const QWidget* w)
+{
+    return w->mapTo(w->window(), QPoint(0, 0));
+}
+
+QStringList names(const std::vector<const QWidget*>& widgets)
+{
+    QStringList list;
+    for (const QWidget* w : widgets)
+        list << w->objectName();
+    return list;
+}
+
+}  // namespace
+
+// A type whose panel moves controls: Tab goes down each column as the screen shows it. The
+// other types keep the form's order, also after such a type.
+void WindowLookTest::tabFollowsThePanelsPlaces()
+{
+    AppBench b;
+    b.start();
+    b.window->show();
+    const auto* list = b.widget<QComboBox>("TypComboBox");
+    std::map<QString, QStringList> formOrder;
+    for (const char* type : {"16F628", "16F876/877", "16F886/887"}) {
+        QVERIFY(list->findText(type) >= 0);
+        pick(*b.window, list->findText(type));
+        formOrder[type] = names(tabWalk(*b.window));
+    }
+    pick(*b.window, list->findText("16F737"));
+    const std::vector<const QWidget*> walked = tabWalk(*b.window);
+    const int left = onWindow(b.widget<QWidget>("WDTECheckBox")).x();
+    std::vector<const QWidget*> column;
+    std::ranges::copy_if(walked, std::back_inserter(column), [&](const QWidget* w) { return onWindow(w).x() == left; });
+    QVERIFY(column.size() >= 6);
+    for (std::size_t i = 1; i < column.size(); ++i)
+        QVERIFY2(onWindow(column[i - 1]).y() < onWindow(column[i]).y(), qPrintable(names(column).join(", ")));
+    for (const auto& [type, order] : formOrder) {
+        pick(*b.window, list->findText(type));
+        QCOMPARE(names(tabWalk(*b.window)), order);
+    }
 }
 
 void WindowLookTest::saveDialogOffersThePatternInGerman()
