@@ -116,6 +116,20 @@ click_control() {  # click_control NAME [WINDOW LAYOUT]: a click at the middle o
   xdotool windowraise "$window"
   pointer_click $((wx + x + w / 2)) $((wy + y + h / 2))
 }
+panel_shows() {  # panel_shows LAYOUT CHIP "SHOWN..." "HIDDEN...": the panel's boxes for a type
+  local control
+  for control in $3; do
+    grep -q "^$control " "$1" || fail "$control is not shown on a $2"
+  done
+  for control in $4; do
+    grep -q "^$control " "$1" && fail "$control is shown on a $2"
+  done
+  return 0
+}
+burn_went_through() {  # no box of the trace says the burn was broken off
+  grep -q '^M .*abgebrochen' "$work/trace.txt" && fail "the burn failed: $(grep '^M ' "$work/trace.txt")"
+  return 0
+}
 form_closes() {  # form_closes WHY: the calibration form is gone within 5 s, or the test fails
   local until=$((SECONDS + 5))
   while [ -n "$(window_named '^Kalibrierwert$' 0)" ]; do
@@ -507,7 +521,7 @@ setup-closed-during-burn)
   done
   wait_for_file "$state" 120
   finish
-  grep -q '^M .*abgebrochen' "$work/trace.txt" && fail "the burn failed: $(grep '^M ' "$work/trace.txt")"
+  burn_went_through
   grep '^[WR] ' "$work/trace.txt" >"$work/disturbed"
   cmp -s "$work/undisturbed" "$work/disturbed" ||
     fail "the port saw another sequence: $(diff "$work/undisturbed" "$work/disturbed" | head -n 6 | tr '\n' ' ')"
@@ -577,7 +591,7 @@ config2-burn)
   shot "$main" "$build/display-$program-$case-panel.png"
   click_control ProgBTN
   answer_until_stored 60
-  grep -q '^M .*abgebrochen' "$work/trace.txt" && fail "the burn failed: $(grep '^M ' "$work/trace.txt")"
+  burn_went_through
   read_into "$work/read.hex"
   finish
   # CP off, CCP1 on RB3, DEBUG on, WRT 01, CPD off, MCLRE, WDTE, INTRC-CLKOUT; IESO alone.
@@ -600,7 +614,7 @@ type-change-config)
   tick_boxes "$work/layout675" ConfigCheckBox CP1CheckBox
   click_control ProgBTN
   answer_until_stored 60
-  grep -q '^M .*abgebrochen' "$work/trace.txt" && fail "the burn failed: $(grep '^M ' "$work/trace.txt")"
+  burn_went_through
   finish
   "$cli" --port=sim --sim-chip=12F675 --sim-state="$state" --type=12f675 read "$work/read.hex" >"$work/read" 2>&1 ||
     fail "read: $(cat "$work/read")"
@@ -613,9 +627,7 @@ later-panel)
   # where "unterer Bereich" stood. Picked from the list, clicks at those places set those bits.
   start --sim-chip=16F628A --sim-state="$state" /p16f628 "/f$examples/blink16f628a.hex"
   "$build/tests/app/kolbrix-grab" --layout main /p16f628a >"$work/layout628a" || fail "no layout of the 16F628A"
-  for control in CP0CheckBox WRTCheckBox DEBUGCheckBox; do
-    grep -q "^$control " "$work/layout628a" && fail "$control is shown on a 16F628A"
-  done
+  panel_shows "$work/layout628a" "16F628A" "" "CP0CheckBox WRTCheckBox DEBUGCheckBox"
   place() { grep "^$1 " "$work/$2" | cut -d' ' -f3; }
   [ "$(place LVPCheckBox layout628a)" = "$(place WRTCheckBox layout)" ] || fail "LV-Programming enable left a gap"
   [ "$(place CPDCheckBox layout628a)" = "$(place CP0CheckBox layout)" ] || fail "Data-EEPROM left a gap"
@@ -630,7 +642,7 @@ later-panel)
   shot "$main" "$build/display-$program-$case.png"
   click_control ProgBTN
   answer_until_stored 60
-  grep -q '^M .*abgebrochen' "$work/trace.txt" && fail "the burn failed: $(grep '^M ' "$work/trace.txt")"
+  burn_went_through
   finish
   "$cli" --port=sim --sim-chip=16F628A --sim-state="$state" --type=16f628a read "$work/read.hex" >"$work/read" 2>&1 ||
     fail "read: $(cat "$work/read")"
@@ -672,7 +684,7 @@ user-parts)
   answer_until_stored 120
   finish
   grep -q '^M Falscher PIC-Typ' "$work/trace.txt" && fail "Autodetect did not choose the user's part"
-  grep -q '^M .*abgebrochen' "$work/trace.txt" && fail "the burn failed: $(grep '^M ' "$work/trace.txt")"
+  burn_went_through
   "$cli" --parts="$work/mine.toml" --port=sim --sim-chip=16F614Z --sim-state="$state" --type=16f614z verify "$hex" \
     >"$work/verify" 2>&1 || fail "the chip does not hold the file: $(cat "$work/verify")"
   ;;
@@ -786,12 +798,9 @@ family683-burn)
     hex=$examples/blink${chip,,}.hex
     rm -f "$state" "$work/trace.txt"
     "$build/tests/app/kolbrix-grab" --layout main "/p${chip,,}" >"$work/layout-$chip" || fail "no layout of the $chip"
-    for control in OscComboBox BORComboBox FCMENCheckBox IESOCheckBox CPDCheckBox PWRTECheckBox WDTECheckBox RA5CheckBox; do
-      grep -q "^$control " "$work/layout-$chip" || fail "$control is not shown on a $chip"
-    done
-    for control in LVPCheckBox DEBUGCheckBox WRTComboBox CP0CheckBox BOR4VCheckBox; do
-      grep -q "^$control " "$work/layout-$chip" && fail "$control is shown on a $chip"
-    done
+    panel_shows "$work/layout-$chip" "$chip" \
+      "OscComboBox BORComboBox FCMENCheckBox IESOCheckBox CPDCheckBox PWRTECheckBox WDTECheckBox RA5CheckBox" \
+      "LVPCheckBox DEBUGCheckBox WRTComboBox CP0CheckBox BOR4VCheckBox"
     start --sim-chip="$chip" --sim-state="$state" /p16f628 "/f$hex"
     click_control DetectBTN
     answer_board_notice
@@ -835,12 +844,9 @@ family716-burn)
   hex=$examples/blink16f716.hex
   rm -f "$state" "$work/trace.txt"
   "$build/tests/app/kolbrix-grab" --layout main /p16f716 >"$work/layout-716" || fail "no layout of the 16F716"
-  for control in TaktRadioGroup BODENCheckBox BOR4VCheckBox PWRTECheckBox WDTECheckBox CP1CheckBox; do
-    grep -q "^$control " "$work/layout-716" || fail "$control is not shown on a 16F716"
-  done
-  for control in OscComboBox LVPCheckBox DEBUGCheckBox WRTCheckBox CP0CheckBox CPDCheckBox DATACheckBox; do
-    grep -q "^$control " "$work/layout-716" && fail "$control is shown on a 16F716"
-  done
+  panel_shows "$work/layout-716" "16F716" \
+    "TaktRadioGroup BODENCheckBox BOR4VCheckBox PWRTECheckBox WDTECheckBox CP1CheckBox" \
+    "OscComboBox LVPCheckBox DEBUGCheckBox WRTCheckBox CP0CheckBox CPDCheckBox DATACheckBox"
   start --sim-chip=16F716 --sim-state="$state" /p16f628 "/f$hex"
   click_control DetectBTN
   sleep 1
@@ -849,7 +855,7 @@ family716-burn)
   answer_until_stored 120
   finish
   grep -q '^M Falscher PIC-Typ' "$work/trace.txt" && fail "Autodetect chose another entry"
-  grep -q '^M .*abgebrochen' "$work/trace.txt" && fail "the burn failed: $(grep '^M ' "$work/trace.txt")"
+  burn_went_through
   verify_chip 16F716 "$hex"
   ;;
 family7x7-panel)
@@ -876,7 +882,7 @@ family7x7-panel)
   shot "$main" "$build/display-$program-$case.png"
   click_control ProgBTN
   answer_until_stored 60
-  grep -q '^M .*abgebrochen' "$work/trace.txt" && fail "the burn failed: $(grep '^M ' "$work/trace.txt")"
+  burn_went_through
   read_into "$work/read.hex"
   finish
   # CP off, CCP2 on RB3, DEBUG off, BORV 01 (4,2 V), BOREN, MCLRE, XT; BORSEN alone in CONFIG2.
@@ -891,13 +897,9 @@ family616-burn)
   hex=$examples/blink16f616.hex
   rm -f "$state" "$work/trace.txt"
   "$build/tests/app/kolbrix-grab" --layout main /p16f616 >"$work/layout-616" || fail "no layout of the 16F616"
-  for control in OscComboBox BORComboBox RA5CheckBox PWRTECheckBox WDTECheckBox CP1CheckBox; do
-    grep -q "^$control " "$work/layout-616" || fail "$control is not shown on a 16F616"
-  done
-  for control in TaktRadioGroup LVPCheckBox DEBUGCheckBox WRTCheckBox CP0CheckBox CPDCheckBox DATACheckBox \
-                 FCMENCheckBox IESOCheckBox BODENCheckBox; do
-    grep -q "^$control " "$work/layout-616" && fail "$control is shown on a 16F616"
-  done
+  panel_shows "$work/layout-616" "16F616" \
+    "OscComboBox BORComboBox RA5CheckBox PWRTECheckBox WDTECheckBox CP1CheckBox" \
+    "TaktRadioGroup LVPCheckBox DEBUGCheckBox WRTCheckBox CP0CheckBox CPDCheckBox DATACheckBox FCMENCheckBox IESOCheckBox BODENCheckBox"
   start --sim-chip=16F616 --sim-state="$state" /p16f628 "/f$hex"
   click_control DetectBTN
   sleep 1
@@ -906,7 +908,7 @@ family616-burn)
   answer_until_stored 120
   finish
   grep -q '^M Falscher PIC-Typ' "$work/trace.txt" && fail "Autodetect chose another entry"
-  grep -q '^M .*abgebrochen' "$work/trace.txt" && fail "the burn failed: $(grep '^M ' "$work/trace.txt")"
+  burn_went_through
   expect_word "$state" 0x2008 1F5C
   verify_chip 16F616 "$hex"
   ;;
