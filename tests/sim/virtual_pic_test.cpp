@@ -1829,6 +1829,19 @@ TEST(Successor91x, BulkEraseKeepsBothCalibrationWordsUnlessTheCounterIsOnThem)
     EXPECT_EQ(pic.configSpaceWord(8), 0x3FFF);
 }
 
+// One word by 0x18, closed by 0x0A after waitMs: below the part's least time, refused.
+void expectCycleCutShort(PicModel m, double waitMs)
+{
+    VirtualPic hurried(m, strictPicOptions());
+    Bench h(hurried);
+    h.enter();
+    h.load(LoadProgram, 0x0055);
+    h.command(BeginProgrammingOnly);
+    h.waitMs(waitMs);
+    h.command(EndProgramming12F6);
+    EXPECT_TRUE(hurried.hasEvent(PicEventKind::WaitTooShort)) << eventList(hurried);
+}
+
 TEST(Successor91x, TheParentFamilysStepsAreWhatItsDataSheetForbids)
 {
     for (const PicModel m : kTwoWordParts) {
@@ -1855,14 +1868,7 @@ TEST(Successor91x, TheParentFamilysStepsAreWhatItsDataSheetForbids)
         b.command(EndProgrammingA);
         EXPECT_TRUE(pic.hasEvent(PicEventKind::UnknownCommand)) << eventList(pic);
         // A wait below the least time (2.5 ms on every reading).
-        VirtualPic hurried(m, strictPicOptions());
-        Bench h(hurried);
-        h.enter();
-        h.load(LoadProgram, 0x0055);
-        h.command(BeginProgrammingOnly);
-        h.waitMs(2.4);
-        h.command(EndProgramming12F6);
-        EXPECT_TRUE(hurried.hasEvent(PicEventKind::WaitTooShort)) << eventList(hurried);
+        expectCycleCutShort(m, 2.4);
     }
 }
 
@@ -1965,14 +1971,7 @@ TEST(Successor683, TheParentFamiliesStepsAreWhatItsDataSheetForbids)
         b.command(EndProgrammingA);
         EXPECT_TRUE(pic.hasEvent(PicEventKind::UnknownCommand)) << eventList(pic);
         // 2.5 ms in one source, 3 ms in another: 2.6 ms is too short.
-        VirtualPic hurried(m, strictPicOptions());
-        Bench h(hurried);
-        h.enter();
-        h.load(LoadProgram, 0x0055);
-        h.command(BeginProgrammingOnly);
-        h.waitMs(2.6);
-        h.command(EndProgramming12F6);
-        EXPECT_TRUE(hurried.hasEvent(PicEventKind::WaitTooShort)) << eventList(hurried);
+        expectCycleCutShort(m, 2.6);
     }
 }
 
@@ -2081,14 +2080,7 @@ TEST(Successor61x, TheParentFamiliesStepsAreWhatItsDataSheetForbids)
             EXPECT_EQ(pic.programWord(i), four || i == 3 ? 0x100 + i : 0x3FFF) << i;
         EXPECT_TRUE(pic.events().empty()) << eventList(pic);
         // TPROG 3 ms.
-        VirtualPic hurried(m, strictPicOptions());
-        Bench h(hurried);
-        h.enter();
-        h.load(LoadProgram, 0x0055);
-        h.command(BeginProgrammingOnly);
-        h.waitMs(2.6);
-        h.command(EndProgramming12F6);
-        EXPECT_TRUE(hurried.hasEvent(PicEventKind::WaitTooShort)) << eventList(hurried);
+        expectCycleCutShort(m, 2.6);
         for (const int mv : {13'000, 13'500}) {
             PicOptions o = strictPicOptions();
             o.boardVppMv = mv;
